@@ -1,0 +1,27 @@
+// Drawing of the main editing screen. Each call of the chain
+// drawStatusFrame -> drawFrame -> drawScrollBar -> drawPageLine ->
+// drawColumnMark ends by calling the next one.
+#pragma once
+#include "core/editor_state.h"
+
+namespace orv {
+
+void drawMainScreen(EditorState& s);
+void drawStatusFrame(EditorState& s);
+void drawFrame(EditorState& s);
+void redrawWindow(EditorState& s);
+void drawScrollBar(EditorState& s);
+void drawPageLine(EditorState& s);
+void drawColumnMark(EditorState& s);
+void drawCursorLine(EditorState& s, bool trailingBlank);
+// Writes one text-window row for line n in block or text colours.
+void drawTextRow(EditorState& s, int row, int32_t n);
+void drawStatusPath(EditorState& s);
+void toggleStatusPosition(EditorState& s);
+void setCursorShape(EditorState& s, int insertFlag);
+void toggleInsertMode(EditorState& s);
+void showPrefixIndicator(EditorState& s, const char* text);
+// Colours of line n as redrawWindow chooses them.
+void setLineColours(EditorState& s, int32_t n);
+
+}  // namespace orv

@@ -1,0 +1,32 @@
+// Editing operations on the cursor line and the text around it. Each sets
+// `modified` unless it only moves the cursor.
+#pragma once
+#include <string>
+
+#include "core/editor_state.h"
+
+namespace orv {
+
+void insertTyped(EditorState& s, const std::string& text);
+void wrapAfterTyping(EditorState& s);
+void wrapLines(EditorState& s);
+void deleteChar(EditorState& s);
+void backspace(EditorState& s);
+void joinWithPrevious(EditorState& s);
+void enterKey(EditorState& s);
+void tabKey(EditorState& s);
+void insertEmptyLine(EditorState& s);
+void deleteLine(EditorState& s);
+void deleteWord(EditorState& s);
+
+// Re-breaks lines longer than rm - lm from index i on; count and i are
+// updated. Stops with the text-too-long box when memory runs short.
+void reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t& i);
+// Refills paragraphs to the width rm - lm (only with rewrapOnMarginChange "J").
+void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t i);
+
+// Block bookkeeping for a line inserted or removed at n.
+void blockLineInserted(EditorState& s, int32_t n);
+void blockLineRemoved(EditorState& s, int32_t n);
+
+}  // namespace orv

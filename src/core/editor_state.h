@@ -1,0 +1,126 @@
+// The one record the whole editor works on. Every operation takes it by
+// reference; nothing lives in globals, so tests can run editors side by side.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "config/editor_config.h"
+#include "core/text_buffer.h"
+#include "platform/machine.h"
+
+namespace orv {
+
+// Values that survive a restart of the editor (new document, load).
+struct CarriedValues {
+  std::string helpPath;
+  long double calcMemory = 0;
+  std::string documentPassword;
+  std::string loadName;
+  int noAutoLoad = 0;
+};
+
+struct EditorState {
+  explicit EditorState(Machine& m) : machine(m) {}
+  EditorState(const EditorState&) = delete;
+  EditorState& operator=(const EditorState&) = delete;
+
+  Machine& machine;
+  Screen& screen() { return machine.screen; }
+
+  // Text and configuration.
+  TextBuffer buffer;
+  EditorConfig config;
+  ColourSet colours;  // the set in force (configured or monochrome)
+
+  // Cursor and window.
+  int32_t curLine = 1;
+  int32_t topLine = 1;
+  int curRow = 4;
+  int curCol = 2;
+
+  // Modes and flags.
+  int insertMode = 1;
+  int modified = 0;
+  int askNameOnSave = 1;
+  int modalActive = 0;
+  int searchActive = 0;
+  int blockActive = 0;
+  int formatActive = 0;
+  int statusAtTop = 1;
+  int cursorVisible = 1;
+  int errorOccurred = 0;
+  int rulerMarkOff = 0;
+
+  // Block and line marks.
+  int32_t blockStart = 0;
+  int32_t blockEnd = 0;
+  std::array<int32_t, 10> lineMarkers{};
+
+  // Margins, ruler, tab stops.
+  int leftMargin = 0;
+  int rightMargin = 0;
+  std::string rulerLine;
+  std::string rulerFill = "~";
+  std::string rulerMarkChar = "\xDF";  // upper half block
+  int rulerMarkCol = 1;
+  std::array<int, 16> tabStops{};
+
+  // Screen geometry.
+  int statusRow = 2;
+  int rulerRow = 3;
+  int firstTextRow = 4;
+  int lastTextRow = 23;
+  int thumbRow = 0;
+
+  // Files and paths (DOS paths).
+  std::string startDir, startDrive, docDir, docName, docPath;
+  std::string helpPath, holidayFile;
+  std::string cmdFile, cmdOption, loadName;
+  std::string documentPassword;
+  int noAutoLoad = 0;
+
+  // Keyboard and context.
+  KeyCode lastKey, cmdKey;
+  std::string helpTopic = "basix";
+  double lastKeyTime = 0;
+
+  // Facts found at start-up.
+  int floppyCount = 1;
+  int hardDriveCount = 0;
+  int videoSegment = 0xB800;
+  long double calcMemory = 0;
+
+  // Print settings.
+  int topMargin = 0;
+  int linesPerPage = 60;
+  int paperType = 1;
+  std::string printerPort = "LPT1:";
+
+  // Holidays (entries between ANFANG: and ENDE:).
+  std::array<std::string, 121> holidays;  // 1..120
+  int holidayCount = 0;
+
+  // External program table (0..9), filled from the configuration.
+  std::array<std::string, 10> externalPrograms;
+
+  // Run-time machinery.
+  bool hotKeysOn = false;      // the seven keyboard traps
+  bool clockOn = false;        // the 20-second clock event
+  double nextClockTime = 0;    // seconds since midnight of the next tick
+  bool configRead = false;     // start-up has read the configuration
+  int errorsSuppressed = 0;    // > 0: run-time failures are ignored
+};
+
+// Shared operations on the state.
+inline int textIndex(const EditorState& s) { return s.curCol - 1 - s.leftMargin; }
+inline int lineWidth(const EditorState& s) { return s.rightMargin - s.leftMargin; }
+inline bool inBlock(const EditorState& s, int32_t n) { return s.blockStart <= n && n <= s.blockEnd; }
+inline void setModified(EditorState& s) { s.modified = 1; }
+// Free text memory: the budget less what the text uses.
+int64_t freeTextMemory(const EditorState& s);
+// True while at least 15000 bytes remain for text.
+bool hasRoom(const EditorState& s);
+inline const std::string& curLineText(const EditorState& s) { return s.buffer.line(s.curLine); }
+
+}  // namespace orv

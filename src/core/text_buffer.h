@@ -1,0 +1,49 @@
+// The document as numbered lines (1-based). Lines carry no terminator and no
+// left-margin blanks. Capacity is fixed at start-up; storage grows with the
+// text, and every line beyond what is stored reads as empty. Only this file
+// knows how lines are kept.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class TextBuffer {
+ public:
+  // Bookkeeping charged per stored line on top of its characters.
+  static constexpr int64_t kLineOverhead = 32;
+
+  // Empties the buffer and fixes the capacity (maxLines + 20 elements).
+  void reset(int32_t maxLines);
+
+  int32_t maxLines() const { return maxLines_; }
+  int32_t capacity() const { return maxLines_ + 20; }
+
+  // Number of the last line of the document; callers keep it up to date as
+  // the operations of the text buffer say (insertLine does not change it).
+  int32_t lineCount = 1;
+
+  // Line n; empty for any n beyond the stored text or outside 1..capacity.
+  const std::string& line(int32_t n) const;
+  // Stores s as line n (ignored outside 1..capacity).
+  void setLine(int32_t n, std::string s);
+  int32_t length(int32_t n) const { return static_cast<int32_t>(line(n).size()); }
+
+  // Lines n..lineCount move one up (into n+1..lineCount+1); s goes to n.
+  void insertLine(int32_t n, std::string s);
+  // Removes count lines from n; later lines up to lineCount move down and
+  // the freed elements at the end become empty.
+  void deleteLines(int32_t n, int32_t count);
+
+  // Bytes the text uses: characters plus a fixed cost per stored line.
+  int64_t bytesUsed() const { return chars_ + kLineOverhead * static_cast<int64_t>(lines_.size()); }
+
+ private:
+  std::vector<std::string> lines_;  // element 0 is line 1
+  int32_t maxLines_ = 0;
+  int64_t chars_ = 0;
+  void trimTail();
+};
+
+}  // namespace orv

@@ -1,0 +1,73 @@
+// What a presentation backend (a real terminal, or the headless one the tests
+// use) provides to the emulated machine: showing video memory, delivering
+// keys and mouse state, time, sound, and giving the terminal up for a shell.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/video_memory.h"
+
+namespace orv {
+
+// A key press as the keyboard delivers it: one character, or NUL + scan code.
+// hotKey names the keyboard trap (15..21) the combination belongs to, 0 if
+// none: Shift+Down 15, Shift+Up 16, Ctrl+Alt+L/R/Z/B/A 17..21.
+struct KeyEvent {
+  std::string code;
+  int hotKey = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// Mouse in the driver's 640 x 200 space; buttons bit 0 left, bit 1 right.
+struct MouseState {
+  int x = 0;
+  int y = 0;
+  int buttons = 0;
+};
+
+struct InputEvent {
+  enum class Kind { None, Key, Mouse, Hangup, Terminate };
+  Kind kind = Kind::None;
+  KeyEvent key;
+};
+
+struct LocalDateTime {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0;
+  double secondsSinceMidnight = 0;
+};
+
+// Facts the BIOS data area would hold.
+struct BiosFacts {
+  uint16_t crtcPort = 0x3D4;      // 0x3B4 monochrome adapter
+  uint16_t charHeight = 16;       // scan lines of a character cell
+  uint8_t switchSettings = 0;     // adapter switch byte at 0x40:0x88
+  uint16_t equipmentWord = 0x0021;  // bits 6-7: floppies - 1 (here 0: one drive)
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Show the video memory and the cursor. Implementations send only changes.
+  virtual void present(const VideoMemory& video, const CursorState& cursor) = 0;
+  // Wait at most timeoutMs for input; Kind::None when nothing arrived.
+  virtual InputEvent poll(int timeoutMs) = 0;
+  virtual MouseState mouse() const = 0;
+  virtual bool mouseAvailable() const = 0;
+
+  virtual LocalDateTime now() const = 0;
+  virtual void beep() = 0;
+  virtual void tone(int hz, int ms) = 0;
+
+  // Give the terminal back in its normal mode (before a shell or program)
+  // and take it again afterwards; resume forces a full repaint.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+  // Run an interactive command interpreter; returns its exit status.
+  virtual int runShell() = 0;
+
+  virtual BiosFacts bios() const = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,62 @@
+// DOS drives and paths on a Linux file system. Drive letters map to host
+// directories (C: is "/" unless ORVELLED_DRIVES says otherwise); every drive
+// keeps its own current directory. DOS paths resolve to host paths name by
+// name, case-insensitively, an exact-case match winning.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class DriveTable {
+ public:
+  // spec: "A=/media/usb;D=/srv/texte"; C defaults to "/".
+  explicit DriveTable(const std::string& mappingSpec = "");
+
+  // When set, the process working directory follows the current drive and
+  // directory, so that a shell started from the editor starts there.
+  bool followProcessCwd = false;
+
+  bool isMapped(char letter) const;
+  std::vector<char> mappedLetters() const;
+  const std::string& hostRoot(char letter) const;
+
+  char currentDrive() const { return current_; }
+  // Select a drive. Returns 0, or 68 when the letter is not mapped (drive not
+  // ready); the current drive is then unchanged.
+  int selectDrive(char letter);
+  // "C:\TEXTE\BRIEFE" or "C:\" for a root: current drive and directory.
+  std::string currentDirectory() const;
+  std::string currentDirectoryOf(char letter) const;
+  // CHDIR: may name a drive, changes that drive's directory only. 0 or 76.
+  int changeDirectory(const std::string& dosPath);
+  // Sets the drive's directory from a host directory (used at start-up for
+  // the process working directory). Picks the drive by longest root prefix.
+  void adoptHostDirectory(const std::string& hostDir);
+
+  // Absolute DOS path for a possibly relative DOS path ("..", "." removed;
+  // names keep their spelling).
+  std::string absolute(const std::string& dosPath) const;
+  // Host path for a DOS path; names that exist are matched case-insensitively,
+  // names that do not exist are kept as written. nullopt for an unmapped drive.
+  std::optional<std::string> toHost(const std::string& dosPath) const;
+  // DOS form of an absolute host path, with the drive whose root is the
+  // longest prefix.
+  std::string toDos(const std::string& hostPath) const;
+  // Host path on the command line or in ORVELLED ("/..." or "./...") turned
+  // into DOS form; other texts are returned unchanged.
+  std::string fromUserPath(const std::string& text) const;
+
+ private:
+  std::map<char, std::string> roots_;
+  std::map<char, std::string> dirs_;  // per drive: "\" or "\A\B", host spelling
+  char current_ = 'C';
+  void syncProcess() const;
+};
+
+// Splits "\A\B" or "A\B" into names, dropping empty ones.
+std::vector<std::string> splitDosPath(const std::string& path);
+
+}  // namespace orv

@@ -1,0 +1,55 @@
+// The emulated PC the editor runs on: screen, keyboard and mouse (through a
+// backend), drives, environment, command line, memory budget, BIOS facts.
+// One Machine per editor; tests create as many as they like.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/drives.h"
+#include "platform/screen.h"
+
+namespace orv {
+
+struct MachineSetup {
+  std::map<std::string, std::string> environment;  // the DOS environment
+  std::string commandTail;                          // arguments joined by blanks
+  std::string hostCwd;                              // working directory at start
+  std::string programFile;                          // host path of the program
+  bool followProcessCwd = false;
+};
+
+// Text budget F: ORVELLED_MEM (bytes, optional K/M/G), else a quarter of the
+// available memory, at most 1 GiB.
+int64_t textBudgetFrom(const std::map<std::string, std::string>& env);
+int64_t parseMemorySize(const std::string& text);  // -1 when unreadable
+
+class Machine {
+ public:
+  Machine(Backend& backend, const MachineSetup& setup);
+
+  Backend& backend;
+  Screen screen;
+  DriveTable drives;
+  std::string commandTail;
+  std::string programFile;
+  int64_t textBudget;
+
+  std::string getenv(const std::string& name) const;
+  void setenv(const std::string& name, const std::string& value) { env_[name] = value; }
+
+  // Hand the screen to the backend (it sends only what changed).
+  void present() { backend.present(screen.video, screen.cursor); }
+  // Present, then wait up to timeoutMs for input.
+  InputEvent poll(int timeoutMs) {
+    present();
+    return backend.poll(timeoutMs);
+  }
+  double secondsSinceMidnight() const { return backend.now().secondsSinceMidnight; }
+
+ private:
+  std::map<std::string, std::string> env_;
+};
+
+}  // namespace orv

@@ -1,0 +1,40 @@
+// The backend for a real terminal, through ncursesw: diffed output of the
+// video memory with CP437 glyphs and CGA colours, decoding of the keys that
+// terminals send, xterm SGR mouse reports, cursor shape by DECSCUSR, the
+// size check, and the terminal restored on every way out.
+#pragma once
+#include <memory>
+
+#include "platform/backend.h"
+
+namespace orv {
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend();
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void present(const VideoMemory& video, const CursorState& cursor) override;
+  InputEvent poll(int timeoutMs) override;
+  MouseState mouse() const override;
+  bool mouseAvailable() const override;
+  LocalDateTime now() const override;
+  void beep() override;
+  void tone(int hz, int ms) override;
+  void suspend() override;
+  void resume() override;
+  int runShell() override;
+  BiosFacts bios() const override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Host clock, shared by the terminal backend and the benchmarks.
+LocalDateTime hostNow();
+
+}  // namespace orv

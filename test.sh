@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with the sanitizers and runs every test.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$here/scripts/deps.sh" test
+build="$here/build/test"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DORVELLED_TESTS=ON -DORVELLED_SANITIZE=ON
+fi
+ninja -C "$build"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"
