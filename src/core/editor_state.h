@@ -110,6 +110,8 @@ struct EditorState {
   double nextClockTime = 0;    // seconds since midnight of the next tick
   bool configRead = false;     // start-up has read the configuration
   int errorsSuppressed = 0;    // > 0: run-time failures are ignored
+  long long programSize = -1;  // sizes seen by the self-check
+  long long manualSize = -1;
 };
 
 // Shared operations on the state.

@@ -35,6 +35,8 @@ struct CommandLine {
   std::string fileName;
 };
 CommandLine splitCommandLine(const std::string& tail);
+// A command-line word that names a host path rather than an option.
+bool looksLikeHostPath(const std::string& token);
 void parseCommandLine(EditorState& s);
 void clockEvent(EditorState& s);
 void readHolidayFile(EditorState& s, const std::string& path);

@@ -1,0 +1,261 @@
+#include "core/display.h"
+
+#include <algorithm>
+#include <string>
+
+#include "config/key_codes.h"
+#include "core/string_helpers.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char kVertical = '\xB3';    // │
+constexpr char kTrack = '\xB0';       // ░
+constexpr char kRightHalf = '\xDE';   // ▐
+constexpr char kLeftHalf = '\xDD';    // ▌
+constexpr char kArrowUp = '\x18';
+constexpr char kArrowDown = '\x19';
+
+struct KeyLabel {
+  int row, nameCol;
+  KeyCode EditorConfig::*key;
+  int labelCol;
+  const char* label;
+};
+
+const KeyLabel kKeyLines[] = {
+    {24, 1, &EditorConfig::keyHelp, 5, "- Hilfe"},
+    {24, 13, &EditorConfig::keySave, 17, "- Speichern"},
+    {24, 29, &EditorConfig::keyLoad, 33, "- Laden"},
+    {24, 41, &EditorConfig::keyPrint, 45, "- Drucken"},
+    {24, 55, &EditorConfig::keyGraphics, 59, "- Grafik"},
+    {24, 68, &EditorConfig::keyMargins, 72, "- R\x84nder "},
+    {25, 1, &EditorConfig::keyBlockMark, 5, "- Block A-E"},
+    {25, 17, &EditorConfig::keyStatusLine, 21, "- Statuszeile"},
+    {25, 35, &EditorConfig::keyCalculator, 39, "- Taschenrechner"},
+    {25, 56, &EditorConfig::keyNewDoc, 61, "- Neu"},
+    {25, 66, &EditorConfig::keyExit, 74, "- Ende"},
+};
+
+// The text of a line as it fits between the border and the scroll bar;
+// longer lines are clipped there so they never cover the scroll bar.
+std::string visiblePart(const EditorState& s, const std::string& text) {
+  int width = std::max(0, s.rightMargin - s.leftMargin);
+  if (static_cast<int>(text.size()) <= width) return text;
+  return text.substr(0, static_cast<size_t>(width));
+}
+
+// A status number: blank, digits, blank, padded so that a shorter number
+// covers a longer one. Numbers too long for the five cells keep their tail.
+std::string statusNumber(long long n) {
+  std::string d = std::to_string(n);
+  if (d.size() <= 3) return " " + d + " " + std::string(3 - d.size(), ' ');
+  if (d.size() == 4) return d + " ";
+  if (d.size() == 5) return d;
+  return "+" + d.substr(d.size() - 4);
+}
+
+}  // namespace
+
+void setLineColours(EditorState& s, int32_t n) {
+  if (inBlock(s, n))
+    s.screen().color(s.colours.colorBlockFg, s.colours.colorBlockBg);
+  else
+    s.screen().color(s.colours.colorText, s.colours.colorBackground);
+}
+
+void drawMainScreen(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  if (s.docName.empty()) s.docName = "NEU.ASC";
+  sc.color(c.colorText, c.colorBackground);
+  sc.cls();
+  sc.color(c.colorKeyName, c.colorFrame);
+  sc.printAt(25, 1, std::string(80, ' '));
+  sc.printAt(24, 1, std::string(80, ' '));
+  sc.showCursor(false);
+  sc.setCursorShape(6, 7);
+  sc.printAt(1, 1, " ORVELL-EDT" + std::string(69, ' '));
+  sc.color(c.colorKeyLabel, c.colorFrame);
+  for (const KeyLabel& k : kKeyLines) sc.printAt(k.row, k.labelCol, k.label);
+  sc.printAt(1, 13, "V5.6");
+  sc.color(c.colorKeyName, c.colorFrame);
+  for (const KeyLabel& k : kKeyLines) {
+    KeyCode key = s.config.*k.key;
+    renderKeyName(sc, key, k.row, k.nameCol);
+  }
+  drawStatusFrame(s);
+}
+
+void drawStatusPath(EditorState& s) {
+  s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
+  s.screen().printAt(s.statusRow, 5, fitText(s.docDir + "\\" + s.docName, 38));
+}
+
+void drawStatusFrame(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  const int row = s.statusRow;
+  sc.color(c.colorIndicatorBg, c.colorBackground);
+  sc.putChar(row, 43, static_cast<uint8_t>(kRightHalf));
+  for (int col = 45; col <= 57; col += 3) {
+    sc.putChar(row, col, static_cast<uint8_t>(kLeftHalf));
+    sc.putChar(row, col + 1, static_cast<uint8_t>(kRightHalf));
+  }
+  sc.putChar(row, 60, static_cast<uint8_t>(kLeftHalf));
+  sc.color(c.colorIndicatorFg, c.colorIndicatorBg);
+  const char* letters = "BFISAK";
+  for (int i = 0; i < 6; ++i) sc.putChar(row, 44 + 3 * i, static_cast<uint8_t>(letters[i]));
+  sc.color(c.colorFrame, c.colorBackground);
+  sc.printAt(row, 1, std::string("   ") + kVertical);
+  sc.printAt(row, 61, "Se     Ze     Sp    ");
+  drawStatusPath(s);
+  drawFrame(s);
+}
+
+void drawFrame(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  const int L = s.leftMargin, R = s.rightMargin;
+  sc.showCursor(false);
+  sc.color(c.colorStatus, c.colorBackground);
+  sc.printAt(s.rulerRow, 1, s.rulerLine);
+  sc.color(c.colorFrame, c.colorBackground);
+  const std::string rightBlanks(static_cast<size_t>(std::max(0, 78 - R)), ' ');
+  for (int row = s.firstTextRow + 1; row <= s.lastTextRow - 1; ++row)
+    sc.printAt(row, R + 2, kTrack + rightBlanks);
+  if (R < 78) {
+    sc.printAt(s.lastTextRow, R + 3, rightBlanks);
+    sc.printAt(s.firstTextRow, R + 3, rightBlanks);
+  }
+  const std::string border = std::string(static_cast<size_t>(std::max(0, L)), ' ') + kVertical;
+  for (int row = s.firstTextRow; row <= s.lastTextRow; ++row) sc.printAt(row, 1, border);
+  sc.putChar(s.rulerRow, L + 1, static_cast<uint8_t>(kVertical));
+  sc.putChar(s.rulerRow, R + 2, static_cast<uint8_t>(kVertical));
+  sc.color(c.colorIndicatorFg, c.colorIndicatorBg);
+  sc.putChar(s.firstTextRow, R + 2, static_cast<uint8_t>(kArrowUp));
+  sc.putChar(s.lastTextRow, R + 2, static_cast<uint8_t>(kArrowDown));
+  drawScrollBar(s);
+}
+
+void drawTextRow(EditorState& s, int row, int32_t n) {
+  const int L = s.leftMargin, R = s.rightMargin;
+  setLineColours(s, n);
+  std::string text = visiblePart(s, s.buffer.line(n));
+  text.resize(static_cast<size_t>(std::max(0, R - L)), ' ');
+  s.screen().printAt(row, L + 2, text);
+}
+
+void redrawWindow(EditorState& s) {
+  s.screen().showCursor(false);
+  for (int i = 0; i < 20; ++i) drawTextRow(s, s.firstTextRow + i, s.topLine + i);
+  drawScrollBar(s);
+}
+
+void drawScrollBar(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  const int R = s.rightMargin;
+  if (s.thumbRow < s.firstTextRow) s.thumbRow = s.firstTextRow + 1;
+  int32_t k = s.buffer.lineCount / 18;
+  if (k == 0) k = 1;
+  int64_t t = (k == 1) ? s.firstTextRow + 1 : s.topLine / k + s.firstTextRow + 1;
+  if (s.curLine >= s.buffer.lineCount)
+    t = s.lastTextRow - 1;
+  else
+    t = std::min<int64_t>(t, s.lastTextRow - 1);
+  sc.color(c.colorFrame, c.colorBackground);
+  sc.putChar(s.thumbRow, R + 2, static_cast<uint8_t>(kTrack));
+  sc.color(c.colorBackground, c.colorFrame);
+  sc.putChar(static_cast<int>(t), R + 2, static_cast<uint8_t>(kTrack));
+  s.thumbRow = static_cast<int>(t);
+  drawPageLine(s);
+}
+
+void drawPageLine(EditorState& s) {
+  const int32_t perPage = std::max(1, s.linesPerPage);
+  const int32_t page = 1 + (s.curLine - 1) / perPage;
+  const int32_t lineInPage = s.curLine - perPage * (page - 1);
+  Screen& sc = s.screen();
+  sc.color(s.colours.colorStatus, s.colours.colorBackground);
+  sc.showCursor(false);
+  sc.printAt(s.statusRow, 63, statusNumber(page));
+  sc.printAt(s.statusRow, 70, statusNumber(lineInPage));
+  drawColumnMark(s);
+}
+
+void drawColumnMark(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  const int L = s.leftMargin, R = s.rightMargin;
+  sc.color(c.colorStatus, c.colorBackground);
+  sc.showCursor(false);
+  sc.printAt(s.statusRow, 77, " " + std::to_string(s.curCol - 1) + " ");
+  if (s.rulerMarkOff != 1) {
+    size_t old = static_cast<size_t>(s.rulerMarkCol);
+    char under = old < s.rulerLine.size() ? s.rulerLine[old] : ' ';
+    sc.putChar(s.rulerRow, s.rulerMarkCol + 1, static_cast<uint8_t>(under));
+    int col = s.curCol;
+    if (col < L + 2) col = L + 2;
+    else if (col > R + 1) col = R + 1;
+    sc.color(c.colorMessageBg, c.colorBackground);
+    sc.putChar(s.rulerRow, col, static_cast<uint8_t>(s.rulerMarkChar[0]));
+  }
+  s.rulerMarkCol = s.curCol - 1;
+  if (s.rulerMarkCol == L) s.rulerMarkCol = L + 1;
+  if (s.rulerMarkCol > R) s.rulerMarkCol = R;
+  sc.color(c.colorText, c.colorBackground);
+}
+
+void drawCursorLine(EditorState& s, bool trailingBlank) {
+  setLineColours(s, s.curLine);
+  s.screen().showCursor(false);
+  std::string text = curLineText(s);
+  if (trailingBlank) text += ' ';
+  // Never past the text area: the scroll bar follows it.
+  text = visiblePart(s, text);
+  s.screen().printAt(s.curRow, s.leftMargin + 2, text);
+}
+
+void toggleStatusPosition(EditorState& s) {
+  s.statusAtTop = 1 - s.statusAtTop;
+  if (s.statusAtTop == 0) {
+    s.statusRow = 23;
+    s.rulerRow = 22;
+    s.firstTextRow = 2;
+    s.lastTextRow = 21;
+    s.curRow -= 2;
+    s.thumbRow -= 2;
+    s.rulerMarkChar = "\xDC";
+    s.rulerFill = ".";
+    std::replace(s.rulerLine.begin(), s.rulerLine.end(), '~', '.');
+  } else {
+    s.statusRow = 2;
+    s.rulerRow = 3;
+    s.firstTextRow = 4;
+    s.lastTextRow = 23;
+    s.curRow += 2;
+    s.thumbRow += 2;
+    s.rulerMarkChar = "\xDF";
+    s.rulerFill = "~";
+    std::replace(s.rulerLine.begin(), s.rulerLine.end(), '.', '~');
+  }
+}
+
+void setCursorShape(EditorState& s, int insertFlag) {
+  bool thin = (s.config.cursorShapeMode == 1) == (insertFlag == 1);
+  s.screen().setCursorShape(thin ? 6 : 4, 7);
+}
+
+void toggleInsertMode(EditorState& s) {
+  s.insertMode = 1 - s.insertMode;
+  setCursorShape(s, s.insertMode);
+}
+
+void showPrefixIndicator(EditorState& s, const char* text) {
+  s.screen().color(s.colours.colorText + 16, s.colours.colorBackground);
+  s.screen().printAt(s.statusRow, 2, text);
+}
+
+}  // namespace orv

@@ -1,0 +1,231 @@
+#include "core/main_loop.h"
+
+#include <functional>
+
+#include "config/key_codes.h"
+#include "core/cursor_commands.h"
+#include "core/display.h"
+#include "core/editing.h"
+#include "core/key_wait.h"
+#include "core/program_flow.h"
+#include "core/self_check.h"
+#include "textops/block_marking.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+const KeyCode kShiftTab = extendedKey(15);
+const KeyCode kUp = extendedKey(72);
+const KeyCode kLeft = extendedKey(75);
+const KeyCode kRight = extendedKey(77);
+const KeyCode kDown = extendedKey(80);
+const KeyCode kIns = extendedKey(82);
+const KeyCode kDel = extendedKey(83);
+
+bool isAltDigit(const KeyCode& k) {
+  int sc = scanCode(k);
+  return sc >= 120 && sc <= 129;
+}
+
+// Turns the hot keys off for the length of a dispatched command.
+struct HotKeysOff {
+  explicit HotKeysOff(EditorState& st) : s(st) { s.hotKeysOn = false; }
+  ~HotKeysOff() { s.hotKeysOn = true; }
+  EditorState& s;
+};
+
+struct DispatchEntry {
+  std::function<bool(const EditorState&, const KeyCode&)> matches;
+  std::function<void(EditorState&)> run;
+};
+
+auto configured(KeyCode EditorConfig::*setting) {
+  return [setting](const EditorState& s, const KeyCode& k) {
+    const KeyCode& bound = s.config.*setting;
+    return !bound.empty() && k == bound;
+  };
+}
+auto fixed(KeyCode code) {
+  return [code](const EditorState&, const KeyCode& k) { return k == code; };
+}
+auto fixedChar(char c) {
+  return [c](const EditorState&, const KeyCode& k) { return k.size() == 1 && k[0] == c; };
+}
+// Commands of subsystems that are not in this build yet: the key is taken
+// (so that later entries do not see it) and nothing happens.
+void notAvailable(EditorState&) {}
+
+void cancelOpenBlockBegin(EditorState& s) {
+  if (s.blockEnd < s.blockStart) {
+    s.blockStart = 0;
+    s.blockEnd = 0;
+    s.screen().color(s.colours.colorFrame, s.colours.colorBackground);
+    s.screen().printAt(s.statusRow, 2, "  ");
+  }
+}
+
+void toggleStatusLine(EditorState& s) {
+  toggleStatusPosition(s);
+  drawStatusFrame(s);
+  redrawWindow(s);
+}
+
+const std::vector<DispatchEntry>& dispatchTable() {
+  using C = EditorConfig;
+  static const std::vector<DispatchEntry> table = {
+      {fixed(kShiftTab), backTab},                          // 1
+      {configured(&C::keyTabs), notAvailable},              // 2 tab stop window
+      {configured(&C::keyInfoScreen), notAvailable},        // 3
+      {configured(&C::keyPreview), notAvailable},           // 4
+      {configured(&C::keyFormatMenu), notAvailable},        // 5
+      {configured(&C::keyExit), exitEditor},                // 6
+      {configured(&C::keyBlockMenu), notAvailable},         // 7
+      {configured(&C::keyHelp), notAvailable},              // 8 manual viewer
+      {configured(&C::keySave), notAvailable},              // 9
+      {configured(&C::keySaveAs), notAvailable},            // 9
+      {configured(&C::keyLoad), notAvailable},              // 10
+      {configured(&C::keyPrint), notAvailable},             // 11
+      {configured(&C::keyGraphics), notAvailable},          // 12
+      {configured(&C::keyMargins), notAvailable},           // 13
+      {configured(&C::keyBlockMark), toggleBlockMark},      // 14
+      {configured(&C::keyStatusLine), toggleStatusLine},    // 15
+      {configured(&C::keyCalculator), notAvailable},        // 16
+      {configured(&C::keyLineStart), lineStart},            // 17
+      {fixed(kUp), cursorUp},                               // 18
+      {configured(&C::keyPageUp), pageUp},                  // 19
+      {fixed(kLeft), cursorLeft},                           // 20
+      {fixed(kRight), cursorRight},                         // 21
+      {configured(&C::keyLineEnd), lineEnd},                // 22
+      {fixed(kDown), cursorDown},                           // 23
+      {configured(&C::keyPageDown), pageDown},              // 24
+      {fixed(kIns), toggleInsertMode},                      // 25
+      {fixed(kDel), deleteChar},                            // 26
+      {configured(&C::keyTableImport), notAvailable},       // 27
+      {configured(&C::keyWordLeft), wordLeft},              // 28
+      {configured(&C::keyWordRight), wordRight},            // 29
+      {configured(&C::keyWindowBottom), windowBottom},      // 30
+      {configured(&C::keyDocEnd), docEnd},                  // 31
+      {configured(&C::keyWindowTop), windowTop},            // 32
+      {configured(&C::keyDocStart), docStart},              // 33
+      {fixedChar(8), backspace},                            // 34
+      {fixedChar(9), tabKey},                               // 35
+      {configured(&C::keyBlockPrefix),                      // 36
+       [](EditorState& s) {
+         s.blockActive = 1;
+         s.modalActive = 1;
+         showPrefixIndicator(s, "Bl");
+       }},
+      {configured(&C::keySearchNext), notAvailable},        // 37
+      {fixedChar(13), enterKey},                            // 38
+      {configured(&C::keyInsertLine), insertEmptyLine},     // 39
+      {configured(&C::keySearchPrefix),                     // 40
+       [](EditorState& s) {
+         s.searchActive = 1;
+         s.modalActive = 1;
+         showPrefixIndicator(s, "Su");
+       }},
+      {configured(&C::keyDeleteWord), deleteWord},          // 41
+      {configured(&C::keyDeleteLine), deleteLine},          // 42
+      {fixedChar(27), cancelOpenBlockBegin},                // 43
+      {configured(&C::keyAsciiTable), notAvailable},        // 44
+      {configured(&C::keyCalendar), notAvailable},          // 45
+      {configured(&C::keyDosShell),                         // 46
+       [](EditorState& s) {
+         dosShell(s);
+         clockEvent(s);
+       }},
+      {[](const EditorState&, const KeyCode& k) { return isAltDigit(k); }, notAvailable},  // 47
+  };
+  return table;
+}
+
+}  // namespace
+
+void dispatchCommand(EditorState& s) {
+  s.cmdKey = s.lastKey;
+  HotKeysOff off(s);
+  // The new-document key needs the save question of the files subsystem
+  // before it may throw the text away; until then it matches nothing.
+  for (const DispatchEntry& e : dispatchTable()) {
+    if (e.matches(s, s.cmdKey)) {
+      e.run(s);
+      return;
+    }
+  }
+}
+
+void handleModalKey(EditorState& s) {
+  // The sub-commands after the block and search prefixes and the format
+  // menu belong to the text operations; the prefix is consumed here.
+  if (s.searchActive == 1 || s.blockActive == 1) showPrefixIndicator(s, "  ");
+  s.searchActive = 0;
+  s.blockActive = 0;
+  s.formatActive = 0;
+  s.modalActive = 0;
+}
+
+void handleKey(EditorState& s) {
+  const KeyCode& k = s.lastKey;
+  if (k.empty()) return;
+  if (s.modalActive == 1) {
+    handleModalKey(s);
+    return;
+  }
+  unsigned char first = static_cast<unsigned char>(k[0]);
+  if (k.size() == 2 || (first < 28 && first != 21)) {
+    dispatchCommand(s);
+    return;
+  }
+  insertTyped(s, k);
+  wrapAfterTyping(s);
+  s.curCol += 1;
+}
+
+void mainLoop(EditorState& s) {
+  for (;;) {
+    drawColumnMark(s);
+    s.lastKey.clear();
+    while (s.lastKey.empty()) {
+      s.screen().locate(s.curRow, s.curCol);
+      s.screen().showCursor(s.cursorVisible == 1);
+      s.lastKey = readKey(s);
+    }
+    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    handleKey(s);
+  }
+}
+
+void runHotKey(EditorState& s, int trap) {
+  switch (trap) {
+    case 15: extendBlockDown(s); break;
+    case 16: shrinkBlockUp(s); break;
+    default: break;  // paragraph alignment belongs to the formatting commands
+  }
+}
+
+void dosShell(EditorState& s) {
+  if (freeTextMemory(s) < 100000) {
+    showError(s, " Daf\x81r ist zu wenig Speicherplatz frei   -- Taste dr\x81" "cken  -- ");
+    return;
+  }
+  Screen& sc = s.screen();
+  const std::string saved = saveScreenRows(s, 1, 25);
+  const CursorState cursor = sc.cursor;
+  sc.color(7, 0);
+  sc.cls();
+  const std::string kBox[3] = {
+      "\xDA" + std::string(46, '\xC4') + "\xB7",
+      "\xB3  Mit  EXIT  kehren Sie zur\x81" "ck zu ORVELL-EDT  \xBA",
+      "\xD4" + std::string(46, '\xCD') + "\xBC"};
+  for (int i = 0; i < 3; ++i) sc.printAt(1 + i, 7, kBox[i]);
+  sc.locate(4, 1);
+  s.machine.present();
+  s.machine.backend.runShell();
+  runSelfCheck(s);
+  restoreScreenRows(s, saved, 1);
+  sc.cursor = cursor;
+}
+
+}  // namespace orv

@@ -1,0 +1,327 @@
+#include "core/program_flow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "config/config_file.h"
+#include "core/display.h"
+#include "core/key_wait.h"
+#include "core/main_loop.h"
+#include "core/self_check.h"
+#include "core/string_helpers.h"
+#include "platform/files.h"
+#include "ui/runtime_errors.h"
+
+namespace orv {
+
+namespace {
+
+std::string withoutRootBackslash(std::string dir) {
+  if (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\') dir.resize(2);
+  return dir;
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t p = path.rfind('\\');
+  if (p == std::string::npos) return {};
+  return p == 2 && path[1] == ':' ? path.substr(0, 3) : path.substr(0, p);
+}
+
+// Drive and directory of a DOS path: select the drive, then CHDIR.
+void changeToDirectory(EditorState& s, const std::string& dir) {
+  if (dir.size() >= 2 && dir[1] == ':') checkRuntime(s, s.machine.drives.selectDrive(dir[0]));
+  checkRuntime(s, s.machine.drives.changeDirectory(dir));
+}
+
+void countHardDrives(EditorState& s) {
+  suppressErrors(s);
+  DriveTable& d = s.machine.drives;
+  char letter = 'C';
+  d.selectDrive(letter);
+  s.hardDriveCount = 0;
+  while (letter <= 'Z' && d.currentDrive() == letter) {
+    ++s.hardDriveCount;
+    ++letter;
+    if (letter > 'Z' || d.selectDrive(letter) != 0) break;
+  }
+  restoreErrorReporting(s);
+}
+
+const char* const kUsage[21] = {
+    "Aufruf von ORVELL-EDT mit:",
+    "",
+    "  OE [/F|M] [Dateiname]",
+    "",
+    "  /F             erzwingen des Farbmodus",
+    "  /M             erzwingen des Monochrommodus",
+    "  Dateiname      Die Datei 'Dateiname' wird gleich mitgeladen",
+    "",
+    "",
+    "  Sie k\x94nnen entweder '/F' oder '/M' angeben.",
+    "  'Dateiname' kann mit beiden kombiniert werden.",
+    "  Die Reihenfolge ist dann beliebig.",
+    "",
+    "  z.B.      OE /M BRIEF.TXT  oder OE BRIEF.TXT /M.",
+    "",
+    "  Wenn das Programm nicht \x81" "ber die OE.BAT-Datei aufgerufen wird,",
+    "  also direkt \x81" "ber ORVELLED [/F|M] [Dateiname], k\x94nnen Sie",
+    "  von ORVELL-EDT keine anderen Programme direkt aufrufen!",
+    "",
+    "",
+    "    -----  Taste dr\x81" "cken  -----",
+};
+
+[[noreturn]] void showUsageAndEnd(EditorState& s) {
+  Screen& sc = s.screen();
+  sc.cls();
+  for (int i = 0; i < 21; ++i) sc.printAt(i + 1, 1, kUsage[i]);
+  waitForKeyboard(s);
+  throw ProgramEnd{1};
+}
+
+std::string twoDigits(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
+  return buf;
+}
+
+}  // namespace
+
+bool looksLikeHostPath(const std::string& token) {
+  if (token.rfind("./", 0) == 0 || token.rfind("../", 0) == 0) return true;
+  return token.size() > 1 && token[0] == '/' && token.find('/', 1) != std::string::npos;
+}
+
+std::string detectVideoAdapter(const BiosFacts& bios) {
+  if (bios.crtcPort == 0x3B4) return "-HGA/MDA";
+  if (bios.crtcPort == 0x3D4) {
+    switch (bios.charHeight) {
+      case 16: return "VGA/MCGA";
+      case 14: return "EGA";
+      case 8: return "-CGA";
+      default: return "unbekannt";
+    }
+  }
+  return "";
+}
+
+std::string detectMonitor(const BiosFacts& bios) {
+  const uint8_t sw = bios.switchSettings;
+  if (sw == 9) return "F-Mutisysnc Monitor";
+  if (sw == 0xF8) return "F-CGA - Farbmonitor";
+  if (sw == 0xF9) return "F-EGA - Farbmonitor";
+  const std::string adapter = detectVideoAdapter(bios);
+  if (adapter == "-HGA/MDA") return "S/W-Hercules-Monochrom-Monitor";
+  if (adapter == "VGA/MCGA") return "F-VGA - Monitor";
+  return "S/W-Typ" + numberText(sw);
+}
+
+void applyColourMode(EditorState& s, char letter) {
+  s.colours = letter == 'F' ? s.config.colours : monochromeColours();
+}
+
+CommandLine splitCommandLine(const std::string& tail) {
+  CommandLine cl;
+  const std::string c = trim(tail);
+  if (c.empty()) return cl;
+  size_t space = c.find(' ');
+  if (space != std::string::npos) {
+    cl.option = trim(c.substr(0, space));
+    cl.fileName = trim(c.substr(space + 1));
+  } else if (c[0] == '/') {
+    cl.option = c;
+  } else {
+    cl.fileName = c;
+  }
+  if (!cl.fileName.empty() && cl.fileName[0] == '/') std::swap(cl.option, cl.fileName);
+  return cl;
+}
+
+void parseCommandLine(EditorState& s) {
+  // Host paths become DOS paths first, so that "/home/..." is not an option.
+  std::string tail;
+  for (const std::string& word : [&] {
+         std::vector<std::string> words;
+         std::string w;
+         for (char ch : s.machine.commandTail) {
+           if (ch == ' ') {
+             if (!w.empty()) words.push_back(w);
+             w.clear();
+           } else {
+             w += ch;
+           }
+         }
+         if (!w.empty()) words.push_back(w);
+         return words;
+       }()) {
+    if (!tail.empty()) tail += ' ';
+    tail += looksLikeHostPath(word) ? s.machine.drives.fromUserPath(word) : word;
+  }
+  const CommandLine cl = splitCommandLine(tail);
+  s.cmdOption = cl.option;
+  if (!cl.option.empty()) {
+    char letter = cl.option.size() == 2 ? static_cast<char>(upperCp437(cl.option[1])) : 0;
+    if (cl.option[0] == '/' && cl.option.size() == 2 && (letter == 'F' || letter == 'M'))
+      applyColourMode(s, letter);
+    else
+      showUsageAndEnd(s);
+  } else {
+    applyColourMode(s, detectMonitor(s.machine.backend.bios())[0]);
+  }
+  drawMainScreen(s);
+  s.cmdFile = cl.fileName;
+}
+
+void clockEvent(EditorState& s) {
+  Screen& sc = s.screen();
+  const CursorState saved = sc.cursor;
+  const LocalDateTime t = s.machine.backend.now();
+  sc.color(s.colours.colorKeyName, s.colours.colorFrame);
+  sc.printAt(1, 65, twoDigits(t.day) + "." + twoDigits(t.month) + "." + twoDigits(t.year) + "  " +
+                        twoDigits(t.hour) + ":" + twoDigits(t.minute));
+  // The screen saver joins here once the accessories are built.
+  sc.color(s.colours.colorText, s.colours.colorBackground);
+  sc.cursor = saved;
+}
+
+void readHolidayFile(EditorState& s, const std::string& path) {
+  std::vector<std::string> lines;
+  s.holidayCount = 0;
+  if (checkRuntime(s, readTextLines(s.machine.drives, path, lines))) return;
+  size_t i = 0;
+  while (i < lines.size() && lines[i].compare(0, 7, "ANFANG:") != 0) ++i;
+  if (i == lines.size()) return;
+  for (++i; i < lines.size(); ++i) {
+    if (lines[i].compare(0, 5, "ENDE:") == 0) break;
+    // Entries beyond the table's 120 places are left out.
+    if (s.holidayCount < 120) s.holidays[static_cast<size_t>(++s.holidayCount)] = lines[i];
+  }
+}
+
+void startupSequence(EditorState& s, const CarriedValues& carried) {
+  DriveTable& drives = s.machine.drives;
+  s.helpPath = carried.helpPath;
+  s.calcMemory = carried.calcMemory;
+  s.documentPassword = carried.documentPassword;
+  s.loadName = carried.loadName;
+  s.noAutoLoad = carried.noAutoLoad;
+
+  s.externalPrograms.fill("");                       // 1
+  s.startDir = drives.currentDirectory();            // 2
+  loadConfig(s);                                     // 3
+  s.configRead = true;
+  s.colours = s.config.colours;
+  s.leftMargin = s.config.leftMargin;
+  s.rightMargin = s.config.rightMargin;
+  s.topMargin = s.config.topMargin;
+  s.linesPerPage = s.config.linesPerPage;
+  s.paperType = s.config.paperType;
+  s.printerPort = s.config.printerPort;
+  s.externalPrograms = s.config.programEntries;
+
+  s.statusAtTop = 1;                                 // 4
+  s.statusRow = 2;
+  s.rulerRow = 3;
+  s.firstTextRow = 4;
+  s.lastTextRow = 23;
+  s.rulerMarkChar = "\xDF";
+  s.rulerFill = "~";
+
+  s.docDir = withoutRootBackslash(drives.currentDirectory());  // 5
+  if (s.helpPath.empty()) s.helpPath = s.docDir + "\\" + s.config.helpFileBase + ".DOC";
+  if (s.startDir != drives.currentDirectory()) {     // 6
+    changeToDirectory(s, s.startDir);
+    s.docDir = withoutRootBackslash(drives.currentDirectory());
+  }
+  recordSelfCheckSizes(s);                           // 7
+
+  const BiosFacts bios = s.machine.backend.bios();
+  s.videoSegment = detectVideoAdapter(bios) == "-HGA/MDA" ? 0xB000 : 0xB800;  // 8
+  std::string bits = binaryDigits(bios.equipmentWord);                      // 9
+  int hi = 7;
+  s.floppyCount = 1 + bitField(bits, 6, hi);
+  s.startDrive = drives.currentDirectory().substr(0, 2);                    // 10
+  countHardDrives(s);                                                       // 11
+  drives.selectDrive(s.startDrive[0]);                                      // 12
+
+  const int64_t lines = std::min<int64_t>(s.machine.textBudget / 65,        // 13
+                                          std::numeric_limits<int32_t>::max() - 21);
+  s.buffer.reset(static_cast<int32_t>(std::max<int64_t>(lines, 1)));
+  s.lineMarkers.fill(0);
+  s.tabStops.fill(0);
+
+  s.rulerLine = std::string(80, s.rulerFill[0]);     // 14
+  s.holidayFile = s.helpPath.substr(0, s.helpPath.size() >= 3 ? s.helpPath.size() - 3 : 0) + "KAL";
+  suppressErrors(s);
+  bool haveHolidays = fileExists(drives, s.holidayFile);
+  restoreErrorReporting(s);
+  if (haveHolidays) readHolidayFile(s, s.holidayFile);  // 15
+
+  s.rulerMarkCol = 1;                                // 16
+  s.curCol = s.leftMargin + 2;
+  parseCommandLine(s);                               // 17
+
+  s.lastKeyTime = s.machine.secondsSinceMidnight();  // 18
+  clockEvent(s);
+  s.clockOn = true;
+  s.nextClockTime = s.lastKeyTime + 20;
+
+  s.curRow = s.firstTextRow;                         // 19
+  s.curCol = s.leftMargin + 2;
+  s.curLine = 1;
+  s.insertMode = 1;
+  s.buffer.lineCount = 1;
+  s.topLine = 1;
+  s.docPath = s.docDir + "\\" + s.docName;
+  s.cursorVisible = 1;
+  s.rulerMarkCol = 1;
+  s.askNameOnSave = 1;
+  s.helpTopic = "basix";
+
+  if (!s.loadName.empty()) {                         // 20
+    s.cmdFile = s.loadName;
+    s.noAutoLoad = 0;
+  }
+  if (!s.cmdFile.empty() && s.noAutoLoad == 0) {     // 21
+    // Loading documents arrives with the files subsystem; the name is kept.
+    s.loadName.clear();
+  }
+  if (s.docName.empty()) s.docName = "NEU.ASC";
+  s.docPath = s.docDir + "\\" + s.docName;
+  s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
+  s.screen().printAt(s.statusRow, 5, fitText(s.docPath, 38));
+
+  drawPageLine(s);                                   // 22, 23
+  setCursorShape(s, s.insertMode);
+  s.hotKeysOn = true;                                // 24
+}
+
+void restartEditor(const CarriedValues& carried) { throw RestartRequest{carried}; }
+
+void exitEditor(EditorState& s) {
+  // The question whether to save a changed text comes with the files subsystem.
+  if (s.config.exitToProgramDir) changeToDirectory(s, directoryOf(s.helpPath));
+  s.screen().color(7, 0);
+  s.screen().cls();
+  throw ProgramEnd{0};
+}
+
+int runEditor(Machine& machine, const RunHooks& hooks) {
+  CarriedValues carried;
+  for (;;) {
+    EditorState s(machine);
+    try {
+      startupSequence(s, carried);
+      if (hooks.afterStartup) hooks.afterStartup(s);
+      mainLoop(s);
+    } catch (const RestartRequest& r) {
+      carried = r.carried;
+    } catch (const ProgramEnd& e) {
+      machine.present();
+      return e.status;
+    }
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,45 @@
+#include "core/self_check.h"
+
+#include <sys/stat.h>
+
+#include "platform/files.h"
+#include "ui/runtime_errors.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+long long hostFileSize(const std::string& hostPath) {
+  struct stat st {};
+  if (hostPath.empty() || stat(hostPath.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+long long helpFileSize(EditorState& s) {
+  return s.helpPath.empty() ? -1 : fileLength(s.machine.drives, s.helpPath);
+}
+
+}  // namespace
+
+void recordSelfCheckSizes(EditorState& s) {
+  suppressErrors(s);
+  s.programSize = hostFileSize(s.machine.programFile);
+  s.manualSize = helpFileSize(s);
+  restoreErrorReporting(s);
+}
+
+void runSelfCheck(EditorState& s) {
+  suppressErrors(s);
+  long long program = hostFileSize(s.machine.programFile);
+  long long manual = helpFileSize(s);
+  restoreErrorReporting(s);
+  if (program != s.programSize || manual != s.manualSize) {
+    s.programSize = program;
+    s.manualSize = manual;
+    showError(s, " Programm oder Handbuch wurde ver\x84ndert - vielleicht ein Virus!  -- Taste dr\x81"
+                 "cken -- ");
+  }
+}
+
+}  // namespace orv
