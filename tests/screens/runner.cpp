@@ -1,0 +1,251 @@
+// Runs every case folder below tests/screens: a key script on the headless
+// backend against the shipped program files, compared with the expected
+// screen. Files of a case folder:
+//   keys      key script (see platform/key_notation.h)
+//   expected  25 screen rows (UTF-8), then optional checks:
+//             @cursor ROW COL [sichtbar|unsichtbar]
+//             @attr ROW COL[-COL2] FG BG      (FG + 16 = blinking)
+//             @status N | @status läuft       (exit status, or still running)
+//             @beeps N   @shell N   @tones F,F,...
+//   args      command-line tail (optional)
+//   doc       text placed in the buffer after start-up (optional, UTF-8)
+//   config    entry replacements "NN text" for ORVELLED.CFG, or the single
+//             line "#keine" for a program directory without it (optional)
+//   env       VAR=value lines (optional)
+//   bios      "mono" for a monochrome adapter (optional)
+// With ORV_UPDATE_SCREENS=1 the rows of `expected` are rewritten from what
+// the editor showed (checks kept), for writing new cases.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/display.h"
+#include "core/program_flow.h"
+#include "platform/cp437.h"
+#include "platform/headless_backend.h"
+#include "platform/key_notation.h"
+#include "platform/machine.h"
+
+namespace fs = std::filesystem;
+using namespace orv;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// ORVELLED.CFG with some entries replaced: "NN text" sets entry NN.
+std::string patchedConfig(const std::string& shipped, const std::vector<std::string>& patch) {
+  std::vector<std::string> lines;
+  std::string cur;
+  for (char c : shipped) {
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      lines.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  size_t start = 0;
+  while (start < lines.size() && lines[start].compare(0, 7, "ANFANG:") != 0) ++start;
+  for (const std::string& p : patch) {
+    if (p.empty() || p[0] == '#') continue;
+    size_t sp = p.find(' ');
+    int entry = std::stoi(p.substr(0, sp));
+    std::string value = sp == std::string::npos ? "" : p.substr(sp + 1);
+    size_t idx = start + static_cast<size_t>(entry);
+    if (idx < lines.size()) lines[idx] = utf8ToCp437(value);
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+struct Outcome {
+  bool running = false;
+  int status = 0;
+};
+
+class ScreenCase : public testing::Test {
+ public:
+  explicit ScreenCase(fs::path dir) : dir_(std::move(dir)) {}
+
+  void TestBody() override {
+    const fs::path source = ORV_SOURCE_DIR;
+    const fs::path prog = fs::temp_directory_path() /
+                          ("orv-screen-" + dir_.filename().string() + "-" + std::to_string(::getpid()));
+    fs::remove_all(prog);
+    fs::create_directories(prog);
+
+    std::vector<std::string> patch;
+    if (fs::exists(dir_ / "config")) patch = splitLines(readFile(dir_ / "config"));
+    bool noConfig = !patch.empty() && patch[0] == "#keine";
+    if (!noConfig)
+      std::ofstream(prog / "ORVELLED.CFG", std::ios::binary)
+          << patchedConfig(readFile(source / "data/ORVELLED.CFG"), patch);
+    for (const char* f : {"ORVELLED.DOC", "ORVELLED.KAL"})
+      if (fs::exists(source / "data" / f)) fs::copy_file(source / "data" / f, prog / f);
+
+    MachineSetup setup;
+    setup.environment["ORVELLED_DRIVES"] = "D=" + prog.string();
+    setup.environment["ORVELLED_MEM"] = "64M";
+    if (fs::exists(dir_ / "env"))
+      for (const std::string& kv : splitLines(readFile(dir_ / "env"))) {
+        size_t eq = kv.find('=');
+        if (eq != std::string::npos) setup.environment[kv.substr(0, eq)] = kv.substr(eq + 1);
+      }
+    if (fs::exists(dir_ / "args")) {
+      auto a = splitLines(readFile(dir_ / "args"));
+      if (!a.empty()) setup.commandTail = a[0];
+    }
+    setup.hostCwd = prog.string();
+
+    HeadlessBackend backend;
+    if (fs::exists(dir_ / "bios") && readFile(dir_ / "bios").rfind("mono", 0) == 0) {
+      BiosFacts mono;
+      mono.crtcPort = 0x3B4;
+      backend.setBios(mono);
+    }
+    backend.setScript(parseKeyScript(readFile(dir_ / "keys")));
+    Machine machine(backend, setup);
+
+    RunHooks hooks;
+    if (fs::exists(dir_ / "doc")) {
+      std::vector<std::string> doc = splitLines(readFile(dir_ / "doc"));
+      hooks.afterStartup = [doc](EditorState& s) {
+        for (size_t i = 0; i < doc.size(); ++i)
+          s.buffer.setLine(static_cast<int32_t>(i + 1), utf8ToCp437(doc[i]));
+        s.buffer.lineCount = std::max<int32_t>(1, static_cast<int32_t>(doc.size()));
+        redrawWindow(s);
+      };
+    }
+    Outcome outcome;
+    try {
+      outcome.status = runEditor(machine, hooks);
+    } catch (const ScriptFinished&) {
+      outcome.running = true;
+    }
+    fs::remove_all(prog);
+    compare(machine, backend, outcome);
+  }
+
+ private:
+  fs::path dir_;
+
+  void compare(Machine& machine, HeadlessBackend& backend, const Outcome& outcome) {
+    std::vector<std::string> actual;
+    for (int r = 1; r <= kRows; ++r) actual.push_back(rtrim(cp437ToUtf8(machine.screen.rowText(r))));
+
+    std::vector<std::string> expected =
+        fs::exists(dir_ / "expected") ? splitLines(readFile(dir_ / "expected")) : std::vector<std::string>{};
+    std::vector<std::string> rows, checks;
+    for (const std::string& l : expected) (l.rfind("@", 0) == 0 ? checks : rows).push_back(l);
+
+    if (const char* u = std::getenv("ORV_UPDATE_SCREENS"); u && std::string(u) == "1") {
+      std::ofstream out(dir_ / "expected", std::ios::binary);
+      for (const std::string& l : actual) out << l << "\n";
+      for (const std::string& c : checks) out << c << "\n";
+      return;
+    }
+
+    std::ostringstream diff;
+    for (size_t i = 0; i < 25; ++i) {
+      std::string want = i < rows.size() ? rtrim(rows[i]) : "";
+      if (want != actual[i])
+        diff << "row " << (i + 1) << "\n  expected |" << want << "|\n  actual   |" << actual[i] << "|\n";
+    }
+    EXPECT_TRUE(diff.str().empty()) << "screen differs in " << dir_.filename() << ":\n" << diff.str();
+
+    const Screen& sc = machine.screen;
+    for (const std::string& c : checks) {
+      std::istringstream in(c);
+      std::string what;
+      in >> what;
+      if (what == "@cursor") {
+        int r = 0, col = 0;
+        std::string vis;
+        in >> r >> col >> vis;
+        EXPECT_EQ(sc.cursor.row, r) << c;
+        EXPECT_EQ(sc.cursor.col, col) << c;
+        if (vis == "sichtbar") EXPECT_TRUE(sc.cursor.visible) << c;
+        if (vis == "unsichtbar") EXPECT_FALSE(sc.cursor.visible) << c;
+      } else if (what == "@attr") {
+        int r = 0, fg = 0, bg = 0;
+        std::string cols;
+        in >> r >> cols >> fg >> bg;
+        int c1 = std::stoi(cols), c2 = c1;
+        if (size_t dash = cols.find('-'); dash != std::string::npos) c2 = std::stoi(cols.substr(dash + 1));
+        for (int col = c1; col <= c2; ++col)
+          EXPECT_EQ(static_cast<int>(sc.attrAt(r, col)), static_cast<int>(makeAttr(fg, bg)))
+              << c << " at column " << col;
+      } else if (what == "@status") {
+        std::string v;
+        in >> v;
+        if (v == "läuft") {
+          EXPECT_TRUE(outcome.running) << c;
+        } else {
+          EXPECT_FALSE(outcome.running) << c;
+          EXPECT_EQ(outcome.status, std::stoi(v)) << c;
+        }
+      } else if (what == "@beeps") {
+        int n = 0;
+        in >> n;
+        EXPECT_EQ(backend.beeps, n) << c;
+      } else if (what == "@shell") {
+        int n = 0;
+        in >> n;
+        EXPECT_EQ(backend.shellRuns, n) << c;
+      } else if (what == "@tones") {
+        std::string list;
+        in >> list;
+        std::string got;
+        for (int f : backend.tones) got += (got.empty() ? "" : ",") + std::to_string(f);
+        EXPECT_EQ(got, list) << c;
+      } else {
+        ADD_FAILURE() << "unknown check " << c;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const fs::path root = fs::path(ORV_SOURCE_DIR) / "tests/screens";
+  std::vector<fs::path> cases;
+  for (const auto& e : fs::directory_iterator(root))
+    if (e.is_directory() && fs::exists(e.path() / "keys")) cases.push_back(e.path());
+  std::sort(cases.begin(), cases.end());
+  for (const fs::path& dir : cases) {
+    testing::RegisterTest("Screens", dir.filename().string().c_str(), nullptr, nullptr, __FILE__,
+                          __LINE__, [dir]() -> testing::Test* { return new ScreenCase(dir); });
+  }
+  return RUN_ALL_TESTS();
+}

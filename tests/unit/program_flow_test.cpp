@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "core/program_flow.h"
+
+namespace orv {
+namespace {
+
+TEST(CommandLine, OptionAndFileInEitherOrder) {
+  struct Case {
+    std::string tail, option, file;
+  } cases[] = {
+      {"", "", ""},
+      {"   ", "", ""},
+      {"BRIEF.TXT", "", "BRIEF.TXT"},
+      {"/M", "/M", ""},
+      {"BRIEF.TXT /M", "/M", "BRIEF.TXT"},
+      {"/M BRIEF.TXT", "/M", "BRIEF.TXT"},
+      {"  /f   brief.txt  ", "/f", "brief.txt"},
+      {"/X", "/X", ""},
+      {"/MONO", "/MONO", ""},
+      {"BRIEF.TXT /MONO", "/MONO", "BRIEF.TXT"},
+      {"A.TXT B.TXT", "A.TXT", "B.TXT"},  // not an option: shows the usage text
+  };
+  for (const Case& c : cases) {
+    CommandLine cl = splitCommandLine(c.tail);
+    EXPECT_EQ(cl.option, c.option) << "'" << c.tail << "'";
+    EXPECT_EQ(cl.fileName, c.file) << "'" << c.tail << "'";
+  }
+}
+
+TEST(CommandLine, HostPathsAreNotOptions) {
+  EXPECT_TRUE(looksLikeHostPath("/home/anna/brief.txt"));
+  EXPECT_TRUE(looksLikeHostPath("./brief.txt"));
+  EXPECT_TRUE(looksLikeHostPath("../texte/brief.txt"));
+  EXPECT_FALSE(looksLikeHostPath("/M"));
+  EXPECT_FALSE(looksLikeHostPath("/MONO"));
+  EXPECT_FALSE(looksLikeHostPath("BRIEF.TXT"));
+  EXPECT_FALSE(looksLikeHostPath("C:\\TEXTE\\BRIEF.TXT"));
+}
+
+TEST(Detection, AdapterAndMonitorFromBiosFacts) {
+  struct Case {
+    uint16_t port, height;
+    uint8_t sw;
+    const char* adapter;
+    const char* monitor;
+  } cases[] = {
+      {0x3B4, 14, 0, "-HGA/MDA", "S/W-Hercules-Monochrom-Monitor"},
+      {0x3D4, 16, 0, "VGA/MCGA", "F-VGA - Monitor"},
+      {0x3D4, 14, 0, "EGA", "S/W-Typ 0"},
+      {0x3D4, 8, 0xF8, "-CGA", "F-CGA - Farbmonitor"},
+      {0x3D4, 12, 0, "unbekannt", "S/W-Typ 0"},
+      {0x3D4, 16, 9, "VGA/MCGA", "F-Mutisysnc Monitor"},
+      {0x3D4, 14, 0xF9, "EGA", "F-EGA - Farbmonitor"},
+      {0x000, 16, 3, "", "S/W-Typ 3"},
+  };
+  for (const Case& c : cases) {
+    BiosFacts b;
+    b.crtcPort = c.port;
+    b.charHeight = c.height;
+    b.switchSettings = c.sw;
+    EXPECT_EQ(detectVideoAdapter(b), c.adapter);
+    EXPECT_EQ(detectMonitor(b), c.monitor);
+  }
+}
+
+}  // namespace
+}  // namespace orv
