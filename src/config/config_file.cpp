@@ -1,0 +1,267 @@
+#include "config/config_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "config/key_codes.h"
+#include "core/program_flow.h"
+#include "core/string_helpers.h"
+#include "platform/files.h"
+#include "ui/runtime_errors.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kConfigName = "ORVELLED.CFG";
+constexpr size_t kMaxEntryLines = 116;  // 115 entries and the ENDE: line
+constexpr int kInputPastEnd = 62;
+// Stored when the right margin of the file is unusable.
+constexpr int kRightMarginFallback = 79;
+
+bool isEndLine(const std::string& line) { return line.compare(0, 5, "ENDE:") == 0; }
+
+// The longest number at the start of the line after leading blanks, rounded;
+// an unreadable start reads as 0.
+int readNumber(const std::string& line) {
+  size_t i = line.find_first_not_of(' ');
+  if (i == std::string::npos) return 0;
+  const size_t start = i;
+  if (line[i] == '+' || line[i] == '-') ++i;
+  auto digits = [&line](size_t& p) {
+    const size_t from = p;
+    while (p < line.size() && line[p] >= '0' && line[p] <= '9') ++p;
+    return p - from;
+  };
+  size_t count = digits(i);
+  if (i < line.size() && line[i] == '.') {
+    size_t after = i + 1;
+    const size_t fraction = digits(after);
+    if (count + fraction > 0) {
+      i = after;
+      count += fraction;
+    }
+  }
+  if (count == 0) return 0;
+  if (i < line.size() && (line[i] == 'E' || line[i] == 'e')) {
+    size_t e = i + 1;
+    if (e < line.size() && (line[e] == '+' || line[e] == '-')) ++e;
+    if (digits(e) > 0) i = e;
+  }
+  const double value = std::strtod(line.substr(start, i - start).c_str(), nullptr);
+  // Far outside every range anyway; keeps the conversion defined.
+  return static_cast<int>(std::lround(std::clamp(value, -1e9, 1e9)));
+}
+
+char firstUpper(const std::string& line) { return line.empty() ? '\0' : upperCp437(line[0]); }
+
+std::string yesNoLetter(const std::string& line) {
+  const char c = firstUpper(line);
+  return c == 'J' ? "J" : "N";
+}
+
+void interpretKey(EditorState& s, int n, const std::string& line) {
+  const KeySyntaxResult r = parseKeyEntry(line);
+  if (r.key) s.config.*keyEntry(n) = *r.key;
+  if (r.error) reportConfigError(s, n, line);
+}
+
+void interpretColour(EditorState& s, int n, const std::string& line) {
+  const int value = readNumber(line);
+  if (value < 0 || value > 15) {
+    reportConfigError(s, n, line);
+    return;
+  }
+  ColourSet& c = s.config.colours;
+  c.*colourEntry(n) = value;
+  if (n == 58) c.colorTableBodyBg = value;
+  if (n == 59) c.colorTableBodyFg = value;
+}
+
+void interpretSetting(EditorState& s, int n, const std::string& line) {
+  EditorConfig& c = s.config;
+  const int v = readNumber(line);
+  bool ok = true;
+  switch (n) {
+    case 79: {
+      const char digit = line.empty() ? '\0' : line[0];
+      ok = digit >= '1' && digit <= '3';
+      c.printerPort = std::string("LPT") + (ok ? digit : '1') + ":";
+      break;
+    }
+    case 80:
+      ok = v == 1 || v == 2;
+      c.paperType = ok ? v : 1;
+      break;
+    case 81:
+      ok = v >= 2;
+      c.linesPerPage = ok ? v : 60;
+      break;
+    case 82:
+      ok = v >= 0;
+      c.topMargin = ok ? v : 0;
+      break;
+    case 83:
+      ok = v >= 0 && v <= 58;
+      c.leftMargin = ok ? v : 0;
+      break;
+    case 84:
+      ok = c.leftMargin + 21 <= v && v <= 80;
+      c.rightMargin = ok ? v - 1 : kRightMarginFallback;
+      break;
+    case 85:
+      c.screenSaverMinutes = v >= 0 && v <= 60 ? v : 4;
+      break;
+    case 86:
+      c.cursorShapeMode = v == 1 || v == 2 ? v : 1;
+      break;
+    case 87: {
+      const int d = v >= 0 && v <= 20 ? v : 10;
+      c.bellDistance = d == 0 ? -1 : d;
+      break;
+    }
+    case 88:
+      c.bellFrequency = v >= 50 && v <= 999 ? v : 500;
+      break;
+    case 89: {
+      const std::string base = trim(line.substr(0, 8));
+      ok = !base.empty();
+      if (ok) c.helpFileBase = base;
+      break;
+    }
+    case 90: {
+      const std::string ext = trim(line.substr(0, 4));
+      ok = ext.empty() || ext[0] == '.';
+      if (ok) c.defaultExtension = ext;
+      break;
+    }
+    case 91:
+      c.makeBackup = yesNoLetter(line);
+      break;
+    case 92:
+      c.keepMarginOnPlainSave = yesNoLetter(line);
+      break;
+    case 93:
+      c.rewrapOnMarginChange = yesNoLetter(line);
+      break;
+    case 94: {
+      const char letter = firstUpper(line);
+      if (letter == 'N') c.fileListSortColumn = 1;
+      if (letter == 'E') c.fileListSortColumn = 10;
+      ok = c.fileListSortColumn > 0;
+      break;
+    }
+    case 95: {
+      const char letter = firstUpper(line);
+      ok = letter == 'J' || letter == 'N';
+      if (ok) c.exitToProgramDir = letter == 'J';
+      break;
+    }
+    default:
+      break;
+  }
+  if (!ok) reportConfigError(s, n, line);
+}
+
+// Pair k (1..10) belongs to Alt+k, the tenth to Alt+0.
+void interpretProgramPair(EditorState& s, int pair, const std::string& dirLine,
+                          const std::string& fileLine) {
+  const std::string dir = trim(dirLine.substr(0, 50));
+  const std::string file = trim(fileLine.substr(0, 22));
+  if (dir.empty() && file.empty()) return;
+  s.config.programEntries[static_cast<size_t>(pair % 10)] = dir + "&" + file;
+}
+
+std::string configFileName(const EditorState& s) {
+  if (s.helpPath.empty()) return kConfigName;
+  size_t cut = s.helpPath.find_last_of('\\');
+  if (cut == std::string::npos) cut = s.helpPath.find(':');
+  return (cut == std::string::npos ? std::string() : s.helpPath.substr(0, cut + 1)) + kConfigName;
+}
+
+[[noreturn]] void missingConfig(EditorState& s) {
+  showError(s, " Die Datei ORVELLED.CFG fehlt. ORVELL-EDT kann nicht korrekt arbeiten! ");
+  Screen& sc = s.screen();
+  sc.locate(std::min(25, sc.cursor.row + 2), 1);  // the two empty lines
+  sc.color(7, 0);
+  sc.cls();
+  throw ProgramEnd{1};
+}
+
+// Makes the directory named by ORVELLED current, its drive included.
+void enterConfigDirectory(EditorState& s, const std::string& value) {
+  DriveTable& drives = s.machine.drives;
+  std::string dir = drives.fromUserPath(value);
+  if (dir.size() >= 2 && dir[1] == ':') drives.selectDrive(upperCp437(dir[0]));
+  // "C:\ORVELL\" names the same directory as "C:\ORVELL".
+  if (dir.size() > 1 && dir.back() == '\\' && !(dir.size() == 3 && dir[1] == ':') && dir != "\\")
+    dir.pop_back();
+  drives.changeDirectory(dir);
+}
+
+}  // namespace
+
+void loadConfig(EditorState& s) {
+  const std::string name = configFileName(s);
+
+  suppressErrors(s);
+  if (!fileExists(s.machine.drives, name)) {
+    const std::string env = s.machine.getenv("ORVELLED");
+    if (trim(env).empty()) {
+      restoreErrorReporting(s);
+      missingConfig(s);
+    }
+    enterConfigDirectory(s, env);
+  }
+  restoreErrorReporting(s);
+
+  std::vector<std::string> lines;
+  if (checkRuntime(s, readTextLines(s.machine.drives, name, lines))) return;
+
+  size_t i = 0;
+  while (i < lines.size() && lines[i].compare(0, 7, "ANFANG:") != 0) ++i;
+  std::vector<std::string> entries;
+  bool complete = false;
+  if (i < lines.size()) {
+    for (++i; i < lines.size() && !complete; ++i) {
+      entries.push_back(lines[i]);
+      complete = isEndLine(lines[i]) || entries.size() == kMaxEntryLines;
+    }
+  }
+  // Reading on past the end would fail again and again; one report is enough.
+  if (!complete) reportRuntimeError(s, kInputPastEnd);
+
+  interpretConfigEntries(s, entries);
+}
+
+void interpretConfigEntries(EditorState& s, const std::vector<std::string>& entries) {
+  const int count = static_cast<int>(std::min<size_t>(entries.size(), kMaxEntryLines - 1));
+  auto entry = [&entries](int n) -> const std::string& { return entries[static_cast<size_t>(n - 1)]; };
+  int pair = 0;
+  for (int n = 1; n <= count && !isEndLine(entry(n)); ++n) {
+    const std::string& line = entry(n);
+    if (n <= 55) {
+      interpretKey(s, n, line);
+    } else if (n <= 78) {
+      interpretColour(s, n, line);
+    } else if (n <= 95) {
+      interpretSetting(s, n, line);
+    } else {
+      // A pair cut short by the end of the block has no file name.
+      const bool cut = n + 1 > count || isEndLine(entry(n + 1));
+      interpretProgramPair(s, ++pair, line, cut ? std::string() : entry(n + 1));
+      if (cut) break;
+      ++n;
+    }
+  }
+}
+
+void reportConfigError(EditorState& s, int entry, const std::string& line) {
+  const size_t blank = line.find(' ');
+  const std::string head = blank == std::string::npos ? std::string() : line.substr(0, blank + 1);
+  showError(s, " Fehler in der Konfigurations-Datei in Zeile" + numberText(entry) + ": " + head + " ");
+}
+
+}  // namespace orv

@@ -1,0 +1,155 @@
+#include "config/key_codes.h"
+
+#include <cstring>
+
+#include "platform/screen.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kLetterTableSize = 26 * 3;  // letter and two digits each
+
+bool startsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Number of an F-key name ("F1".."F10"), 0 when the name is none. The name
+// has to occur in the F-key text, and it has to be exactly "F" and the
+// number: fragments like "F" or "1F2" also occur in that text but name no key.
+int functionKeyNumber(const std::string& name) {
+  if (name.empty() || std::strstr(kFunctionKeyNames, name.c_str()) == nullptr) return 0;
+  if (name == "F10") return 10;
+  if (name.size() == 2 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') return name[1] - '0';
+  return 0;
+}
+
+int capitalLetterCode(const std::string& name) {
+  return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z' ? name[0] - 'A' + 1 : 0;
+}
+
+std::optional<KeyCode> ctrlKey(const std::string& name) {
+  if (int c = capitalLetterCode(name)) return KeyCode(1, static_cast<char>(c));
+  static const struct {
+    const char* name;
+    int scan;
+  } named[] = {{"Pos1", 119},        {"Ende", 117},         {"Bild_hoch", 132},
+               {"Bild_runter", 118}, {"Cursor_links", 115}, {"Cursor_rechts", 116}};
+  for (const auto& n : named)
+    if (name == n.name) return extendedKey(n.scan);
+  if (int f = functionKeyNumber(name)) return extendedKey(93 + f);
+  return std::nullopt;
+}
+
+std::optional<KeyCode> altKey(const std::string& name) {
+  if (capitalLetterCode(name)) return extendedKey(letterScanCode(name[0]));
+  if (int f = functionKeyNumber(name)) return extendedKey(103 + f);
+  return std::nullopt;
+}
+
+std::optional<KeyCode> matchForms(const std::string& line, const std::string& name) {
+  if (startsWith(line, "Strg+")) return ctrlKey(name);
+  if (startsWith(line, "Shift+")) {
+    if (int f = functionKeyNumber(name)) return extendedKey(83 + f);
+    return std::nullopt;
+  }
+  if (startsWith(line, "- - -")) {
+    if (line.size() < 8) return std::nullopt;
+    return KeyCode(1, line[7]);
+  }
+  if (startsWith(line, "Alt+")) return altKey(name);
+  if (startsWith(line, "F")) {
+    // The whole first word is the name here: "F10 Neu" is F10, "F1x" nothing.
+    if (int f = functionKeyNumber(line.substr(0, line.find(' ')))) return extendedKey(58 + f);
+    return std::nullopt;
+  }
+  if (startsWith(line, "Pos1")) return extendedKey(71);
+  if (startsWith(line, "Ende")) return extendedKey(79);
+  if (startsWith(line, "Bild_hoch")) return extendedKey(73);
+  if (startsWith(line, "Bild_runter")) return extendedKey(81);
+  return std::nullopt;
+}
+
+}  // namespace
+
+int letterScanCode(char letter) {
+  for (int i = 0; i < kLetterTableSize; i += 3) {
+    if (kLetterTable[i] == letter)
+      return (kLetterTable[i + 1] - '0') * 10 + (kLetterTable[i + 2] - '0');
+  }
+  return 0;
+}
+
+char scanCodeLetter(int scan) {
+  if (scan < 10 || scan > 99) return 0;
+  const char tens = static_cast<char>('0' + scan / 10);
+  const char ones = static_cast<char>('0' + scan % 10);
+  for (int i = 0; i < kLetterTableSize; i += 3) {
+    if (kLetterTable[i + 1] == tens && kLetterTable[i + 2] == ones) return kLetterTable[i];
+  }
+  return 0;
+}
+
+std::string keyName(const KeyCode& key, int column) {
+  const bool wide = column == 66;
+  if (key.size() == 1) {
+    const int c = static_cast<unsigned char>(key[0]);
+    if (c < 1 || c > 26) return "";
+    const std::string letter(1, static_cast<char>(c + 64));
+    return wide ? "Strg-" + letter : " ^" + letter;
+  }
+  if (!isExtended(key)) return "";
+  const int scan = scanCode(key);
+  if (scan >= 59 && scan <= 68) {
+    const std::string shortName = " F" + std::to_string(scan - 58);
+    return wide ? std::string(6 - shortName.size(), ' ') + shortName : shortName;
+  }
+  if (scan >= 84 && scan <= 93) {
+    const std::string n = std::to_string(scan - 83);
+    return wide ? "Shift-F" + n : "SF" + n;
+  }
+  if (scan >= 94 && scan <= 103) {
+    const std::string n = std::to_string(scan - 93);
+    return wide ? "Strg-F" + n : "^F" + n;
+  }
+  if (scan >= 104 && scan <= 113) {
+    const std::string n = std::to_string(scan - 103);
+    return wide ? "Alt-F" + n : "AF" + n;
+  }
+  if (scan >= 120 && scan <= 129) {
+    const std::string digit(1, static_cast<char>('0' + (scan - 119) % 10));
+    return wide ? "  Alt-" + digit : " A" + digit;
+  }
+  if (char letter = scanCodeLetter(scan)) {
+    const std::string l(1, letter);
+    return wide ? "  Alt-" + l : " A" + l;
+  }
+  return "";
+}
+
+void renderKeyName(Screen& screen, KeyCode& key, int row, int column) {
+  const std::string name = keyName(key, column);
+  if (row != 0) {
+    screen.printAt(row, column, name);
+    return;
+  }
+  const size_t first = name.find_first_not_of(' ');
+  key = first == std::string::npos ? std::string() : name.substr(first);
+}
+
+KeySyntaxResult parseKeyEntry(const std::string& line) {
+  KeySyntaxResult result;
+  std::string name;
+  const size_t plus = line.find('+');
+  if (plus != std::string::npos) {
+    if (plus + 1 < line.size() && line[plus + 1] == ' ') result.error = true;
+    // A name at the very end of the line ends there.
+    const size_t blank = line.find(' ', plus + 1);
+    name = line.substr(plus + 1, blank == std::string::npos ? std::string::npos : blank - plus - 1);
+  }
+  result.key = matchForms(line, name);
+  if (!result.key) result.error = true;
+  return result;
+}
+
+}  // namespace orv
