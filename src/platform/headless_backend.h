@@ -1,6 +1,12 @@
 // The backend without a terminal: keys come from a script, the clock is set
 // by the test, and presenting only counts. When the script is used up, poll
 // throws ScriptFinished, which ends the run.
+//
+// poll takes one step a call: a key; one character of a text; a wait, which
+// advances the clock and returns Kind::None; a mouse state at a cell, which
+// returns Kind::Mouse. Buttons pressed by a mouse step stay down until the
+// next step that is not a mouse step (or the end of the script) comes due,
+// so a drag is a series of mouse steps and a click is read only once.
 #pragma once
 #include <deque>
 #include <string>
@@ -51,7 +57,7 @@ class HeadlessBackend : public Backend {
   BiosFacts bios_;
   long long epochDay_ = 0;  // days since 1970-01-01
   double seconds_ = 0;      // since midnight
-  int releasePending_ = 0;
+  int releasePending_ = 0;  // buttons of the last mouse step are down
 };
 
 }  // namespace orv
