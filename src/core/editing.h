@@ -28,5 +28,12 @@ void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& coun
 // Block bookkeeping for a line inserted or removed at n.
 void blockLineInserted(EditorState& s, int32_t n);
 void blockLineRemoved(EditorState& s, int32_t n);
+// Enter splitting line n: a block that begins on it moves down as a whole.
+void blockLineSplit(EditorState& s, int32_t n);
+
+// True when the text can grow by count lines without passing maxLines.
+bool roomForLines(const EditorState& s, int32_t count);
+// The box "Der Text ist zu lang"; waits for a key.
+void showTextTooLong(EditorState& s);
 
 }  // namespace orv

@@ -1,0 +1,35 @@
+#include "core/editing.h"
+
+namespace orv {
+
+// blockEnd = 0 means only the begin is set; it stays 0 so that the open
+// begin never turns into a marked block by a shift.
+
+void blockLineInserted(EditorState& s, int32_t n) {
+  if (s.blockStart > n) {
+    ++s.blockStart;
+    if (s.blockEnd != 0) ++s.blockEnd;
+  } else if (s.blockStart <= n && n <= s.blockEnd) {
+    ++s.blockEnd;
+  }
+}
+
+void blockLineRemoved(EditorState& s, int32_t n) {
+  if (s.blockStart > n) {
+    --s.blockStart;
+    if (s.blockEnd != 0) --s.blockEnd;
+  } else if (s.blockStart <= n && n <= s.blockEnd) {
+    --s.blockEnd;
+  }
+}
+
+void blockLineSplit(EditorState& s, int32_t n) {
+  if (s.blockStart != 0 && s.blockStart >= n) {
+    ++s.blockStart;
+    if (s.blockEnd != 0) ++s.blockEnd;
+  } else if (s.blockStart < n && n <= s.blockEnd) {
+    ++s.blockEnd;
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,99 @@
+// Del, Backspace and the joining of a line to the one above it.
+#include <algorithm>
+
+#include "core/display.h"
+#include "core/editing.h"
+#include "core/word_wrap.h"
+
+namespace orv {
+
+namespace {
+
+enum class Join { joined, nothing, refused };
+
+Join joinLines(EditorState& s) {
+  // A line shown in the first text row is not joined.
+  if (s.curRow == s.firstTextRow) return Join::nothing;
+  const int lm = s.leftMargin;
+  const int width = lineWidth(s);
+  const int32_t upper = s.curLine - 1;
+  const std::string above = s.buffer.line(upper);
+  const std::string& below = s.buffer.line(s.curLine);
+  std::string joined = above.empty() ? below : above + " " + below;
+  const bool wraps = static_cast<int>(joined.size()) > width && width >= 1;
+  if (wraps) {
+    // The join frees a line and the wrap raises the count back, so the
+    // count stays; only what the wrap needs beyond that must fit.
+    const WrapPlan plan = planWrap(s.buffer, upper, joined, 1, s.buffer.lineCount, width);
+    if (!roomForLines(s, plan.linesNeeded)) {
+      showTextTooLong(s);
+      return Join::refused;
+    }
+  }
+
+  s.curLine = upper;
+  --s.curRow;
+  s.curCol = lm + static_cast<int>(above.size()) + 2;
+  blockLineRemoved(s, s.curLine);
+  s.buffer.setLine(upper, std::move(joined));
+  // Removed while lineCount still counts it, so the last line moves up too.
+  s.buffer.deleteLines(upper + 1, 1);
+  --s.buffer.lineCount;
+
+  if (wraps) {
+    ++s.buffer.lineCount;
+    blockLineInserted(s, s.curLine);
+    wrapLines(s);
+    s.curCol = lm + s.buffer.length(s.curLine) + 2;
+    if (s.buffer.lineCount > 1 && s.buffer.line(s.buffer.lineCount).empty()) --s.buffer.lineCount;
+  }
+
+  s.curCol = std::clamp(s.curCol, lm + 2, lm + s.buffer.length(s.curLine) + 2);
+  redrawWindow(s);
+  s.modified = 1;
+  return Join::joined;
+}
+
+}  // namespace
+
+void joinWithPrevious(EditorState& s) { joinLines(s); }
+
+void deleteChar(EditorState& s) {
+  const int length = s.buffer.length(s.curLine);
+  if (s.leftMargin + length > s.curCol - 2) {
+    const int t = textIndex(s);
+    if (t >= 1) {
+      std::string line = curLineText(s);
+      line.erase(static_cast<size_t>(t - 1), 1);
+      s.buffer.setLine(s.curLine, std::move(line));
+    }
+    drawCursorLine(s, true);
+  } else if (s.curLine < s.buffer.lineCount) {
+    ++s.curLine;
+    ++s.curRow;
+    if (joinLines(s) == Join::refused) {
+      --s.curLine;
+      --s.curRow;
+      return;
+    }
+  }
+  s.modified = 1;
+}
+
+void backspace(EditorState& s) {
+  if (s.curCol > s.leftMargin + 2) {
+    --s.curCol;
+    const int t = textIndex(s);
+    if (t >= 1 && t <= s.buffer.length(s.curLine)) {
+      std::string line = curLineText(s);
+      line.erase(static_cast<size_t>(t - 1), 1);
+      s.buffer.setLine(s.curLine, std::move(line));
+    }
+    drawCursorLine(s, true);
+  } else if (joinLines(s) == Join::refused) {
+    return;
+  }
+  s.modified = 1;
+}
+
+}  // namespace orv

@@ -1,0 +1,149 @@
+// Typing at the cursor, the margin bell and the word wrap that follows.
+#include <algorithm>
+
+#include "core/display.h"
+#include "core/editing.h"
+#include "core/string_helpers.h"
+#include "core/word_wrap.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kBellMs = 27;  // half a clock tick
+
+void marginBell(EditorState& s, int length) {
+  if (s.config.bellDistance == -1) return;
+  if (s.leftMargin + length == s.rightMargin - s.config.bellDistance)
+    s.machine.backend.tone(s.config.bellFrequency, kBellMs);
+}
+
+struct CursorAfterWrap {
+  int32_t curLine, topLine;
+  int curRow, curCol;
+  int32_t lineCount;
+  int32_t linesNeeded = 0;
+};
+
+const std::string& plannedLine(const EditorState& s, const WrapPlan& plan, int32_t n) {
+  const size_t k = static_cast<size_t>(n - plan.first);
+  return k < plan.lines.size() ? plan.lines[k] : s.buffer.line(n);
+}
+
+// Where the cursor goes once the plan is applied: after the typed character,
+// which may have moved to the next line with its word. d is the typed
+// character's place in its word.
+CursorAfterWrap cursorAfterWrap(const EditorState& s, const WrapPlan& plan, int d) {
+  CursorAfterWrap c{s.curLine, s.topLine, s.curRow, s.curCol, plan.lineCount};
+  const int lm = s.leftMargin;
+  const int newLength = static_cast<int>(plan.lines.front().size());
+  bool movedDown = false;
+  if (lm + newLength < c.curCol) {
+    ++c.curLine;
+    ++c.curRow;
+    c.curCol = d + lm;
+    if (d == 0) ++c.curCol;
+    movedDown = true;
+  }
+  if (c.curCol > s.rightMargin) {
+    if (!movedDown) {
+      ++c.curLine;
+      ++c.curRow;
+    }
+    const std::string& text = plannedLine(s, plan, c.curLine);
+    const size_t blank = text.find(' ');
+    c.curCol = lm + static_cast<int>(blank == std::string::npos ? text.size() + 1 : blank + 1);
+  }
+  // The cursor may land on the line after the last one (a dropped blank on
+  // the last line); that line then joins the text.
+  if (c.curLine > c.lineCount) {
+    c.linesNeeded = c.curLine - c.lineCount;
+    c.lineCount = c.curLine;
+  }
+  if (c.curRow > s.lastTextRow) {
+    ++c.topLine;
+    --c.curRow;
+  }
+  return c;
+}
+
+// The typed character at the cursor is removed again; the caller's advance
+// of the cursor then leaves it where it was.
+void takeBackTyped(EditorState& s) {
+  std::string line = curLineText(s);
+  const int t = textIndex(s);
+  const int length = static_cast<int>(line.size());
+  // Overwriting inside a line replaced a character that cannot be restored;
+  // that character stays.
+  if (t < 1 || t > length || (s.insertMode != 1 && t != length)) return;
+  line.erase(static_cast<size_t>(t - 1), 1);
+  s.buffer.setLine(s.curLine, std::move(line));
+  s.curCol -= 1;
+  drawCursorLine(s, true);
+}
+
+}  // namespace
+
+void insertTyped(EditorState& s, const std::string& text) {
+  const int lm = s.leftMargin;
+  std::string line = curLineText(s);
+  if (s.curCol > lm + 2 + static_cast<int>(line.size()))
+    line.resize(static_cast<size_t>(s.curCol - 2 - lm), ' ');
+  const size_t at = static_cast<size_t>(std::max(textIndex(s), 1) - 1);
+  if (s.insertMode == 1) {
+    line.insert(std::min(at, line.size()), text);
+  } else if (line.size() <= at) {
+    line += text;
+  } else {
+    const size_t n = std::min(text.size(), line.size() - at);
+    line.replace(at, n, text, 0, n);
+  }
+  const int length = static_cast<int>(line.size());
+  s.buffer.setLine(s.curLine, std::move(line));
+  s.modified = 1;
+  if (lm + length > s.rightMargin) return;  // the caller wraps it
+  drawCursorLine(s, false);
+  marginBell(s, length);
+}
+
+bool wrapTypedLine(EditorState& s) {
+  const int width = lineWidth(s);
+  if (width < 1) return true;
+  const std::string& line = curLineText(s);
+  const int t = textIndex(s);
+  int p = t + 1;
+  const int blank = lastIndexBefore(p, line, ' ');
+  const int d = t + 1 - blank;
+  const WrapPlan plan = planWrap(s.buffer, s.curLine, line, 0, s.buffer.lineCount, width);
+  const CursorAfterWrap c = cursorAfterWrap(s, plan, d);
+  if (!roomForLines(s, plan.linesNeeded + c.linesNeeded)) return false;
+  applyWrap(s, plan);
+  s.buffer.lineCount = c.lineCount;
+  s.curLine = c.curLine;
+  s.curRow = c.curRow;
+  s.curCol = c.curCol;
+  s.topLine = c.topLine;
+  redrawWindow(s);
+  return true;
+}
+
+void wrapAfterTyping(EditorState& s) {
+  const int length = static_cast<int>(curLineText(s).size());
+  if (s.leftMargin + length <= s.rightMargin && s.curCol <= s.rightMargin + 1) return;
+  if (wrapTypedLine(s)) return;
+  takeBackTyped(s);
+  showTextTooLong(s);
+}
+
+void wrapLines(EditorState& s) {
+  const int width = lineWidth(s);
+  if (width < 1) return;
+  const WrapPlan plan = planWrap(s.buffer, s.curLine, curLineText(s), 0, s.buffer.lineCount, width);
+  if (!roomForLines(s, plan.linesNeeded)) {
+    showTextTooLong(s);
+    return;
+  }
+  applyWrap(s, plan);
+}
+
+}  // namespace orv

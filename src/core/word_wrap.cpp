@@ -1,0 +1,72 @@
+#include "core/word_wrap.h"
+
+#include <algorithm>
+
+#include "core/editing.h"
+#include "core/string_helpers.h"
+
+namespace orv {
+
+void splitAtWidth(const std::string& line, int width, std::string& kept, std::string& carried) {
+  int p = width + 1;
+  if (lastIndexBefore(p, line, ' ') == 0) p = width + 1;
+  const size_t at = static_cast<size_t>(p - 1);
+  if (at < line.size() && line[at] == ' ')
+    carried = line.substr(at + 1);
+  else
+    carried = at < line.size() ? line.substr(at) : std::string();
+  kept = line.substr(0, std::min(at, line.size()));
+}
+
+WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, int32_t shift,
+                  int32_t lineCount, int width) {
+  WrapPlan plan;
+  plan.first = first;
+  plan.lineCount = lineCount;
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  // A blank typed just past the margin is dropped rather than wrapped.
+  if (firstText.size() == w + 1 && firstText.back() == ' ') {
+    firstText.pop_back();
+    plan.lines.push_back(std::move(firstText));
+    return plan;
+  }
+  int32_t lc = lineCount;
+  int32_t i = first;
+  std::string cur = std::move(firstText);
+  std::string kept, carried;
+  for (;;) {
+    if (lc < i) {
+      ++lc;
+      ++plan.linesNeeded;
+    }
+    splitAtWidth(cur, width, kept, carried);
+    plan.lines.push_back(kept);
+    cur = carried + " " + buf.line(i + 1 + shift);
+    ++i;
+    if (cur.size() <= w) break;
+  }
+  cur = trimRight(cur);
+  const bool receivedIntoEmpty = cur == trimRight(carried);
+  plan.lines.push_back(std::move(cur));
+  if (receivedIntoEmpty) {
+    // The carried text took the place of an empty line; one goes in behind
+    // it. That needs a line unless the receiving line was the text's last.
+    if (i != lc) ++plan.linesNeeded;
+    if (lc < buf.maxLines()) ++lc;
+    plan.emptyLineAfter = true;
+  }
+  plan.lineCount = lc;
+  return plan;
+}
+
+void applyWrap(EditorState& s, const WrapPlan& plan) {
+  int32_t n = plan.first;
+  for (const std::string& text : plan.lines) s.buffer.setLine(n++, text);
+  s.buffer.lineCount = plan.lineCount;
+  if (plan.emptyLineAfter) {
+    s.buffer.insertLine(n, "");
+    blockLineInserted(s, n);
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,37 @@
+// The word wrap shared by typing, joining and reflowing. A wrap is first
+// planned without touching the text, so that a full text can refuse it
+// before anything changes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/editor_state.h"
+
+namespace orv {
+
+// Breaks an over-long line at its last blank within width + 1, or at
+// width + 1 when there is none. kept is what stays on the line, carried what
+// goes on to the next one (without the blank broken at).
+void splitAtWidth(const std::string& line, int width, std::string& kept, std::string& carried);
+
+struct WrapPlan {
+  int32_t first = 0;               // the line the wrap starts at
+  std::vector<std::string> lines;  // new text of first, first + 1, ...
+  int32_t lineCount = 0;           // lineCount afterwards
+  bool emptyLineAfter = false;     // an empty line goes in behind them
+  int32_t linesNeeded = 0;         // lines the text must grow by to keep everything
+};
+
+// The forward wrap from line first, whose text is firstText. Any later line
+// n is read as element n + shift of buf (shift 1 while the line after first
+// is still to be joined into it).
+WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, int32_t shift,
+                  int32_t lineCount, int width);
+void applyWrap(EditorState& s, const WrapPlan& plan);
+
+// The wrap after typing, from the point where the cursor line is known to
+// need it. False, with nothing changed, when the text has no room for it.
+bool wrapTypedLine(EditorState& s);
+
+}  // namespace orv
