@@ -12,8 +12,9 @@ namespace orv {
 
 class DriveTable {
  public:
-  // spec: "A=/media/usb;D=/srv/texte"; C defaults to "/".
-  explicit DriveTable(const std::string& mappingSpec = "");
+  // Mappings like "A=/media/usb;D=/srv/texte" add or replace drives; C is
+  // "/" unless replaced.
+  explicit DriveTable(const std::string& mappings = "");
 
   // When set, the process working directory follows the current drive and
   // directory, so that a shell started from the editor starts there.
@@ -30,7 +31,8 @@ class DriveTable {
   // "C:\TEXTE\BRIEFE" or "C:\" for a root: current drive and directory.
   std::string currentDirectory() const;
   std::string currentDirectoryOf(char letter) const;
-  // CHDIR: may name a drive, changes that drive's directory only. 0 or 76.
+  // CHDIR: may name a drive, changes that drive's directory only. 0, 76
+  // when the directory does not exist, 68 for an unmapped drive.
   int changeDirectory(const std::string& dosPath);
   // Sets the drive's directory from a host directory (used at start-up for
   // the process working directory). Picks the drive by longest root prefix.
@@ -42,8 +44,9 @@ class DriveTable {
   // Host path for a DOS path; names that exist are matched case-insensitively,
   // names that do not exist are kept as written. nullopt for an unmapped drive.
   std::optional<std::string> toHost(const std::string& dosPath) const;
-  // DOS form of an absolute host path, with the drive whose root is the
-  // longest prefix.
+  // DOS form of a host path (a relative one counts from the current
+  // directory), with the drive whose root is the longest prefix and the host
+  // spelling of the names that exist. Empty when no drive holds the path.
   std::string toDos(const std::string& hostPath) const;
   // Host path on the command line or in ORVELLED ("/..." or "./...") turned
   // into DOS form; other texts are returned unchanged.
@@ -56,7 +59,8 @@ class DriveTable {
   void syncProcess() const;
 };
 
-// Splits "\A\B" or "A\B" into names, dropping empty ones.
+// Splits "\A\B" or "A\B" into names, dropping empty ones; '/' separates
+// names as well, as it does for DOS itself.
 std::vector<std::string> splitDosPath(const std::string& path);
 
 }  // namespace orv

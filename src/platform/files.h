@@ -8,18 +8,25 @@
 
 namespace orv {
 
-// Maps an errno value onto the editor's run-time error numbers.
+// Maps an errno value onto the editor's run-time error numbers: ENOENT 53,
+// ENOTDIR 76, EROFS 70, EACCES and EPERM 70 when writing and 75 when
+// reading, ENOSPC 61, ENAMETOOLONG and EINVAL 64, EIO 57, ENXIO and ENODEV
+// 68, EMFILE and ENFILE 67; anything unknown is a device error, 57.
 int errnoToRuntimeError(int err, bool writing);
+// The same for a failure on hostPath: ENOENT becomes 76 when the directory
+// that should hold the file is missing.
+int errnoToRuntimeError(int err, bool writing, const std::string& hostPath);
 
 bool fileExists(const DriveTable& drives, const std::string& dosPath);
 bool directoryExists(const DriveTable& drives, const std::string& dosPath);
 
 // Reads a text file as lines: CR LF, a lone CR or a lone LF end a line, a
-// Ctrl+Z ends the file. Returns 0 or an error number.
+// Ctrl+Z ends the file, a last line without terminator counts, an empty
+// file has no lines. Returns 0 or an error number (lines then empty).
 int readTextLines(const DriveTable& drives, const std::string& dosPath,
                   std::vector<std::string>& lines);
 
-// Length of a file in bytes, or -1.
+// Length of a file in bytes, or -1 (also for a directory).
 long long fileLength(const DriveTable& drives, const std::string& dosPath);
 
 }  // namespace orv

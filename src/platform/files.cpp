@@ -1,0 +1,120 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace orv {
+
+int errnoToRuntimeError(int err, bool writing) {
+  switch (err) {
+    case 0: return 0;
+    case ENOENT: return 53;
+    case ENOTDIR:
+    case ELOOP: return 76;
+    case EROFS: return 70;
+    case EACCES:
+    case EPERM: return writing ? 70 : 75;
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN: return 75;  // the name is there but cannot be used as a file
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 61;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ: return 64;
+    case ENXIO:
+    case ENODEV: return 68;
+    case ENOMEDIUM: return 71;
+    case EMFILE:
+    case ENFILE: return 67;
+    case EEXIST: return 58;
+    case EXDEV: return 74;
+    default: return 57;
+  }
+}
+
+int errnoToRuntimeError(int err, bool writing, const std::string& hostPath) {
+  if (err == ENOENT) {
+    // A missing directory on the way is a wrong path, not a missing file.
+    const size_t slash = hostPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 76;
+  }
+  return errnoToRuntimeError(err, writing);
+}
+
+namespace {
+
+bool statOf(const DriveTable& drives, const std::string& dosPath, struct stat& st) {
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  return host && ::stat(host->c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool fileExists(const DriveTable& drives, const std::string& dosPath) {
+  struct stat st;
+  return statOf(drives, dosPath, st) && !S_ISDIR(st.st_mode);
+}
+
+bool directoryExists(const DriveTable& drives, const std::string& dosPath) {
+  struct stat st;
+  return statOf(drives, dosPath, st) && S_ISDIR(st.st_mode);
+}
+
+long long fileLength(const DriveTable& drives, const std::string& dosPath) {
+  struct stat st;
+  if (!statOf(drives, dosPath, st) || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+int readTextLines(const DriveTable& drives, const std::string& dosPath,
+                  std::vector<std::string>& lines) {
+  lines.clear();
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  if (!host) return 68;
+  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errnoToRuntimeError(errno, false, *host);
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return errnoToRuntimeError(err, false);
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+
+  // Ctrl+Z marks the end of a text; what follows it is not text.
+  const size_t end = bytes.find('\x1A');
+  if (end != std::string::npos) bytes.resize(end);
+  std::string line;
+  bool open = false;  // a line has begun that no terminator has ended yet
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+      open = false;
+    } else {
+      line += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
+  return 0;
+}
+
+}  // namespace orv
