@@ -1,0 +1,565 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "config/config_file.h"
+#include "config/key_codes.h"
+#include "core/editor_state.h"
+#include "core/program_flow.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+#include "ui/runtime_errors.h"
+
+namespace fs = std::filesystem;
+
+namespace orv {
+namespace {
+
+struct Editor {
+  explicit Editor(const MachineSetup& setup = {}) : machine(backend, setup), s(machine) {}
+  HeadlessBackend backend;
+  Machine machine;
+  EditorState s;
+
+  // Runs f with answers for exactly `boxes` error boxes queued and returns
+  // how many boxes were shown (each one beeps).
+  int boxesShown(int boxes, const std::function<void()>& f) {
+    for (int i = 0; i < boxes; ++i) backend.pushKey(KeyEvent{"\r"});
+    try {
+      f();
+    } catch (const ScriptFinished&) {
+      ADD_FAILURE() << "more than " << boxes << " error boxes";
+      return boxes + 1;
+    }
+    return backend.beeps;
+  }
+  int interpret(int boxes, const std::vector<std::string>& entries) {
+    return boxesShown(boxes, [&] { interpretConfigEntries(s, entries); });
+  }
+  // Text inside the last box the user saw, up to its right border.
+  std::string lastBoxText() const {
+    std::string row;
+    for (int col = 6; col <= 80; ++col) row += static_cast<char>(backend.lastVideo.ch(18, col));
+    return row.substr(0, row.find('\xBA'));
+  }
+};
+
+// Entry lines that are all valid: Strg+A..Z, Alt+A..Z, F1..F3 as keys 1..55
+// (all different), light grey colours, ordinary settings, no programs.
+std::vector<std::string> validEntries() {
+  std::vector<std::string> e;
+  for (char c = 'A'; c <= 'Z'; ++c) e.push_back(std::string("Strg+") + c + " Taste");
+  for (char c = 'A'; c <= 'Z'; ++c) e.push_back(std::string("Alt+") + c + " Taste");
+  for (int f = 1; f <= 3; ++f) e.push_back("F" + std::to_string(f) + " Taste");
+  for (int n = 56; n <= 78; ++n) e.push_back("7 Farbe");
+  for (const char* v : {"1", "1", "60", "0", "0", "79", "10", "1", "10", "800", "ORVELLED",
+                        ".ASC", "J", "N", "J", "N", "N"})
+    e.push_back(std::string(v) + " Einstellung");
+  for (int n = 96; n <= 115; ++n) e.push_back("");
+  e.push_back("ENDE:");
+  return e;
+}
+
+std::vector<std::string> withEntries(std::vector<std::pair<int, std::string>> changes) {
+  std::vector<std::string> e = validEntries();
+  for (auto& [n, line] : changes) e[static_cast<size_t>(n - 1)] = line;
+  return e;
+}
+
+TEST(ConfigEntries, ValidEntriesGiveNoErrorBox) {
+  Editor ed;
+  EXPECT_EQ(ed.interpret(0, validEntries()), 0);
+  const EditorConfig& c = ed.s.config;
+  EXPECT_EQ(c.keyDeleteLine, KeyCode("\x01"));
+  EXPECT_EQ(c.keyWordRight, extendedKey(letterScanCode('X')));
+  EXPECT_EQ(c.keyDocEnd, extendedKey(61));
+  EXPECT_EQ(c.colours.colorListBg, 7);
+  EXPECT_EQ(c.rightMargin, 78);
+  EXPECT_EQ(c.helpFileBase, "ORVELLED");
+}
+
+using Getter = std::string (*)(const EditorConfig&);
+std::string str(int v) { return std::to_string(v); }
+
+TEST(ConfigEntries, PrinterPageAndOptionChecks) {
+  const Getter port = [](const EditorConfig& c) { return c.printerPort; };
+  const Getter paper = [](const EditorConfig& c) { return str(c.paperType); };
+  const Getter lines = [](const EditorConfig& c) { return str(c.linesPerPage); };
+  const Getter top = [](const EditorConfig& c) { return str(c.topMargin); };
+  const Getter left = [](const EditorConfig& c) { return str(c.leftMargin); };
+  const Getter right = [](const EditorConfig& c) { return str(c.rightMargin); };
+  const Getter saver = [](const EditorConfig& c) { return str(c.screenSaverMinutes); };
+  const Getter cursor = [](const EditorConfig& c) { return str(c.cursorShapeMode); };
+  const Getter bell = [](const EditorConfig& c) { return str(c.bellDistance); };
+  const Getter freq = [](const EditorConfig& c) { return str(c.bellFrequency); };
+  const Getter help = [](const EditorConfig& c) { return c.helpFileBase; };
+  const Getter ext = [](const EditorConfig& c) { return c.defaultExtension; };
+  const Getter backup = [](const EditorConfig& c) { return c.makeBackup; };
+  const Getter keep = [](const EditorConfig& c) { return c.keepMarginOnPlainSave; };
+  const Getter rewrap = [](const EditorConfig& c) { return c.rewrapOnMarginChange; };
+  const Getter sort = [](const EditorConfig& c) { return str(c.fileListSortColumn); };
+  const Getter toDir = [](const EditorConfig& c) { return std::string(c.exitToProgramDir ? "ja" : "nein"); };
+  struct Case {
+    std::vector<std::pair<int, std::string>> lines;
+    Getter get;
+    const char* expected;
+    int boxes;
+  } cases[] = {
+      {{{79, "2 Drucker"}}, port, "LPT2:", 0},
+      {{{79, "3"}}, port, "LPT3:", 0},
+      {{{79, "4 Drucker"}}, port, "LPT1:", 1},
+      {{{79, "0"}}, port, "LPT1:", 1},
+      {{{79, " 2"}}, port, "LPT1:", 1},  // the digit must be the first character
+      {{{79, ""}}, port, "LPT1:", 1},
+      {{{80, "2 Endlos"}}, paper, "2", 0},
+      {{{80, "3"}}, paper, "1", 1},
+      {{{80, "0"}}, paper, "1", 1},
+      {{{81, "2"}}, lines, "2", 0},
+      {{{81, "  72 Zeilen"}}, lines, "72", 0},
+      {{{81, "1"}}, lines, "60", 1},
+      {{{81, "Zeilen"}}, lines, "60", 1},  // unreadable: 0
+      {{{82, "0"}}, top, "0", 0},
+      {{{82, "6"}}, top, "6", 0},
+      {{{82, "-1"}}, top, "0", 1},
+      {{{83, "58"}}, left, "58", 0},
+      {{{83, "60"}}, left, "0", 1},
+      {{{83, "-1"}}, left, "0", 1},
+      {{{84, "21"}}, right, "20", 0},
+      {{{84, "80"}}, right, "79", 0},
+      {{{84, "20"}}, right, "79", 1},
+      {{{84, "81"}}, right, "79", 1},
+      {{{83, "10"}, {84, "31"}}, right, "30", 0},
+      {{{83, "10"}, {84, "30"}}, right, "79", 1},
+      {{{83, "60"}, {84, "30"}}, right, "29", 1},  // the left margin fell back to 0
+      {{{85, "0"}}, saver, "0", 0},
+      {{{85, "60"}}, saver, "60", 0},
+      {{{85, "99"}}, saver, "4", 0},
+      {{{85, "-1"}}, saver, "4", 0},
+      {{{86, "2"}}, cursor, "2", 0},
+      {{{86, "3"}}, cursor, "1", 0},
+      {{{87, "0"}}, bell, "-1", 0},
+      {{{87, "20"}}, bell, "20", 0},
+      {{{87, "21"}}, bell, "10", 0},
+      {{{87, "-5"}}, bell, "10", 0},
+      {{{88, "20"}}, freq, "500", 0},
+      {{{88, "50"}}, freq, "50", 0},
+      {{{88, "999"}}, freq, "999", 0},
+      {{{88, "1000"}}, freq, "500", 0},
+      {{{88, "  440.4 Hz"}}, freq, "440", 0},
+      {{{88, "440.5"}}, freq, "441", 0},
+      {{{89, "HILFE    Name"}}, help, "HILFE", 0},
+      {{{89, "  HILFE  Name"}}, help, "HILFE", 0},
+      {{{89, "LANGERNAME"}}, help, "LANGERNA", 0},
+      {{{89, "         Name"}}, help, "", 1},
+      {{{90, ".TXT Endung"}}, ext, ".TXT", 0},
+      {{{90, "     keine"}}, ext, "", 0},
+      {{{90, "TXT  Endung"}}, ext, "", 1},
+      {{{91, "j"}}, backup, "J", 0},
+      {{{91, "N"}}, backup, "N", 0},
+      {{{91, "x"}}, backup, "N", 0},
+      {{{91, ""}}, backup, "N", 0},
+      {{{92, "x"}}, keep, "N", 0},
+      {{{92, "j"}}, keep, "J", 0},
+      {{{93, "J"}}, rewrap, "J", 0},
+      {{{93, "ja"}}, rewrap, "J", 0},
+      {{{94, "N Name"}}, sort, "1", 0},
+      {{{94, "e Endung"}}, sort, "10", 0},
+      {{{94, "X"}}, sort, "0", 1},
+      {{{95, "j"}}, toDir, "ja", 0},
+      {{{95, "N"}}, toDir, "nein", 0},
+      {{{95, "X"}}, toDir, "nein", 1},
+  };
+  for (const Case& c : cases) {
+    Editor ed;
+    std::string where;
+    for (auto& [n, line] : c.lines) where += std::to_string(n) + " '" + line + "' ";
+    EXPECT_EQ(ed.interpret(c.boxes, withEntries(c.lines)), c.boxes) << where;
+    EXPECT_EQ(c.get(ed.s.config), c.expected) << where;
+  }
+}
+
+TEST(ConfigEntries, RejectedValuesKeepThePreviousSetting) {
+  Editor ed;
+  EditorConfig& c = ed.s.config;
+  c.keyHelp = "X";
+  c.colours.colorText = 9;
+  c.colours.colorTableBodyFg = 9;
+  c.helpFileBase = "ALT";
+  c.defaultExtension = ".ALT";
+  c.fileListSortColumn = 10;
+  c.exitToProgramDir = true;
+  const int boxes = ed.interpret(7, withEntries({{34, "Strg+a Hilfe"},
+                                                 {57, "16 Text"},
+                                                 {59, "-1"},
+                                                 {89, "        "},
+                                                 {90, "ASC"},
+                                                 {94, "X"},
+                                                 {95, "X"}}));
+  EXPECT_EQ(boxes, 6);  // entry 94 is fine: the setting was already > 0
+  EXPECT_EQ(c.keyHelp, "X");
+  EXPECT_EQ(c.colours.colorText, 9);
+  EXPECT_EQ(c.colours.colorKeyName, 0);
+  EXPECT_EQ(c.colours.colorTableBodyFg, 9);
+  EXPECT_EQ(c.helpFileBase, "ALT");
+  EXPECT_EQ(c.defaultExtension, ".ALT");
+  EXPECT_EQ(c.fileListSortColumn, 10);
+  EXPECT_TRUE(c.exitToProgramDir);
+}
+
+TEST(ConfigEntries, ColoursAndTheirCopies) {
+  struct Case {
+    const char* line;
+    int value;  // -1: rejected
+  } cases[] = {
+      {"0 schwarz", 0}, {"15 wei\xE1", 15}, {"  9", 9},  {"14.4", 14}, {"blau", 0},
+      {"16", -1},       {"-1", -1},         {"15.5", -1}, {"255", -1},
+  };
+  for (const Case& c : cases) {
+    for (int entry : {56, 58, 59, 78}) {
+      Editor ed;
+      const int boxes = ed.interpret(c.value < 0 ? 1 : 0, withEntries({{entry, c.line}}));
+      EXPECT_EQ(boxes, c.value < 0 ? 1 : 0) << entry << " '" << c.line << "'";
+      const ColourSet& col = ed.s.config.colours;
+      const int stored = c.value < 0 ? 0 : c.value;
+      EXPECT_EQ(col.*colourEntry(entry), stored) << entry << " '" << c.line << "'";
+      if (entry == 58) {
+        EXPECT_EQ(col.colorTableBodyBg, stored);
+      }
+      if (entry == 59) {
+        EXPECT_EQ(col.colorTableBodyFg, stored);
+      }
+    }
+  }
+  // Every colour entry lands in its own setting.
+  std::vector<std::string> e = validEntries();
+  for (int n = 56; n <= 78; ++n) e[static_cast<size_t>(n - 1)] = std::to_string((n - 56) % 16);
+  Editor ed;
+  ASSERT_EQ(ed.interpret(0, e), 0);
+  for (int n = 56; n <= 78; ++n) EXPECT_EQ(ed.s.config.colours.*colourEntry(n), (n - 56) % 16) << n;
+  EXPECT_EQ(ed.s.config.colours.colorTableBodyBg, 2);
+  EXPECT_EQ(ed.s.config.colours.colorTableBodyFg, 3);
+}
+
+TEST(ConfigEntries, KeyEntriesIncludingPlusBlankRule) {
+  Editor ed;
+  const int boxes = ed.interpret(3, withEntries({{7, "- - -  + Plus"},
+                                                 {8, "- - -  B Blockende"},
+                                                 {33, "Alt+ X Ende"},
+                                                 {12, "Strg+\x9A Umlaut"}}));
+  EXPECT_EQ(boxes, 3);
+  const EditorConfig& c = ed.s.config;
+  EXPECT_EQ(c.keyBlockBegin, "+");
+  EXPECT_EQ(c.keyBlockEnd, "B");
+  EXPECT_EQ(c.keyExit, "");
+  EXPECT_EQ(c.keyBlockDelete, "");
+}
+
+TEST(ConfigEntries, FileWithOnlyTheKeys) {
+  std::vector<std::string> e = validEntries();
+  e.resize(55);
+  e.push_back("ENDE:");
+  Editor ed;
+  ASSERT_EQ(ed.interpret(0, e), 0);
+  const EditorConfig& c = ed.s.config;
+  for (int n = 1; n <= 55; ++n) {
+    EXPECT_FALSE((c.*keyEntry(n)).empty()) << n;
+    for (int m = 1; m < n; ++m) EXPECT_NE(c.*keyEntry(n), c.*keyEntry(m)) << n << " " << m;
+  }
+  for (int n = 56; n <= 78; ++n) EXPECT_EQ(c.colours.*colourEntry(n), 0) << n;
+  EXPECT_EQ(c.colours.colorTableBodyBg, 0);
+  EXPECT_EQ(c.printerPort, "");
+  EXPECT_EQ(c.paperType, 0);
+  EXPECT_EQ(c.linesPerPage, 0);
+  EXPECT_EQ(c.rightMargin, 0);
+  EXPECT_EQ(c.bellDistance, 0);
+  EXPECT_EQ(c.bellFrequency, 0);
+  EXPECT_EQ(c.helpFileBase, "");
+  EXPECT_EQ(c.makeBackup, "");
+  EXPECT_EQ(c.fileListSortColumn, 0);
+  for (const std::string& p : c.programEntries) EXPECT_EQ(p, "");
+}
+
+TEST(ConfigEntries, EntriesAfterEndAreNotRead) {
+  std::vector<std::string> e = {"Strg+A x", "ENDE:", "Strg+B x", "99"};
+  Editor ed;
+  ASSERT_EQ(ed.interpret(0, e), 0);
+  EXPECT_EQ(ed.s.config.keyDeleteLine, "\x01");
+  EXPECT_EQ(ed.s.config.keyInsertLine, "");
+}
+
+TEST(ConfigEntries, ProgramPairs) {
+  std::vector<std::string> e = validEntries();
+  e.resize(95);
+  for (int k = 1; k <= 11; ++k) {
+    e.push_back("  C:\\PROG" + std::to_string(k) + "  ");
+    e.push_back("P" + std::to_string(k) + ".EXE");
+  }
+  // Only the first 50 and 22 characters count; an empty pair stays empty.
+  e[95] = "  D:\\WORD" + std::string(41, ' ') + "Verzeichnis";
+  e[96] = "  WORD.EXE" + std::string(12, ' ') + "Programm";
+  e[97] = "C:\\" + std::string(60, 'X');
+  e[98] = std::string(30, 'Y');
+  e[99] = "        ";
+  e[100] = "";
+  Editor ed;
+  ASSERT_EQ(ed.interpret(0, e), 0);
+  const auto& p = ed.s.config.programEntries;
+  EXPECT_EQ(p[1], "D:\\WORD&WORD.EXE");
+  EXPECT_EQ(p[2], "C:\\" + std::string(47, 'X') + "&" + std::string(22, 'Y'));
+  EXPECT_EQ(p[3], "");
+  for (int k = 4; k <= 9; ++k)
+    EXPECT_EQ(p[static_cast<size_t>(k)], "C:\\PROG" + std::to_string(k) + "&P" + std::to_string(k) + ".EXE");
+  // The tenth pair belongs to Alt+0; an eleventh is never read.
+  EXPECT_EQ(p[0], "C:\\PROG10&P10.EXE");
+}
+
+TEST(ConfigEntries, ErrorTextNamesTheEntryNumber) {
+  struct Case {
+    int entry;
+    const char* line;
+    const char* shown;  // between ": " and the final blank
+  } cases[] = {
+      {12, "Strg+\x9A Umlaut", "Strg+\x9A "},
+      {5, "Strg+\x94", ""},  // no blank: nothing of the line
+      {1, "Ctrl+Y  Zeile", "Ctrl+Y "},
+      {60, "99", ""},
+      {84, "85 rechter Rand", "85 "},
+      {94, "X Sortierung", "X "},
+  };
+  for (const Case& c : cases) {
+    Editor ed;
+    ASSERT_EQ(ed.interpret(1, withEntries({{c.entry, c.line}})), 1) << c.entry;
+    EXPECT_EQ(ed.lastBoxText(), " Fehler in der Konfigurations-Datei in Zeile " +
+                                    std::to_string(c.entry) + ": " + c.shown + " ")
+        << c.entry;
+  }
+  Editor direct;
+  EXPECT_EQ(direct.boxesShown(1, [&] { reportConfigError(direct.s, 116, "ohne"); }), 1);
+  EXPECT_EQ(direct.lastBoxText(), " Fehler in der Konfigurations-Datei in Zeile 116:  ");
+}
+
+// ---- Reading the file ----
+
+class ConfigFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "orvcfgXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root = tmpl;
+    fs::create_directories(root / "prog");
+    fs::create_directories(root / "work");
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  static void write(const fs::path& p, const std::vector<std::string>& lines) {
+    std::ofstream out(p, std::ios::binary);
+    for (const std::string& l : lines) out << l << "\r\n";
+  }
+  static std::vector<std::string> withMarkers(std::vector<std::string> entries) {
+    entries.insert(entries.begin(), {"ORVELL-EDT Konfiguration", "ENDE: steht hier noch nicht",
+                                     "ANFANG: hier geht es los"});
+    return entries;
+  }
+  MachineSetup in(const fs::path& cwd, std::map<std::string, std::string> env = {}) {
+    MachineSetup m;
+    m.hostCwd = cwd.string();
+    m.environment = std::move(env);
+    return m;
+  }
+
+  fs::path root;
+};
+
+TEST_F(ConfigFile, FoundInTheCurrentDirectory) {
+  write(root / "work" / "ORVELLED.CFG", withMarkers(validEntries()));
+  Editor ed(in(root / "work"));
+  ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0);
+  EXPECT_EQ(ed.s.config.keyDeleteLine, "\x01");
+  EXPECT_EQ(ed.s.config.bellFrequency, 800);
+}
+
+TEST_F(ConfigFile, FoundThroughTheEnvironment) {
+  write(root / "prog" / "ORVELLED.CFG", withMarkers(validEntries()));
+  for (const std::string& value : {(root / "prog").string(), (root / "prog").string() + "/"}) {
+    Editor ed(in(root / "work", {{"ORVELLED", value}}));
+    ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0) << value;
+    EXPECT_EQ(ed.s.config.keyDeleteLine, "\x01") << value;
+    EXPECT_EQ(ed.machine.drives.currentDirectory(), ed.machine.drives.toDos((root / "prog").string()));
+  }
+  // A DOS path in the variable works the same.
+  Editor probe(in(root / "work"));
+  const std::string dos = probe.machine.drives.toDos((root / "prog").string());
+  Editor ed(in(root / "work", {{"ORVELLED", dos}}));
+  ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0);
+  EXPECT_EQ(ed.s.config.keyDeleteLine, "\x01");
+}
+
+TEST_F(ConfigFile, AfterARestartTakenFromTheManualsDirectory) {
+  write(root / "prog" / "ORVELLED.CFG", withMarkers(validEntries()));
+  write(root / "work" / "ORVELLED.CFG", withMarkers({"Strg+Q x", "ENDE:"}));
+  Editor ed(in(root / "work"));
+  const std::string before = ed.machine.drives.currentDirectory();
+  ed.s.helpPath = ed.machine.drives.toDos((root / "prog").string()) + "\\ORVELLED.DOC";
+  ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0);
+  EXPECT_EQ(ed.s.config.keyDeleteLine, "\x01");
+  EXPECT_EQ(ed.machine.drives.currentDirectory(), before);
+}
+
+TEST_F(ConfigFile, MissingFileEndsTheProgram) {
+  for (const char* value : {"", "   "}) {
+    std::map<std::string, std::string> env;
+    if (*value) env["ORVELLED"] = value;
+    Editor ed(in(root / "work", env));
+    ed.backend.pushKey(KeyEvent{"x"});
+    int status = -1;
+    try {
+      loadConfig(ed.s);
+    } catch (const ProgramEnd& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ed.backend.beeps, 1);
+    EXPECT_EQ(ed.lastBoxText(),
+              " Die Datei ORVELLED.CFG fehlt. ORVELL-EDT kann nicht korrekt arbeiten! ");
+    const Screen& sc = ed.s.screen();
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(sc.rowText(row), std::string(80, ' ')) << row;
+      EXPECT_EQ(sc.attrAt(row, 40), makeAttr(7, 0)) << row;
+    }
+  }
+}
+
+TEST_F(ConfigFile, MissingStartMarkerOrEndMarker) {
+  const std::string pastEnd = runtimeErrorMessage(62);
+  {
+    write(root / "work" / "ORVELLED.CFG", {"Strg+A x", "ENDE:"});
+    Editor ed(in(root / "work"));
+    ASSERT_EQ(ed.boxesShown(1, [&] { loadConfig(ed.s); }), 1);
+    EXPECT_EQ(ed.lastBoxText(), pastEnd);
+    EXPECT_EQ(ed.s.config.keyDeleteLine, "");
+  }
+  {
+    write(root / "work" / "ORVELLED.CFG", {"ANFANG:", "Strg+A x", "Strg+B x", "Strg+C x"});
+    Editor ed(in(root / "work"));
+    ASSERT_EQ(ed.boxesShown(1, [&] { loadConfig(ed.s); }), 1);
+    EXPECT_EQ(ed.lastBoxText(), pastEnd);
+    EXPECT_EQ(ed.s.config.keyDeleteWord, "\x03");
+    EXPECT_EQ(ed.s.config.keySearchNext, "");
+  }
+}
+
+TEST_F(ConfigFile, ElevenProgramPairsWithoutEndMarker) {
+  std::vector<std::string> e = validEntries();
+  e.resize(95);
+  for (int k = 1; k <= 11; ++k) {
+    e.push_back("C:\\PROG" + std::to_string(k));
+    e.push_back("P" + std::to_string(k) + ".EXE");
+  }
+  // 116 lines end the reading: no ENDE: is needed and no error is due.
+  write(root / "work" / "ORVELLED.CFG", withMarkers(e));
+  Editor ed(in(root / "work"));
+  ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0);
+  const auto& p = ed.s.config.programEntries;
+  EXPECT_EQ(p[9], "C:\\PROG9&P9.EXE");
+  EXPECT_EQ(p[0], "C:\\PROG10&P10.EXE");
+  for (const std::string& entry : p) EXPECT_EQ(entry.find("PROG11"), std::string::npos);
+}
+
+TEST(ConfigShipped, ParsesWithoutErrorAndGivesTheDefaultKeys) {
+  MachineSetup setup;
+  setup.hostCwd = std::string(ORV_SOURCE_DIR) + "/data";
+  Editor ed(setup);
+  ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0);
+  const EditorConfig& c = ed.s.config;
+  auto ctrl = [](char l) { return KeyCode(1, static_cast<char>(l - '@')); };
+  auto alt = [](char l) { return extendedKey(letterScanCode(l)); };
+  const struct {
+    KeyCode EditorConfig::*key;
+    KeyCode expected;
+  } keys[] = {
+      {&EditorConfig::keyHelp, extendedKey(59)},
+      {&EditorConfig::keySave, extendedKey(60)},
+      {&EditorConfig::keyLoad, extendedKey(61)},
+      {&EditorConfig::keyPrint, extendedKey(62)},
+      {&EditorConfig::keyGraphics, extendedKey(63)},
+      {&EditorConfig::keyMargins, extendedKey(64)},
+      {&EditorConfig::keyBlockMark, extendedKey(65)},
+      {&EditorConfig::keyStatusLine, extendedKey(66)},
+      {&EditorConfig::keyCalculator, extendedKey(67)},
+      {&EditorConfig::keyNewDoc, extendedKey(68)},
+      {&EditorConfig::keyExit, alt('X')},
+      {&EditorConfig::keySaveAs, extendedKey(85)},
+      {&EditorConfig::keyDeleteLine, ctrl('Y')},
+      {&EditorConfig::keyInsertLine, ctrl('N')},
+      {&EditorConfig::keyDeleteWord, ctrl('T')},
+      {&EditorConfig::keySearchNext, ctrl('L')},
+      {&EditorConfig::keyDosShell, alt('D')},
+      {&EditorConfig::keyBlockPrefix, ctrl('K')},
+      {&EditorConfig::keySearchPrefix, ctrl('Q')},
+      {&EditorConfig::keySearch, "F"},
+      {&EditorConfig::keyReplace, "A"},
+      {&EditorConfig::keyDeleteToLineEnd, "Y"},
+      {&EditorConfig::keyBlockMenu, alt('B')},
+      {&EditorConfig::keyFormatMenu, alt('F')},
+      {&EditorConfig::keyInfoScreen, alt('I')},
+      {&EditorConfig::keyCalendar, alt('K')},
+      {&EditorConfig::keyPreview, alt('V')},
+      {&EditorConfig::keyTabs, alt('T')},
+      {&EditorConfig::keyAsciiTable, alt('A')},
+      {&EditorConfig::keyTableImport, alt('Z')},
+      {&EditorConfig::keyLineStart, extendedKey(71)},
+      {&EditorConfig::keyLineEnd, extendedKey(79)},
+      {&EditorConfig::keyPageUp, extendedKey(73)},
+      {&EditorConfig::keyPageDown, extendedKey(81)},
+      {&EditorConfig::keyWordRight, extendedKey(116)},
+      {&EditorConfig::keyWordLeft, extendedKey(115)},
+      {&EditorConfig::keyWindowTop, extendedKey(119)},
+      {&EditorConfig::keyWindowBottom, extendedKey(117)},
+      {&EditorConfig::keyDocStart, extendedKey(132)},
+      {&EditorConfig::keyDocEnd, extendedKey(118)},
+  };
+  for (const auto& k : keys) EXPECT_EQ(c.*k.key, k.expected);
+  const char* blockLetters = "BEAKVL/GNIPUDSR";
+  for (int n = 7; n <= 21; ++n) EXPECT_EQ(c.*keyEntry(n), KeyCode(1, blockLetters[n - 7])) << n;
+
+  EXPECT_EQ(c.printerPort, "LPT1:");
+  EXPECT_EQ(c.paperType, 1);
+  EXPECT_EQ(c.linesPerPage, 60);
+  EXPECT_EQ(c.topMargin, 0);
+  EXPECT_EQ(c.leftMargin, 0);
+  EXPECT_EQ(c.rightMargin, 78);
+  EXPECT_EQ(c.screenSaverMinutes, 10);
+  EXPECT_EQ(c.cursorShapeMode, 1);
+  EXPECT_EQ(c.bellDistance, 10);
+  EXPECT_EQ(c.bellFrequency, 800);
+  EXPECT_EQ(c.helpFileBase, "ORVELLED");
+  EXPECT_EQ(c.defaultExtension, ".ASC");
+  EXPECT_EQ(c.makeBackup, "J");
+  EXPECT_EQ(c.keepMarginOnPlainSave, "N");
+  EXPECT_EQ(c.rewrapOnMarginChange, "J");
+  EXPECT_EQ(c.fileListSortColumn, 1);
+  EXPECT_FALSE(c.exitToProgramDir);
+  for (const std::string& p : c.programEntries) EXPECT_EQ(p, "");
+
+  // Readable colours: backgrounds that a cell can show, text unlike its
+  // background, and not the monochrome set.
+  const ColourSet& col = c.colours;
+  for (int bg : {col.colorBackground, col.colorFrame, col.colorIndicatorBg, col.colorBlockBg,
+                 col.colorDialogBg, col.colorMessageBg, col.colorAccessoryTitleBg, col.colorListBg})
+    EXPECT_LT(bg, 8);
+  EXPECT_NE(col.colorText, col.colorBackground);
+  EXPECT_NE(col.colorKeyName, col.colorFrame);
+  EXPECT_NE(col.colorMessageFg, col.colorMessageBg);
+  EXPECT_NE(col.colorDialogFg, col.colorDialogBg);
+  EXPECT_NE(col.colorListText, col.colorListBg);
+  EXPECT_NE(col.colorBlockFg, col.colorBlockBg);
+  EXPECT_NE(col.colorBackground, monochromeColours().colorBackground);
+  EXPECT_EQ(col.colorTableBodyBg, col.colorFrame);
+  EXPECT_EQ(col.colorTableBodyFg, col.colorKeyName);
+}
+
+}  // namespace
+}  // namespace orv
