@@ -42,7 +42,9 @@ int errnoToRuntimeError(int err, bool writing, const std::string& hostPath) {
   if (err == ENOENT) {
     // A missing directory on the way is a wrong path, not a missing file.
     const size_t slash = hostPath.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+    const std::string dir = slash == std::string::npos ? std::string(".")
+                            : slash == 0               ? std::string("/")
+                                                       : hostPath.substr(0, slash);
     struct stat st;
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 76;
   }

@@ -60,11 +60,12 @@ const std::vector<Named>& namedKeys() {
       const char* name;
       int scan;
     } plain[] = {
-        {"Hoch", 72},          {"Runter", 80},          {"Links", 75},           {"Rechts", 77},
-        {"Pos1", 71},          {"Ende", 79},            {"Bild_hoch", 73},       {"Bild_runter", 81},
-        {"Einfg", 82},         {"Entf", 83},            {"Shift+Tab", 15},       {"Strg+Links", 115},
-        {"Strg+Rechts", 116},  {"Strg+Pos1", 119},      {"Strg+Ende", 117},      {"Strg+Bild_hoch", 132},
-        {"Strg+Bild_runter", 118},
+        {"Hoch", 72},         {"Runter", 80},        {"Links", 75},
+        {"Rechts", 77},       {"Pos1", 71},          {"Ende", 79},
+        {"Bild_hoch", 73},    {"Bild_runter", 81},   {"Einfg", 82},
+        {"Entf", 83},         {"Shift+Tab", 15},     {"Strg+Links", 115},
+        {"Strg+Rechts", 116}, {"Strg+Pos1", 119},    {"Strg+Ende", 117},
+        {"Strg+Bild_hoch", 132}, {"Strg+Bild_runter", 118},
     };
     for (const auto& p : plain) add(p.name, ext(p.scan));
     add("Shift+Runter", ext(80), 15);

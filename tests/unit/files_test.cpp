@@ -70,7 +70,8 @@ TEST_F(FilesTest, LineEnds) {
 
 TEST_F(FilesTest, LongTextKeepsEveryLine) {
   std::string bytes;
-  for (int i = 0; i < 20000; ++i) bytes += std::to_string(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (int i = 0; i < 20000; ++i) bytes += std::to_string(i) + ends[i % 3];
   write("lang.txt", bytes);
   std::vector<std::string> lines;
   ASSERT_EQ(readTextLines(drives_, "D:\\LANG.TXT", lines), 0);
