@@ -101,7 +101,7 @@ InputEvent HeadlessBackend::poll(int /*timeoutMs*/) {
         k.key.code = std::string(1, step.text[i - 1]);
         steps_.push_front(k);
       }
-      if (step.text.empty()) return {};
+      if (step.text.empty()) return poll(0);  // nothing to type: next step
       ev.kind = InputEvent::Kind::Key;
       ev.key.code = std::string(1, step.text[0]);
       break;

@@ -36,7 +36,8 @@ ScriptStep mouseStep(int row, int col, int buttons) {
 
 TEST(HeadlessBackend, StepsArriveInOrderThenTheScriptEnds) {
   HeadlessBackend b;
-  b.setScript({keyStep(std::string{'\0', 59}), textStep("ab"), waitStep(5), keyStep("\x1B")});
+  b.setScript({keyStep(std::string{'\0', 59}), textStep("ab"), textStep(""), waitStep(5),
+               keyStep("\x1B")});
   b.pushKey(KeyEvent{std::string{'\0', 80}, 15});
 
   const struct {
