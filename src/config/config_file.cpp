@@ -19,7 +19,9 @@ constexpr const char* kConfigName = "ORVELLED.CFG";
 constexpr size_t kMaxEntryLines = 116;  // 115 entries and the ENDE: line
 constexpr int kInputPastEnd = 62;
 // Stored when the right margin of the file is unusable.
-constexpr int kRightMarginFallback = 79;
+// The scroll bar stands in column rightMargin + 2, so 78 is the widest
+// margin the screen can show.
+constexpr int kRightMarginFallback = 78;
 
 bool isEndLine(const std::string& line) { return line.compare(0, 5, "ENDE:") == 0; }
 
@@ -78,6 +80,9 @@ void interpretColour(EditorState& s, int n, const std::string& line) {
   c.*colourEntry(n) = value;
   if (n == 58) c.colorTableBodyBg = value;
   if (n == 59) c.colorTableBodyFg = value;
+  // The colours are in force as soon as they are read: a box for a later
+  // bad entry already shows in the configured message colours.
+  s.colours = c;
 }
 
 void interpretSetting(EditorState& s, int n, const std::string& line) {
@@ -109,7 +114,8 @@ void interpretSetting(EditorState& s, int n, const std::string& line) {
       break;
     case 84:
       ok = c.leftMargin + 21 <= v && v <= 80;
-      c.rightMargin = ok ? v - 1 : kRightMarginFallback;
+      // A file value of 80 is accepted but shown as 79: the scroll bar must stay on screen.
+      c.rightMargin = ok ? std::min(v - 1, kRightMarginFallback) : kRightMarginFallback;
       break;
     case 85:
       c.screenSaverMinutes = v >= 0 && v <= 60 ? v : 4;

@@ -6,7 +6,7 @@
 //             @cursor ROW COL [sichtbar|unsichtbar]
 //             @attr ROW COL[-COL2] FG BG      (FG + 16 = blinking)
 //             @status N | @status läuft       (exit status, or still running)
-//             @beeps N   @shell N   @tones F,F,...
+//             @beeps N   @shell N   @tones F,F,...   @shape START END
 //   args      command-line tail (optional)
 //   doc       text placed in the buffer after start-up (optional, UTF-8)
 //   config    entry replacements "NN text" for ORVELLED.CFG, or the single
@@ -193,17 +193,25 @@ class ScreenCase : public testing::Test {
         in >> r >> col >> vis;
         EXPECT_EQ(sc.cursor.row, r) << c;
         EXPECT_EQ(sc.cursor.col, col) << c;
-        if (vis == "sichtbar") EXPECT_TRUE(sc.cursor.visible) << c;
-        if (vis == "unsichtbar") EXPECT_FALSE(sc.cursor.visible) << c;
+        if (vis == "sichtbar") {
+          EXPECT_TRUE(sc.cursor.visible) << c;
+        } else if (vis == "unsichtbar") {
+          EXPECT_FALSE(sc.cursor.visible) << c;
+        }
       } else if (what == "@attr") {
         int r = 0, fg = 0, bg = 0;
         std::string cols;
         in >> r >> cols >> fg >> bg;
         int c1 = std::stoi(cols), c2 = c1;
         if (size_t dash = cols.find('-'); dash != std::string::npos) c2 = std::stoi(cols.substr(dash + 1));
-        for (int col = c1; col <= c2; ++col)
-          EXPECT_EQ(static_cast<int>(sc.attrAt(r, col)), static_cast<int>(makeAttr(fg, bg)))
-              << c << " at column " << col;
+        for (int col = c1; col <= c2; ++col) {
+          const int a = sc.attrAt(r, col);
+          const int fgGot = (a & 15) + ((a & 0x80) ? 16 : 0), bgGot = (a >> 4) & 7;
+          if (a != makeAttr(fg, bg)) {
+            ADD_FAILURE() << c << ": column " << col << " has " << fgGot << " on " << bgGot;
+            break;
+          }
+        }
       } else if (what == "@status") {
         std::string v;
         in >> v;
@@ -213,6 +221,11 @@ class ScreenCase : public testing::Test {
           EXPECT_FALSE(outcome.running) << c;
           EXPECT_EQ(outcome.status, std::stoi(v)) << c;
         }
+      } else if (what == "@shape") {
+        int a = 0, b = 0;
+        in >> a >> b;
+        EXPECT_EQ(sc.cursor.startLine, a) << c;
+        EXPECT_EQ(sc.cursor.endLine, b) << c;
       } else if (what == "@beeps") {
         int n = 0;
         in >> n;
