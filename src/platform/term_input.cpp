@@ -1,0 +1,183 @@
+// Reading the terminal: keys through curses with the sequences taught at
+// start, mouse reports, resizes, signals and the loss of the terminal.
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/key_notation.h"
+#include "platform/term_impl.h"
+#include "platform/term_signals.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace orv {
+
+namespace {
+
+// Long enough for the bytes of a sequence to arrive together, short enough
+// that a lone Esc feels immediate.
+constexpr int kEscDelayMs = 25;
+// Reads that end early without a key before the input counts as gone.
+constexpr int kFruitlessLimit = 200;
+
+term::KeyDecoder::Terminal cursesTerminal() {
+  term::KeyDecoder::Terminal t;
+  t.keyDefined = [](const std::string& bytes) { return key_defined(bytes.c_str()); };
+  t.defineKey = [](const std::string& bytes, int code) { return define_key(bytes.c_str(), code) == OK; };
+  t.capability = [](const std::string& name) -> std::optional<std::string> {
+    const char* value = tigetstr(name.c_str());
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::nullopt;
+    return std::string(value);
+  };
+  return t;
+}
+
+std::string hexToken(const std::string& code) {
+  std::string out = "?";
+  char buf[4];
+  for (unsigned char c : code) {
+    std::snprintf(buf, sizeof buf, "%02X", c);
+    out += buf;
+  }
+  return out;
+}
+
+}  // namespace
+
+void TerminalBackend::Impl::setupInput() {
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(kEscDelayMs);
+  // raw() leaves XON/XOFF to the terminal driver on some systems; Ctrl+S
+  // and Ctrl+Q are editor keys.
+  termios mode;
+  if (tcgetattr(STDIN_FILENO, &mode) == 0) {
+    mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | IXANY));
+    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+  }
+  def_prog_mode();
+
+  decoder = term::KeyDecoder(linuxConsole);
+  decoder.install(cursesTerminal());
+
+  mmask_t old = 0;
+  const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &old);
+  // Without this a press that is followed by a drag never shows up.
+  mouseinterval(0);
+  mouseReports = got != 0;
+
+  if (const char* path = std::getenv("ORVELLED_KEYLOG"); path && *path)
+    keyLog = std::fopen(path, "a");
+}
+
+void TerminalBackend::Impl::mouseReportsOn() {
+  // curses asks for press/release reports only (1000); button-event
+  // tracking (1002) adds motion while a button is held, for dragging. It
+  // must follow curses' own request, which would switch it off again.
+  if (mouseReports) writeTerminal("\x1b[?1002h");
+}
+
+void TerminalBackend::Impl::mouseReportsOff() {
+  if (mouseReports) writeTerminal("\x1b[?1002l");
+  mouse.reset();
+}
+
+InputEvent TerminalBackend::Impl::keyEvent(const KeyEvent& key) {
+  if (keyLog) {
+    std::string token = keyToken(key);
+    if (token.empty()) token = hexToken(key.code);
+    std::fputs(token.c_str(), keyLog);
+    std::fputc('\n', keyLog);
+    std::fflush(keyLog);
+  }
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Key;
+  ev.key = key;
+  return ev;
+}
+
+bool TerminalBackend::Impl::inputLost(int err) {
+  if (err == EIO || err == EBADF) return true;
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0) {
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    // Readable, yet the read gave nothing: the end of the input.
+    if ((p.revents & POLLIN) && ++fruitlessReads >= 3) return true;
+  }
+  return ++fruitlessReads >= kFruitlessLimit;
+}
+
+InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  mouse.settle();
+  InputEvent ev;
+  for (;;) {
+    switch (term::pendingSignalEvent()) {
+      case term::SignalEvent::Terminate: ev.kind = InputEvent::Kind::Terminate; return ev;
+      case term::SignalEvent::Hangup: ev.kind = InputEvent::Kind::Hangup; return ev;
+      case term::SignalEvent::None: break;
+    }
+    if (lost || !active) {
+      if (lost) ev.kind = InputEvent::Kind::Hangup;
+      return ev;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const int wait = static_cast<int>(std::max<long long>(left.count(), 0));
+    wtimeout(stdscr, wait);
+    wint_t ch = 0;
+    errno = 0;
+    const int got = wget_wch(stdscr, &ch);
+    if (got == ERR) {
+      const int err = errno;
+      if (term::pendingSignalEvent() != term::SignalEvent::None) continue;
+      // A read that ends before its time without a key: the terminal may
+      // be gone.
+      const bool early = wait > 0 && Clock::now() < deadline && err != EINTR;
+      if ((early || err == EIO) && inputLost(err)) {
+        lost = true;
+        continue;
+      }
+      if (Clock::now() >= deadline) return ev;
+      continue;
+    }
+    fruitlessReads = 0;
+    if (got == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE) {
+        checkSize();
+        continue;
+      }
+      if (ch == KEY_MOUSE) {
+        MEVENT report;
+        if (getmouse(&report) == OK && !tooSmall) {
+          mouse.apply(report.y, report.x, static_cast<uint32_t>(report.bstate));
+          ev.kind = InputEvent::Kind::Mouse;
+          return ev;
+        }
+        continue;
+      }
+      if (tooSmall) continue;
+      if (auto key = decoder.fromCode(static_cast<int>(ch))) return keyEvent(*key);
+      continue;
+    }
+    if (tooSmall) continue;
+    const term::CharDecode decoded = term::decodeCharacter(static_cast<char32_t>(ch));
+    if (decoded.refused) {
+      ::beep();
+      continue;
+    }
+    if (decoded.key) return keyEvent(*decoded.key);
+  }
+}
+
+}  // namespace orv

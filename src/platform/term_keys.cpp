@@ -1,0 +1,327 @@
+#include "platform/term_keys.h"
+
+#include <curses.h>
+
+#include <cstring>
+
+#include "config/key_codes.h"
+#include "platform/cp437.h"
+
+namespace orv::term {
+
+namespace {
+
+KeyEvent ext(int scan, int hotKey = 0) {
+  return KeyEvent{std::string{'\0', static_cast<char>(scan)}, hotKey};
+}
+KeyEvent chr(int code) { return KeyEvent{std::string(1, static_cast<char>(code)), 0}; }
+
+int letterScan(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  const char* p = std::strchr(kLetterTable, letter);
+  if (letter < 'A' || letter > 'Z' || p == nullptr) return 0;
+  return (p[1] - '0') * 10 + (p[2] - '0');
+}
+
+struct NavScans {
+  int plain;
+  int ctrl;
+};
+
+NavScans scansOf(NavKey key) {
+  switch (key) {
+    case NavKey::Up: return {72, 141};
+    case NavKey::Down: return {80, 145};
+    case NavKey::Right: return {77, 116};
+    case NavKey::Left: return {75, 115};
+    case NavKey::Home: return {71, 119};
+    case NavKey::End: return {79, 117};
+    case NavKey::Insert: return {82, 146};
+    case NavKey::Delete: return {83, 147};
+    case NavKey::PageUp: return {73, 132};
+    case NavKey::PageDown: return {81, 118};
+  }
+  return {0, 0};
+}
+
+// The hot keys of the keyboard traps, by the control code of the letter.
+int ctrlAltHotKey(int code) {
+  switch (code) {
+    case 'L' - 64: return 17;
+    case 'R' - 64: return 18;
+    case 'Z' - 64: return 19;
+    case 'B' - 64: return 20;
+    case 'A' - 64: return 21;
+    default: return 0;
+  }
+}
+
+std::string modified(const std::string& head, int modifier, const std::string& tail) {
+  return head + ";" + std::to_string(modifier) + tail;
+}
+
+std::vector<SequenceKey> buildSequences() {
+  std::vector<SequenceKey> out;
+  auto add = [&out](std::string bytes, const KeyEvent& key) {
+    out.push_back({std::move(bytes), key, true});
+  };
+
+  // Cursor keys and Home/End with a final letter: normal and application
+  // mode, and the xterm form with a modifier parameter.
+  struct Final {
+    char letter;
+    NavKey key;
+  };
+  for (Final f : {Final{'A', NavKey::Up}, Final{'B', NavKey::Down}, Final{'C', NavKey::Right},
+                  Final{'D', NavKey::Left}, Final{'H', NavKey::Home}, Final{'F', NavKey::End}}) {
+    add(std::string("\x1b[") + f.letter, navKey(f.key));
+    add(std::string("\x1bO") + f.letter, navKey(f.key));
+    for (int m = 2; m <= 8; ++m) add(modified("\x1b[1", m, std::string(1, f.letter)), navKey(f.key, m));
+  }
+
+  // Editing keys of the vt220 kind, \e[n~, with modifiers; 1/4 and 7/8 are
+  // the Home/End of the Linux console and of rxvt.
+  struct Tilde {
+    int number;
+    NavKey key;
+  };
+  for (Tilde t : {Tilde{1, NavKey::Home}, Tilde{2, NavKey::Insert}, Tilde{3, NavKey::Delete},
+                  Tilde{4, NavKey::End}, Tilde{5, NavKey::PageUp}, Tilde{6, NavKey::PageDown},
+                  Tilde{7, NavKey::Home}, Tilde{8, NavKey::End}}) {
+    const std::string head = "\x1b[" + std::to_string(t.number);
+    add(head + "~", navKey(t.key));
+    for (int m = 2; m <= 8; ++m) add(modified(head, m, "~"), navKey(t.key, m));
+  }
+
+  // Function keys: F1-F4 as SS3 P..S or CSI 1;m P..S, all of them as CSI n~.
+  for (int n = 1; n <= 4; ++n) {
+    const char letter = static_cast<char>('P' + n - 1);
+    add(std::string("\x1bO") + letter, functionKey(n));
+    for (int m = 2; m <= 8; ++m)
+      add(modified("\x1b[1", m, std::string(1, letter)), functionKey(n, m));
+  }
+  const int tildeNumbers[12] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+  for (int n = 1; n <= 12; ++n) {
+    const std::string head = "\x1b[" + std::to_string(tildeNumbers[n - 1]);
+    add(head + "~", functionKey(n));
+    for (int m = 2; m <= 8; ++m) add(modified(head, m, "~"), functionKey(n, m));
+  }
+  // Linux console F1-F5.
+  for (int n = 1; n <= 5; ++n) add(std::string("\x1b[[") + static_cast<char>('A' + n - 1), functionKey(n));
+
+  // rxvt: shifted arrows as CSI a..d, Ctrl arrows as SS3 a..d, Ctrl on the
+  // editing keys as a final '^'.
+  const NavKey rxvtArrows[4] = {NavKey::Up, NavKey::Down, NavKey::Right, NavKey::Left};
+  for (int i = 0; i < 4; ++i) {
+    add(std::string("\x1b[") + static_cast<char>('a' + i), navKey(rxvtArrows[i], kModShift));
+    add(std::string("\x1bO") + static_cast<char>('a' + i), navKey(rxvtArrows[i], kModCtrl));
+  }
+  for (Tilde t : {Tilde{2, NavKey::Insert}, Tilde{3, NavKey::Delete}, Tilde{5, NavKey::PageUp},
+                  Tilde{6, NavKey::PageDown}, Tilde{7, NavKey::Home}, Tilde{8, NavKey::End}})
+    add("\x1b[" + std::to_string(t.number) + "^", navKey(t.key, kModCtrl));
+
+  add("\x1b[Z", ext(15));    // Shift+Tab
+  add("\x1bOM", chr(13));    // Enter on the keypad
+
+  // Alt+printable. ESC [ and ESC O begin the sequences above and stay free.
+  for (int c = 0x20; c <= 0x7E; ++c) {
+    if (c == '[' || c == 'O') continue;
+    auto key = altCharacter(static_cast<char>(c));
+    out.push_back({std::string{'\x1b', static_cast<char>(c)}, key.value_or(KeyEvent{}), key.has_value()});
+  }
+  // Ctrl+Alt+letter as ESC + control code, and in xterm's modifyOtherKeys
+  // and CSI u forms.
+  for (int code = 1; code <= 26; ++code)
+    add(std::string{'\x1b', static_cast<char>(code)}, *ctrlAltCode(code));
+  add("\x1b\x7f", *ctrlAltCode(127));
+  for (int c = 'a'; c <= 'z'; ++c) {
+    const KeyEvent key = *ctrlAltCode(c - 'a' + 1);
+    add("\x1b[27;7;" + std::to_string(c) + "~", key);
+    add("\x1b[" + std::to_string(c) + ";7u", key);
+  }
+  return out;
+}
+
+std::vector<NamedKey> buildNames() {
+  struct Base {
+    const char* name;
+    NavKey key;
+  };
+  const Base bases[] = {{"kUP", NavKey::Up},      {"kDN", NavKey::Down},    {"kRIT", NavKey::Right},
+                        {"kLFT", NavKey::Left},   {"kHOM", NavKey::Home},   {"kEND", NavKey::End},
+                        {"kIC", NavKey::Insert},  {"kDC", NavKey::Delete},  {"kPRV", NavKey::PageUp},
+                        {"kNXT", NavKey::PageDown}};
+  std::vector<NamedKey> out;
+  // kUP and kDN alone are the shifted arrows; kLFT, kRIT ... alone are
+  // standard capabilities that curses already numbers.
+  out.push_back({"kUP", navKey(NavKey::Up, kModShift)});
+  out.push_back({"kDN", navKey(NavKey::Down, kModShift)});
+  for (const Base& b : bases)
+    for (int m = 2; m <= 8; ++m) out.push_back({b.name + std::to_string(m), navKey(b.key, m)});
+  return out;
+}
+
+}  // namespace
+
+KeyEvent navKey(NavKey key, int modifier) {
+  const int bits = modifier > 1 ? modifier - 1 : 0;
+  const NavScans s = scansOf(key);
+  if (bits & 4) return ext(s.ctrl);
+  int hot = 0;
+  if (bits == 1 && key == NavKey::Down) hot = 15;
+  if (bits == 1 && key == NavKey::Up) hot = 16;
+  return ext(s.plain, hot);
+}
+
+KeyEvent functionKey(int number, int modifier) {
+  const int bits = modifier > 1 ? modifier - 1 : 0;
+  // The keyboard gives Alt precedence over Ctrl, Ctrl over Shift.
+  if (number >= 11) {
+    const int i = number - 11;
+    if (bits & 2) return ext(139 + i);
+    if (bits & 4) return ext(137 + i);
+    if (bits & 1) return ext(135 + i);
+    return ext(133 + i);
+  }
+  const int i = number - 1;
+  if (bits & 2) return ext(104 + i);
+  if (bits & 4) return ext(94 + i);
+  if (bits & 1) return ext(84 + i);
+  return ext(59 + i);
+}
+
+std::optional<KeyEvent> altCharacter(char ch) {
+  if (int scan = letterScan(ch)) return ext(scan);
+  if (ch >= '1' && ch <= '9') return ext(120 + (ch - '1'));
+  if (ch == '0') return ext(129);
+  // Punctuation keys as the enhanced keyboard reports them with Alt.
+  switch (ch) {
+    case '-': return ext(130);
+    case '=': return ext(131);
+    case ']': return ext(27);
+    case ';': return ext(39);
+    case '\'': return ext(40);
+    case '`': return ext(41);
+    case '\\': return ext(43);
+    case ',': return ext(51);
+    case '.': return ext(52);
+    case '/': return ext(53);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<KeyEvent> ctrlAltCode(int code) {
+  // Backspace, Tab and Enter are control codes too; with ESC in front they
+  // are far more likely Alt+Backspace, Alt+Tab and Alt+Enter.
+  switch (code) {
+    case 8:
+    case 127: return ext(14);
+    case 9: return ext(165);
+    case 13: return ext(28);
+    default: break;
+  }
+  if (code < 1 || code > 26) return std::nullopt;
+  return ext(letterScan(static_cast<char>('A' + code - 1)), ctrlAltHotKey(code));
+}
+
+CharDecode decodeCharacter(char32_t ch) {
+  if (ch == 0) return {};
+  if (ch == 8 || ch == 127) return {chr(8)};
+  if (ch < 127) return {chr(static_cast<int>(ch))};
+  if (auto code = unicodeToCp437(ch)) return {chr(*code)};
+  return {std::nullopt, true};
+}
+
+std::optional<KeyEvent> cursesKey(int code, bool linuxConsole) {
+  switch (code) {
+    case KEY_UP: return navKey(NavKey::Up);
+    case KEY_DOWN: return navKey(NavKey::Down);
+    case KEY_LEFT: return navKey(NavKey::Left);
+    case KEY_RIGHT: return navKey(NavKey::Right);
+    case KEY_HOME: case KEY_A1: return navKey(NavKey::Home);
+    case KEY_END: case KEY_C1: return navKey(NavKey::End);
+    case KEY_PPAGE: case KEY_A3: return navKey(NavKey::PageUp);
+    case KEY_NPAGE: case KEY_C3: return navKey(NavKey::PageDown);
+    case KEY_IC: return navKey(NavKey::Insert);
+    case KEY_DC: return navKey(NavKey::Delete);
+    case KEY_SR: return navKey(NavKey::Up, kModShift);
+    case KEY_SF: return navKey(NavKey::Down, kModShift);
+    case KEY_SLEFT: return navKey(NavKey::Left, kModShift);
+    case KEY_SRIGHT: return navKey(NavKey::Right, kModShift);
+    case KEY_SHOME: return navKey(NavKey::Home, kModShift);
+    case KEY_SEND: return navKey(NavKey::End, kModShift);
+    case KEY_SPREVIOUS: return navKey(NavKey::PageUp, kModShift);
+    case KEY_SNEXT: return navKey(NavKey::PageDown, kModShift);
+    case KEY_SIC: return navKey(NavKey::Insert, kModShift);
+    case KEY_SDC: return navKey(NavKey::Delete, kModShift);
+    case KEY_BACKSPACE: return chr(8);
+    case KEY_ENTER: return chr(13);
+    case KEY_BTAB: return ext(15);
+    default: break;
+  }
+  if (code < KEY_F(1) || code > KEY_F(63)) return std::nullopt;
+  const int n = code - KEY_F0;
+  if (linuxConsole) {
+    // The console sends Shift+F1/F2 as F11/F12 and numbers Shift+F3..F10
+    // on from F13; it has no Ctrl or Alt function keys for programs.
+    if (n <= 10) return functionKey(n);
+    if (n <= 20) return functionKey(n - 10, kModShift);
+    return std::nullopt;
+  }
+  // terminfo counts 12 keys per modifier: Shift, Ctrl, Ctrl+Shift, Alt, Alt+Shift.
+  const int group = (n - 1) / 12;
+  const int key = (n - 1) % 12 + 1;
+  const int modifiers[6] = {1, 2, 5, 6, 3, 4};
+  if (group > 5) return std::nullopt;
+  return functionKey(key, modifiers[group]);
+}
+
+const std::vector<SequenceKey>& sequenceTable() {
+  static const std::vector<SequenceKey> table = buildSequences();
+  return table;
+}
+
+const std::vector<NamedKey>& extendedNameTable() {
+  static const std::vector<NamedKey> table = buildNames();
+  return table;
+}
+
+void KeyDecoder::install(const Terminal& terminal) {
+  // The terminal's own extended names first: they are right for this TERM
+  // even where it sends something else than xterm.
+  for (const NamedKey& named : extendedNameTable()) {
+    auto bytes = terminal.capability(named.capName);
+    if (bytes && !bytes->empty()) bind(terminal, *bytes, named.key, true);
+  }
+  for (const SequenceKey& seq : sequenceTable()) bind(terminal, seq.bytes, seq.key, seq.meaningful);
+}
+
+void KeyDecoder::bind(const Terminal& terminal, const std::string& bytes, const KeyEvent& key,
+                      bool meaningful) {
+  const std::optional<KeyEvent> value = meaningful ? std::optional<KeyEvent>(key) : std::nullopt;
+  const int code = terminal.keyDefined(bytes);
+  if (code < 0) return;  // a prefix of one of the terminal's keys: leave those intact
+  if (code > 0) {
+    // The terminal has a code for it: a fixed curses code keeps its meaning,
+    // an extended one learns ours.
+    if (!cursesKey(code, linuxConsole_)) bound_.try_emplace(code, value);
+    return;
+  }
+  const int own = nextCode_++;
+  if (terminal.defineKey(bytes, own)) {
+    bound_[own] = value;
+    ++ownDefinitions_;
+  }
+}
+
+std::optional<KeyEvent> KeyDecoder::fromCode(int code, bool* swallowed) const {
+  if (swallowed) *swallowed = false;
+  auto it = bound_.find(code);
+  if (it != bound_.end()) {
+    if (!it->second && swallowed) *swallowed = true;
+    return it->second;
+  }
+  return cursesKey(code, linuxConsole_);
+}
+
+}  // namespace orv::term

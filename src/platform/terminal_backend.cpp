@@ -1,0 +1,243 @@
+// Taking the terminal over, giving it back (at the end, for a shell, on a
+// crash), and the small services: clock, bell, BIOS facts.
+#include "platform/terminal_backend.h"
+
+#include <langinfo.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/term_impl.h"
+#include "platform/term_signals.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace orv {
+
+namespace {
+
+TerminalBackend::Impl* gActive = nullptr;
+bool gAtExitRegistered = false;
+
+bool utf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+// Only the character type: numbers and messages elsewhere in the program
+// keep the C conventions.
+void chooseLocale() {
+  std::setlocale(LC_CTYPE, "");
+  if (utf8Locale()) return;
+  // The glyphs need UTF-8; a terminal today speaks it even when the
+  // environment does not say so.
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+    if (std::setlocale(LC_CTYPE, name) && utf8Locale()) return;
+}
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+bool canAddressCursor() {
+  const char* cup = tigetstr("cup");
+  return cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+}
+
+}  // namespace
+
+LocalDateTime hostNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm t{};
+  localtime_r(&ts.tv_sec, &t);
+  LocalDateTime d;
+  d.year = t.tm_year + 1900;
+  d.month = t.tm_mon + 1;
+  d.day = t.tm_mday;
+  d.hour = t.tm_hour;
+  d.minute = t.tm_min;
+  d.secondsSinceMidnight = t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
+  return d;
+}
+
+void TerminalBackend::Impl::start() {
+  chooseLocale();
+  haveShellMode = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &shellMode) == 0;
+  // Before curses starts: it takes SIGINT and SIGTERM for itself when it
+  // finds them unhandled.
+  term::installSignalHandlers(haveShellMode ? &shellMode : nullptr);
+
+  const char* termName = std::getenv("TERM");
+  if (termName == nullptr || *termName == '\0') termName = "dumb";
+  curses = newterm(termName, stdout, stdin);
+  if (curses != nullptr && !canAddressCursor()) {
+    // A "dumb" terminal is nearly always an ANSI one that keeps quiet about
+    // it; without cursor addressing there is no full screen at all.
+    endwin();
+    delscreen(curses);
+    curses = nullptr;
+  }
+  if (curses == nullptr) curses = newterm("vt100", stdout, stdin);
+  if (curses == nullptr) {
+    term::removeSignalHandlers();
+    std::fprintf(stderr, "ORVELL-EDT: Das Terminal \"%s\" wird nicht unterst\xC3\xBCtzt.\n", termName);
+    std::exit(1);
+  }
+  set_term(curses);
+  linuxConsole = std::strncmp(termName, "linux", 5) == 0;
+
+  const bool noColour = envSet("NO_COLOR");
+  monochrome = noColour || !has_colors();
+  if (!monochrome) start_color();
+  colourMode = term::chooseColourMode(!monochrome, monochrome ? 0 : COLORS, monochrome ? 0 : COLOR_PAIRS,
+                                      noColour);
+  initColours();
+  setupInput();
+
+  active = true;
+  gActive = this;
+  if (!gAtExitRegistered) {
+    // Also when something calls exit() deep inside the editor.
+    std::atexit([] {
+      if (gActive) gActive->shutdown();
+    });
+    gAtExitRegistered = true;
+  }
+  tooSmall = !fits();
+  if (tooSmall)
+    showSizeNote();
+  else
+    wrefresh(stdscr);
+  mouseReportsOn();
+}
+
+void TerminalBackend::Impl::shutdown() {
+  if (curses == nullptr) return;
+  if (active) {
+    mouseReportsOff();
+    writeTerminal("\x1b[0 q");
+    endwin();
+    active = false;
+  }
+  delscreen(curses);
+  curses = nullptr;
+  if (haveShellMode) tcsetattr(STDIN_FILENO, TCSANOW, &shellMode);
+  term::removeSignalHandlers();
+  if (keyLog) std::fclose(keyLog);
+  keyLog = nullptr;
+  if (gActive == this) gActive = nullptr;
+}
+
+void TerminalBackend::Impl::suspend() {
+  if (!active) return;
+  mouseReportsOff();
+  writeTerminal("\x1b[0 q");
+  shapeWritten = -1;
+  endwin();
+  active = false;
+}
+
+void TerminalBackend::Impl::resume() {
+  if (active || curses == nullptr) return;
+  reset_prog_mode();
+  active = true;
+  // The window may have changed its size while someone else had it.
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+      (ws.ws_row != LINES || ws.ws_col != COLS))
+    resizeterm(ws.ws_row, ws.ws_col);
+  checkSize();
+  mouseReportsOn();
+}
+
+TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) { impl_->start(); }
+
+TerminalBackend::~TerminalBackend() { impl_->shutdown(); }
+
+void TerminalBackend::present(const VideoMemory& video, const CursorState& cursor) {
+  impl_->present(video, cursor);
+}
+
+InputEvent TerminalBackend::poll(int timeoutMs) { return impl_->poll(timeoutMs); }
+
+MouseState TerminalBackend::mouse() const { return impl_->mouse.state(); }
+
+bool TerminalBackend::mouseAvailable() const { return impl_->mouseReports; }
+
+LocalDateTime TerminalBackend::now() const { return hostNow(); }
+
+void TerminalBackend::beep() {
+  if (impl_->active) ::beep();
+}
+
+// A terminal has no tones; the bell stands in for them.
+void TerminalBackend::tone(int, int) { beep(); }
+
+void TerminalBackend::suspend() { impl_->suspend(); }
+
+void TerminalBackend::resume() { impl_->resume(); }
+
+int TerminalBackend::runShell() {
+  impl_->suspend();
+  const char* shell = std::getenv("SHELL");
+  if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
+
+  // Ctrl+C in the shell is for the shell's programs, not for us.
+  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGABRT})
+      sigaction(sig, &dfl, nullptr);
+    execl(shell, shell, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0)
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  impl_->resume();
+  if (pid < 0) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+BiosFacts TerminalBackend::bios() const {
+  BiosFacts facts;
+  facts.switchSettings = 0;
+  if (impl_->monochrome) {
+    // A monochrome adapter: its port, its 14-line cells, and the equipment
+    // word's video bits set to 80 x 25 monochrome.
+    facts.crtcPort = 0x3B4;
+    facts.charHeight = 14;
+    facts.equipmentWord = 0x0031;
+  } else {
+    facts.crtcPort = 0x3D4;
+    facts.charHeight = 16;
+    facts.equipmentWord = 0x0021;
+  }
+  return facts;
+}
+
+}  // namespace orv
