@@ -1,0 +1,787 @@
+#include "core/editing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/display.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+
+namespace orv {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Op = std::function<void(EditorState&)>;
+
+// Types one character the way the main loop does.
+void typeChar(EditorState& s, char c) {
+  insertTyped(s, std::string(1, c));
+  wrapAfterTyping(s);
+  s.curCol += 1;
+}
+
+void typeText(EditorState& s, const std::string& text) {
+  for (char c : text) typeChar(s, c);
+}
+
+// The characters of a text without its blanks: what no wrap may lose.
+std::string characters(const Lines& lines) {
+  std::string all;
+  for (const std::string& l : lines)
+    for (char c : l)
+      if (c != ' ') all += c;
+  return all;
+}
+
+class EditTest : public ::testing::Test {
+ protected:
+  HeadlessBackend backend;
+  Machine machine{backend, MachineSetup{}};
+  EditorState s{machine};
+
+  void SetUp() override {
+    machine.textBudget = int64_t{64} << 20;
+    s.buffer.reset(100);
+    s.configRead = true;
+    s.leftMargin = 0;
+    s.rightMargin = 60;
+    s.statusAtTop = 1;
+    s.statusRow = 2;
+    s.rulerRow = 3;
+    s.firstTextRow = 4;
+    s.lastTextRow = 23;
+    s.rulerLine = std::string(80, '~');
+    for (int p = 9; p <= 80; p += 8) s.rulerLine[static_cast<size_t>(p - 1)] = '\x12';
+    s.colours.colorBackground = 1;
+    s.colours.colorText = 7;
+    s.colours.colorFrame = 3;
+    s.colours.colorStatus = 14;
+    s.colours.colorBlockFg = 0;
+    s.colours.colorBlockBg = 3;
+    s.colours.colorMessageFg = 15;
+    s.colours.colorMessageBg = 4;
+    s.config.bellDistance = -1;
+    s.config.bellFrequency = 880;
+    s.config.rewrapOnMarginChange = "J";
+    s.insertMode = 1;
+  }
+
+  void margins(int lm, int rm) {
+    s.leftMargin = lm;
+    s.rightMargin = rm;
+  }
+
+  void setText(const Lines& lines, int32_t maxLines = 100) {
+    s.buffer.reset(maxLines);
+    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
+    s.buffer.lineCount = static_cast<int32_t>(lines.size());
+  }
+
+  // Cursor on line n at screen column col, the window starting at top.
+  void at(int32_t n, int col, int32_t top = 1) {
+    s.topLine = top;
+    s.curLine = n;
+    s.curRow = s.firstTextRow + n - top;
+    s.curCol = col;
+  }
+
+  Lines text() const {
+    Lines v;
+    for (int32_t n = 1; n <= s.buffer.lineCount; ++n) v.push_back(s.buffer.line(n));
+    return v;
+  }
+
+  // Text-area part of a screen row: columns lm + 2 .. rm + 1.
+  std::string shown(int row) const {
+    return machine.screen.rowText(row).substr(static_cast<size_t>(s.leftMargin + 1),
+                                              static_cast<size_t>(s.rightMargin - s.leftMargin));
+  }
+
+  static std::string padded(const std::string& text, size_t width) {
+    std::string t = text;
+    t.resize(width, ' ');
+    return t;
+  }
+};
+
+// ---------------------------------------------------------------- typing
+
+TEST_F(EditTest, TypingInsertsOverwritesAndFillsTheGap) {
+  struct Case {
+    int insert, lm;
+    std::string line;
+    int col;  // screen column of the cursor
+    std::string typed, expected;
+  } cases[] = {
+      {1, 0, "abcd", 3, "X", "aXbcd"},
+      {1, 0, "abcd", 6, "X", "abcdX"},
+      {1, 0, "ab", 6, "X", "ab  X"},  // beyond the end: blanks first
+      {1, 0, "ab", 3, "XY", "aXYb"},
+      {1, 10, "abcd", 13, "X", "aXbcd"},
+      {1, 10, "", 15, "X", "   X"},
+      {0, 0, "abcd", 3, "X", "aXcd"},
+      {0, 0, "ab", 4, "X", "abX"},  // at the end overwrite appends
+      {0, 0, "ab", 6, "X", "ab  X"},
+      {0, 0, "abcd", 5, "XYZ", "abcX"},  // never longer, never shorter
+      {0, 10, "abcd", 12, "X", "Xbcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line + " col " + std::to_string(c.col) + " " + c.typed);
+    margins(c.lm, 70);
+    s.insertMode = c.insert;
+    s.modified = 0;
+    setText({c.line});
+    at(1, c.col);
+    insertTyped(s, c.typed);
+    EXPECT_EQ(s.buffer.line(1), c.expected);
+    EXPECT_EQ(s.modified, 1);
+    EXPECT_EQ(s.curCol, c.col);  // the caller advances the cursor
+    EXPECT_EQ(machine.screen.rowText(4).substr(static_cast<size_t>(c.lm + 1), c.expected.size()),
+              c.expected);
+  }
+}
+
+TEST_F(EditTest, MarginBellSoundsOnceAtItsDistance) {
+  struct Case {
+    int lm, rm, distance;
+    int ringsAtLength;  // 0: never
+  } cases[] = {
+      {0, 60, 10, 50},
+      {10, 60, 10, 40},
+      {0, 60, 0, 60},
+      {0, 60, -1, 0},
+      {5, 40, 3, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lm) + "/" + std::to_string(c.rm) + "/" + std::to_string(c.distance));
+    margins(c.lm, c.rm);
+    s.config.bellDistance = c.distance;
+    backend.tones.clear();
+    setText({""});
+    at(1, c.lm + 2);
+    std::vector<int> ringing;
+    for (int length = 1; length <= c.rm - c.lm; ++length) {
+      size_t before = backend.tones.size();
+      typeChar(s, 'a');
+      if (backend.tones.size() != before) ringing.push_back(length);
+    }
+    EXPECT_EQ(ringing, c.ringsAtLength ? std::vector<int>{c.ringsAtLength} : std::vector<int>{});
+    for (int hz : backend.tones) EXPECT_EQ(hz, 880);
+  }
+}
+
+TEST_F(EditTest, TypingAcrossTheMarginWrapsTheWord) {
+  struct Case {
+    const char* name;
+    int rm;
+    Lines before;
+    int32_t line;
+    int col;
+    std::string typed;
+    Lines after;
+    int32_t curLine;
+    int curCol;
+  } cases[] = {
+      {"word moves to a new last line", 20, {"The quick brown fox"}, 1, 21, "es",
+       {"The quick brown", "foxes"}, 2, 7},
+      {"word joins the next line", 20, {"The quick brown fox", "jumps"}, 1, 21, "es",
+       {"The quick brown", "foxes jumps"}, 2, 7},
+      {"empty separator line is kept", 20, {"The quick brown fox", "", "Next"}, 1, 21, "es",
+       {"The quick brown", "foxes", "", "Next"}, 2, 7},
+      {"typing goes on behind the word", 20, {"The quick brown fox"}, 1, 21, "es and",
+       {"The quick brown", "foxes and"}, 2, 11},
+      {"blank past the margin is dropped", 20, {"The quick brown foxy"}, 1, 22, " ",
+       {"The quick brown foxy", ""}, 2, 2},
+      {"blank past the margin before a line", 20, {"The quick brown foxy", "next"}, 1, 22, " ",
+       {"The quick brown foxy", "next"}, 2, 2},
+      {"insert inside pushes the last word", 20, {"The quick brown foxy"}, 1, 6, "x",
+       {"The xquick brown", "foxy"}, 1, 7},
+      {"typed letter ends the line's last word", 10, {"a aaaaaa b"}, 1, 10, "x",
+       {"a aaaaaax", "b"}, 2, 2},
+      // The blank after the letter is the first one, which the backward
+      // search does not find: the cursor keeps its column.
+      {"same with no blank before", 10, {"aaaaaaaa b"}, 1, 10, "x",
+       {"aaaaaaaax", "b"}, 2, 11},
+      {"long word breaks at the width", 10, {""}, 1, 2, "ab cccccccccccc",
+       {"ab", "cccccccccc", "cc"}, 3, 4},
+      {"word longer than two lines", 10, {""}, 1, 2, std::string(25, 'a'),
+       {std::string(10, 'a'), std::string(10, 'a'), "aaaaa"}, 3, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    margins(0, c.rm);
+    setText(c.before);
+    at(c.line, c.col);
+    typeText(s, c.typed);
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(s.curLine, c.curLine);
+    EXPECT_EQ(s.curRow, s.firstTextRow + c.curLine - 1);
+    EXPECT_EQ(s.curCol, c.curCol);
+    for (int32_t n = 1; n <= s.buffer.lineCount; ++n) EXPECT_LE(s.buffer.length(n), c.rm);
+    // Every character typed or there before is still there.
+    std::string had = characters(c.before) + characters({c.typed});
+    std::string has = characters(text());
+    std::sort(had.begin(), had.end());
+    std::sort(has.begin(), has.end());
+    EXPECT_EQ(has, had);
+  }
+}
+
+TEST_F(EditTest, WrapWithALeftMarginAndOnTheScreen) {
+  margins(10, 30);
+  setText({"The quick brown fox", "jumps"});
+  at(1, 10 + 21);
+  typeText(s, "es");
+  EXPECT_EQ(text(), (Lines{"The quick brown", "foxes jumps"}));
+  EXPECT_EQ(s.curCol, 10 + 7);
+  EXPECT_EQ(shown(4), padded("The quick brown", 20));
+  EXPECT_EQ(shown(5), padded("foxes jumps", 20));
+}
+
+TEST_F(EditTest, WrapOnTheLastWindowRowScrolls) {
+  margins(0, 20);
+  Lines lines(19, "x");
+  lines.push_back("The quick brown fox");
+  setText(lines);
+  at(20, 21);
+  typeText(s, "es");
+  EXPECT_EQ(s.curLine, 21);
+  EXPECT_EQ(s.topLine, 2);
+  EXPECT_EQ(s.curRow, 23);
+  EXPECT_EQ(s.buffer.lineCount, 21);
+  EXPECT_EQ(shown(22), padded("The quick brown", 20));
+  EXPECT_EQ(shown(23), padded("foxes", 20));
+}
+
+TEST_F(EditTest, WrapLinesCarriesOnThroughTheParagraph) {
+  margins(0, 10);
+  setText({"aaaa bbbb cccc", "dddd eeee", "ffff", "", "gggg"});
+  at(1, 2);
+  wrapLines(s);
+  EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc dddd", "eeee ffff", "", "gggg"}));
+}
+
+TEST_F(EditTest, WrapIntoAnEmptyLineKeepsTheBlockOnItsText) {
+  margins(0, 10);
+  setText({"aaaa bbbb cccc", "", "x", "y"});
+  s.blockStart = s.blockEnd = 4;
+  at(1, 2);
+  wrapLines(s);
+  EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc", "", "x", "y"}));
+  EXPECT_EQ(s.blockStart, 5);
+  EXPECT_EQ(s.blockEnd, 5);
+}
+
+// ------------------------------------------------------- Del, Backspace
+
+TEST_F(EditTest, DelAndBackspaceInsideTheLineRedrawWithATrailingBlank) {
+  struct Case {
+    bool del;
+    int col;
+    std::string after;
+    int curCol;
+  } cases[] = {
+      {true, 3, "acd", 3},
+      {true, 5, "abc", 5},
+      {false, 4, "acd", 3},
+      {false, 6, "abc", 5},
+      {false, 8, "abcd", 7},  // beyond the end there is nothing to remove
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.del) + " col " + std::to_string(c.col));
+    setText({"abcd", "next"});
+    at(1, c.col);
+    redrawWindow(s);
+    s.modified = 0;
+    c.del ? deleteChar(s) : backspace(s);
+    EXPECT_EQ(text(), (Lines{c.after, "next"}));
+    EXPECT_EQ(s.curCol, c.curCol);
+    EXPECT_EQ(s.modified, 1);
+    EXPECT_EQ(shown(4).substr(0, 5), padded(c.after, 5));
+  }
+}
+
+TEST_F(EditTest, JoiningLines) {
+  struct Case {
+    const char* name;
+    int rm;
+    Lines before;
+    int32_t line;
+    int col;
+    int32_t top;
+    bool del;
+    Lines after;
+    int32_t curLine;
+    int curCol;
+  } cases[] = {
+      {"backspace joins with one blank", 60, {"abc", "def"}, 2, 2, 1, false, {"abc def"}, 1, 5},
+      {"no blank after an empty line", 60, {"", "def", "x"}, 2, 2, 1, false, {"def", "x"}, 1, 2},
+      {"not on the first text row", 60, {"abc", "def"}, 2, 2, 2, false, {"abc", "def"}, 2, 2},
+      {"line 1 stays", 60, {"abc", "def"}, 1, 2, 1, false, {"abc", "def"}, 1, 2},
+      {"del at the end joins the next", 60, {"abc", "def", "x"}, 1, 5, 1, true,
+       {"abc def", "x"}, 1, 5},
+      {"del beyond the end joins too", 60, {"abc", "def"}, 1, 9, 1, true, {"abc def"}, 1, 5},
+      {"del at the end of the last line", 60, {"abc", "def"}, 2, 5, 1, true, {"abc", "def"}, 2, 5},
+      {"a join that wraps back", 10, {"aaaa bbbb", "cccc dddd"}, 2, 2, 1, false,
+       {"aaaa bbbb", "cccc dddd"}, 1, 11},
+      {"a join that wraps part", 12, {"aaaa bbbb", "cc dddddd", "eeee"}, 2, 2, 1, false,
+       {"aaaa bbbb cc", "dddddd eeee"}, 1, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    margins(0, c.rm);
+    setText(c.before);
+    at(c.line, c.col, c.top);
+    s.modified = 0;
+    c.del ? deleteChar(s) : backspace(s);
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(s.curLine, c.curLine);
+    EXPECT_EQ(s.curRow, s.firstTextRow + c.curLine - c.top);
+    EXPECT_EQ(s.curCol, c.curCol);
+    EXPECT_EQ(s.modified, 1);  // Del and Backspace always mark the text
+    EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
+  }
+}
+
+TEST_F(EditTest, JoinMovesTheLastLineUpAndRedraws) {
+  setText({"a", "b", "c", "d"});
+  at(2, 2);
+  backspace(s);
+  EXPECT_EQ(text(), (Lines{"a b", "c", "d"}));
+  EXPECT_EQ(s.buffer.line(4), "");
+  EXPECT_EQ(shown(4).substr(0, 3), "a b");
+  EXPECT_EQ(shown(6).substr(0, 1), "d");
+  EXPECT_EQ(shown(7).substr(0, 1), " ");
+}
+
+// ------------------------------------------------------------------ Enter
+
+TEST_F(EditTest, EnterSplitsInInsertModeAndOnlyMovesInOverwriteMode) {
+  struct Case {
+    int insert;
+    Lines before;
+    int32_t line;
+    int col;
+    Lines after;
+    int modified;
+  } cases[] = {
+      {1, {"abcdef"}, 1, 5, {"abc", "def"}, 1},
+      {1, {"abc", "x"}, 1, 3, {"a", "bc", "x"}, 1},
+      {1, {"ab  cd"}, 1, 5, {"ab", " cd"}, 1},  // trailing blanks of the head go
+      {1, {"abc"}, 1, 2, {"", "abc"}, 1},
+      {1, {"abc"}, 1, 9, {"abc", ""}, 1},
+      {0, {"abcdef", "x"}, 1, 4, {"abcdef", "x"}, 0},
+      {0, {"abc"}, 1, 3, {"abc", ""}, 0},  // the end of the text gets a line
+      {0, {"ab  ", "x"}, 1, 3, {"ab", "x"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before[0] + " insert " + std::to_string(c.insert));
+    s.insertMode = c.insert;
+    s.modified = 0;
+    setText(c.before);
+    at(c.line, c.col);
+    enterKey(s);
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(s.curLine, c.line + 1);
+    EXPECT_EQ(s.curRow, s.firstTextRow + c.line);
+    EXPECT_EQ(s.curCol, 2);
+    EXPECT_EQ(s.modified, c.modified);
+  }
+}
+
+TEST_F(EditTest, EnterScrollsAtTheBottomAndStopsAtCapacity) {
+  setText(Lines(20, "line"));
+  at(20, 6);
+  enterKey(s);
+  EXPECT_EQ(s.buffer.lineCount, 21);
+  EXPECT_EQ(s.topLine, 2);
+  EXPECT_EQ(s.curRow, 23);
+  EXPECT_EQ(shown(22), padded("line", 60));
+
+  // On line maxLines Enter does nothing, without a message.
+  setText({"a", "b", "c"}, 3);
+  at(3, 3);
+  enterKey(s);
+  EXPECT_EQ(text(), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(s.curLine, 3);
+  EXPECT_EQ(backend.beeps, 0);
+}
+
+// -------------------------------------------------------- block marks
+
+TEST_F(EditTest, BlockFollowsInsertedRemovedAndSplitLines) {
+  enum Kind { kEnter, kInsertLine, kDeleteLine };
+  struct Case {
+    Kind op;
+    int32_t start, end;
+    int32_t newStart, newEnd;
+  } cases[] = {
+      // Enter at line 3: a block beginning there moves down whole.
+      {kEnter, 3, 4, 4, 5},
+      {kEnter, 2, 3, 2, 4},
+      {kEnter, 4, 5, 5, 6},
+      {kEnter, 1, 2, 1, 2},
+      {kEnter, 3, 0, 4, 0},  // only the begin set
+      {kEnter, 0, 0, 0, 0},
+      // Empty line inserted at line 3.
+      {kInsertLine, 3, 4, 3, 5},
+      {kInsertLine, 2, 3, 2, 4},
+      {kInsertLine, 4, 5, 5, 6},
+      {kInsertLine, 1, 2, 1, 2},
+      {kInsertLine, 4, 0, 5, 0},
+      // Line 3 deleted.
+      {kDeleteLine, 3, 4, 3, 3},
+      {kDeleteLine, 2, 5, 2, 4},
+      {kDeleteLine, 4, 5, 3, 4},
+      {kDeleteLine, 1, 2, 1, 2},
+      {kDeleteLine, 3, 3, 0, 0},  // its only line gone: no block
+      {kDeleteLine, 5, 0, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.op) + ": " + std::to_string(c.start) + ".." + std::to_string(c.end));
+    setText({"1", "2", "3", "4", "5", "6"});
+    at(3, 2);
+    s.blockStart = c.start;
+    s.blockEnd = c.end;
+    if (c.op == kEnter) enterKey(s);
+    if (c.op == kInsertLine) insertEmptyLine(s);
+    if (c.op == kDeleteLine) deleteLine(s);
+    EXPECT_EQ(s.blockStart, c.newStart);
+    EXPECT_EQ(s.blockEnd, c.newEnd);
+  }
+}
+
+TEST_F(EditTest, BlockRulesAtTheirEdges) {
+  struct Case {
+    bool inserted;
+    int32_t n, start, end, newStart, newEnd;
+  } cases[] = {
+      {true, 5, 5, 7, 5, 8},  {true, 4, 5, 7, 6, 8},  {true, 7, 5, 7, 5, 8},
+      {true, 8, 5, 7, 5, 7},  {false, 5, 5, 7, 5, 6}, {false, 4, 5, 7, 4, 6},
+      {false, 7, 5, 7, 5, 6}, {false, 8, 5, 7, 5, 7}, {false, 5, 5, 5, 5, 4},
+  };
+  for (const Case& c : cases) {
+    s.blockStart = c.start;
+    s.blockEnd = c.end;
+    c.inserted ? blockLineInserted(s, c.n) : blockLineRemoved(s, c.n);
+    EXPECT_EQ(s.blockStart, c.newStart) << c.inserted << " at " << c.n;
+    EXPECT_EQ(s.blockEnd, c.newEnd) << c.inserted << " at " << c.n;
+  }
+}
+
+// -------------------------------------------------------------------- Tab
+
+TEST_F(EditTest, TabMovesToTheNextStop) {
+  struct Case {
+    int insert, rm;
+    std::string line;
+    int col;
+    std::string after;
+    int curCol, modified;
+  } cases[] = {
+      {1, 60, "abcdef", 4, "ab     cdef", 9, 1},
+      {1, 60, "abcdef", 9, "abcdef" + std::string(8, ' '), 17, 1},  // at a stop: the next one
+      {1, 60, "ab", 6, "ab   ", 9, 1},           // beyond the end
+      {0, 60, "ab", 3, "ab     ", 9, 0},         // overwrite pads up to the stop
+      {0, 60, "abcdefghij", 3, "abcdefghij", 9, 0},
+      {1, 20, "abcdef", 18, "abcdef", 18, 0},  // next stop 25 lies past the margin
+      {1, 16, "abcdef", 10, "abcdef" + std::string(7, ' '), 17, 1},  // a stop at rm + 1 counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line + " col " + std::to_string(c.col));
+    margins(0, c.rm);
+    s.insertMode = c.insert;
+    s.modified = 0;
+    setText({c.line});
+    at(1, c.col);
+    tabKey(s);
+    EXPECT_EQ(s.buffer.line(1), c.after);
+    EXPECT_EQ(s.curCol, c.curCol);
+    EXPECT_EQ(s.modified, c.modified);
+  }
+}
+
+TEST_F(EditTest, TabThatMakesTheLineTooLongWraps) {
+  margins(0, 20);
+  setText({"aaaa bbbb cccc dddd"});
+  at(1, 2);
+  tabKey(s);
+  EXPECT_EQ(text(), (Lines{"       aaaa bbbb", "cccc dddd"}));
+  EXPECT_EQ(s.curLine, 1);
+  EXPECT_EQ(s.curCol, 9);
+}
+
+// ------------------------------------------------ lines and words
+
+TEST_F(EditTest, InsertingAndDeletingWholeLines) {
+  struct Case {
+    const char* name;
+    bool insert;
+    Lines before;
+    int32_t line;
+    Lines after;
+  } cases[] = {
+      {"insert above the cursor line", true, {"a", "b"}, 2, {"a", "", "b"}},
+      {"insert on line 1", true, {"a"}, 1, {"", "a"}},
+      {"delete in the middle", false, {"a", "b", "c"}, 2, {"a", "c"}},
+      {"delete the last line keeps it empty", false, {"a", "b"}, 2, {"a", ""}},
+      {"delete the only line", false, {"abc"}, 1, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setText(c.before);
+    at(c.line, 4);
+    s.modified = 0;
+    c.insert ? insertEmptyLine(s) : deleteLine(s);
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
+    EXPECT_EQ(s.curLine, c.line);
+    EXPECT_EQ(s.curCol, c.insert ? 2 : 4);
+    EXPECT_EQ(s.modified, 1);
+    for (size_t i = 0; i < c.after.size(); ++i)
+      EXPECT_EQ(shown(4 + static_cast<int>(i)), padded(c.after[i], 60));
+  }
+}
+
+TEST_F(EditTest, DeleteWordRemovesUpToTheNextBlank) {
+  struct Case {
+    int col;
+    std::string after;
+  } cases[] = {
+      {2, " def ghi"},    // word under the cursor, the blank stays
+      {5, "abc ghi"},     // blank under the cursor goes with the next word
+      {6, "abc  ghi"},
+      {11, "abc def g"},  // to the end of the line
+      {13, "abc def ghi"},
+      {20, "abc def ghi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.col);
+    setText({"abc def ghi"});
+    s.blockStart = s.blockEnd = 1;
+    at(1, c.col);
+    redrawWindow(s);
+    deleteWord(s);
+    EXPECT_EQ(s.buffer.line(1), c.after);
+    EXPECT_EQ(s.curCol, c.col);
+    EXPECT_EQ(shown(4), padded(c.after, 60));
+    EXPECT_EQ(machine.screen.attrAt(4, 60), makeAttr(s.colours.colorBlockFg, s.colours.colorBlockBg));
+  }
+}
+
+// ----------------------------------------------------------- reflowing
+
+TEST_F(EditTest, ReflowLinesBreaksOverlongLines) {
+  struct Case {
+    const char* name;
+    Lines before;
+    Lines after;
+  } cases[] = {
+      {"exactly the width is left", {"aaaa bbbb", "cc"}, {"aaaa bbbb", "cc"}},
+      {"overflow goes to the next line", {"aaaa bbbb cccc", "dddd"}, {"aaaa bbbb", "cccc dddd"}},
+      {"a paragraph end gets a line", {"aaaa bbbb cccc", "", "x"}, {"aaaa bbbb", "cccc", "", "x"}},
+      {"the last line grows the text",
+       {"aaaa bbbb cccc dddd eeee"},
+       {"aaaa bbbb", "cccc dddd", "eeee"}},
+      {"a word without blank is cut at the width",
+       {"abcdefghijklmnopqrstu"},
+       {"abcdefghi", "jklmnopqr", "stu"}},
+      {"later lines too", {"a", "bbbb cccc dddd", "e"}, {"a", "bbbb cccc", "dddd e"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setText(c.before);
+    int32_t count = s.buffer.lineCount;
+    int32_t i = 1;
+    reflowLines(s, s.buffer, 5, 14, count, i);
+    EXPECT_EQ(count, static_cast<int32_t>(c.after.size()));
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(characters(text()), characters(c.before));
+    EXPECT_EQ(backend.beeps, 0);
+  }
+}
+
+TEST_F(EditTest, ReflowStopsWhenMemoryRunsShort) {
+  setText({"aaaa bbbb cccc", "", "x y z", "dddd eeee ffff"});
+  machine.textBudget = s.buffer.bytesUsed() + 15000;
+  backend.pushKey(KeyEvent{"\r"});
+  int32_t count = 4;
+  int32_t i = 1;
+  reflowLines(s, s.buffer, 0, 9, count, i);
+  // Line 1 was done; then less than 15000 bytes were left.
+  EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc", "", "x y z", "dddd eeee ffff"}));
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(i, 3);
+  EXPECT_EQ(backend.beeps, 1);
+}
+
+TEST_F(EditTest, RewrapTextRefillsParagraphs) {
+  struct Case {
+    const char* name;
+    std::string setting;
+    Lines before;
+    Lines after;
+  } cases[] = {
+      {"heading, empty line, paragraph", "J",
+       {"Heading", "", "one two", "three", "four five six"},
+       {"Heading", "", "one two three four", "five six"}},
+      {"switched off", "N",
+       {"Heading", "", "one two", "three", "four five six"},
+       {"Heading", "", "one two", "three", "four five six"}},
+      {"one-line paragraphs keep their empty lines", "J",
+       {"a", "", "", "b", "", "c"},
+       {"a", "", "", "b", "", "c"}},
+      {"a start on an empty line", "J", {"", "aaa", "bbb"}, {"", "aaa bbb"}},
+      {"full lines stay", "J",
+       {"aaaa bbbb cccc dddd", "eeee ffff gggg hhhh", "", "x"},
+       {"aaaa bbbb cccc dddd", "eeee ffff gggg hhhh", "", "x"}},
+      {"several paragraphs", "J",
+       {"aa", "bb", "", "cc", "dd", "ee"},
+       {"aa bb", "", "cc dd ee"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.config.rewrapOnMarginChange = c.setting;
+    setText(c.before);
+    int32_t count = s.buffer.lineCount;
+    rewrapText(s, s.buffer, 0, 20, count, 1);
+    EXPECT_EQ(count, static_cast<int32_t>(c.after.size()));
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(s.buffer.line(count + 1), "");
+  }
+}
+
+TEST_F(EditTest, RewrapNeverLeavesAnEmptyLineForATrailingBlank) {
+  setText({"aaaa", "bbbb ", "cccc"});
+  int32_t count = 3;
+  rewrapText(s, s.buffer, 0, 9, count, 1);
+  EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc"}));
+}
+
+// -------------------------------------------------- a full text
+
+class EditFullText : public EditTest {
+ protected:
+  // Runs op on a text of exactly maxLines lines and checks that it was
+  // refused: box shown, nothing changed.
+  // Typing itself marks the text before the wrap is refused.
+  void expectRefused(const Lines& lines, int32_t line, int col, const Op& op, bool typing) {
+    setText(lines, static_cast<int32_t>(lines.size()));
+    at(line, col);
+    s.modified = 0;
+    backend.beeps = 0;
+    backend.pushKey(KeyEvent{"\r"});
+    op(s);
+    EXPECT_EQ(backend.beeps, 1);
+    EXPECT_EQ(text(), lines);
+    EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
+    EXPECT_EQ(s.curLine, line);
+    EXPECT_EQ(s.curCol, col);
+    if (!typing) {
+      EXPECT_EQ(s.modified, 0);
+    }
+  }
+
+  void expectAllowed(const Lines& lines, int32_t line, int col, const Op& op, const Lines& after) {
+    setText(lines, static_cast<int32_t>(lines.size()));
+    at(line, col);
+    backend.beeps = 0;
+    op(s);
+    EXPECT_EQ(backend.beeps, 0);
+    EXPECT_EQ(text(), after);
+    EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
+  }
+};
+
+TEST_F(EditFullText, OperationsThatNeedALineAreRefused) {
+  const Op typeC = [](EditorState& e) { typeText(e, "c"); };
+  struct Case {
+    const char* name;
+    int rm;
+    Lines lines;
+    int32_t line;
+    int col;
+    Op op;
+    bool typing;
+  } cases[] = {
+      {"Enter", 60, {"abc", "def", "ghi"}, 1, 3, enterKey, false},
+      {"insert an empty line", 60, {"abc", "def", "ghi"}, 2, 3, insertEmptyLine, false},
+      {"typing past the margin of the last line", 10, {"a", "b", "aaaa bbbbb"}, 3, 12, typeC, true},
+      {"typing that wraps into an empty line", 10, {"aaaa bbbbb", "", "x"}, 1, 12, typeC, true},
+      {"typing inside a full line", 10, {"aaaa bbbbb", "", "x"}, 1, 2, typeC, true},
+      {"overwriting past the end", 10, {"a", "b", "aaaa bbbbb"}, 3, 12,
+       [](EditorState& e) {
+         e.insertMode = 0;
+         typeText(e, "c");
+         e.insertMode = 1;
+       },
+       true},
+      {"a blank past the margin of the last line", 10, {"a", "b", "aaaa bbbbb"}, 3, 12,
+       [](EditorState& e) { typeText(e, " "); }, true},
+      {"Tab wrapping past the last line", 20, {"a", "b", "aaaa bbbb cccc dddd"}, 3, 2, tabKey, false},
+      {"Backspace whose wrap needs a line", 10, {"aaaa", "bbbb cccc", "", "x"}, 2, 2, backspace,
+       false},
+      {"Del whose wrap needs a line", 10, {"aaaa", "bbbb cccc", "", "x"}, 1, 6, deleteChar, false},
+      {"wrapLines itself", 10, {"a", "b", "aaaa bbbb cccc"}, 3, 2, wrapLines, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    margins(0, c.rm);
+    expectRefused(c.lines, c.line, c.col, c.op, c.typing);
+  }
+}
+
+TEST_F(EditFullText, OperationsWithoutANewLineStillWork) {
+  struct Case {
+    const char* name;
+    int rm, insert;
+    Lines lines;
+    int32_t line;
+    int col;
+    Op op;
+    Lines after;
+  } cases[] = {
+      {"typing that wraps into the next line", 10, 1, {"aaaa bbbbb", "dd", "x"}, 1, 12,
+       [](EditorState& e) { typeText(e, "c"); }, {"aaaa", "bbbbbc dd", "x"}},
+      {"typing that wraps into the empty last line", 10, 1, {"a", "aaaa bbbbb", ""}, 2, 12,
+       [](EditorState& e) { typeText(e, "c"); }, {"a", "aaaa", "bbbbbc"}},
+      {"a join that wraps within the text", 9, 1, {"aaaa", "bbbb cccc", "dddd eeee"}, 2, 2,
+       backspace, {"aaaa bbbb", "cccc dddd", "eeee"}},
+      {"a plain join", 60, 1, {"a", "b", "c"}, 3, 2, backspace, {"a", "b c"}},
+      {"Enter in overwrite mode", 60, 0, {"a", "b", "c"}, 1, 2, enterKey, {"a", "b", "c"}},
+      {"deleting a line", 60, 1, {"a", "b", "c"}, 1, 2, deleteLine, {"b", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    margins(0, c.rm);
+    s.insertMode = c.insert;
+    expectAllowed(c.lines, c.line, c.col, c.op, c.after);
+  }
+}
+
+TEST_F(EditFullText, ReflowStopsBeforePushingALineOut) {
+  setText({"aaaa bbbb cccc", "", "x"}, 3);
+  backend.pushKey(KeyEvent{"\r"});
+  int32_t count = 3;
+  int32_t i = 1;
+  reflowLines(s, s.buffer, 0, 9, count, i);
+  EXPECT_EQ(backend.beeps, 1);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(text(), (Lines{"aaaa bbbb cccc", "", "x"}));
+
+  // Into the text's own empty last line it still goes.
+  setText({"aaaa bbbb cccc", ""}, 2);
+  count = 2;
+  i = 1;
+  reflowLines(s, s.buffer, 0, 9, count, i);
+  EXPECT_EQ(backend.beeps, 1);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc"}));
+}
+
+}  // namespace
+}  // namespace orv
