@@ -57,6 +57,9 @@ class Backend {
   virtual bool mouseAvailable() const = 0;
 
   virtual LocalDateTime now() const = 0;
+  // A short pause (mouse click repeat, scroll arrows). The headless backend
+  // only advances its clock.
+  virtual void pause(double seconds);
   virtual void beep() = 0;
   virtual void tone(int hz, int ms) = 0;
 

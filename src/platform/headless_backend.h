@@ -33,6 +33,7 @@ class HeadlessBackend : public Backend {
   MouseState mouse() const override { return mouse_; }
   bool mouseAvailable() const override { return true; }
   LocalDateTime now() const override;
+  void pause(double seconds) override { advance(seconds); }
   void beep() override { ++beeps; }
   void tone(int hz, int ms) override;
   void suspend() override { ++suspends; }
