@@ -36,8 +36,8 @@ int terminalColour(int cga, ColourMode mode) {
   switch (mode) {
     case ColourMode::Direct:
       // Direct-colour terminfo sends values below 8 as the themable ANSI
-      // colours; black one step off zero stays black and exact in practice.
-      return cga == 0 ? 1 : static_cast<int>(kRgb[cga]);
+      // colours; black as 1/1/1 looks black and is no ANSI colour.
+      return cga == 0 ? 0x010101 : static_cast<int>(kRgb[cga]);
     case ColourMode::Palette256: return kPalette[cga];
     case ColourMode::Basic16: return kAnsi[cga & 7] + (cga & 8);
     case ColourMode::Basic8: return kAnsi[cga & 7];

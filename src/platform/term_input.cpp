@@ -67,6 +67,8 @@ void TerminalBackend::Impl::setupInput() {
   }
   def_prog_mode();
 
+  // keypad() above has built curses' key tree from terminfo; only now does
+  // key_defined know the terminal's own sequences.
   decoder = term::KeyDecoder(linuxConsole);
   decoder.install(cursesTerminal());
 

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/term_colours.h"
+
+namespace orv::term {
+namespace {
+
+TEST(TermColours, CgaColoursToFixedPaletteAndRgb) {
+  struct Case {
+    int cga, index;
+    uint32_t rgb;
+  } cases[] = {
+      {0, 16, 0x000000},  {1, 19, 0x0000AA},  {2, 34, 0x00AA00},  {3, 37, 0x00AAAA},
+      {4, 124, 0xAA0000}, {5, 127, 0xAA00AA}, {6, 130, 0xAA5500}, {7, 248, 0xAAAAAA},
+      {8, 240, 0x555555}, {9, 63, 0x5555FF},  {10, 83, 0x55FF55}, {11, 87, 0x55FFFF},
+      {12, 203, 0xFF5555}, {13, 207, 0xFF55FF}, {14, 227, 0xFFFF55}, {15, 231, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(paletteIndex(c.cga), c.index) << c.cga;
+    EXPECT_EQ(terminalColour(c.cga, ColourMode::Palette256), c.index) << c.cga;
+    EXPECT_EQ(cgaRgb(c.cga), c.rgb) << c.cga;
+    // Never one of the themable colours 0..15 (or their direct-colour
+    // equivalents 0..7).
+    EXPECT_GE(terminalColour(c.cga, ColourMode::Palette256), 16) << c.cga;
+    EXPECT_GE(terminalColour(c.cga, ColourMode::Direct), 8) << c.cga;
+  }
+  EXPECT_EQ(terminalColour(4, ColourMode::Direct), 0xAA0000);
+  // ANSI order differs from CGA's: CGA blue (1) is ANSI 4, CGA brown (6)
+  // is ANSI yellow (3), bright colours add 8.
+  EXPECT_EQ(terminalColour(1, ColourMode::Basic16), 4);
+  EXPECT_EQ(terminalColour(6, ColourMode::Basic16), 3);
+  EXPECT_EQ(terminalColour(12, ColourMode::Basic16), 9);
+  EXPECT_EQ(terminalColour(12, ColourMode::Basic8), 1);
+}
+
+TEST(TermColours, ModeFromWhatTheTerminalOffers) {
+  struct Case {
+    bool has;
+    int colours, pairs;
+    bool noColour;
+    ColourMode mode;
+  } cases[] = {
+      {true, 1 << 24, 65536, false, ColourMode::Direct},
+      {true, 256, 65536, false, ColourMode::Palette256},
+      {true, 256, 65536, true, ColourMode::Mono},
+      {true, 16, 256, false, ColourMode::Basic16},
+      {true, 8, 64, false, ColourMode::Basic8},
+      {true, 256, 64, false, ColourMode::Basic8},  // too few pairs for 16 x 8
+      {false, 0, 0, false, ColourMode::Mono},
+      {true, 8, 8, false, ColourMode::Mono},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(chooseColourMode(c.has, c.colours, c.pairs, c.noColour), c.mode)
+        << c.colours << "/" << c.pairs << " no colour " << c.noColour;
+}
+
+TEST(TermColours, EveryCombinationHasItsOwnPairWithinTheLimit) {
+  for (ColourMode mode : {ColourMode::Basic8, ColourMode::Basic16, ColourMode::Palette256, ColourMode::Direct}) {
+    std::set<int> pairs;
+    const int fgCount = mode == ColourMode::Basic8 ? 8 : 16;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < fgCount; ++fg) {
+        const int p = pairNumber(fg, bg, mode);
+        EXPECT_TRUE(pairs.insert(p).second) << fg << "/" << bg;
+        EXPECT_GE(p, mode == ColourMode::Basic8 ? 0 : 1);
+        EXPECT_LE(p, pairsNeeded(mode) - (mode == ColourMode::Basic8 ? 1 : 0));
+      }
+  }
+  // Basic8: pair 0 (fixed white on black) is white on black.
+  EXPECT_EQ(pairNumber(7, 0, ColourMode::Basic8), 0);
+}
+
+TEST(TermColours, CellLookPerMode) {
+  struct Case {
+    uint8_t attr;
+    ColourMode mode;
+    CellLook look;
+  } cases[] = {
+      // pair, bold, reverse, underline, blink, hidden
+      {0x1E, ColourMode::Palette256, {1 + 14 + 16, false, false, false, false, false}},
+      {0x9E, ColourMode::Palette256, {1 + 14 + 16, false, false, false, true, false}},
+      {0x1E, ColourMode::Basic8, {(8 + 6) ^ 7, true, false, false, false, false}},
+      {0x07, ColourMode::Mono, {0, false, false, false, false, false}},
+      {0x70, ColourMode::Mono, {0, false, true, false, false, false}},
+      {0x0F, ColourMode::Mono, {0, true, false, false, false, false}},
+      {0x01, ColourMode::Mono, {0, false, false, true, false, false}},
+      {0x00, ColourMode::Mono, {0, false, false, false, false, true}},
+      {0x87, ColourMode::Mono, {0, false, false, false, true, false}},
+  };
+  for (const Case& c : cases) {
+    const CellLook l = cellLook(c.attr, c.mode);
+    const int m = static_cast<int>(c.mode);
+    EXPECT_EQ(l.pair, c.look.pair) << int(c.attr) << " mode " << m;
+    EXPECT_EQ(l.bold, c.look.bold) << int(c.attr) << " mode " << m;
+    EXPECT_EQ(l.reverse, c.look.reverse) << int(c.attr) << " mode " << m;
+    EXPECT_EQ(l.underline, c.look.underline) << int(c.attr) << " mode " << m;
+    EXPECT_EQ(l.blink, c.look.blink) << int(c.attr) << " mode " << m;
+    EXPECT_EQ(l.hidden, c.look.hidden) << int(c.attr) << " mode " << m;
+  }
+}
+
+}  // namespace
+}  // namespace orv::term

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/key_codes.h"
+#include "platform/term_keys.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace orv::term {
+namespace {
+
+KeyEvent ext(int scan, int hot = 0) { return KeyEvent{std::string{'\0', static_cast<char>(scan)}, hot}; }
+KeyEvent chr(int c) { return KeyEvent{std::string(1, static_cast<char>(c)), 0}; }
+
+std::string show(const std::optional<KeyEvent>& k) {
+  if (!k) return "(none)";
+  std::string out;
+  for (char c : k->code) out += "<" + std::to_string(static_cast<unsigned char>(c)) + ">";
+  if (k->hotKey) out += " hot " + std::to_string(k->hotKey);
+  return out;
+}
+
+std::string printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 27)
+      out += "\\e";
+    else if (c < 32 || c == 127)
+      out += "^" + std::to_string(c);
+    else
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+struct SeqCase {
+  const char* bytes;
+  KeyEvent key;
+};
+
+// What an xterm (and tmux and screen, which speak its keys) sends for the
+// keys the editor knows, and the code each must become.
+const std::vector<SeqCase>& xtermCases() {
+  static const std::vector<SeqCase> cases = {
+      // Cursor keys in both modes, with Shift (hot keys on Up/Down), Ctrl, Alt.
+      {"\x1bOA", ext(72)},         {"\x1b[A", ext(72)},          {"\x1bOB", ext(80)},
+      {"\x1b[C", ext(77)},         {"\x1bOD", ext(75)},          {"\x1b[1;2A", ext(72, 16)},
+      {"\x1b[1;2B", ext(80, 15)},  {"\x1b[1;2C", ext(77)},       {"\x1b[1;2D", ext(75)},
+      {"\x1b[1;5C", ext(116)},     {"\x1b[1;5D", ext(115)},      {"\x1b[1;3A", ext(72)},
+      {"\x1b[1;3B", ext(80)},      {"\x1b[1;6C", ext(116)},      {"\x1b[1;5A", ext(141)},
+      // Home and End in all their spellings, and with Ctrl.
+      {"\x1bOH", ext(71)},         {"\x1b[H", ext(71)},          {"\x1b[1~", ext(71)},
+      {"\x1bOF", ext(79)},         {"\x1b[F", ext(79)},          {"\x1b[4~", ext(79)},
+      {"\x1b[1;5H", ext(119)},     {"\x1b[1;5F", ext(117)},      {"\x1b[1;2H", ext(71)},
+      // Editing and page keys.
+      {"\x1b[2~", ext(82)},        {"\x1b[3~", ext(83)},         {"\x1b[5~", ext(73)},
+      {"\x1b[6~", ext(81)},        {"\x1b[5;5~", ext(132)},      {"\x1b[6;5~", ext(118)},
+      {"\x1b[5;2~", ext(73)},      {"\x1b[Z", ext(15)},
+      // Function keys plain, Shift, Ctrl, Alt.
+      {"\x1bOP", ext(59)},         {"\x1bOQ", ext(60)},          {"\x1bOS", ext(62)},
+      {"\x1b[15~", ext(63)},       {"\x1b[17~", ext(64)},        {"\x1b[21~", ext(68)},
+      {"\x1b[1;2P", ext(84)},      {"\x1b[1;2Q", ext(85)},       {"\x1b[15;2~", ext(88)},
+      {"\x1b[21;2~", ext(93)},     {"\x1b[1;5P", ext(94)},       {"\x1b[18;5~", ext(100)},
+      {"\x1b[21;5~", ext(103)},    {"\x1b[1;3P", ext(104)},      {"\x1b[19;3~", ext(111)},
+      {"\x1b[21;3~", ext(113)},    {"\x1b[11~", ext(59)},        {"\x1b[[A", ext(59)},
+      {"\x1b[[E", ext(63)},
+      // Alt+letter by the key cap, either case; Alt+digit.
+      {"\x1bx", ext(45)},          {"\x1bX", ext(45)},           {"\x1bz", ext(44)},
+      {"\x1by", ext(21)},          {"\x1b" "1", ext(120)},       {"\x1b" "9", ext(128)},
+      {"\x1b" "0", ext(129)},      {"\x1b-", ext(130)},
+      // Ctrl+Alt+letter: the five hot keys, another letter, the xterm forms.
+      {"\x1b\x0c", ext(38, 17)},   {"\x1b\x12", ext(19, 18)},    {"\x1b\x1a", ext(44, 19)},
+      {"\x1b\x02", ext(48, 20)},   {"\x1b\x01", ext(30, 21)},    {"\x1b\x18", ext(45)},
+      {"\x1b[27;7;98~", ext(48, 20)}, {"\x1b[108;7u", ext(38, 17)}, {"\x1b\x7f", ext(14)},
+  };
+  return cases;
+}
+
+// The real terminfo of a terminal, with the decoder taught through curses.
+class CursesTerminal {
+ public:
+  explicit CursesTerminal(const char* name) {
+    out_ = std::fopen("/dev/null", "w");
+    in_ = std::fopen("/dev/null", "r");
+    screen_ = newterm(name, out_, in_);
+    if (screen_) {
+      set_term(screen_);
+      keypad(stdscr, TRUE);  // builds the key tree from terminfo, as the backend does
+    }
+  }
+  ~CursesTerminal() {
+    if (screen_) {
+      endwin();
+      delscreen(screen_);
+    }
+    std::fclose(out_);
+    std::fclose(in_);
+  }
+  bool ok() const { return screen_ != nullptr; }
+
+  static KeyDecoder::Terminal layer() {
+    KeyDecoder::Terminal t;
+    t.keyDefined = [](const std::string& b) { return key_defined(b.c_str()); };
+    t.defineKey = [](const std::string& b, int code) { return define_key(b.c_str(), code) == OK; };
+    t.capability = [](const std::string& name) -> std::optional<std::string> {
+      const char* v = tigetstr(name.c_str());
+      if (v == nullptr || v == reinterpret_cast<const char*>(-1)) return std::nullopt;
+      return std::string(v);
+    };
+    return t;
+  }
+
+ private:
+  FILE* out_ = nullptr;
+  FILE* in_ = nullptr;
+  SCREEN* screen_ = nullptr;
+};
+
+TEST(TermKeys, XtermSequencesArriveAsOneCodeUnderEachTerminal) {
+  for (const char* name : {"xterm-256color", "tmux-256color", "screen-256color", "xterm"}) {
+    CursesTerminal terminal(name);
+    ASSERT_TRUE(terminal.ok()) << name;
+    KeyDecoder decoder;
+    decoder.install(CursesTerminal::layer());
+    for (const SeqCase& c : xtermCases()) {
+      const int code = key_defined(c.bytes);
+      ASSERT_GT(code, 0) << name << " " << printable(c.bytes);
+      EXPECT_EQ(show(decoder.fromCode(code)), show(c.key)) << name << " " << printable(c.bytes);
+    }
+  }
+}
+
+TEST(TermKeys, LinuxConsoleKeepsItsOwnFunctionKeyNumbering) {
+  CursesTerminal terminal("linux");
+  ASSERT_TRUE(terminal.ok());
+  KeyDecoder decoder(true);
+  decoder.install(CursesTerminal::layer());
+  const SeqCase cases[] = {
+      {"\x1b[[A", ext(59)},  {"\x1b[[E", ext(63)},  {"\x1b[21~", ext(68)},  // F1, F5, F10
+      {"\x1b[23~", ext(84)}, {"\x1b[24~", ext(85)},                         // Shift+F1, F2
+      {"\x1b[25~", ext(86)}, {"\x1b[34~", ext(93)},                         // Shift+F3, F10
+      {"\x1b[A", ext(72)},   {"\x1b[1~", ext(71)},  {"\x1b[4~", ext(79)},
+      {"\x1b\x02", ext(48, 20)}, {"\x1bx", ext(45)},
+  };
+  for (const SeqCase& c : cases) {
+    const int code = key_defined(c.bytes);
+    ASSERT_GT(code, 0) << printable(c.bytes);
+    EXPECT_EQ(show(decoder.fromCode(code)), show(c.key)) << printable(c.bytes);
+  }
+}
+
+// A terminal layer held in a map, to see what the decoder asks and defines.
+struct FakeLayer {
+  std::map<std::string, int> keys;
+  std::set<std::string> prefixes;  // sequences that begin longer keys
+  std::map<std::string, std::string> caps;
+  std::vector<std::string> defined;
+
+  KeyDecoder::Terminal layer() {
+    KeyDecoder::Terminal t;
+    t.keyDefined = [this](const std::string& b) {
+      if (prefixes.count(b)) return -1;
+      auto it = keys.find(b);
+      return it == keys.end() ? 0 : it->second;
+    };
+    t.defineKey = [this](const std::string& b, int code) {
+      keys[b] = code;
+      defined.push_back(b);
+      return true;
+    };
+    t.capability = [this](const std::string& name) -> std::optional<std::string> {
+      auto it = caps.find(name);
+      if (it == caps.end()) return std::nullopt;
+      return it->second;
+    };
+    return t;
+  }
+};
+
+TEST(TermKeys, DecoderUsesTheTerminalsCodesBeforeDefiningItsOwn) {
+  FakeLayer fake;
+  fake.keys["\x1b[1;2B"] = KEY_SF;   // a fixed code: keeps its meaning
+  fake.keys["\x1b[1;5C"] = 600;      // an extended code: learns Ctrl+Right
+  fake.prefixes.insert("\x1bq");     // begins one of the terminal's keys
+  fake.caps["kLFT5"] = "\x1b[weird"; // this terminal's own Ctrl+Left
+  KeyDecoder decoder;
+  decoder.install(fake.layer());
+
+  for (std::string known : {"\x1b[1;2B", "\x1b[1;5C", "\x1bq"})
+    EXPECT_EQ(std::count(fake.defined.begin(), fake.defined.end(), known), 0) << printable(known);
+  EXPECT_EQ(show(decoder.fromCode(KEY_SF)), show(ext(80, 15)));
+  EXPECT_EQ(show(decoder.fromCode(600)), show(ext(116)));
+  ASSERT_TRUE(fake.keys.count("\x1b[weird"));
+  EXPECT_EQ(show(decoder.fromCode(fake.keys["\x1b[weird"])), show(ext(115)));
+
+  // Every own code is unique, beyond the curses range and fits 16 bits.
+  std::set<int> own;
+  for (const std::string& b : fake.defined) {
+    const int code = fake.keys[b];
+    EXPECT_GE(code, KeyDecoder::kFirstOwnCode);
+    EXPECT_LT(code, 0x10000);
+    EXPECT_TRUE(own.insert(code).second) << printable(b);
+  }
+  EXPECT_EQ(own.size(), decoder.ownDefinitions());
+  // ESC [ and ESC O begin other keys: never taught as Alt keys.
+  for (const char* reserved : {"\x1b[", "\x1bO"})
+    EXPECT_EQ(fake.keys.count(reserved), 0u) << printable(reserved);
+}
+
+TEST(TermKeys, AltWithoutDosCodeIsSwallowedNotSplit) {
+  FakeLayer fake;
+  KeyDecoder decoder;
+  decoder.install(fake.layer());
+  for (const char* bytes : {"\x1b!", "\x1b~", "\x1b "}) {
+    ASSERT_TRUE(fake.keys.count(bytes)) << printable(bytes);
+    bool swallowed = false;
+    EXPECT_FALSE(decoder.fromCode(fake.keys[bytes], &swallowed).has_value()) << printable(bytes);
+    EXPECT_TRUE(swallowed) << printable(bytes);
+  }
+}
+
+TEST(TermKeys, AltLetterFollowsTheLetterTable) {
+  const std::string table = kLetterTable;
+  for (size_t i = 0; i + 2 < table.size(); i += 3) {
+    const char letter = table[i];
+    const int scan = std::stoi(table.substr(i + 1, 2));
+    EXPECT_EQ(show(altCharacter(letter)), show(ext(scan))) << letter;
+    EXPECT_EQ(show(altCharacter(static_cast<char>(letter + 32))), show(ext(scan))) << letter;
+  }
+}
+
+TEST(TermKeys, CharactersFromTheKeyboard) {
+  struct Case {
+    char32_t ch;
+    std::optional<KeyEvent> key;
+    bool refused;
+  } cases[] = {
+      {U'a', chr('a'), false},     {U'Z', chr('Z'), false},   {U' ', chr(' '), false},
+      {1, chr(1), false},          {19, chr(19), false},      {17, chr(17), false},
+      {26, chr(26), false},        {3, chr(3), false},        {9, chr(9), false},
+      {13, chr(13), false},        {27, chr(27), false},      {127, chr(8), false},
+      {8, chr(8), false},          {U'ä', chr(0x84), false},  {U'Ö', chr(0x99), false},
+      {U'ß', chr(0xE1), false},    {U'§', chr(21), false},    {U'€', std::nullopt, true},
+      {U'中', std::nullopt, true}, {0, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const CharDecode d = decodeCharacter(c.ch);
+    EXPECT_EQ(show(d.key), show(c.key)) << static_cast<uint32_t>(c.ch);
+    EXPECT_EQ(d.refused, c.refused) << static_cast<uint32_t>(c.ch);
+  }
+}
+
+TEST(TermKeys, FixedCursesCodes) {
+  struct Case {
+    int code;
+    KeyEvent key;
+  } cases[] = {
+      {KEY_UP, ext(72)},         {KEY_DOWN, ext(80)},       {KEY_LEFT, ext(75)},
+      {KEY_RIGHT, ext(77)},      {KEY_HOME, ext(71)},       {KEY_END, ext(79)},
+      {KEY_PPAGE, ext(73)},      {KEY_NPAGE, ext(81)},      {KEY_IC, ext(82)},
+      {KEY_DC, ext(83)},         {KEY_SR, ext(72, 16)},     {KEY_SF, ext(80, 15)},
+      {KEY_SLEFT, ext(75)},      {KEY_SRIGHT, ext(77)},     {KEY_BTAB, ext(15)},
+      {KEY_BACKSPACE, chr(8)},   {KEY_ENTER, chr(13)},      {KEY_F(1), ext(59)},
+      {KEY_F(10), ext(68)},      {KEY_F(13), ext(84)},      {KEY_F(22), ext(93)},
+      {KEY_F(25), ext(94)},      {KEY_F(34), ext(103)},     {KEY_F(37), ext(94)},
+      {KEY_F(49), ext(104)},     {KEY_F(58), ext(113)},     {KEY_A1, ext(71)},
+      {KEY_C3, ext(81)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(show(cursesKey(c.code, false)), show(c.key)) << c.code;
+  for (int code : {KEY_B2, KEY_MOUSE, KEY_RESIZE, int{'a'}, 0})
+    EXPECT_FALSE(cursesKey(code, false).has_value()) << code;
+}
+
+TEST(TermKeys, ModifiersOnFunctionKeysRankAltOverCtrlOverShift) {
+  struct Case {
+    int number, modifier, scan;
+  } cases[] = {
+      {1, 1, 59}, {10, 1, 68}, {2, 2, 85}, {2, 5, 95}, {2, 3, 105},
+      {2, 6, 95}, {2, 7, 105}, {2, 4, 105}, {11, 1, 133}, {12, 3, 140},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(show(functionKey(c.number, c.modifier)), show(ext(c.scan))) << c.number << ";" << c.modifier;
+}
+
+}  // namespace
+}  // namespace orv::term

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "platform/term_mouse.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace orv::term {
+namespace {
+
+TEST(TermMouse, ReportsBecomeDriverStateStepByStep) {
+  struct Step {
+    int row, col;
+    uint32_t bstate;
+    bool settle;  // a poll begins before the report
+    int x, y, buttons;
+  } steps[] = {
+      {0, 0, BUTTON1_PRESSED, false, 0, 0, 1},
+      {4, 9, REPORT_MOUSE_POSITION, false, 72, 32, 1},  // drag keeps the press
+      {4, 9, REPORT_MOUSE_POSITION, true, 72, 32, 1},
+      {6, 10, BUTTON1_RELEASED, false, 80, 48, 0},
+      {24, 79, BUTTON3_PRESSED, false, 632, 192, 2},
+      {24, 79, BUTTON1_PRESSED, false, 632, 192, 3},
+      {30, 120, REPORT_MOUSE_POSITION, false, 632, 192, 3},  // beyond 80 x 25: clamped
+      {1, 1, BUTTON3_RELEASED | BUTTON1_RELEASED, false, 8, 8, 0},
+      {2, 3, BUTTON1_CLICKED, false, 24, 16, 1},  // a click shows as a press ...
+      {2, 3, 0, true, 24, 16, 0},                // ... until the next poll
+  };
+  MouseTracker tracker;
+  int n = 0;
+  for (const Step& s : steps) {
+    if (s.settle) tracker.settle();
+    if (s.bstate || !s.settle) tracker.apply(s.row, s.col, s.bstate);
+    const MouseState& m = tracker.state();
+    EXPECT_EQ(m.x, s.x) << "step " << n;
+    EXPECT_EQ(m.y, s.y) << "step " << n;
+    EXPECT_EQ(m.buttons, s.buttons) << "step " << n;
+    ++n;
+  }
+}
+
+}  // namespace
+}  // namespace orv::term
