@@ -1,0 +1,11 @@
+// The full-screen list of directories and files to pick a name from.
+#pragma once
+#include <string>
+
+#include "core/editor_state.h"
+
+namespace orv {
+
+std::string selectFile(EditorState& s, const std::string& text);
+
+}  // namespace orv

@@ -1,0 +1,25 @@
+// The one-line entry field of the load and save dialogs (file mode, with the
+// password part after ";") and of the search dialog (plain text).
+#pragma once
+#include <string>
+
+#include "core/editor_state.h"
+
+namespace orv {
+
+struct NameFieldResult {
+  std::string text;
+  bool cancelled = false;
+};
+
+// fileMode: 65-character field for file names, else 47 characters.
+// selectorEnabled: the help key opens the file selector instead of help.
+NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode, int row, int column,
+                          int colour, const std::string& kind, bool selectorEnabled);
+
+std::string normaliseFileName(EditorState& s, const std::string& name, bool applyDefault, int row,
+                              int column);
+std::string adoptDocumentPath(EditorState& s, const std::string& name);
+void changeToDirectoryOf(EditorState& s, const std::string& path);
+
+}  // namespace orv

@@ -1,0 +1,16 @@
+// Saving documents and blocks; the question before a changed text is replaced.
+#pragma once
+#include <string>
+
+#include "core/editor_state.h"
+
+namespace orv {
+
+void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std::string& kind,
+                  const std::string& documentPath);
+// True when the caller may go on (saved, not wanted, or nothing to save).
+bool askSaveChanges(EditorState& s);
+// Writes a rescue copy of a modified text (hang-up, termination).
+void writeRescueCopy(EditorState& s);
+
+}  // namespace orv
