@@ -79,6 +79,8 @@ struct EditorState {
   std::string cmdFile, cmdOption, loadName;
   std::string documentPassword;
   int noAutoLoad = 0;
+  std::string saveLayout = "N";  // "J": the document is saved with its layout line
+  std::string lastBlockFile;     // name of the last block file inserted
 
   // Keyboard and context.
   KeyCode lastKey, cmdKey;
