@@ -3,7 +3,9 @@
 #pragma once
 #include <termios.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 
 #include "platform/term_colours.h"
 #include "platform/term_keys.h"
@@ -38,6 +40,11 @@ struct TerminalBackend::Impl {
   // Input.
   term::KeyDecoder decoder;
   term::MouseTracker mouse;
+  struct MouseReport {
+    int row, col;
+    uint32_t bstate;
+  };
+  std::deque<MouseReport> mouseQueue;  // reports read, not yet delivered
   bool lost = false;  // the terminal is gone
   int fruitlessReads = 0;
   FILE* keyLog = nullptr;
@@ -64,6 +71,7 @@ struct TerminalBackend::Impl {
   void mouseReportsOff();
   InputEvent poll(int timeoutMs);
   InputEvent keyEvent(const KeyEvent& key);
+  void readMouseReports();
   bool inputLost(int err);
 };
 

@@ -94,6 +94,17 @@ void TerminalBackend::Impl::mouseReportsOff() {
   mouse.reset();
 }
 
+void TerminalBackend::Impl::readMouseReports() {
+  // Reports that arrive together come with one KEY_MOUSE, and getmouse
+  // hands them out newest first; each is delivered, oldest first, or a
+  // press followed quickly by a drag would be lost.
+  std::deque<MouseReport> batch;
+  MEVENT report;
+  while (getmouse(&report) == OK)
+    batch.push_front(MouseReport{report.y, report.x, static_cast<uint32_t>(report.bstate)});
+  mouseQueue.insert(mouseQueue.end(), batch.begin(), batch.end());
+}
+
 InputEvent TerminalBackend::Impl::keyEvent(const KeyEvent& key) {
   if (keyLog) {
     std::string token = keyToken(key);
@@ -130,6 +141,13 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       case term::SignalEvent::Hangup: ev.kind = InputEvent::Kind::Hangup; return ev;
       case term::SignalEvent::None: break;
     }
+    if (!mouseQueue.empty()) {
+      const MouseReport r = mouseQueue.front();
+      mouseQueue.pop_front();
+      mouse.apply(r.row, r.col, r.bstate);
+      ev.kind = InputEvent::Kind::Mouse;
+      return ev;
+    }
     if (lost || !active) {
       if (lost) ev.kind = InputEvent::Kind::Hangup;
       return ev;
@@ -160,12 +178,8 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
         continue;
       }
       if (ch == KEY_MOUSE) {
-        MEVENT report;
-        if (getmouse(&report) == OK && !tooSmall) {
-          mouse.apply(report.y, report.x, static_cast<uint32_t>(report.bstate));
-          ev.kind = InputEvent::Kind::Mouse;
-          return ev;
-        }
+        readMouseReports();
+        if (tooSmall) mouseQueue.clear();
         continue;
       }
       if (tooSmall) continue;

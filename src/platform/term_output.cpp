@@ -35,6 +35,10 @@ void TerminalBackend::Impl::initColours() {
       }
     return;
   }
+  // Pair 0 is then the terminal's own colours: curses falls back to it
+  // after every update with a shorter sequence, and the area beyond the
+  // 80 x 25 screen keeps the terminal's look.
+  use_default_colors();
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < 16; ++fg)
       init_extended_pair(term::pairNumber(fg, bg, colourMode), term::terminalColour(fg, colourMode),

@@ -1,0 +1,437 @@
+// The terminal backend on a real pseudo-terminal: a child process runs it
+// and writes what poll delivers to a log; the parent types at it and looks
+// at the screen through libvterm.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/key_notation.h"
+#include "platform/term_colours.h"
+#include "platform/terminal_backend.h"
+#include "pty.h"
+
+namespace {
+
+using namespace orv;
+using orvtest::PtySession;
+using orvtest::TempDir;
+using orvtest::visible;
+
+KeyEvent ext(int scan, int hot = 0) { return KeyEvent{std::string{'\0', static_cast<char>(scan)}, hot}; }
+KeyEvent chr(int c) { return KeyEvent{std::string(1, static_cast<char>(c)), 0}; }
+
+std::string tokenOf(const KeyEvent& k) {
+  std::string t = keyToken(k);
+  if (!t.empty()) return t;
+  t = "?";
+  for (unsigned char c : k.code) t += std::to_string(c) + ".";
+  return t + "h" + std::to_string(k.hotKey);
+}
+
+struct Frame {
+  VideoMemory video;
+  CursorState cursor;
+};
+
+Frame sampleFrame() {
+  Frame f;
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) f.video.set(r, c, ' ', makeAttr(7, 1));
+  const std::string title = " TITEL";
+  for (size_t i = 0; i < title.size(); ++i)
+    f.video.set(1, static_cast<int>(i) + 1, static_cast<uint8_t>(title[i]), makeAttr(15, 3));
+  f.cursor = CursorState{5, 10, true, 6, 7};
+  return f;
+}
+
+// What the child does with a key besides logging it; false ends the run.
+using KeyHook = std::function<bool(TerminalBackend&, const KeyEvent&, FILE*)>;
+
+int runBackendChild(const std::string& logPath, Frame frame, const KeyHook& hook) {
+  FILE* log = std::fopen(logPath.c_str(), "a");
+  auto line = [log](const std::string& s) {
+    std::fputs((s + "\n").c_str(), log);
+    std::fflush(log);
+  };
+  {
+    TerminalBackend backend;
+    backend.present(frame.video, frame.cursor);
+    line("ready");
+    for (bool running = true; running;) {
+      InputEvent ev = backend.poll(50);
+      switch (ev.kind) {
+        case InputEvent::Kind::None:
+          break;
+        case InputEvent::Kind::Key:
+          line("K " + tokenOf(ev.key));
+          if (hook && !hook(backend, ev.key, log)) running = false;
+          break;
+        case InputEvent::Kind::Mouse: {
+          MouseState m = backend.mouse();
+          line("M " + std::to_string(m.x) + " " + std::to_string(m.y) + " " + std::to_string(m.buttons));
+          break;
+        }
+        case InputEvent::Kind::Terminate:
+          line("T");
+          running = false;
+          break;
+        case InputEvent::Kind::Hangup:
+          line("H");
+          running = false;
+          break;
+      }
+    }
+  }
+  line("end");
+  return 0;
+}
+
+class BackendPty : public testing::Test {
+ protected:
+  TempDir dir;
+  std::string logPath = dir.path() + "/events";
+  PtySession pty;
+
+  void start(const KeyHook& hook = {}, Frame frame = sampleFrame(),
+             std::map<std::string, std::string> env = {}) {
+    std::map<std::string, std::string> base = {{"TERM", "xterm-256color"},
+                                               {"LANG", "C.UTF-8"},
+                                               {"LC_ALL", ""},
+                                               {"NO_COLOR", ""},
+                                               {"ORVELLED_KEYLOG", dir.path() + "/keys"}};
+    for (auto& [k, v] : env) base[k] = v;
+    const std::string path = logPath;
+    pty.spawn([path, frame, hook] { return runBackendChild(path, frame, hook); }, base);
+    ASSERT_TRUE(waitLog("ready", 3000)) << visible(pty.output());
+    pty.waitQuiet(30, 1000);
+  }
+
+  std::vector<std::string> events() { return orvtest::readLines(logPath); }
+
+  bool waitLog(const std::string& line, int timeoutMs) {
+    return pty.waitFor(
+        [&] {
+          for (const std::string& l : events())
+            if (l == line) return true;
+          return false;
+        },
+        timeoutMs);
+  }
+
+  // The key lines of the log, without the "K ".
+  std::vector<std::string> keys() {
+    std::vector<std::string> out;
+    for (const std::string& l : events())
+      if (l.rfind("K ", 0) == 0) out.push_back(l.substr(2));
+    return out;
+  }
+
+  void stop() {
+    kill(pty.pid(), SIGTERM);
+    EXPECT_TRUE(pty.waitExit(3000).has_value());
+  }
+};
+
+TEST_F(BackendPty, XtermKeySequencesArriveAsDosKeys) {
+  start();
+  struct Case {
+    const char* bytes;
+    KeyEvent key;
+  } cases[] = {
+      {"\x1bOP", ext(59)},          {"\x1bOQ", ext(60)},        {"\x1bOR", ext(61)},
+      {"\x1bOS", ext(62)},          {"\x1b[15~", ext(63)},      {"\x1b[17~", ext(64)},
+      {"\x1b[18~", ext(65)},        {"\x1b[19~", ext(66)},      {"\x1b[20~", ext(67)},
+      {"\x1b[21~", ext(68)},        {"\x1b[1;2Q", ext(85)},     {"\x1b[15;5~", ext(98)},
+      {"\x1b[21;3~", ext(113)},     {"\x1b[1;2B", ext(80, 15)}, {"\x1b[1;2A", ext(72, 16)},
+      {"\x1b[1;5C", ext(116)},      {"\x1b[1;5D", ext(115)},    {"\x1b[1;5H", ext(119)},
+      {"\x1b[1;5F", ext(117)},      {"\x1b[5;5~", ext(132)},    {"\x1b[6;5~", ext(118)},
+      {"\x1b\x02", ext(48, 20)},    {"\x1b\x0c", ext(38, 17)},  {"\x1b\x1a", ext(44, 19)},
+      {"\x1bOH", ext(71)},          {"\x1b[1~", ext(71)},       {"\x1bOF", ext(79)},
+      {"\x1b[4~", ext(79)},         {"\x1b[3~", ext(83)},       {"\x1b[2~", ext(82)},
+      {"\x1b[Z", ext(15)},          {"\x1bx", ext(45)},         {"\x1bX", ext(45)},
+      {"\x1b" "1", ext(120)},       {"\x1b" "0", ext(129)},     {"\x19", chr(25)},
+      {"\r", chr(13)},              {"\t", chr(9)},             {"\x7f", chr(8)},
+      {"\x13", chr(19)},            {"\x11", chr(17)},          {"\x1a", chr(26)},
+      {"\x03", chr(3)},             {"\xc3\xa4", chr(0x84)},    {"\xc2\xa7", chr(21)},
+  };
+  // All in one go, as a fast typist or a paste would send them.
+  std::string all;
+  std::vector<std::string> want;
+  for (const Case& c : cases) {
+    all += c.bytes;
+    want.push_back(tokenOf(c.key));
+  }
+  pty.send(all);
+  pty.waitFor([&] { return keys().size() >= want.size(); }, 3000);
+  EXPECT_EQ(keys(), want);
+  // The key log of the backend itself has the same tokens.
+  EXPECT_EQ(orvtest::readLines(dir.path() + "/keys"), want);
+  stop();
+}
+
+TEST_F(BackendPty, LoneEscapeIsEscAfterAPauseAndUnknownGlyphsBeep) {
+  start();
+  pty.send("\x1b");
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 1; }, 1000));
+  EXPECT_EQ(keys()[0], "Esc");
+  // The euro sign has no CP437 form: a bell and no key; the letter after it arrives.
+  pty.send("\xe2\x82\xac" "a");
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 2; }, 1000));
+  EXPECT_EQ(keys()[1], "a");
+  EXPECT_GE(pty.bells(), 1);
+  stop();
+}
+
+TEST_F(BackendPty, GlyphsAndColoursOfEveryCode) {
+  Frame f;
+  for (int code = 0; code < 256; ++code)
+    f.video.set(1 + code / 64, 1 + code % 64, static_cast<uint8_t>(code), makeAttr(7, 0));
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < 16; ++fg) f.video.set(6 + bg, 1 + fg, 'A', makeAttr(fg, bg));
+  f.video.set(15, 1, 'B', makeAttr(14 + 16, 4));  // blinking
+  // No UTF-8 in the environment: the backend must still show the glyphs.
+  start({}, f, {{"LANG", ""}, {"LC_ALL", "C"}});
+  for (int code = 0; code < 256; ++code) {
+    const auto cell = pty.cell(1 + code / 64, 1 + code % 64);
+    EXPECT_EQ(static_cast<uint32_t>(cell.ch == 0 ? U' ' : cell.ch), static_cast<uint32_t>(cp437ToUnicode(static_cast<uint8_t>(code))))
+        << "code " << code;
+  }
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < 16; ++fg) {
+      const auto cell = pty.cell(6 + bg, 1 + fg);
+      EXPECT_EQ(cell.fg, term::paletteIndex(fg)) << fg << "/" << bg;
+      EXPECT_EQ(cell.bg, term::paletteIndex(bg)) << fg << "/" << bg;
+      EXPECT_FALSE(cell.blink);
+    }
+  EXPECT_TRUE(pty.cell(15, 1).blink);
+  EXPECT_EQ(pty.cell(15, 1).fg, term::paletteIndex(14));
+  stop();
+}
+
+TEST_F(BackendPty, PresentSendsOnlyWhatChanged) {
+  Frame base = sampleFrame();
+  start([base](TerminalBackend& b, const KeyEvent& k, FILE* log) {
+    Frame f = base;
+    if (k.code == "b") f.video.set(10, 20, 'Z', makeAttr(14, 4));
+    if (k.code == "c") f.cursor.col = 30;
+    b.present(f.video, f.cursor);
+    std::fputs("presented\n", log);
+    std::fflush(log);
+    return true;
+  });
+  auto presentAfter = [&](const std::string& key) {
+    const size_t mark = pty.output().size();
+    const size_t before = events().size();
+    pty.send(key);
+    pty.waitFor([&] { return events().size() >= before + 2; }, 2000);
+    pty.waitQuiet(20, 500);
+    return pty.outputSince(mark);
+  };
+  EXPECT_EQ(visible(presentAfter("a")), "");  // the same screen again: nothing at all
+  // One cell: a cursor move, two colours, the glyph, the cursor back and
+  // curses' closing attribute reset; a repaint would be thousands.
+  const std::string oneCell = presentAfter("b");
+  EXPECT_LT(oneCell.size(), 64u) << visible(oneCell);
+  EXPECT_EQ(pty.cell(10, 20).ch, U'Z');
+  EXPECT_EQ(pty.cell(10, 20).bg, term::paletteIndex(4));
+  const std::string back = presentAfter("a");
+  EXPECT_LT(back.size(), 64u) << visible(back);
+  EXPECT_TRUE(pty.cell(10, 20).ch == U' ' || pty.cell(10, 20).ch == 0);
+  EXPECT_EQ(pty.cell(10, 20).bg, term::paletteIndex(1));
+  const std::string moved = presentAfter("c");
+  EXPECT_LT(moved.size(), 12u) << visible(moved);
+  EXPECT_EQ(pty.cursorPos(), std::make_pair(5, 30));
+  stop();
+}
+
+TEST_F(BackendPty, CursorShapeFollowsTheScanLinesOnlyWhenItChanges) {
+  start([](TerminalBackend& b, const KeyEvent& k, FILE* log) {
+    Frame f = sampleFrame();
+    if (k.code == "t") f.cursor.startLine = 0;  // tall
+    if (k.code == "i") f.cursor.visible = false;
+    b.present(f.video, f.cursor);
+    std::fputs("presented\n", log);
+    std::fflush(log);
+    return true;
+  });
+  EXPECT_EQ(pty.cursorShape(), 2) << "underline";  // VTERM_PROP_CURSORSHAPE_UNDERLINE
+  EXPECT_TRUE(pty.cursorVisible());
+  EXPECT_EQ(pty.cursorPos(), std::make_pair(5, 10));
+  struct Step {
+    const char* key;
+    int shape;
+    bool visible;
+    bool shapeSent;
+  } steps[] = {{"t", 1, true, true}, {"t", 1, true, false}, {"u", 2, true, true}, {"i", 2, false, false}};
+  for (const Step& s : steps) {
+    const size_t mark = pty.output().size();
+    const size_t before = events().size();
+    pty.send(s.key);
+    pty.waitFor([&] { return events().size() >= before + 2; }, 2000);
+    pty.waitQuiet(20, 500);
+    const std::string out = pty.outputSince(mark);
+    EXPECT_EQ(pty.cursorShape(), s.shape) << s.key;
+    EXPECT_EQ(pty.cursorVisible(), s.visible) << s.key;
+    EXPECT_EQ(out.find(" q") != std::string::npos, s.shapeSent) << s.key << ": " << visible(out);
+  }
+  stop();
+}
+
+TEST_F(BackendPty, MouseReportsInTheDriverSpace) {
+  start();
+  const std::string& out = pty.output();
+  const size_t curses = out.find("\x1b[?1006;1000h");
+  const size_t ours = out.find("\x1b[?1002h");
+  ASSERT_NE(ours, std::string::npos) << visible(out);
+  if (curses != std::string::npos) {
+    EXPECT_GT(ours, curses) << "1002 must follow curses' 1000";
+  }
+  // SGR reports: press at column 11 row 6, drag one cell right, release;
+  // a right press beyond the 80 x 25 area is clamped.
+  pty.send("\x1b[<0;11;6M");
+  pty.send("\x1b[<32;12;6M");
+  pty.send("\x1b[<0;12;6m");
+  pty.send("\x1b[<2;90;30M");
+  const std::vector<std::string> want = {"M 80 40 1", "M 88 40 1", "M 88 40 0", "M 632 192 2"};
+  auto mice = [&] {
+    std::vector<std::string> m;
+    for (const std::string& l : events())
+      if (l.rfind("M ", 0) == 0) m.push_back(l);
+    return m;
+  };
+  pty.waitFor([&] { return mice().size() >= want.size(); }, 2000);
+  EXPECT_EQ(mice(), want);
+  stop();
+}
+
+TEST_F(BackendPty, SmallTerminalGetsANoteAndNoKeysUntilItGrows) {
+  start();
+  pty.resize(20, 60);
+  ASSERT_TRUE(pty.waitFor(
+      [&] {
+        for (int r = 1; r <= 5; ++r)
+          if (pty.rowText(r).find("zu klein") != std::string::npos) return true;
+        return false;
+      },
+      2000))
+      << visible(pty.output());
+  pty.send("a");
+  pty.waitQuiet(50, 500);
+  pty.resize(25, 80);
+  ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(1).rfind(" TITEL", 0) == 0; }, 2000));
+  EXPECT_EQ(pty.cell(1, 2).bg, term::paletteIndex(3));
+  for (int r = 2; r <= 5; ++r) EXPECT_EQ(pty.rowText(r).find("klein"), std::string::npos) << r;
+  pty.send("b");
+  pty.waitFor([&] { return !keys().empty(); }, 1000);
+  EXPECT_EQ(keys(), std::vector<std::string>{"b"});
+  stop();
+}
+
+TEST_F(BackendPty, SignalsAndALostTerminalEndTheWait) {
+  struct Case {
+    const char* what;
+    std::function<void(PtySession&)> act;
+    const char* event;
+    bool blockHangupSignal;  // then only the failing read can tell
+  } cases[] = {
+      {"SIGTERM", [](PtySession& p) { kill(p.pid(), SIGTERM); }, "T", false},
+      {"SIGHUP", [](PtySession& p) { kill(p.pid(), SIGHUP); }, "H", false},
+      {"SIGINT", [](PtySession& p) { kill(p.pid(), SIGINT); }, "T", false},
+      {"closed terminal", [](PtySession& p) { p.hangUp(); }, "H", true},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    PtySession p;
+    const std::string path = d.path() + "/events";
+    const bool block = c.blockHangupSignal;
+    p.spawn(
+        [path, block] {
+          if (block) {
+            sigset_t hup;
+            sigemptyset(&hup);
+            sigaddset(&hup, SIGHUP);
+            sigprocmask(SIG_BLOCK, &hup, nullptr);
+          }
+          return runBackendChild(path, sampleFrame(), {});
+        },
+        {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}});
+    ASSERT_TRUE(p.waitFor([&] { return !orvtest::readLines(path).empty(); }, 3000)) << c.what;
+    c.act(p);
+    EXPECT_EQ(p.waitExit(3000), std::optional<int>(0)) << c.what;
+    EXPECT_EQ(orvtest::readLines(path), (std::vector<std::string>{"ready", c.event, "end"})) << c.what;
+  }
+}
+
+TEST_F(BackendPty, EndRestoresTheTerminal) {
+  start([](TerminalBackend&, const KeyEvent& k, FILE*) { return k.code != "q"; });
+  pty.send("q");
+  ASSERT_TRUE(waitLog("end", 2000));
+  ASSERT_TRUE(pty.waitExit(2000).has_value());
+  const std::string& out = pty.output();
+  const size_t lastEnter = out.rfind("\x1b[?1049h");
+  const size_t mouseOff = out.rfind("\x1b[?1002l");
+  const size_t normal = out.rfind("\x1b[?1049l");
+  const size_t shape = out.rfind("\x1b[0 q");
+  ASSERT_NE(lastEnter, std::string::npos);
+  EXPECT_NE(mouseOff, std::string::npos);
+  EXPECT_NE(shape, std::string::npos);
+  ASSERT_NE(normal, std::string::npos);
+  EXPECT_GT(mouseOff, lastEnter);
+  EXPECT_GT(normal, mouseOff);
+  EXPECT_GT(normal, shape);
+}
+
+TEST_F(BackendPty, CrashSignalRestoresTheTerminalAndStillKills) {
+  start();
+  const size_t mark = pty.output().size();
+  kill(pty.pid(), SIGBUS);
+  const auto status = pty.waitExit(3000);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 128 + SIGBUS);
+  const std::string out = pty.outputSince(mark);
+  for (const char* seq : {"\x1b[?1002l", "\x1b[0 q", "\x1b[?1049l", "\x1b[0m", "\x1b[?25h"})
+    EXPECT_NE(out.find(seq), std::string::npos) << visible(seq) << " in " << visible(out);
+}
+
+TEST_F(BackendPty, ShellRunsInNormalModeAndTheScreenComesBack) {
+  start(
+      [](TerminalBackend& b, const KeyEvent& k, FILE* log) {
+        if (k.code == "s") {
+          const int status = b.runShell();
+          std::fprintf(log, "S %d\n", status);
+          std::fflush(log);
+        }
+        return true;
+      },
+      sampleFrame(), {{"SHELL", "/bin/sh"}, {"PS1", "prompt> "}});
+  const size_t mark = pty.output().size();
+  pty.send("s");
+  ASSERT_TRUE(pty.waitFor([&] { return pty.outputSince(mark).find("prompt> ") != std::string::npos; }, 3000))
+      << visible(pty.outputSince(mark));
+  const std::string before = pty.outputSince(mark);
+  EXPECT_NE(before.find("\x1b[?1002l"), std::string::npos) << visible(before);
+  EXPECT_NE(before.find("\x1b[?1049l"), std::string::npos) << visible(before);
+  // Cooked mode: the shell echoes and reads a line.
+  const size_t shellMark = pty.output().size();
+  pty.send("echo hallo-$((40+2)); exit 3\r");
+  ASSERT_TRUE(waitLog("S 3", 3000)) << visible(pty.outputSince(shellMark));
+  EXPECT_NE(pty.outputSince(shellMark).find("hallo-42"), std::string::npos);
+  pty.waitQuiet(30, 1000);
+  const std::string after = pty.outputSince(shellMark);
+  EXPECT_NE(after.find("\x1b[?1049h"), std::string::npos) << visible(after);
+  EXPECT_NE(after.find("\x1b[?1002h"), std::string::npos) << visible(after);
+  EXPECT_EQ(pty.rowText(1).rfind(" TITEL", 0), 0u) << pty.rowText(1);
+  // Keys are the editor's again, Ctrl+C included.
+  pty.send("\x03");
+  pty.waitFor([&] { return keys().size() >= 2; }, 1000);
+  EXPECT_EQ(keys().back(), "Strg+C");
+  stop();
+}
+
+}  // namespace
