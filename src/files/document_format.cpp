@@ -1,0 +1,185 @@
+#include "files/document_format.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace orv {
+
+namespace {
+
+// Password check value: PBKDF2-HMAC-SHA256 over the password with this fixed
+// salt. The iteration count makes one check cost about 50 ms, which slows
+// guessing down without being noticed at a load. Changing any of these makes
+// existing protected files unreadable.
+constexpr const char* kCheckSalt = "ORVELL-EDT/REM @@pw:/1";
+constexpr int kCheckIterations = 170000;
+constexpr int kCheckLength = 12;
+constexpr int kCheckLow = 33;                   // check characters run 33..254
+constexpr int kCheckRange = 254 - kCheckLow + 1;
+
+// expandPassword: character i (1-based) of a password of length L becomes
+// c + kOwnStep * i + L + kOwnAddend; the positions past L repeat the
+// character j - L of the result raised by kFillStep * j + kFillAddend.
+// One subtraction of kWrap brings anything above 254 back; with these values
+// every result lies in 33..254: before the wrap an own character is at most
+// 255 + 84 + 12 + 29 = 380 and a filled one 254 + 132 + 17 = 403, and
+// 255 - 222 = 33.
+constexpr int kOwnStep = 7;
+constexpr int kOwnAddend = 29;
+constexpr int kFillStep = 11;
+constexpr int kFillAddend = 17;
+constexpr int kWrap = 222;
+// The key is the sum of the expanded characters reduced to 1..kKeyModulus.
+constexpr int kKeyModulus = 73;
+
+constexpr int kExpandedLength = 12;
+
+int wrapped(int c) { return c > 254 ? c - kWrap : c; }
+
+std::string expandPassword(const std::string& password) {
+  const std::string p = password.substr(0, kExpandedLength);
+  const int L = static_cast<int>(p.size());
+  std::string r;
+  for (int i = 1; i <= L; ++i) {
+    const int c = static_cast<unsigned char>(p[static_cast<size_t>(i - 1)]);
+    r += static_cast<char>(wrapped(c + kOwnStep * i + L + kOwnAddend));
+  }
+  if (L == 0) return r;
+  for (int j = L + 1; j <= kExpandedLength; ++j) {
+    const int c = static_cast<unsigned char>(r[static_cast<size_t>(j - L - 1)]);
+    r += static_cast<char>(wrapped(c + kFillStep * j + kFillAddend));
+  }
+  return r;
+}
+
+// The number at the start of text: blanks skipped, an optional sign, then
+// digits; anything else ends it. Nothing readable gives 0. Values are kept
+// within 16 bits as the layout fields are.
+int leadingNumber(const std::string& line, size_t from) {
+  size_t i = from;
+  while (i < line.size() && line[i] == ' ') ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+  long v = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+    v = std::min<long>(v * 10 + (line[i] - '0'), 100000);
+    ++i;
+  }
+  if (negative) v = -v;
+  return static_cast<int>(std::clamp<long>(v, SHRT_MIN, SHRT_MAX));
+}
+
+}  // namespace
+
+bool isMarkerLine(const std::string& line) { return line.compare(0, 6, "REM @@") == 0; }
+bool isLayoutLine(const std::string& line) { return line.compare(0, 7, "REM @@@") == 0; }
+bool isPasswordLine(const std::string& line) { return line.compare(0, 9, "REM @@pw:") == 0; }
+
+void parseLayoutLine(const std::string& line, DocumentLayout& layout) {
+  layout.saveLayout = "J";
+  layout.rulerLine = std::string(80, '~');
+  int* const numbers[5] = {&layout.leftMargin, &layout.rightMargin, &layout.topMargin,
+                           &layout.linesPerPage, &layout.paperType};
+  size_t pos = 0;  // where the search for the next comma starts
+  for (int* field : numbers) {
+    const size_t comma = line.find(',', pos);
+    if (comma == std::string::npos) {
+      *field = 0;
+      pos = line.size();
+      continue;
+    }
+    *field = leadingNumber(line, comma + 1);
+    pos = comma + 1;
+  }
+  const size_t portComma = line.find(',', pos);
+  if (portComma == std::string::npos) return;
+  if (portComma + 1 < line.size()) {
+    if (layout.printerPort.size() < 4) layout.printerPort.resize(4, ' ');
+    layout.printerPort[3] = line[portComma + 1];
+  }
+  pos = portComma + 1;
+  for (size_t t = 1;; ++t) {
+    const size_t comma = line.find(',', pos);
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+    if (t >= layout.tabStops.size()) continue;  // room for 15 stops
+    const int stop = leadingNumber(line, comma + 1) + 1;
+    layout.tabStops[t] = stop;
+    if (stop >= 1 && stop <= 80) layout.rulerLine[static_cast<size_t>(stop - 1)] = '\x12';
+  }
+}
+
+std::string formatLayoutLine(const DocumentLayout& layout) {
+  std::string out = "REM @@@," + std::to_string(layout.leftMargin) + "," +
+                    std::to_string(layout.rightMargin) + "," + std::to_string(layout.topMargin) + "," +
+                    std::to_string(layout.linesPerPage) + "," + std::to_string(layout.paperType) + ",";
+  if (layout.printerPort.size() >= 4) out += layout.printerPort[3];
+  for (size_t t = 1; t < layout.tabStops.size() && layout.tabStops[t] != 0; ++t)
+    out += "," + std::to_string(layout.tabStops[t] - 1);
+  return out;
+}
+
+std::string passwordCheckValue(const std::string& password) {
+  unsigned char digest[32];
+  const std::string salt = kCheckSalt;
+  PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                    reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                    kCheckIterations, EVP_sha256(), sizeof digest, digest);
+  std::string out;
+  for (int i = 0; i < kCheckLength; ++i) out += static_cast<char>(kCheckLow + digest[i] % kCheckRange);
+  return out;
+}
+
+int textKey(const std::string& password) {
+  int sum = 0;
+  for (char c : expandPassword(password)) sum += static_cast<unsigned char>(c);
+  while (sum > kKeyModulus) sum -= kKeyModulus;
+  return sum;
+}
+
+std::string encryptLine(const std::string& line, int key) {
+  std::string out(line.size(), '\0');
+  const int L = static_cast<int>(line.size());
+  for (int i = 1; i <= L; ++i) {
+    const int code = static_cast<unsigned char>(line[static_cast<size_t>(i - 1)]);
+    int c;
+    if (code == 244) {
+      c = 21;
+    } else {
+      c = code + L + key + i;
+      while (c > 255) c -= 223;
+    }
+    out[static_cast<size_t>(i - 1)] = static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string decryptLine(const std::string& line, int key) {
+  std::string out(line.size(), '\0');
+  const int L = static_cast<int>(line.size());
+  for (int i = 1; i <= L; ++i) {
+    const int code = static_cast<unsigned char>(line[static_cast<size_t>(i - 1)]);
+    int c;
+    if (code == 21) {
+      c = 244;
+    } else {
+      c = code - (L + key + i);
+      if (c != 21)
+        while (c < 32) c += 223;
+    }
+    out[static_cast<size_t>(i - 1)] = static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string backupName(const std::string& fileName) {
+  const size_t sep = fileName.find_last_of("\\:");
+  const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) return fileName + ".bak";
+  return fileName.substr(0, dot + 1) + "bak";
+}
+
+}  // namespace orv
