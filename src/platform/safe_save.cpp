@@ -1,0 +1,346 @@
+#include "platform/safe_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/files.h"
+
+namespace orv {
+
+namespace {
+
+std::string hostDirOf(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+std::string hostBaseOf(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+// Follows a chain of symbolic links to the file they finally name, also
+// when that file does not exist yet.
+int resolveLinks(std::string& host) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(host.c_str(), buf, sizeof buf - 1);
+    if (n < 0) return errno;
+    std::string target(buf, static_cast<size_t>(n));
+    host = target[0] == '/' ? target : hostDirOf(host) + "/" + target;
+  }
+  return ELOOP;
+}
+
+int writeAll(int fd, const std::string& bytes, off_t at) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int readAll(const std::string& host, std::string& out) {
+  out.clear();
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return err;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+void syncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // some file systems cannot sync a directory; the rename stands anyway
+  ::close(fd);
+}
+
+mode_t defaultMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+mode_t withWriteBit(mode_t mode, bool readOnly) {
+  mode &= 07777;
+  return readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR)) : (mode | S_IWUSR);
+}
+
+// A name nobody uses yet in dir, taken by creating the file exclusively.
+int createExclusive(const std::string& dir, const std::string& base, std::string& path, int& fd) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = dir + "/." + base + ".orv-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+struct Owner {
+  bool keep = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// Writes bytes into a new file next to base in dir, complete and on disk,
+// with the given mode and owner. On failure nothing is left behind.
+// ownerLost reports that only the owner could not be given to the copy.
+int writeNewFile(const std::string& dir, const std::string& base, const std::string& bytes, mode_t mode,
+                 const Owner& owner, std::string& path, bool* ownerLost = nullptr) {
+  int fd = -1;
+  if (int err = createExclusive(dir, base, path, fd)) return err;
+  int err = writeAll(fd, bytes, 0);
+  if (!err && owner.keep && ::fchown(fd, owner.uid, owner.gid) != 0) {
+    err = errno;
+    if (ownerLost && (err == EPERM || err == EINVAL)) *ownerLost = true;
+  }
+  if (!err && ::fchmod(fd, mode) != 0) err = errno;
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) ::unlink(path.c_str());
+  return err;
+}
+
+// The backup under backupHost: a second name for the old file when the file
+// system allows it, else a copy; either is complete before it takes the
+// backup name, which replaces an older backup in one step.
+int makeBackup(const std::string& targetHost, const struct stat& old, const std::string& backupHost,
+               bool mustCopy) {
+  const std::string dir = hostDirOf(backupHost);
+  const std::string base = hostBaseOf(backupHost);
+  std::string tmp;
+  bool made = false;
+  if (!mustCopy) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100 && !made; ++attempt) {
+      tmp = dir + "/." + base + ".orv-" + std::to_string(::getpid()) + "-b" + std::to_string(++counter);
+      if (::link(targetHost.c_str(), tmp.c_str()) == 0) {
+        made = true;
+      } else if (errno != EEXIST) {
+        break;
+      }
+    }
+  }
+  if (!made) {
+    std::string bytes;
+    if (int err = readAll(targetHost, bytes)) return err;
+    Owner owner{true, old.st_uid, old.st_gid};
+    bool ownerLost = false;
+    int err = writeNewFile(dir, base, bytes, old.st_mode & 07777, owner, tmp, &ownerLost);
+    if (err && ownerLost) err = writeNewFile(dir, base, bytes, old.st_mode & 07777, Owner{}, tmp);
+    if (err) return err;
+  }
+  if (::rename(tmp.c_str(), backupHost.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return err;
+  }
+  return 0;
+}
+
+// Overwrites the file itself. The old contents are kept in memory and put
+// back when any step fails, so a full disk does not leave half a text.
+int overwriteInPlace(const std::string& host, const struct stat& old, const std::string& bytes,
+                     bool readOnly) {
+  std::string oldBytes;
+  if (int err = readAll(host, oldBytes)) return err;
+  const bool madeWritable = (old.st_mode & S_IWUSR) == 0;
+  if (madeWritable && ::chmod(host.c_str(), (old.st_mode & 07777) | S_IWUSR) != 0) return errno;
+  const int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (madeWritable) ::chmod(host.c_str(), old.st_mode & 07777);
+    return err;
+  }
+  int err = 0;
+  if (bytes.size() > oldBytes.size()) {
+    // Claim the space first: running out here has changed nothing yet.
+    const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+    if (r != 0 && r != EINVAL && r != EOPNOTSUPP) err = r;
+  }
+  if (!err) err = writeAll(fd, bytes, 0);
+  if (!err && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (err) {
+    writeAll(fd, oldBytes, 0);
+    if (::ftruncate(fd, static_cast<off_t>(oldBytes.size())) == 0) ::fsync(fd);
+    ::close(fd);
+    if (madeWritable) ::chmod(host.c_str(), old.st_mode & 07777);
+    return err;
+  }
+  if (::close(fd) != 0) err = errno;
+  if (!err) ::chmod(host.c_str(), withWriteBit(old.st_mode, readOnly));
+  return err;
+}
+
+int doSave(const DriveTable& drives, const std::string& dosPath, const std::string& bytes,
+           const SafeSaveOptions& options, SaveMethod& method) {
+  const std::optional<std::string> given = drives.toHost(dosPath);
+  if (!given) return 68;
+  std::string host = *given;
+  if (int err = resolveLinks(host)) return errnoToRuntimeError(err, true, host);
+
+  std::string backupHost;
+  if (!options.backupPath.empty()) {
+    const std::optional<std::string> b = drives.toHost(options.backupPath);
+    if (!b) return 68;
+    backupHost = *b;
+  }
+
+  const std::string dir = hostDirOf(host);
+  struct stat old;
+  const bool exists = ::stat(host.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return errnoToRuntimeError(errno, true, host);
+  if (exists && S_ISDIR(old.st_mode)) return 75;
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A device or pipe is written as it is; there is nothing to rename.
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errnoToRuntimeError(errno, true, host);
+    int err = 0;
+    for (size_t done = 0; done < bytes.size() && !err;) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno != EINTR) err = errno;
+      if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && !err) err = errno;
+    method = SaveMethod::InPlace;
+    return errnoToRuntimeError(err, true);
+  }
+
+  bool inPlace = exists && (old.st_nlink > 1 || ::access(dir.c_str(), W_OK) != 0);
+  if (!inPlace) {
+    const mode_t mode = withWriteBit(exists ? old.st_mode : defaultMode(), options.readOnly);
+    Owner owner;
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) owner = {true, old.st_uid, old.st_gid};
+    std::string tmp;
+    bool ownerLost = false;
+    const int err = writeNewFile(dir, hostBaseOf(host), bytes, mode, owner, tmp, &ownerLost);
+    if (err && ownerLost) {
+      inPlace = true;
+    } else if (err == EACCES && exists) {
+      inPlace = true;
+    } else if (err) {
+      return errnoToRuntimeError(err, true, host);
+    } else {
+      if (exists && !backupHost.empty()) {
+        if (int b = makeBackup(host, old, backupHost, false)) {
+          ::unlink(tmp.c_str());
+          return errnoToRuntimeError(b, true, backupHost);
+        }
+      }
+      if (::rename(tmp.c_str(), host.c_str()) != 0) {
+        const int r = errno;
+        ::unlink(tmp.c_str());
+        return errnoToRuntimeError(r, true, host);
+      }
+      syncDirectory(dir);
+      method = SaveMethod::Renamed;
+      return 0;
+    }
+  }
+
+  // In place: the backup must be a copy, since the file keeps its identity.
+  if (!backupHost.empty()) {
+    if (int b = makeBackup(host, old, backupHost, true)) return errnoToRuntimeError(b, true, backupHost);
+    syncDirectory(hostDirOf(backupHost));
+  }
+  if (int err = overwriteInPlace(host, old, bytes, options.readOnly)) return errnoToRuntimeError(err, true, host);
+  method = SaveMethod::InPlace;
+  return 0;
+}
+
+}  // namespace
+
+int safeSave(const DriveTable& drives, const std::string& dosPath, const std::string& bytes,
+             const SafeSaveOptions& options, SaveMethod* method) {
+  SaveMethod m = SaveMethod::None;
+  const int err = doSave(drives, dosPath, bytes, options, m);
+  if (method) *method = err ? SaveMethod::None : m;
+  return err;
+}
+
+long long freeSpace(const DriveTable& drives, const std::string& dosPath) {
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  if (!host) return -1;
+  std::string p = *host;
+  for (;;) {
+    struct statvfs v;
+    if (::statvfs(p.c_str(), &v) == 0)
+      return static_cast<long long>(v.f_bavail) * static_cast<long long>(v.f_frsize);
+    if (p == "/" || p.empty()) return -1;
+    p = hostDirOf(p);
+  }
+}
+
+int getFileAttributes(const DriveTable& drives, const std::string& dosPath, int& attributes) {
+  attributes = 0;
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  if (!host) return 68;
+  struct stat st;
+  if (::stat(host->c_str(), &st) != 0) return errnoToRuntimeError(errno, false, *host);
+  if ((st.st_mode & S_IWUSR) == 0) attributes |= kDosReadOnly;
+  if (S_ISDIR(st.st_mode)) attributes |= kDosDirectory;
+  else attributes |= kDosArchive;
+  if (hostBaseOf(*host).rfind('.', 0) == 0) attributes |= kDosHidden;
+  return 0;
+}
+
+int setFileAttributes(const DriveTable& drives, const std::string& dosPath, int attributes) {
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  if (!host) return 68;
+  struct stat st;
+  if (::stat(host->c_str(), &st) != 0) return errnoToRuntimeError(errno, true, *host);
+  const mode_t mode = withWriteBit(st.st_mode, (attributes & kDosReadOnly) != 0);
+  if (mode != (st.st_mode & 07777) && ::chmod(host->c_str(), mode) != 0)
+    return errnoToRuntimeError(errno, true, *host);
+  return 0;
+}
+
+int renameFile(const DriveTable& drives, const std::string& from, const std::string& to) {
+  const std::optional<std::string> a = drives.toHost(from);
+  const std::optional<std::string> b = drives.toHost(to);
+  if (!a || !b) return 68;
+  struct stat st;
+  if (::lstat(a->c_str(), &st) != 0) return errnoToRuntimeError(errno, true, *a);
+  // Two spellings of the same name are one file: that is a change of case.
+  if (*a != *b && ::lstat(b->c_str(), &st) == 0) return 58;
+  if (::rename(a->c_str(), b->c_str()) != 0) return errnoToRuntimeError(errno, true, *b);
+  return 0;
+}
+
+int deleteFile(const DriveTable& drives, const std::string& dosPath) {
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  if (!host) return 68;
+  if (::unlink(host->c_str()) != 0) return errnoToRuntimeError(errno, true, *host);
+  return 0;
+}
+
+}  // namespace orv
