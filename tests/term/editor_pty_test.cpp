@@ -1,0 +1,182 @@
+// The editor program itself in an 80 x 25 xterm-256color pseudo-terminal:
+// what the screen shows, how keys typed as xterm bytes reach it, and that
+// the terminal is given back when it ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "core/program_flow.h"
+#include "platform/cp437.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+#include "platform/term_colours.h"
+#include "pty.h"
+
+namespace {
+
+using namespace orv;
+using orvtest::PtySession;
+using orvtest::TempDir;
+using orvtest::visible;
+
+const std::string kProgramDir = std::string(ORV_SOURCE_DIR) + "/data";
+
+class EditorPty : public testing::Test {
+ protected:
+  TempDir cwd;
+  std::string keyLog = cwd.path() + "/keys.log";
+  PtySession pty;
+
+  void SetUp() override {
+    pty.spawn(ORV_BINARY, {},
+              {{"TERM", "xterm-256color"},
+               {"LANG", "C.UTF-8"},
+               {"LC_ALL", ""},
+               {"NO_COLOR", ""},
+               {"ORVELLED", kProgramDir},
+               {"ORVELLED_KEYLOG", keyLog},
+               {"ORVELLED_MEM", "16M"}},
+              cwd.path());
+    ASSERT_TRUE(pty.waitFor(
+        [&] {
+          return pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0 &&
+                 pty.rowText(25).find_first_not_of(' ') != std::string::npos;
+        },
+        5000))
+        << "no start screen:\n"
+        << screenText() << visible(pty.output().substr(0, 400));
+    pty.waitQuiet(30, 2000);
+  }
+
+  std::string screenText() {
+    std::string s;
+    for (int r = 1; r <= kRows; ++r) s += pty.rowText(r) + "\n";
+    return s;
+  }
+
+  // Ends the editor with Alt+X and answers a question about saving with N.
+  std::optional<int> quit() {
+    pty.send("\x1bx");
+    auto status = pty.waitExit(2000);
+    if (!status) {
+      pty.send("N");
+      status = pty.waitExit(2000);
+    }
+    return status;
+  }
+};
+
+// The screen the editor draws at start-up, from the same program directory
+// on the headless backend.
+VideoMemory referenceStartScreen(const std::string& cwd) {
+  MachineSetup setup;
+  setup.environment = {{"ORVELLED", kProgramDir}, {"TERM", "xterm-256color"}, {"ORVELLED_MEM", "16M"}};
+  setup.hostCwd = cwd;
+  setup.programFile = ORV_BINARY;
+  HeadlessBackend backend;
+  backend.setScript({});
+  Machine machine(backend, setup);
+  try {
+    runEditor(machine);
+  } catch (const ScriptFinished&) {
+  }
+  return backend.lastVideo;
+}
+
+TEST_F(EditorPty, StartScreenIsTheVideoMemoryCellForCell) {
+  EXPECT_EQ(pty.rowText(1).rfind(" ORVELL-EDT", 0), 0u);
+  EXPECT_NE(pty.rowText(24).find("F1 - Hilfe"), std::string::npos) << pty.rowText(24);
+  EXPECT_NE(pty.rowText(25).find("Alt-X - Ende"), std::string::npos) << pty.rowText(25);
+  EXPECT_EQ(pty.cell(5, 1).ch, U'│');
+  for (int col = 1; col <= 11; ++col) {
+    // Title row in fixed palette colours, never the themable 0..15.
+    EXPECT_GE(pty.cell(1, col).fg, 16) << col;
+    EXPECT_GE(pty.cell(1, col).bg, 16) << col;
+  }
+
+  const VideoMemory ref = referenceStartScreen(cwd.path());
+  int mismatches = 0;
+  for (int row = 1; row <= kRows; ++row)
+    for (int col = 1; col <= kCols; ++col) {
+      if (row == 1 && col >= 50) continue;  // the clock
+      const auto cell = pty.cell(row, col);
+      const uint8_t attr = ref.attr(row, col);
+      const char32_t want = cp437ToUnicode(ref.ch(row, col));
+      const char32_t got = cell.ch == 0 ? U' ' : cell.ch;  // erased cells read as 0
+      const bool same = got == want && cell.fg == term::paletteIndex(attr & 15) &&
+                        cell.bg == term::paletteIndex((attr >> 4) & 7) && cell.blink == ((attr & 0x80) != 0);
+      if (!same && ++mismatches <= 5)
+        ADD_FAILURE() << "row " << row << " col " << col << ": U+" << std::hex << static_cast<uint32_t>(got)
+                      << " fg " << std::dec << cell.fg << " bg " << cell.bg << ", wanted U+" << std::hex
+                      << static_cast<uint32_t>(want) << " attr " << static_cast<int>(attr);
+    }
+  EXPECT_EQ(mismatches, 0) << screenText();
+  EXPECT_EQ(quit(), std::optional<int>(0));
+}
+
+TEST_F(EditorPty, XtermKeysReachTheEditorAsDosKeys) {
+  struct Case {
+    const char* bytes;
+    const char* token;
+    bool closeWithEsc;  // the key may open a dialog
+  } cases[] = {
+      {"\x1bOP", "F1", true},        {"\x1bOQ", "F2", true},         {"\x1bOR", "F3", true},
+      {"\x1bOS", "F4", true},        {"\x1b[15~", "F5", true},       {"\x1b[17~", "F6", true},
+      {"\x1b[18~", "F7", true},      {"\x1b[19~", "F8", true},       {"\x1b[20~", "F9", true},
+      {"\x1b[21~", "F10", true},     {"\x1b[1;2Q", "Shift+F2", true}, {"\x19", "Strg+Y", false},
+      {"\x1b[1;2B", "Shift+Runter", false}, {"\x1b[1;5C", "Strg+Rechts", false},
+      {"\x1b\x02", "Strg+Alt+B", false},
+  };
+  std::vector<std::string> want;
+  for (const Case& c : cases) {
+    pty.send(c.bytes);
+    want.push_back(c.token);
+    pty.waitQuiet(30, 1500);
+    if (c.closeWithEsc) {
+      pty.send("\x1b");
+      want.push_back("Esc");
+      pty.waitQuiet(60, 1500);  // Esc is only Esc after the pause
+    }
+  }
+  pty.waitFor([&] { return orvtest::readLines(keyLog).size() >= want.size(); }, 2000);
+  EXPECT_EQ(orvtest::readLines(keyLog), want);
+
+  const size_t mark = pty.output().size();
+  EXPECT_EQ(quit(), std::optional<int>(0));
+  EXPECT_EQ(orvtest::readLines(keyLog).at(want.size()), "Alt+X");
+  // Given back: mouse reports off, then the normal screen.
+  const std::string tail = pty.outputSince(mark);
+  const size_t mouseOff = tail.rfind("\x1b[?1002l");
+  const size_t normal = tail.rfind("\x1b[?1049l");
+  ASSERT_NE(mouseOff, std::string::npos) << visible(tail);
+  ASSERT_NE(normal, std::string::npos) << visible(tail);
+  EXPECT_LT(mouseOff, normal);
+  EXPECT_EQ(tail.find("\x1b[?1049h"), std::string::npos) << "no screen after the end";
+}
+
+TEST_F(EditorPty, TypedUmlautsAreStoredAsCp437AndShownAsTheirGlyphs) {
+  pty.send("Gr\xc3\xbc\xc3\x9f" "e \xc2\xa7" "5");
+  pty.waitFor([&] { return orvtest::readLines(keyLog).size() >= 8; }, 2000);
+  pty.waitQuiet(30, 1500);
+  // § is code 21, which the notation names by its control key.
+  EXPECT_EQ(orvtest::readLines(keyLog),
+            (std::vector<std::string>{"G", "r", "ü", "ß", "e", "Leer", "Strg+U", "5"}));
+  const std::string text = screenText();
+  EXPECT_NE(text.find("Grüße §5"), std::string::npos) << text;
+  EXPECT_EQ(quit(), std::optional<int>(0));
+}
+
+TEST_F(EditorPty, TerminationBySignalStillRestoresTheTerminal) {
+  const size_t mark = pty.output().size();
+  kill(pty.pid(), SIGTERM);
+  const auto status = pty.waitExit(3000);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(*status, 128 + SIGTERM) << "handled, not killed";
+  const std::string tail = pty.outputSince(mark);
+  EXPECT_NE(tail.find("\x1b[?1002l"), std::string::npos) << visible(tail);
+  EXPECT_NE(tail.find("\x1b[?1049l"), std::string::npos) << visible(tail);
+}
+
+}  // namespace
