@@ -1,0 +1,210 @@
+// Drives the editor in an 80 x 25 pseudo-terminal and reports what the
+// terminal backend costs: time to the first idle screen, and the bytes sent
+// to the terminal for a typed character and for a cursor move.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The program directory of the source tree this benchmark was built from.
+std::string programDir() {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string();
+}
+
+class Editor {
+ public:
+  explicit Editor(const std::string& workDir) {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    started_ = Clock::now();
+    pid_ = forkpty(&fd_, nullptr, nullptr, &ws);
+    if (pid_ < 0) {
+      std::perror("forkpty");
+      std::exit(1);
+    }
+    if (pid_ == 0) {
+      if (chdir(workDir.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      unsetenv("LC_ALL");
+      unsetenv("NO_COLOR");
+      unsetenv("ORVELLED_KEYLOG");
+      if (!getenv("ORVELLED")) setenv("ORVELLED", programDir().c_str(), 1);
+      execl(ORV_BINARY, ORV_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  }
+
+  ~Editor() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      int st = 0;
+      waitpid(pid_, &st, 0);
+    }
+    close(fd_);
+  }
+
+  // Reads for up to ms; returns whether anything came.
+  bool pump(int ms) {
+    pollfd p{fd_, POLLIN, 0};
+    bool got = false;
+    if (::poll(&p, 1, ms) > 0) {
+      char buf[8192];
+      ssize_t n;
+      while ((n = read(fd_, buf, sizeof buf)) > 0) {
+        out_.append(buf, static_cast<size_t>(n));
+        lastOutput_ = Clock::now();
+        if (!firstOutputSeen_) {
+          firstOutputSeen_ = true;
+          firstOutput_ = lastOutput_;
+        }
+        got = true;
+      }
+    }
+    return got;
+  }
+
+  // Waits until nothing came for quietMs (at most timeoutMs).
+  bool waitQuiet(int quietMs, int timeoutMs) {
+    const auto start = Clock::now();
+    auto last = Clock::now();
+    while (msBetween(start, Clock::now()) < timeoutMs) {
+      if (pump(2))
+        last = Clock::now();
+      else if (msBetween(last, Clock::now()) >= quietMs)
+        return true;
+    }
+    return false;
+  }
+
+  bool waitFor(const std::string& text, int timeoutMs) {
+    const auto start = Clock::now();
+    while (out_.find(text) == std::string::npos) {
+      if (msBetween(start, Clock::now()) > timeoutMs) return false;
+      pump(5);
+    }
+    return true;
+  }
+
+  void send(const std::string& bytes) {
+    ssize_t n = write(fd_, bytes.data(), bytes.size());
+    (void)n;
+  }
+
+  // Bytes the editor sent in answer to one key, and the time to the first.
+  struct Reply {
+    size_t bytes;
+    double firstByteMs;
+  };
+  Reply answer(const std::string& key) {
+    const size_t mark = out_.size();
+    firstOutputSeen_ = false;
+    const auto sent = Clock::now();
+    send(key);
+    waitQuiet(30, 2000);
+    return {out_.size() - mark, firstOutputSeen_ ? msBetween(sent, firstOutput_) : -1.0};
+  }
+
+  void quit() {
+    send("\x1bx");
+    for (int i = 0; i < 200; ++i) {
+      pump(10);
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+    }
+  }
+
+  Clock::time_point started() const { return started_; }
+  Clock::time_point lastOutput() const { return lastOutput_; }
+  size_t outputSize() const { return out_.size(); }
+
+ private:
+  int fd_ = -1;
+  pid_t pid_ = -1;
+  std::string out_;
+  Clock::time_point started_, lastOutput_, firstOutput_;
+  bool firstOutputSeen_ = false;
+};
+
+struct Stats {
+  double min, median, max, mean;
+};
+
+Stats statsOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  double sum = 0;
+  for (double x : v) sum += x;
+  return {v.front(), v[v.size() / 2], v.back(), sum / static_cast<double>(v.size())};
+}
+
+void row(const char* what, const Stats& s, const char* unit) {
+  std::printf("%-34s %9.1f %9.1f %9.1f %9.1f  %s\n", what, s.min, s.median, s.max, s.mean, unit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int keys = 20;
+  const std::string work = (std::filesystem::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(work);
+
+  std::vector<double> startup, startupBytes, typedBytes, typedLatency, moveBytes, moveLatency;
+  for (int run = 0; run < runs; ++run) {
+    Editor ed(work);
+    // The last key-line label, then quiet: the first idle screen.
+    if (!ed.waitFor("Ende", 5000) || !ed.waitQuiet(30, 5000)) {
+      std::fprintf(stderr, "the editor did not come up\n");
+      return 1;
+    }
+    startup.push_back(msBetween(ed.started(), ed.lastOutput()));
+    startupBytes.push_back(static_cast<double>(ed.outputSize()));
+
+    for (int i = 0; i < keys; ++i) {
+      auto r = ed.answer(std::string(1, static_cast<char>('a' + i % 26)));
+      typedBytes.push_back(static_cast<double>(r.bytes));
+      if (r.firstByteMs >= 0) typedLatency.push_back(r.firstByteMs);
+    }
+    // Cursor left through the typed text: moves inside the window.
+    for (int i = 0; i < keys; ++i) {
+      auto r = ed.answer("\x1bOD");
+      moveBytes.push_back(static_cast<double>(r.bytes));
+      if (r.firstByteMs >= 0) moveLatency.push_back(r.firstByteMs);
+    }
+    ed.quit();
+  }
+  std::filesystem::remove_all(work);
+
+  std::printf("ORVELL-EDT in an 80 x 25 xterm-256color pty, %d runs, %d keys each\n\n", runs, keys);
+  std::printf("%-34s %9s %9s %9s %9s\n", "", "min", "median", "max", "mean");
+  row("start-up to first idle screen", statsOf(startup), "ms");
+  row("bytes written until idle", statsOf(startupBytes), "bytes");
+  row("bytes per typed character", statsOf(typedBytes), "bytes");
+  if (!typedLatency.empty()) row("typed character, first byte after", statsOf(typedLatency), "ms");
+  row("bytes per cursor move", statsOf(moveBytes), "bytes");
+  if (!moveLatency.empty()) row("cursor move, first byte after", statsOf(moveLatency), "ms");
+  return 0;
+}
