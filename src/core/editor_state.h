@@ -86,6 +86,7 @@ struct EditorState {
   KeyCode lastKey, cmdKey;
   std::string helpTopic = "basix";
   double lastKeyTime = 0;
+  bool lastKeyFromMouse = false;  // the last key read was a translated click
 
   // Facts found at start-up.
   int floppyCount = 1;

@@ -10,6 +10,7 @@
 #include "core/program_flow.h"
 #include "core/self_check.h"
 #include "textops/block_marking.h"
+#include "ui/help_viewer.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -82,7 +83,8 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyFormatMenu), notAvailable},        // 5
       {configured(&C::keyExit), exitEditor},                // 6
       {configured(&C::keyBlockMenu), notAvailable},         // 7
-      {configured(&C::keyHelp), notAvailable},              // 8 manual viewer
+      {configured(&C::keyHelp),                             // 8
+       [](EditorState& s) { showManual(s, s.helpPath); }},
       {configured(&C::keySave), notAvailable},              // 9
       {configured(&C::keySaveAs), notAvailable},            // 9
       {configured(&C::keyLoad), notAvailable},              // 10

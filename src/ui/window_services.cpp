@@ -5,6 +5,7 @@
 #include "core/display.h"
 #include "core/key_wait.h"
 #include "core/string_helpers.h"
+#include "ui/help_viewer.h"
 
 namespace orv {
 
@@ -64,6 +65,25 @@ KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, i
       }
     }
   }
+}
+
+YesNo askYesNo(EditorState& s, const std::string& question, const std::string& context) {
+  showHint(s, question);
+  drawYesNoButtons(s, 18, static_cast<int>(question.size()) - 1, s.colours.colorIndicatorFg,
+                   s.colours.colorIndicatorBg, s.colours.colorIndicatorFg);
+  const std::vector<KeyCode> keys = {"J", "N", "j", "n", "\x1b", s.config.keyHelp};
+  KeyCode answer;
+  for (;;) {
+    s.helpTopic = context;
+    answer = askKey(s, keys, 1, 1, 0);
+    if (answer == "J" || answer == "N" || answer == "\x1b") break;
+    showManual(s, s.helpPath);
+  }
+  s.helpTopic = "basix";
+  if (answer == "J") return YesNo::Yes;
+  if (answer == "N") return YesNo::No;
+  repaintTextRows(s, 17);
+  return YesNo::Cancelled;
 }
 
 void drawYesNoButtons(EditorState& s, int row, int column, int fg, int bg, int outerBg) {

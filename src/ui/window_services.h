@@ -12,7 +12,15 @@ void showMessage(EditorState& s, const std::string& text, const std::string& tit
 void showHint(EditorState& s, const std::string& text);
 void showError(EditorState& s, const std::string& text);
 // Waits for one of validKeys (keyboard or mouse) and returns it upper-cased.
+// It only reads keys: a help key in validKeys comes back to the caller.
 KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, int column, int cursorVisible);
+
+enum class YesNo { Yes, No, Cancelled };
+// The one-key question in the hint box (rows 17..19): question ends with
+// "?    /   ", the J and N buttons go over its last seven characters. The
+// help key shows the manual and asks again; Esc closes the box. context is
+// the mouse context while the question waits.
+YesNo askYesNo(EditorState& s, const std::string& question, const std::string& context);
 void drawYesNoButtons(EditorState& s, int row, int column, int fg, int bg, int outerBg);
 void repaintTextRows(EditorState& s, int row);
 std::string saveScreenRows(EditorState& s, int fromRow, int toRow);

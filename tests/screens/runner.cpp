@@ -12,6 +12,8 @@
 //   config    entry replacements "NN text" for ORVELLED.CFG, or the single
 //             line "#keine" for a program directory without it (optional)
 //   env       VAR=value lines (optional)
+//   manual    the manual (UTF-8) that replaces ORVELLED.DOC in the program
+//             directory, written as CP437 with CR LF (optional)
 //   bios      "mono" for a monochrome adapter (optional)
 // With ORV_UPDATE_SCREENS=1 the rows of `expected` are rewritten from what
 // the editor showed (checks kept), for writing new cases.
@@ -111,6 +113,10 @@ class ScreenCase : public testing::Test {
           << patchedConfig(readFile(source / "data/ORVELLED.CFG"), patch);
     for (const char* f : {"ORVELLED.DOC", "ORVELLED.KAL"})
       if (fs::exists(source / "data" / f)) fs::copy_file(source / "data" / f, prog / f);
+    if (fs::exists(dir_ / "manual")) {
+      std::ofstream doc(prog / "ORVELLED.DOC", std::ios::binary | std::ios::trunc);
+      for (const std::string& l : splitLines(readFile(dir_ / "manual"))) doc << utf8ToCp437(l) << "\r\n";
+    }
 
     MachineSetup setup;
     setup.environment["ORVELLED_DRIVES"] = "D=" + prog.string();
