@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <deque>
+#include <optional>
 
 #include "platform/term_colours.h"
 #include "platform/term_keys.h"
@@ -45,6 +47,11 @@ struct TerminalBackend::Impl {
     uint32_t bstate;
   };
   std::deque<MouseReport> mouseQueue;  // reports read, not yet delivered
+  struct RawInput {
+    int got;  // OK or KEY_CODE_YES
+    wint_t ch;
+  };
+  std::optional<RawInput> lookahead;  // read ahead after an ESC
   bool lost = false;  // the terminal is gone
   int fruitlessReads = 0;
   FILE* keyLog = nullptr;

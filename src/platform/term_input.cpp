@@ -154,10 +154,17 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     const int wait = static_cast<int>(std::max<long long>(left.count(), 0));
-    wtimeout(stdscr, wait);
     wint_t ch = 0;
-    errno = 0;
-    const int got = wget_wch(stdscr, &ch);
+    int got = ERR;
+    if (lookahead) {
+      got = lookahead->got;
+      ch = lookahead->ch;
+      lookahead.reset();
+    } else {
+      wtimeout(stdscr, wait);
+      errno = 0;
+      got = wget_wch(stdscr, &ch);
+    }
     if (got == ERR) {
       const int err = errno;
       if (term::pendingSignalEvent() != term::SignalEvent::None) continue;
@@ -187,6 +194,16 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       continue;
     }
     if (tooSmall) continue;
+    if (ch == 27) {
+      // ESC O and ESC [ begin sequences, so curses gives them up after the
+      // delay as Esc and a letter; together they were Alt+O or Alt+[.
+      wint_t next = 0;
+      wtimeout(stdscr, 0);
+      const int more = wget_wch(stdscr, &next);
+      if (more == OK && (next == 'O' || next == '['))
+        if (auto alt = term::altCharacter(static_cast<char>(next))) return keyEvent(*alt);
+      if (more != ERR) lookahead = RawInput{more, next};
+    }
     const term::CharDecode decoded = term::decodeCharacter(static_cast<char32_t>(ch));
     if (decoded.refused) {
       ::beep();

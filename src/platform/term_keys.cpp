@@ -198,6 +198,7 @@ std::optional<KeyEvent> altCharacter(char ch) {
   switch (ch) {
     case '-': return ext(130);
     case '=': return ext(131);
+    case '[': return ext(26);
     case ']': return ext(27);
     case ';': return ext(39);
     case '\'': return ext(40);

@@ -24,7 +24,8 @@ KeyEvent navKey(NavKey key, int modifier = 1);
 // Function key 1..12 with a modifier parameter.
 KeyEvent functionKey(int number, int modifier = 1);
 // ESC followed by a printable character; nullopt when that Alt combination
-// has no DOS code (the sequence is still swallowed as one key).
+// has no DOS code (the sequence is still swallowed as one key). ESC [ and
+// ESC O are not in the sequence table, since they begin other sequences.
 std::optional<KeyEvent> altCharacter(char ch);
 // ESC followed by a control code 1..26 (or DEL): Ctrl+Alt+letter.
 std::optional<KeyEvent> ctrlAltCode(int code);

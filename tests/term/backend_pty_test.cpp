@@ -53,7 +53,10 @@ Frame sampleFrame() {
 // What the child does with a key besides logging it; false ends the run.
 using KeyHook = std::function<bool(TerminalBackend&, const KeyEvent&, FILE*)>;
 
-int runBackendChild(const std::string& logPath, Frame frame, const KeyHook& hook) {
+using StartHook = std::function<void(TerminalBackend&, FILE*)>;
+
+int runBackendChild(const std::string& logPath, Frame frame, const KeyHook& hook,
+                    const StartHook& onStart = {}) {
   FILE* log = std::fopen(logPath.c_str(), "a");
   auto line = [log](const std::string& s) {
     std::fputs((s + "\n").c_str(), log);
@@ -62,6 +65,7 @@ int runBackendChild(const std::string& logPath, Frame frame, const KeyHook& hook
   {
     TerminalBackend backend;
     backend.present(frame.video, frame.cursor);
+    if (onStart) onStart(backend, log);
     line("ready");
     for (bool running = true; running;) {
       InputEvent ev = backend.poll(50);
@@ -175,7 +179,7 @@ TEST_F(BackendPty, XtermKeySequencesArriveAsDosKeys) {
   stop();
 }
 
-TEST_F(BackendPty, LoneEscapeIsEscAfterAPauseAndUnknownGlyphsBeep) {
+TEST_F(BackendPty, EscapeAloneAndBeforeALetterAndUnknownGlyphs) {
   start();
   pty.send("\x1b");
   ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 1; }, 1000));
@@ -185,6 +189,14 @@ TEST_F(BackendPty, LoneEscapeIsEscAfterAPauseAndUnknownGlyphsBeep) {
   ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 2; }, 1000));
   EXPECT_EQ(keys()[1], "a");
   EXPECT_GE(pty.bells(), 1);
+  // ESC O and ESC [ alone, as Alt+O and Alt+[ send them, are one key each.
+  pty.send("\x1bO");
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 3; }, 1000));
+  pty.send("\x1b[");
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 4; }, 1000));
+  pty.send("\x1b" "b");
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 5; }, 1000));
+  EXPECT_EQ(keys(), (std::vector<std::string>{"Esc", "a", "Alt+O", tokenOf(ext(26)), "Alt+B"}));
   stop();
 }
 
@@ -365,6 +377,45 @@ TEST_F(BackendPty, SignalsAndALostTerminalEndTheWait) {
     c.act(p);
     EXPECT_EQ(p.waitExit(3000), std::optional<int>(0)) << c.what;
     EXPECT_EQ(orvtest::readLines(path), (std::vector<std::string>{"ready", c.event, "end"})) << c.what;
+  }
+}
+
+TEST(BackendPtyTerminals, ColourAndMonochromeTerminals) {
+  struct Case {
+    const char* term;
+    const char* noColour;
+    const char* bios;  // what the BIOS data area reads
+    int titleBg;       // palette index on the title row, -1 none
+    bool reverse;      // a background shown as reverse video
+  } cases[] = {
+      {"xterm-256color", "", "3D4 16 0 21", term::paletteIndex(3), false},
+      {"tmux-256color", "", "3D4 16 0 21", term::paletteIndex(3), false},
+      {"xterm", "", "3D4 16 0 21", 6, false},  // 8 colours: CGA cyan is ANSI 6
+      {"xterm-256color", "1", "3B4 14 0 31", -1, true},
+      {"vt100", "", "3B4 14 0 31", -1, true},
+      {"dumb", "", "3B4 14 0 31", -1, true},  // driven as a vt100, still a full screen
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.term) + (*c.noColour ? " NO_COLOR" : "");
+    TempDir d;
+    PtySession p;
+    const std::string path = d.path() + "/events";
+    p.spawn(
+        [path] {
+          return runBackendChild(path, sampleFrame(), {}, [](TerminalBackend& b, FILE* log) {
+            const BiosFacts f = b.bios();
+            std::fprintf(log, "B %X %d %d %X\n", f.crtcPort, f.charHeight, f.switchSettings, f.equipmentWord);
+          });
+        },
+        {{"TERM", c.term}, {"NO_COLOR", c.noColour}, {"LANG", "C.UTF-8"}});
+    ASSERT_TRUE(p.waitFor([&] { return orvtest::readLines(path).size() >= 2; }, 3000)) << what;
+    p.waitQuiet(30, 1000);
+    EXPECT_EQ(orvtest::readLines(path)[0], std::string("B ") + c.bios) << what;
+    EXPECT_EQ(p.rowText(1).rfind(" TITEL", 0), 0u) << what << ": " << p.rowText(1);
+    EXPECT_EQ(p.cell(1, 2).bg, c.titleBg) << what;
+    EXPECT_EQ(p.cell(3, 3).reverse, c.reverse) << what;
+    kill(p.pid(), SIGTERM);
+    EXPECT_EQ(p.waitExit(3000), std::optional<int>(0)) << what;
   }
 }
 
