@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/cp437.h"
+#include "platform/dir_listing.h"
 
 namespace orv {
 
@@ -80,7 +81,12 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
     }
   }
   ::closedir(d);
-  return sameForm ? sameForm : sameButCase;
+  if (sameForm) return sameForm;
+  if (sameButCase) return sameButCase;
+  // A short alias from a directory listing (LANGER~1.TXT) for a host name
+  // that has no 8.3 form of its own.
+  if (dosName.find('~') != std::string::npos) return hostNameOfAlias(dir, dosName);
+  return std::nullopt;
 }
 
 // Host names for the DOS names below root; names from the first one that
