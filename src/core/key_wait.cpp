@@ -3,12 +3,20 @@
 #include "config/key_codes.h"
 #include "core/main_loop.h"
 #include "core/program_flow.h"
+#include "files/saver.h"
 
 namespace orv {
 
 namespace {
 constexpr int kPollMs = 50;
 constexpr double kClockPeriod = 20.0;
+
+// The terminal is gone or the system asks the editor to end: nobody can
+// answer a question now, so a changed text goes to a rescue copy first.
+[[noreturn]] void endOnSignal(EditorState& s) {
+  writeRescueCopy(s);
+  throw ProgramEnd{1};
+}
 }  // namespace
 
 void serviceClock(EditorState& s) {
@@ -36,7 +44,7 @@ KeyCode readKey(EditorState& s) {
       return pollMouse(s);
     case InputEvent::Kind::Hangup:
     case InputEvent::Kind::Terminate:
-      throw ProgramEnd{1};
+      endOnSignal(s);
     case InputEvent::Kind::Key:
       break;
   }
@@ -63,8 +71,7 @@ KeyCode waitForKeyboard(EditorState& s) {
   for (;;) {
     serviceClock(s);
     InputEvent ev = s.machine.poll(kPollMs);
-    if (ev.kind == InputEvent::Kind::Hangup || ev.kind == InputEvent::Kind::Terminate)
-      throw ProgramEnd{1};
+    if (ev.kind == InputEvent::Kind::Hangup || ev.kind == InputEvent::Kind::Terminate) endOnSignal(s);
     if (ev.kind == InputEvent::Kind::Key && !ev.key.code.empty()) return ev.key.code;
   }
 }

@@ -9,6 +9,8 @@
 #include "core/key_wait.h"
 #include "core/program_flow.h"
 #include "core/self_check.h"
+#include "files/loader.h"
+#include "files/saver.h"
 #include "textops/block_marking.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
@@ -67,6 +69,12 @@ void cancelOpenBlockBegin(EditorState& s) {
   }
 }
 
+void saveCommand(EditorState& s) {
+  saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+  drawStatusPath(s);
+  setCursorShape(s, s.insertMode);
+}
+
 void toggleStatusLine(EditorState& s) {
   toggleStatusPosition(s);
   drawStatusFrame(s);
@@ -85,8 +93,12 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyBlockMenu), notAvailable},         // 7
       {configured(&C::keyHelp),                             // 8
        [](EditorState& s) { showManual(s, s.helpPath); }},
-      {configured(&C::keySave), notAvailable},              // 9
-      {configured(&C::keySaveAs), notAvailable},            // 9
+      {configured(&C::keySave), saveCommand},               // 9
+      {configured(&C::keySaveAs),                           // 9
+       [](EditorState& s) {
+         s.askNameOnSave = 1;
+         saveCommand(s);
+       }},
       {configured(&C::keyLoad), notAvailable},              // 10
       {configured(&C::keyPrint), notAvailable},             // 11
       {configured(&C::keyGraphics), notAvailable},          // 12
@@ -148,8 +160,10 @@ const std::vector<DispatchEntry>& dispatchTable() {
 void dispatchCommand(EditorState& s) {
   s.cmdKey = s.lastKey;
   HotKeysOff off(s);
-  // The new-document key needs the save question of the files subsystem
-  // before it may throw the text away; until then it matches nothing.
+  // A cancelled save question leaves the key to the table, where it matches
+  // nothing.
+  if (!s.config.keyNewDoc.empty() && s.cmdKey == s.config.keyNewDoc && askSaveChanges(s))
+    startNewDocument(s);
   for (const DispatchEntry& e : dispatchTable()) {
     if (e.matches(s, s.cmdKey)) {
       e.run(s);

@@ -10,6 +10,7 @@
 #include "core/main_loop.h"
 #include "core/self_check.h"
 #include "core/string_helpers.h"
+#include "files/saver.h"
 #include "platform/files.h"
 #include "ui/runtime_errors.h"
 
@@ -299,8 +300,17 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
 
 void restartEditor(const CarriedValues& carried) { throw RestartRequest{carried}; }
 
+void startNewDocument(EditorState& s) {
+  changeToDirectory(s, directoryOf(s.helpPath));
+  CarriedValues carried;
+  carried.helpPath = s.helpPath;
+  carried.calcMemory = s.calcMemory;
+  carried.noAutoLoad = 1;
+  restartEditor(carried);
+}
+
 void exitEditor(EditorState& s) {
-  // The question whether to save a changed text comes with the files subsystem.
+  if (!askSaveChanges(s)) return;
   if (s.config.exitToProgramDir) changeToDirectory(s, directoryOf(s.helpPath));
   s.screen().color(7, 0);
   s.screen().cls();

@@ -25,6 +25,9 @@ int runEditor(Machine& machine, const RunHooks& hooks = {});
 void startupSequence(EditorState& s, const CarriedValues& carried);
 [[noreturn]] void restartEditor(const CarriedValues& carried);
 void exitEditor(EditorState& s);
+// The new-document command once the text may go: a restart in the program
+// directory that does not load the command-line document again.
+[[noreturn]] void startNewDocument(EditorState& s);
 
 std::string detectVideoAdapter(const BiosFacts& bios);
 std::string detectMonitor(const BiosFacts& bios);

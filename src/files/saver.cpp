@@ -1,0 +1,296 @@
+#include "files/saver.h"
+
+#include <limits>
+
+#include "config/key_codes.h"
+#include "core/key_wait.h"
+#include "core/string_helpers.h"
+#include "files/document_format.h"
+#include "files/loader.h"
+#include "files/name_field.h"
+#include "platform/files.h"
+#include "platform/safe_save.h"
+#include "ui/help_viewer.h"
+#include "ui/runtime_errors.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+const KeyCode kEnter(1, '\r');
+const KeyCode kEsc(1, '\x1B');
+
+DocumentLayout layoutOf(const EditorState& s) {
+  DocumentLayout l;
+  l.leftMargin = s.leftMargin;
+  l.rightMargin = s.rightMargin;
+  l.topMargin = s.topMargin;
+  l.linesPerPage = s.linesPerPage;
+  l.paperType = s.paperType;
+  l.printerPort = s.printerPort;
+  l.tabStops = s.tabStops;
+  return l;
+}
+
+int plainIndent(const EditorState& s) {
+  return s.saveLayout == "N" && s.config.keepMarginOnPlainSave == "J" ? s.leftMargin : 0;
+}
+
+// The file image of lines first..last: optional layout and password lines,
+// then the text; the last buffer line has no line end, and an empty one
+// adds nothing.
+std::string documentBytes(const EditorState& s, int32_t first, int32_t last, bool withLayout,
+                          const std::string& password) {
+  std::string out;
+  if (withLayout) out += formatLayoutLine(layoutOf(s)) + "\r\n";
+  int key = 0;
+  if (!password.empty()) {
+    out += "REM @@pw:" + passwordCheckValue(password) + "\r\n";
+    key = textKey(password);
+  }
+  const std::string indent(static_cast<size_t>(password.empty() ? std::max(0, plainIndent(s)) : 0), ' ');
+  for (int32_t n = first; n <= last; ++n) {
+    const std::string& line = s.buffer.line(n);
+    if (!password.empty()) {
+      out += encryptLine(line, key);
+    } else if (n < last || !line.empty()) {
+      out += indent + line;
+    }
+    if (n < last) out += "\r\n";
+  }
+  return out;
+}
+
+long long neededBytes(const EditorState& s, int32_t first, int32_t last) {
+  long long needed = 0;
+  const long long extra = std::max(0, plainIndent(s));
+  for (int32_t n = first; n <= last; ++n) needed += static_cast<long long>(s.buffer.line(n).size()) + 2 + extra;
+  return needed;
+}
+
+char driveOfName(const EditorState& s, const std::string& name) {
+  if (name.size() >= 2 && name[1] == ':') return upperCp437(name[0]);
+  return s.docDir.empty() ? s.machine.drives.currentDrive() : upperCp437(s.docDir[0]);
+}
+
+// Free bytes where name is to go. ORVELLED_FREE_BYTES stands in for the
+// real figure so that tests can run out of space without filling a disk.
+long long freeBytesFor(const EditorState& s, const std::string& name) {
+  const std::string fake = s.machine.getenv("ORVELLED_FREE_BYTES");
+  if (!fake.empty()) {
+    const int64_t v = parseMemorySize(fake);
+    if (v >= 0) return v;
+  }
+  const long long free = freeSpace(s.machine.drives, s.machine.drives.absolute(name));
+  // An unknown drive is no reason to refuse here; the write reports it.
+  return free < 0 ? std::numeric_limits<long long>::max() / 4 : free;
+}
+
+std::string helpKeyName(const EditorState& s) {
+  KeyCode k = s.config.keyHelp;
+  renderKeyName(s.machine.screen, k, 0, 0);
+  return k;
+}
+
+// The name question. Returns false when it was cancelled.
+bool askName(EditorState& s, const std::string& kind, std::string& name, std::string& password) {
+  Screen& sc = s.screen();
+  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  drawBoxFrame(s, 65, 6);
+  sc.printAt(8, 6, "[\xF0]");
+  sc.printAt(6, 6, kind + " Speichern \xC4");
+  sc.printAt(8, 9, " " + helpKeyName(s) + " - Anzeige der Dateinamen ");
+  sc.printAt(7, 6, fitText(s.loadName, 65));
+  s.helpTopic = "namen.edi";
+  const NameFieldResult r = nameField(s, s.loadName, true, 7, 6, s.colours.colorDialogInput, kind, true);
+  s.helpTopic = "basix";
+  if (r.cancelled || r.text.empty()) return false;
+  std::string entry = r.text;
+  password.clear();
+  if (const size_t semi = entry.find(';'); semi != std::string::npos) {
+    password = entry.substr(semi + 1, 12);
+    entry.resize(semi);
+  }
+  name = normaliseFileName(s, entry, true, 7, 6);
+  return true;
+}
+
+// "Möchten Sie das Layout mitabspeichern?" Returns false on Esc.
+bool askLayout(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  for (;;) {
+    sc.color(c.colorDialogFg, c.colorDialogBg);
+    drawBoxFrame(s, 47, 9);
+    sc.printAt(10, 6, "M\x94" "chten Sie das Layout mitabspeichern?     /   ");
+    drawYesNoButtons(s, 10, 46, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
+    const bool yes = s.saveLayout != "N";
+    sc.color(c.colorIndicatorFg + 16, c.colorIndicatorBg);
+    sc.putChar(10, yes ? 47 : 51, yes ? 'J' : 'N');
+    s.helpTopic = "Lay.speichern";
+    const KeyCode k = askKey(s, {KeyCode("J"), KeyCode("N"), KeyCode("j"), KeyCode("n"), kEnter, kEsc,
+                                 s.config.keyHelp},
+                             1, 1, 0);
+    s.helpTopic = "basix";
+    if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
+      showManual(s, s.helpPath);
+      continue;
+    }
+    if (k == kEsc) return false;
+    if (k == "J" || k == "N") {
+      s.saveLayout = k;
+      drawYesNoButtons(s, 10, 46, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
+      sc.color(c.colorIndicatorFg, c.colorIndicatorBg);
+      sc.putChar(10, k == "J" ? 47 : 51, k[0]);
+    }
+    return true;
+  }
+}
+
+// " Die Datei " + name in at most 35 columns, without the padding.
+std::string questionName(const std::string& name) { return " Die Datei " + trimRight(fitText(name, 35)); }
+
+// The name for a rescue copy: the document's name with the extension SAV,
+// or SV1, SV2 ... (then S10 ...) when that is taken. Empty when all are.
+std::string rescueName(const EditorState& s, const std::string& path) {
+  const size_t sep = path.find_last_of("\\:");
+  const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
+  const size_t dot = path.rfind('.');
+  const std::string stem = dot == std::string::npos || dot < nameStart ? path : path.substr(0, dot);
+  for (int i = 0; i < 100; ++i) {
+    const std::string ext = i == 0 ? "SAV" : i < 10 ? "SV" + std::to_string(i) : "S" + std::to_string(i);
+    const std::string candidate = stem + "." + ext;
+    if (!fileExists(s.machine.drives, candidate)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std::string& kind,
+                  const std::string& documentPath) {
+  const bool isDocument = kind == kKindDocument;
+  if (s.saveLayout.empty()) s.saveLayout = "J";                          // 1
+  const std::string savedRows = saveScreenRows(s, 6, 19);
+  const long long needed = neededBytes(s, firstLine, lastLine);          // 2
+  s.loadName = isDocument ? documentPath : s.docDir + "\\";             // 3
+  const int keptAskName = s.askNameOnSave;
+  const std::string keptPassword = s.documentPassword;
+  if (!isDocument) s.askNameOnSave = 1;
+
+  std::string name = documentPath;
+  std::string password = s.documentPassword;
+  Screen& sc = s.screen();
+  const auto finish = [&] {                                              // 20
+    if (!isDocument) {
+      s.askNameOnSave = keptAskName;
+      s.documentPassword = keptPassword;
+    }
+    s.helpTopic = "basix";
+    restoreScreenRows(s, savedRows, 6);
+  };
+
+  for (;;) {
+    const bool asked = s.askNameOnSave != 0;
+    if (asked) {                                                         // 4
+      if (!askName(s, kind, name, password)) return finish();
+    }
+    if (name.empty()) return finish();                                   // 5
+
+    long long free = freeBytesFor(s, name);                              // 6
+    const long long existing = fileLength(s.machine.drives, name);
+    if (existing > 0) free += existing;
+    if (needed > free + 512) {
+      s.machine.backend.beep();
+      const std::string drive(1, driveOfName(s, name));
+      showMessage(s, " Es ist zuwenig Platz auf " + drive + ":" + "  -- Taste dr\x81" "cken -- ", " Hinweis ",
+                  s.colours.colorKeyName, s.colours.colorFrame, 17);
+      sc.showCursor(false);
+      waitForKeyboard(s);
+      s.lastKeyTime = s.machine.secondsSinceMidnight();
+      restoreScreenRows(s, savedRows, 6);
+      s.askNameOnSave = 1;
+      s.loadName = name;
+      continue;
+    }
+
+    if (isDocument && asked && !askLayout(s)) return finish();          // 7
+
+    const bool exists = fileExists(s.machine.drives, name);
+    if (asked && exists) {                                               // 8
+      const YesNo a = askYesNo(s, questionName(name) + " \x81" "berschreiben ?    /   ", "dat.ueberschr");
+      if (a == YesNo::Cancelled) return finish();
+      if (a == YesNo::No) {
+        restoreScreenRows(s, savedRows, 6);
+        s.loadName = name;
+        continue;
+      }
+    }
+    break;
+  }
+
+  sc.showCursor(false);                                                  // 9
+  // The old file is not touched before the new text is complete: the safe
+  // save writes a new file beside it and only then puts it in the old one's
+  // place (making it writable again, the backup taken in the same step).
+  // A write that fails part-way therefore leaves the old file, the text in
+  // the editor and its modified mark as they were, where the old design
+  // left a truncated file behind.
+  SafeSaveOptions options;                                               // 10
+  if (s.config.makeBackup == "J" && fileExists(s.machine.drives, name)) options.backupPath = backupName(name);
+  options.readOnly = !password.empty();                                  // 18
+  showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,  // 12
+              s.colours.colorDialogBg, 13);
+  const std::string bytes =                                              // 13-17
+      documentBytes(s, firstLine, lastLine, isDocument && s.saveLayout == "J", password);
+  const int err = safeSave(s.machine.drives, s.machine.drives.absolute(name), bytes, options);  // 11
+  if (err != 0) {
+    reportRuntimeError(s, err);
+    return finish();
+  }
+  if (isDocument) {                                                      // 19
+    // The password of the name field counts only once the text is saved
+    // with it; a cancelled question keeps the protection as it was.
+    s.documentPassword = password;
+    s.docPath = adoptDocumentPath(s, name);
+    s.askNameOnSave = 0;
+    s.modified = 0;
+  }
+  finish();
+}
+
+bool askSaveChanges(EditorState& s) {
+  if (!s.modified) return true;
+  const YesNo a = askYesNo(s, questionName(s.docPath) + " abspeichern ?    /   ", "dat.ueberschr");
+  if (a == YesNo::Cancelled) return false;
+  if (a == YesNo::No) return true;
+  repaintTextRows(s, 17);
+  saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+  // A save that was cancelled or failed must not let the caller throw the
+  // text away: the text stays and editing goes on.
+  return s.modified == 0;
+}
+
+void writeRescueCopy(EditorState& s) {
+  if (!s.modified || s.docPath.empty()) return;
+  const std::string layout = s.saveLayout.empty() ? "J" : s.saveLayout;
+  const std::string bytes =
+      documentBytes(s, 1, s.buffer.lineCount, layout == "J", s.documentPassword);
+  SafeSaveOptions options;
+  options.readOnly = !s.documentPassword.empty();
+  // The document's own directory first; when that cannot take it (gone,
+  // read-only), the program directory.
+  std::vector<std::string> places = {s.machine.drives.absolute(s.docPath)};
+  const size_t sep = s.helpPath.rfind('\\');
+  const size_t docSep = s.docPath.find_last_of("\\:");
+  if (sep != std::string::npos)
+    places.push_back(s.helpPath.substr(0, sep + 1) +
+                     s.docPath.substr(docSep == std::string::npos ? 0 : docSep + 1));
+  for (const std::string& place : places) {
+    const std::string target = rescueName(s, place);
+    if (!target.empty() && safeSave(s.machine.drives, target, bytes, options) == 0) return;
+  }
+}
+
+}  // namespace orv

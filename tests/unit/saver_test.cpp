@@ -1,0 +1,352 @@
+#include "files/saver.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/key_wait.h"
+#include "core/program_flow.h"
+#include "files/document_format.h"
+#include "files/document_lines.h"
+#include "files/loader.h"
+#include "platform/cp437.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+#include "scratch_fs.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using testing_fs::readBytes;
+using testing_fs::SmallFs;
+using testing_fs::writeBytes;
+
+// A headless backend whose terminal can go away.
+class LosableBackend : public HeadlessBackend {
+ public:
+  InputEvent::Kind lost = InputEvent::Kind::None;
+  InputEvent poll(int timeoutMs) override {
+    if (lost != InputEvent::Kind::None) {
+      InputEvent e;
+      e.kind = lost;
+      return e;
+    }
+    return HeadlessBackend::poll(timeoutMs);
+  }
+};
+
+class SaverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = testing_fs::makeTempDir("saver");
+    ASSERT_FALSE(root_.empty());
+  }
+  void TearDown() override {
+    s_.reset();
+    machine_.reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // An editor whose document directory is D:\ on dir, with lines as text.
+  EditorState& editor(const Lines& lines, const std::string& dir = "",
+                      std::map<std::string, std::string> env = {}) {
+    MachineSetup setup;
+    const std::string d = dir.empty() ? root_ : dir;
+    env["ORVELLED_DRIVES"] = "D=" + d + ";P=" + root_;
+    setup.environment = env;
+    setup.hostCwd = d;
+    machine_ = std::make_unique<Machine>(backend_, setup);
+    machine_->textBudget = int64_t{64} << 20;
+    machine_->drives.selectDrive('D');
+    s_ = std::make_unique<EditorState>(*machine_);
+    EditorState& s = *s_;
+    s.buffer.reset(1000);
+    s.configRead = true;
+    s.leftMargin = 0;
+    s.rightMargin = 70;
+    s.rulerLine = std::string(80, '~');
+    s.config.makeBackup = "N";
+    s.config.keepMarginOnPlainSave = "N";
+    s.config.keyHelp = extendedKeyCode(59);
+    s.docDir = "D:";
+    s.docName = "BRIEF.TXT";
+    s.docPath = "D:\\BRIEF.TXT";
+    s.helpPath = "P:\\ORVELLED.DOC";
+    s.askNameOnSave = 0;
+    s.saveLayout = "N";
+    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
+    s.buffer.lineCount = std::max<int32_t>(1, static_cast<int32_t>(lines.size()));
+    s.modified = 1;
+    return s;
+  }
+  static KeyCode extendedKeyCode(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
+  void save() { saveDocument(*s_, 1, s_->buffer.lineCount, kKindDocument, s_->docPath); }
+  void keys(const std::string& text) {
+    for (char c : text) backend_.pushKey(KeyEvent{std::string(1, c), 0});
+  }
+  // What the screen showed at the last key wait.
+  std::string shownRow(int row) const {
+    std::string out;
+    for (int c = 1; c <= 80; ++c) out += static_cast<char>(backend_.lastVideo.ch(row, c));
+    return out;
+  }
+  std::string host(const std::string& name) const { return root_ + "/" + name; }
+
+  std::string root_;
+  LosableBackend backend_;
+  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<EditorState> s_;
+};
+
+TEST_F(SaverTest, FileImage) {
+  const std::string enc = encryptLine("abc", textKey("geheim"));
+  const std::string pwLine = "REM @@pw:" + passwordCheckValue("geheim") + "\r\n";
+  const struct {
+    const char* what;
+    Lines lines;
+    std::string layout, keepMargin, password;
+    int leftMargin;
+    std::string bytes;
+  } cases[] = {
+      {"last line empty: the line before keeps its end", {"a", "b", ""}, "N", "N", "", 0, "a\r\nb\r\n"},
+      {"last line with text: no end", {"a", "b"}, "N", "N", "", 0, "a\r\nb"},
+      {"empty document: empty file", {""}, "N", "N", "", 0, ""},
+      {"layout line first", {"a", ""}, "J", "N", "", 5, "REM @@@,5,70,3,60,1,2,9,17\r\na\r\n"},
+      {"margin as blanks without layout", {"a", "", "b", ""}, "N", "J", "", 3, "   a\r\n   \r\n   b\r\n"},
+      {"last line with text gets the blanks", {"a", "b"}, "N", "J", "", 2, "  a\r\n  b"},
+      {"no blanks with a layout line", {"a", ""}, "J", "J", "", 3, "REM @@@,3,70,3,60,1,2,9,17\r\na\r\n"},
+      {"protected: enciphered, never indented", {"abc", ""}, "N", "J", "geheim", 4, pwLine + enc + "\r\n"},
+      {"protected: last line without end", {"", "abc"}, "N", "N", "geheim", 0, pwLine + "\r\n" + enc},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorState& s = editor(c.lines);
+    s.saveLayout = c.layout;
+    s.config.keepMarginOnPlainSave = c.keepMargin;
+    s.documentPassword = c.password;
+    s.leftMargin = c.leftMargin;
+    s.topMargin = 3;
+    s.printerPort = "LPT2:";
+    s.tabStops[1] = 10;
+    s.tabStops[2] = 18;
+    save();
+    EXPECT_EQ(readBytes(host("BRIEF.TXT")), c.bytes);
+    EXPECT_EQ(s.modified, 0);
+    EXPECT_EQ(s.askNameOnSave, 0);
+    struct stat st;
+    ASSERT_EQ(::stat(host("BRIEF.TXT").c_str(), &st), 0);
+    EXPECT_EQ((st.st_mode & S_IWUSR) == 0, !c.password.empty()) << "read-only exactly when protected";
+  }
+}
+
+TEST_F(SaverTest, ProtectedFileCanBeSavedOverAndLosesItsProtection) {
+  EditorState& s = editor({"geheimer Text", ""});
+  s.documentPassword = "pw";
+  save();
+  ASSERT_EQ(readBytes(host("BRIEF.TXT")).rfind("REM @@pw:", 0), 0u);
+  s.documentPassword.clear();
+  s.modified = 1;
+  save();
+  EXPECT_EQ(s.errorOccurred, 0);
+  EXPECT_EQ(readBytes(host("BRIEF.TXT")), "geheimer Text\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(host("BRIEF.TXT").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+}
+
+TEST_F(SaverTest, BackupKeepsTheOldText) {
+  writeBytes(host("BRIEF.TXT"), "alt\r\n");
+  writeBytes(host("BRIEF.bak"), "uralt");
+  EditorState& s = editor({"neu", ""});
+  s.config.makeBackup = "J";
+  save();
+  EXPECT_EQ(readBytes(host("BRIEF.TXT")), "neu\r\n");
+  EXPECT_EQ(readBytes(host("BRIEF.bak")), "alt\r\n");
+  // Saved again: the backup is the text of the save before.
+  s.buffer.setLine(1, "neuer");
+  save();
+  EXPECT_EQ(readBytes(host("BRIEF.bak")), "neu\r\n");
+}
+
+TEST_F(SaverTest, SymlinkChangesItsFileAndStays) {
+  fs::create_directory(host("echt"));
+  writeBytes(host("echt/brief.txt"), "alt");
+  fs::create_symlink("echt/brief.txt", host("BRIEF.TXT"));
+  EditorState& s = editor({"neu", ""});
+  s.config.makeBackup = "J";
+  save();
+  EXPECT_TRUE(fs::is_symlink(host("BRIEF.TXT")));
+  EXPECT_EQ(readBytes(host("echt/brief.txt")), "neu\r\n");
+  EXPECT_EQ(readBytes(host("BRIEF.bak")), "alt");
+  EXPECT_EQ(s.modified, 0);
+}
+
+// A failed save: the old file byte for byte, the message, the text still
+// marked as changed.
+TEST_F(SaverTest, FailedSaveKeepsFileTextAndModified) {
+  SmallFs small;
+  if (!small.mounted()) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  const std::string old(40 * 1024, 'o');
+  writeBytes(small.dir() + "/BRIEF.TXT", old);
+  const Lines text(500, std::string(70, 'n'));  // 36000 bytes
+
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    std::string message;
+  } cases[] = {
+      // The old file's size counts as free, but it is still there while
+      // the new text is written beside it: the disk runs full.
+      {"disk full", [] {}, "Die Diskette/Festplatte ist voll"},
+      {"write-protected", [&] { ASSERT_TRUE(small.makeReadOnly()); }, "Die Diskette ist schreibgesch\x81tzt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    EditorState& s = editor(text, small.dir());
+    s.config.makeBackup = "J";
+    keys(" ");  // closes the error box
+    save();
+    EXPECT_EQ(readBytes(small.dir() + "/BRIEF.TXT"), old);
+    EXPECT_FALSE(fs::exists(small.dir() + "/BRIEF.bak"));
+    EXPECT_EQ(small.entries(), "BRIEF.TXT ");
+    EXPECT_EQ(s.modified, 1);
+    EXPECT_EQ(s.errorOccurred, 1);
+    EXPECT_NE(shownRow(18).find(c.message), std::string::npos) << shownRow(18);
+    EXPECT_EQ(s.buffer.line(500), std::string(70, 'n'));
+    EXPECT_EQ(s.docPath, "D:\\BRIEF.TXT");
+  }
+}
+
+TEST_F(SaverTest, MissingDirectoryIsAWrongPath) {
+  EditorState& s = editor({"Text", ""});
+  s.docPath = "D:\\WEG\\BRIEF.TXT";
+  keys(" ");
+  save();
+  EXPECT_EQ(s.modified, 1);
+  EXPECT_NE(shownRow(18).find("Falsche Pfadangabe"), std::string::npos) << shownRow(18);
+}
+
+TEST_F(SaverTest, TooLittleSpaceAsksForAnotherName) {
+  writeBytes(host("BRIEF.TXT"), "alt");
+  EditorState& s = editor({std::string(600, 'x'), ""}, "", {{"ORVELLED_FREE_BYTES", "80"}});
+  // 602 bytes needed, 80 + 3 free + 512 slack: the check fails. The key
+  // closes the note, Esc leaves the name field.
+  keys(" \x1B");
+  save();
+  EXPECT_EQ(readBytes(host("BRIEF.TXT")), "alt");
+  EXPECT_EQ(s.modified, 1);
+  EXPECT_EQ(s.askNameOnSave, 1);
+  EXPECT_EQ(backend_.beeps, 1);
+}
+
+TEST_F(SaverTest, AskSaveChanges) {
+  const struct {
+    const char* what;
+    std::string keys;
+    int modifiedBefore;
+    bool proceed;
+    bool written;
+  } cases[] = {
+      {"nothing changed: no question", "", 0, true, false},
+      {"J saves", "j", 1, true, true},
+      {"N goes on without saving", "N", 1, true, false},
+      {"Esc stays", "\x1B", 1, false, false},
+      {"other keys are not answers", "xq\x1B", 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(host("BRIEF.TXT"));
+    EditorState& s = editor({"Text", ""});
+    s.modified = c.modifiedBefore;
+    keys(c.keys);
+    EXPECT_EQ(askSaveChanges(s), c.proceed);
+    EXPECT_EQ(fs::exists(host("BRIEF.TXT")), c.written);
+    EXPECT_EQ(s.modified, c.written ? 0 : c.modifiedBefore);
+  }
+}
+
+TEST_F(SaverTest, AnsweringYesToAFailingSaveDoesNotLetTheTextGo) {
+  EditorState& s = editor({"Text", ""});
+  s.docPath = "D:\\WEG\\BRIEF.TXT";
+  keys("J ");  // yes, then the key for the error box
+  EXPECT_FALSE(askSaveChanges(s));
+  EXPECT_EQ(s.modified, 1);
+}
+
+// The terminal goes away or the editor is told to end: a changed text is
+// written beside the document under the extension SAV, in the document
+// format, and reads back to the same text.
+TEST_F(SaverTest, RescueCopyOnHangupAndTerminate) {
+  const Lines text = {"Zeile eins", "  \x84\x94\x81 \x15", "", "letzte"};
+  const struct {
+    const char* what;
+    InputEvent::Kind event;
+    std::string docPath;
+    std::vector<std::string> existing;
+    std::string password;
+    std::string rescue;
+  } cases[] = {
+      {"hang-up", InputEvent::Kind::Hangup, "D:\\BRIEF.TXT", {}, "", "BRIEF.SAV"},
+      {"terminate", InputEvent::Kind::Terminate, "D:\\BRIEF.TXT", {}, "", "BRIEF.SAV"},
+      {"new document", InputEvent::Kind::Hangup, "D:\\NEU.ASC", {}, "", "NEU.SAV"},
+      {"no extension", InputEvent::Kind::Hangup, "D:\\BRIEF", {}, "", "BRIEF.SAV"},
+      {"SAV taken", InputEvent::Kind::Hangup, "D:\\BRIEF.TXT", {"BRIEF.SAV"}, "", "BRIEF.SV1"},
+      {"SAV and SV1 taken", InputEvent::Kind::Hangup, "D:\\BRIEF.TXT", {"BRIEF.SAV", "BRIEF.SV1"}, "", "BRIEF.SV2"},
+      {"protected stays protected", InputEvent::Kind::Hangup, "D:\\BRIEF.TXT", {}, "Kennwort", "BRIEF.SAV"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(root_)) fs::remove_all(e.path());
+    for (const std::string& f : c.existing) writeBytes(host(f), "alt");
+    EditorState& s = editor(text);
+    s.docPath = c.docPath;
+    s.documentPassword = c.password;
+    s.saveLayout = "J";
+    backend_.lost = c.event;
+    EXPECT_THROW(waitForKey(s), ProgramEnd);
+    backend_.lost = InputEvent::Kind::None;
+    for (const std::string& f : c.existing) EXPECT_EQ(readBytes(host(f)), "alt") << f;
+
+    const std::string bytes = readBytes(host(c.rescue));
+    ASSERT_FALSE(bytes.empty());
+    Lines lines = splitDocumentLines(bytes);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(isLayoutLine(lines[0]));
+    lines.erase(lines.begin());
+    if (!c.password.empty()) {
+      ASSERT_EQ(lines[0], "REM @@pw:" + passwordCheckValue(c.password));
+      lines.erase(lines.begin());
+      EXPECT_EQ(bytes.find("Zeile eins"), std::string::npos) << "never plain";
+      for (std::string& l : lines) l = decryptLine(l, textKey(c.password));
+    }
+    EXPECT_EQ(lines, text);
+    EXPECT_EQ(fs::exists(host(fs::path(c.docPath.substr(3)).string())), false) << "the document is not written";
+  }
+}
+
+TEST_F(SaverTest, NoRescueCopyForAnUnchangedText) {
+  EditorState& s = editor({"Text"});
+  s.modified = 0;
+  backend_.lost = InputEvent::Kind::Hangup;
+  EXPECT_THROW(waitForKey(s), ProgramEnd);
+  EXPECT_TRUE(fs::is_empty(root_));
+}
+
+TEST_F(SaverTest, RescueCopyGoesToTheProgramDirectoryWhenTheDocumentsIsGone) {
+  fs::create_directory(host("prog"));
+  EditorState& s = editor({"Text", ""});
+  s.docPath = "D:\\WEG\\BRIEF.TXT";
+  s.helpPath = "D:\\PROG\\ORVELLED.DOC";
+  backend_.lost = InputEvent::Kind::Hangup;
+  EXPECT_THROW(waitForKey(s), ProgramEnd);
+  EXPECT_EQ(splitDocumentLines(readBytes(host("prog/BRIEF.SAV"))), (Lines{"Text"}));
+}
+
+}  // namespace
+}  // namespace orv
