@@ -110,10 +110,12 @@ void TerminalBackend::Impl::present(const VideoMemory& video, const CursorState&
 }
 
 void TerminalBackend::Impl::showSizeNote() {
+  // Sizes are held together by no-break spaces; the wrap below breaks only
+  // at plain ones.
   const std::wstring text =
-      L"Das Terminal ist zu klein. ORVELL-EDT braucht mindestens 80 x 25 Zeichen - "
+      L"Das Terminal ist zu klein. ORVELL-EDT braucht mindestens 80\u00A0x\u00A025 Zeichen - "
       L"bitte vergrößern Sie das Fenster. (Jetzt: " +
-      std::to_wstring(COLS) + L" x " + std::to_wstring(LINES) + L")";
+      std::to_wstring(COLS) + L"\u00A0x\u00A0" + std::to_wstring(LINES) + L")";
   // Word-wrapped to whatever width there is.
   const size_t width = static_cast<size_t>(std::max(COLS, 1));
   std::vector<std::wstring> lines;

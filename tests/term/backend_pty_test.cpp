@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -417,6 +418,52 @@ TEST(BackendPtyTerminals, ColourAndMonochromeTerminals) {
     kill(p.pid(), SIGTERM);
     EXPECT_EQ(p.waitExit(3000), std::optional<int>(0)) << what;
   }
+}
+
+// A terminal with 24-bit colour, described like xterm-direct: values below
+// 8 select the ANSI colours, others are RGB.
+const char* kDirectTerminfo =
+    "orv-direct|xterm with direct colour,\n"
+    "\tcolors#0x1000000, pairs#0x10000, RGB,\n"
+    "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m,\n"
+    "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m,\n"
+    "\tuse=xterm-256color,\n";
+
+TEST(BackendPtyTerminals, DirectColourGetsTheExactCgaRgb) {
+  TempDir d;
+  {
+    FILE* src = std::fopen((d.path() + "/orv-direct.src").c_str(), "w");
+    std::fputs(kDirectTerminfo, src);
+    std::fclose(src);
+  }
+  const std::string tic = "tic -x -o " + d.path() + "/terminfo " + d.path() + "/orv-direct.src 2>&1";
+  if (std::system(tic.c_str()) != 0) GTEST_SKIP() << "tic cannot compile the entry";
+  Frame f;
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < 16; ++fg) f.video.set(1 + bg, 1 + fg, 'A', makeAttr(fg, bg));
+  PtySession p;
+  const std::string path = d.path() + "/events";
+  p.spawn([path, f] { return runBackendChild(path, f, {}); },
+          {{"TERM", "orv-direct"}, {"TERMINFO", d.path() + "/terminfo"}, {"LANG", "C.UTF-8"}});
+  ASSERT_TRUE(p.waitFor([&] { return !orvtest::readLines(path).empty(); }, 3000));
+  p.waitQuiet(30, 1000);
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < 16; ++fg) {
+      const auto cell = p.cell(1 + bg, 1 + fg);
+      // Black may be one step off zero, never an ANSI colour.
+      const auto near = [](int got, uint32_t want) {
+        if (got < 0) return false;
+        for (int shift : {0, 8, 16}) {
+          const int a = (got >> shift) & 255, b = static_cast<int>((want >> shift) & 255);
+          if (a - b > 1 || b - a > 1) return false;
+        }
+        return true;
+      };
+      EXPECT_TRUE(near(cell.fgRgb, term::cgaRgb(fg))) << fg << "/" << bg << " fg " << std::hex << cell.fgRgb;
+      EXPECT_TRUE(near(cell.bgRgb, term::cgaRgb(bg))) << fg << "/" << bg << " bg " << std::hex << cell.bgRgb;
+    }
+  kill(p.pid(), SIGTERM);
+  EXPECT_EQ(p.waitExit(3000), std::optional<int>(0));
 }
 
 TEST_F(BackendPty, EndRestoresTheTerminal) {

@@ -59,6 +59,11 @@ int colourIndex(const VTermColor& c) {
   return c.indexed.idx;
 }
 
+int colourRgb(const VTermColor& c) {
+  if (!VTERM_COLOR_IS_RGB(&c)) return -1;
+  return (c.rgb.red << 16) | (c.rgb.green << 8) | c.rgb.blue;
+}
+
 void appendUtf8(std::string& out, uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -251,6 +256,8 @@ Cell PtySession::cell(int row, int col) const {
   out.ch = vc.chars[0];
   out.fg = colourIndex(vc.fg);
   out.bg = colourIndex(vc.bg);
+  out.fgRgb = colourRgb(vc.fg);
+  out.bgRgb = colourRgb(vc.bg);
   out.blink = vc.attrs.blink != 0;
   out.reverse = vc.attrs.reverse != 0;
   return out;

@@ -19,6 +19,8 @@ struct Cell {
   char32_t ch = 0;
   int fg = -1;  // palette index, -1: default or not indexed
   int bg = -1;
+  int fgRgb = -1;  // 0xRRGGBB of a direct colour, -1 otherwise
+  int bgRgb = -1;
   bool blink = false;
   bool reverse = false;
 };
