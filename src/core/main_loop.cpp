@@ -10,6 +10,7 @@
 #include "core/program_flow.h"
 #include "core/self_check.h"
 #include "files/loader.h"
+#include "files/loader.h"
 #include "files/saver.h"
 #include "textops/block_marking.h"
 #include "ui/help_viewer.h"
@@ -99,7 +100,12 @@ const std::vector<DispatchEntry>& dispatchTable() {
          s.askNameOnSave = 1;
          saveCommand(s);
        }},
-      {configured(&C::keyLoad), notAvailable},              // 10
+      {configured(&C::keyLoad),                             // 10
+       [](EditorState& s) {
+         loadDialog(s, kKindDocument, s.docPath);
+         drawStatusPath(s);
+         setCursorShape(s, s.insertMode);
+       }},
       {configured(&C::keyPrint), notAvailable},             // 11
       {configured(&C::keyGraphics), notAvailable},          // 12
       {configured(&C::keyMargins), notAvailable},           // 13

@@ -10,6 +10,7 @@
 #include "core/main_loop.h"
 #include "core/self_check.h"
 #include "core/string_helpers.h"
+#include "files/loader.h"
 #include "files/saver.h"
 #include "platform/files.h"
 #include "ui/runtime_errors.h"
@@ -285,11 +286,13 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
     s.noAutoLoad = 0;
   }
   if (!s.cmdFile.empty() && s.noAutoLoad == 0) {     // 21
-    // Loading documents arrives with the files subsystem; the name is kept.
-    s.loadName.clear();
+    s.loadName = upperCp437(s.cmdFile);
+    loadFile(s, kKindDocument, s.loadName, 1, 1);
   }
-  if (s.docName.empty()) s.docName = "NEU.ASC";
-  s.docPath = s.docDir + "\\" + s.docName;
+  if (s.loadName.empty() || s.docName.empty()) {
+    s.docName = "NEU.ASC";
+    s.docPath = s.docDir + "\\" + "NEU.ASC";
+  }
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
   s.screen().printAt(s.statusRow, 5, fitText(s.docPath, 38));
 

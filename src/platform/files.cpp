@@ -76,6 +76,55 @@ long long fileLength(const DriveTable& drives, const std::string& dosPath) {
   return static_cast<long long>(st.st_size);
 }
 
+int checkReadable(const DriveTable& drives, const std::string& dosPath) {
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  if (!host) return 68;
+  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errnoToRuntimeError(errno, false, *host);
+  struct stat st;
+  const bool dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  ::close(fd);
+  return dir ? 75 : 0;
+}
+
+int readFileChunks(const DriveTable& drives, const std::string& dosPath,
+                   const std::function<bool(const char* data, size_t size)>& sink) {
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  if (!host) return 68;
+  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errnoToRuntimeError(errno, false, *host);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return 75;
+  }
+  constexpr size_t kPiece = size_t{4} << 20;
+  std::string buf(kPiece, '\0');
+  int result = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result = errnoToRuntimeError(errno, false);
+      break;
+    }
+    if (!sink(buf.data(), static_cast<size_t>(n))) break;
+  }
+  ::close(fd);
+  return result;
+}
+
+int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::string& bytes) {
+  bytes.clear();
+  const long long length = fileLength(drives, dosPath);
+  if (length > 0) bytes.reserve(static_cast<size_t>(length));
+  return readFileChunks(drives, dosPath, [&](const char* data, size_t size) {
+    bytes.append(data, size);
+    return true;
+  });
+}
+
 int readTextLines(const DriveTable& drives, const std::string& dosPath,
                   std::vector<std::string>& lines) {
   lines.clear();

@@ -1,6 +1,8 @@
 // File services of the emulated machine on DOS paths. Failures come back as
 // the editor's run-time error numbers (0 = success).
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,16 @@ bool directoryExists(const DriveTable& drives, const std::string& dosPath);
 // file has no lines. Returns 0 or an error number (lines then empty).
 int readTextLines(const DriveTable& drives, const std::string& dosPath,
                   std::vector<std::string>& lines);
+
+// Opens the file for reading and closes it again: 0 or the error number.
+int checkReadable(const DriveTable& drives, const std::string& dosPath);
+// Reads a file's bytes as they are. Returns 0 or an error number.
+int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::string& bytes);
+// Reads a file in large pieces and hands each to sink, which returns false
+// to stop early; big files then need no second copy of their bytes in memory.
+// Returns 0 or an error number (a failure to open comes before any piece).
+int readFileChunks(const DriveTable& drives, const std::string& dosPath,
+                   const std::function<bool(const char* data, size_t size)>& sink);
 
 // Length of a file in bytes, or -1 (also for a directory).
 long long fileLength(const DriveTable& drives, const std::string& dosPath);

@@ -15,6 +15,9 @@
 //   manual    the manual (UTF-8) that replaces ORVELLED.DOC in the program
 //             directory, written as CP437 with CR LF (optional)
 //   bios      "mono" for a monochrome adapter (optional)
+//   files/    files copied byte for byte into the program directory (drive
+//             D:, the current directory at start) before the editor starts,
+//             e.g. files/BRIEF.TXT for a document named on the command line
 // With ORV_UPDATE_SCREENS=1 the rows of `expected` are rewritten from what
 // the editor showed (checks kept), for writing new cases.
 #include <gtest/gtest.h>
@@ -117,6 +120,11 @@ class ScreenCase : public testing::Test {
       std::ofstream doc(prog / "ORVELLED.DOC", std::ios::binary | std::ios::trunc);
       for (const std::string& l : splitLines(readFile(dir_ / "manual"))) doc << utf8ToCp437(l) << "\r\n";
     }
+
+    if (fs::is_directory(dir_ / "files"))
+      for (const auto& f : fs::directory_iterator(dir_ / "files"))
+        if (f.is_regular_file())
+          fs::copy_file(f.path(), prog / f.path().filename(), fs::copy_options::overwrite_existing);
 
     MachineSetup setup;
     setup.environment["ORVELLED_DRIVES"] = "D=" + prog.string();

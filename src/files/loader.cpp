@@ -1,0 +1,288 @@
+#include "files/loader.h"
+
+#include <algorithm>
+
+#include "config/key_codes.h"
+#include "core/display.h"
+#include "core/editing.h"
+#include "core/program_flow.h"
+#include "files/document_format.h"
+#include "files/document_lines.h"
+#include "files/name_field.h"
+#include "files/saver.h"
+#include "platform/files.h"
+#include "ui/runtime_errors.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+const char* const kWrongPassword = " ung\x81ltiges Pa\xE1wort !!    -- Taste dr\x81" "cken -- ";
+const char* const kTooLong = "  Der Text ist zu lang   -- Taste dr\x81" "cken --  ";
+
+std::string fileNamePart(const std::string& name) {
+  const size_t sep = name.find_last_of("\\:");
+  return sep == std::string::npos ? name : name.substr(sep + 1);
+}
+
+// The name as the dialog shows it: padded to 65, or "..." and its tail.
+std::string shownName(const std::string& name) {
+  if (name.size() < 65) return name + std::string(65 - name.size(), ' ');
+  if (name.size() == 65) return name;
+  return "..." + name.substr(name.size() - 62);
+}
+
+void applyLayout(EditorState& s, const std::string& line) {
+  DocumentLayout l;
+  l.leftMargin = s.leftMargin;
+  l.rightMargin = s.rightMargin;
+  l.topMargin = s.topMargin;
+  l.linesPerPage = s.linesPerPage;
+  l.paperType = s.paperType;
+  l.printerPort = s.printerPort;
+  std::copy(s.tabStops.begin(), s.tabStops.end(), l.tabStops.begin());
+  parseLayoutLine(line, l);
+  // Values the margin dialog would never give are taken as far as the
+  // screen allows: the text must stay on it and keep a positive width.
+  s.leftMargin = std::clamp(l.leftMargin, 0, 58);
+  s.rightMargin = std::clamp(l.rightMargin, s.leftMargin + 1, 78);
+  s.topMargin = l.topMargin;
+  s.linesPerPage = l.linesPerPage;
+  s.paperType = l.paperType;
+  s.printerPort = l.printerPort;
+  std::copy(l.tabStops.begin(), l.tabStops.end(), s.tabStops.begin());
+  s.rulerLine = l.rulerLine;
+  s.saveLayout = l.saveLayout;
+}
+
+// Without a layout line the text shows its margins: the smallest
+// indentation on the left, the longest line on the right.
+void deriveMargins(EditorState& s) {
+  TextBuffer& b = s.buffer;
+  const int32_t last = b.lineCount - 1;
+  int left = 78;
+  int right = 0;
+  for (int32_t n = 1; n <= last; ++n) {
+    const std::string& line = b.line(n);
+    const size_t first = line.find_first_not_of(' ');
+    const int indent = static_cast<int>(first == std::string::npos ? line.size() : first);
+    left = std::min(left, indent);
+    right = std::max(right, static_cast<int>(std::min<size_t>(line.size(), 100000)));
+    if (indent == 0 && right == 78) break;
+  }
+  if (last < 1) left = 0;
+  if (left + 20 > right) right = 78;
+  // An indentation that leaves no room for text is not taken as a margin.
+  left = std::min(left, right - 1);
+  s.leftMargin = left;
+  s.rightMargin = std::min(right, 78);
+  if (s.leftMargin > 0) {
+    const size_t cut = static_cast<size_t>(s.leftMargin);
+    for (int32_t n = 1; n <= b.lineCount; ++n) {
+      const std::string& line = b.line(n);
+      if (line.empty()) continue;
+      b.setLine(n, line.size() > cut ? line.substr(cut) : std::string());
+    }
+  }
+}
+
+}  // namespace
+
+int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
+                 int32_t wrapFrom) {
+  const bool document = kind == kKindDocument;
+  Screen& sc = s.screen();
+  TextBuffer& b = s.buffer;
+  const std::string name = document ? normaliseFileName(s, fileName, true, 0, 0) : fileName;
+
+  if (checkRuntime(s, checkReadable(s.machine.drives, name))) {
+    if (document) s.loadName.clear();
+    return 0;
+  }
+  showMessage(s, "  Die Datei wird geladen ...  ", " Hinweis ", s.colours.colorDialogFg,
+              s.colours.colorDialogBg, 13);
+  if (document) {
+    b.reset(b.maxLines());
+    s.lineMarkers.fill(0);
+    s.saveLayout = "N";
+  }
+
+  const int32_t maxLines = b.maxLines();
+  int32_t index = firstLine;
+  int fileLine = 0;
+  bool firstWasMarker = false;
+  bool sawPasswordLine = false;
+  bool wrongPassword = false;
+  bool tooLong = false;
+
+  auto checkPassword = [&](std::string_view line) {
+    sawPasswordLine = true;
+    // A protected file cannot be opened without its password (as from the
+    // command line, where none can be given).
+    if (s.documentPassword.empty() || line.substr(9) != passwordCheckValue(s.documentPassword))
+      wrongPassword = true;
+  };
+  auto store = [&](std::string_view line) {
+    if (index > maxLines) return false;
+    b.setLine(index, std::string(line));
+    if (!hasRoom(s)) {
+      tooLong = true;
+      return false;
+    }
+    ++index;
+    return true;
+  };
+  auto take = [&](std::string_view line) {
+    const int k = fileLine++;
+    if (k == 0 || (k == 1 && firstWasMarker)) {
+      const std::string head(line.substr(0, 9));
+      if (isMarkerLine(head)) {
+        if (k == 0) firstWasMarker = true;
+        if (isPasswordLine(head)) {
+          checkPassword(line);
+          return !wrongPassword;
+        }
+        // Only the first line can carry the layout.
+        if (k == 0 && document && isLayoutLine(head)) applyLayout(s, std::string(line));
+        return true;
+      }
+    }
+    return store(line);
+  };
+
+  DocumentLineSplitter splitter(take);
+  const int err = readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) {
+    return splitter.feed(data, size);
+  });
+  splitter.finish();
+  // The first line, and the second after a marker line, is read even at the
+  // end of the file: an empty file gives one empty text line.
+  if (!wrongPassword && !tooLong) {
+    if (fileLine == 0) take("");
+    if (fileLine == 1 && firstWasMarker && !wrongPassword) take("");
+  }
+  checkRuntime(s, err);
+
+  if (wrongPassword) {
+    showError(s, kWrongPassword);
+    if (!document) {
+      for (int32_t n = firstLine; n < index; ++n) b.setLine(n, "");
+      return 0;
+    }
+    changeToDirectoryOf(s, s.helpPath);
+    sc.cls();
+    CarriedValues carried;
+    carried.helpPath = s.helpPath;
+    carried.calcMemory = s.calcMemory;
+    carried.noAutoLoad = 1;
+    restartEditor(carried);
+  }
+  if (tooLong) showError(s, kTooLong);
+  b.lineCount = std::clamp(index, 1, maxLines);
+  const int32_t linesRead = index - firstLine;
+
+  if (!document) s.lastBlockFile = name;
+
+  // A password given for a file without a password line does not touch the
+  // text: deciphering plain lines would garble them, and a typo in the name
+  // field must not do that. The password still protects the next save.
+  if (!s.documentPassword.empty() && sawPasswordLine) {
+    const int key = textKey(s.documentPassword);
+    showMessage(s, "  Der Text wird entschl\x81sselt       ", " Hinweis ", s.colours.colorDialogFg,
+                s.colours.colorDialogBg, 13);
+    const bool clockWasOn = s.clockOn;
+    s.clockOn = false;
+    for (int32_t n = firstLine; n <= b.lineCount; ++n) {
+      const std::string& line = b.line(n);
+      if (!line.empty()) b.setLine(n, decryptLine(line, key));
+      sc.printAt(14, 36, std::to_string(n));
+      // Let the count be seen moving on a long text.
+      if ((n & 4095) == 0) s.machine.present();
+    }
+    s.clockOn = clockWasOn;
+  }
+
+  int32_t count = b.lineCount;
+  int32_t from = wrapFrom;
+  reflowLines(s, b, s.leftMargin, s.rightMargin, count, from);
+  b.lineCount = count;
+
+  if (document) {
+    s.topLine = 1;
+    s.curLine = 1;
+    s.curRow = s.firstTextRow;
+    s.blockStart = 0;
+    s.blockEnd = 0;
+    s.askNameOnSave = 0;
+    s.modified = 0;
+    adoptDocumentPath(s, name);
+    if (s.saveLayout == "N") deriveMargins(s);
+    s.curCol = s.leftMargin + 2;
+    drawFrame(s);
+    redrawWindow(s);
+  }
+  return linesRead;
+}
+
+void loadDialog(EditorState& s, const std::string& kind, const std::string& initialName) {
+  const bool document = kind == kKindDocument;
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  const std::string ownPassword = s.documentPassword;
+
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  drawBoxFrame(s, 65, 6);
+  sc.printAt(8, 6, "[\xF0]");
+  sc.printAt(6, 7, kind + " Laden \xC4\xC4\xC4\xC4");
+  sc.showCursor(false);
+  if (document) {
+    while (!askSaveChanges(s)) {
+    }
+    repaintTextRows(s, 17);
+  }
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  KeyCode helpName = s.config.keyHelp;
+  renderKeyName(sc, helpName, 0, 0);
+  sc.printAt(8, 9, " " + helpName + " - Anzeige der Dateinamen ");
+  sc.printAt(7, 6, shownName(initialName));
+
+  s.helpTopic = "namen.edi";
+  const NameFieldResult r = nameField(s, initialName, true, 7, 6, c.colorDialogInput, kind, true);
+  s.helpTopic = "basix";
+  if (r.text.empty()) {
+    repaintTextRows(s, 6);
+    return;
+  }
+  std::string name = r.text;
+  std::string password;
+  const size_t semicolon = name.find(';');
+  if (semicolon != std::string::npos) {
+    password = name.substr(semicolon + 1, 12);
+    name.resize(semicolon);
+  }
+  s.documentPassword = password;
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  name = normaliseFileName(s, name, true, 7, 6);
+
+  if (document) {
+    if (checkRuntime(s, checkReadable(s.machine.drives, name))) {
+      s.documentPassword = ownPassword;
+      repaintTextRows(s, 6);
+      return;
+    }
+    CarriedValues carried;
+    carried.helpPath = s.helpPath;
+    carried.calcMemory = s.calcMemory;
+    carried.documentPassword = password;
+    // The start-up gives a name without a dot the default extension; the
+    // dot says the name is already complete.
+    carried.loadName = fileNamePart(name).find('.') == std::string::npos ? name + "." : name;
+    restartEditor(carried);
+  }
+  // The block's password serves this one file; the document keeps its own.
+  loadFile(s, kKindBlock, name, s.buffer.lineCount + 1, s.buffer.lineCount + 1);
+  s.documentPassword = ownPassword;
+}
+
+}  // namespace orv

@@ -1,0 +1,165 @@
+#include "files/name_field.h"
+
+#include <algorithm>
+
+#include "config/key_codes.h"
+#include "core/key_wait.h"
+#include "core/string_helpers.h"
+#include "files/file_selector.h"
+#include "ui/help_viewer.h"
+#include "ui/runtime_errors.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char kEsc = 27;
+constexpr char kEnter = 13;
+constexpr char kBackspace = 8;
+constexpr uint8_t kHiddenMark = 0xF7;  // ≈ stands for each password character
+
+const KeyCode kDel = extendedKey(83);
+
+// The last (width - 1) characters of the text from the start column, padded
+// with blanks to the end of the field.
+void drawField(EditorState& s, const std::string& text, int row, int column, int width, int colour) {
+  Screen& sc = s.screen();
+  const size_t shown = static_cast<size_t>(width - 1);
+  std::string visible = text.size() > shown ? text.substr(text.size() - shown) : text;
+  visible.resize(static_cast<size_t>(width), ' ');
+  sc.color(colour, sc.bg());
+  sc.printAt(row, column, visible);
+}
+
+std::string fileNamePart(const std::string& name) {
+  const size_t sep = name.find_last_of("\\:");
+  return sep == std::string::npos ? name : name.substr(sep + 1);
+}
+
+void changeToDirectory(EditorState& s, const std::string& dir) {
+  DriveTable& d = s.machine.drives;
+  if (dir.size() >= 2 && dir[1] == ':') {
+    if (checkRuntime(s, d.selectDrive(dir[0]))) return;
+  }
+  checkRuntime(s, d.changeDirectory(dir.size() == 2 && dir[1] == ':' ? dir + "\\" : dir));
+}
+
+}  // namespace
+
+NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode, int row, int column,
+                          int colour, const std::string& kind, bool selectorEnabled) {
+  (void)kind;
+  Screen& sc = s.screen();
+  const int width = fileMode ? 65 : 47;
+  const std::string topic = s.helpTopic;
+  std::string t = text;
+  for (;;) {
+    sc.locate(row, column + std::min<int>(static_cast<int>(t.size()), width - 1));
+    sc.showCursor(true);
+    const KeyCode key = waitForKey(s);
+    const bool fromMouse = s.lastKeyFromMouse;
+    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    const size_t semicolon = t.find(';');
+    const bool inPassword = fileMode && semicolon != std::string::npos;
+
+    if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
+      if (selectorEnabled) {
+        std::string chosen = selectFile(s, t);
+        if (!chosen.empty()) {
+          if (chosen.back() != '\\' && chosen.find('.') == std::string::npos) chosen += '.';
+          t = chosen;
+        }
+        s.helpTopic = topic;
+        drawField(s, t, row, column, width, colour);
+      } else {
+        showManual(s, s.helpPath);
+        s.helpTopic = topic;
+      }
+      continue;
+    }
+    if (key.size() == 1 && key[0] == kEsc) return {"", true};
+    // A click stands for a whole answer; one that means Enter keeps the text.
+    if (fromMouse && !(key.size() == 1 && key[0] == kEnter)) return {key, false};
+    if (key == kDel) {
+      t.clear();
+      drawField(s, t, row, column, width, colour);
+      continue;
+    }
+    if (isExtended(key) || key.size() != 1 || (fileMode && key[0] == ' ')) {
+      s.machine.backend.beep();
+      continue;
+    }
+    const char c = key[0];
+    if (c == kEnter) return {t, false};
+    if (c == kBackspace) {
+      if (t.empty()) continue;
+      t.pop_back();
+      if (inPassword && selectorEnabled) {
+        // The marks of the hidden part do not move with the text.
+        sc.color(colour, sc.bg());
+        sc.putChar(row, column + std::min<int>(static_cast<int>(t.size()), width - 1), ' ');
+      } else {
+        drawField(s, t, row, column, width, colour);
+      }
+      continue;
+    }
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (code < 32 && code != 21) continue;
+    if (inPassword && selectorEnabled) {
+      sc.color(colour, sc.bg());
+      sc.putChar(row, column + std::min<int>(static_cast<int>(t.size()), width - 1), kHiddenMark);
+      t += c;
+      continue;
+    }
+    t += fileMode && !inPassword ? upperCp437(c) : c;
+    drawField(s, t, row, column, width, colour);
+  }
+}
+
+std::string normaliseFileName(EditorState& s, const std::string& name, bool applyDefault, int row,
+                              int column) {
+  if (!name.empty() && name.back() == '.') return name.substr(0, name.size() - 1);
+  std::string out = name;
+  if (applyDefault && fileNamePart(out).find('.') == std::string::npos) out += s.config.defaultExtension;
+  const std::string part = fileNamePart(out);
+  const size_t dot = part.rfind('.');
+  if (dot != std::string::npos && part.size() - dot - 1 > 3) {
+    out.resize(out.size() - (part.size() - dot - 1 - 3));
+    if (row > 0) {
+      // Shown as the dialog shows a name: padded, or "..." and its tail.
+      const std::string shown = out.size() < 65 ? out + std::string(65 - out.size(), ' ')
+                                                : "..." + out.substr(out.size() - 62);
+      s.screen().printAt(row, column, shown);
+    }
+  }
+  return out;
+}
+
+std::string adoptDocumentPath(EditorState& s, const std::string& name) {
+  DriveTable& d = s.machine.drives;
+  std::string n = name;
+  if (n.find(':') == std::string::npos && n.find('\\') == std::string::npos) n = s.docDir + "\\" + n;
+  const bool hasDrive = n.size() >= 2 && n[1] == ':';
+  if (!hasDrive) n = s.docDir.substr(0, 2) + n;
+  if (n.size() < 3 || n[2] != '\\') n.insert(2, "\\");
+  // "." and ".." would otherwise end up in the document directory's name.
+  n = d.absolute(n);
+  const char drive = static_cast<char>(upperCp437(n[0]));
+  if (s.docDir.empty() || drive != static_cast<char>(upperCp437(s.docDir[0])))
+    checkRuntime(s, d.selectDrive(drive));
+  const size_t sep = n.rfind('\\');
+  s.docName = n.substr(sep + 1);
+  s.docDir = n.substr(0, sep);
+  s.docPath = s.docDir + "\\" + s.docName;
+  checkRuntime(s, d.changeDirectory(s.docDir.size() == 2 ? s.docDir + "\\" : s.docDir));
+  return n;
+}
+
+void changeToDirectoryOf(EditorState& s, const std::string& path) {
+  int p = static_cast<int>(path.size()) - 4;
+  const int at = lastIndexBefore(p, path, '\\');
+  if (at <= 0) return;
+  changeToDirectory(s, path.substr(0, static_cast<size_t>(at - 1)));
+}
+
+}  // namespace orv
