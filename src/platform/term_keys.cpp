@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <cstring>
+#include <utility>
 
 #include "config/key_codes.h"
 #include "platform/cp437.h"
@@ -121,7 +122,22 @@ std::vector<SequenceKey> buildSequences() {
     add("\x1b[" + std::to_string(t.number) + "^", navKey(t.key, kModCtrl));
 
   add("\x1b[Z", ext(15));    // Shift+Tab
-  add("\x1bOM", chr(13));    // Enter on the keypad
+  // The numeric keypad in application mode, which curses' keypad switch
+  // also selects. Terminals send digits as digits while Num Lock is on, so
+  // these come with Num Lock off: the cursor block of the keypad.
+  add("\x1bOM", chr(13));
+  struct Pad {
+    char final;
+    NavKey key;
+  };
+  for (Pad pad : {Pad{'p', NavKey::Insert}, Pad{'q', NavKey::End}, Pad{'r', NavKey::Down},
+                  Pad{'s', NavKey::PageDown}, Pad{'t', NavKey::Left}, Pad{'v', NavKey::Right},
+                  Pad{'w', NavKey::Home}, Pad{'x', NavKey::Up}, Pad{'y', NavKey::PageUp},
+                  Pad{'n', NavKey::Delete}})
+    add(std::string("\x1bO") + pad.final, navKey(pad.key));
+  out.push_back({"\x1bOu", KeyEvent{}, false});  // the middle key, 5
+  for (auto [final, ch] : {std::pair{'j', '*'}, {'k', '+'}, {'m', '-'}, {'o', '/'}, {'X', '='}})
+    add(std::string("\x1bO") + final, chr(ch));
 
   // Alt+printable. ESC [ and ESC O begin the sequences above and stay free.
   for (int c = 0x20; c <= 0x7E; ++c) {

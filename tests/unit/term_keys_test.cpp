@@ -62,7 +62,8 @@ const std::vector<SeqCase>& xtermCases() {
       // Editing and page keys.
       {"\x1b[2~", ext(82)},        {"\x1b[3~", ext(83)},         {"\x1b[5~", ext(73)},
       {"\x1b[6~", ext(81)},        {"\x1b[5;5~", ext(132)},      {"\x1b[6;5~", ext(118)},
-      {"\x1b[5;2~", ext(73)},      {"\x1b[Z", ext(15)},
+      {"\x1b[5;2~", ext(73)},      {"\x1b[Z", ext(15)},         {"\x1bOM", chr(13)},
+      {"\x1bOp", ext(82)},         {"\x1bOy", ext(73)},         {"\x1bOk", chr('+')},
       // Function keys plain, Shift, Ctrl, Alt.
       {"\x1bOP", ext(59)},         {"\x1bOQ", ext(60)},          {"\x1bOS", ext(62)},
       {"\x1b[15~", ext(63)},       {"\x1b[17~", ext(64)},        {"\x1b[21~", ext(68)},
