@@ -79,7 +79,9 @@ struct EditorState {
   std::string cmdFile, cmdOption, loadName;
   std::string documentPassword;
   int noAutoLoad = 0;
-  std::string saveLayout = "N";  // "J": the document is saved with its layout line
+  // "J": saved with its layout line; empty for a new document, which counts
+  // as "J" when it is saved (a load sets "J" or "N").
+  std::string saveLayout;
   std::string lastBlockFile;     // name of the last block file inserted
 
   // Keyboard and context.

@@ -7,6 +7,10 @@
 //             @attr ROW COL[-COL2] FG BG      (FG + 16 = blinking)
 //             @status N | @status läuft       (exit status, or still running)
 //             @beeps N   @shell N   @tones F,F,...   @shape START END
+//             @datei NAME    the file NAME left in the program directory
+//                            equals the case file NAME byte for byte
+//             @fehlt NAME    no file NAME is left in the program directory
+//             @nurlesen NAME ja|nein   NAME is (not) read-only
 //   args      command-line tail (optional)
 //   doc       text placed in the buffer after start-up (optional, UTF-8)
 //   config    entry replacements "NN text" for ORVELLED.CFG, or the single
@@ -26,6 +30,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "core/display.h"
@@ -165,12 +170,37 @@ class ScreenCase : public testing::Test {
     } catch (const ScriptFinished&) {
       outcome.running = true;
     }
+    keepFilesLeft(prog);
     fs::remove_all(prog);
     compare(machine, backend, outcome);
   }
 
  private:
   fs::path dir_;
+  struct LeftFile {
+    bool exists = false;
+    bool readOnly = false;
+    std::string bytes;
+  };
+  std::map<std::string, LeftFile> left_;  // files named by the checks
+
+  // The files the checks look at, taken before the program directory goes.
+  void keepFilesLeft(const fs::path& prog) {
+    if (!fs::exists(dir_ / "expected")) return;
+    for (const std::string& l : splitLines(readFile(dir_ / "expected"))) {
+      std::istringstream in(l);
+      std::string what, name;
+      in >> what >> name;
+      if (what != "@datei" && what != "@fehlt" && what != "@nurlesen") continue;
+      LeftFile f;
+      f.exists = fs::is_regular_file(prog / name);
+      if (f.exists) {
+        f.bytes = readFile(prog / name);
+        f.readOnly = (fs::status(prog / name).permissions() & fs::perms::owner_write) == fs::perms::none;
+      }
+      left_[name] = f;
+    }
+  }
 
   void compare(Machine& machine, HeadlessBackend& backend, const Outcome& outcome) {
     std::vector<std::string> actual;
@@ -248,6 +278,22 @@ class ScreenCase : public testing::Test {
         int n = 0;
         in >> n;
         EXPECT_EQ(backend.shellRuns, n) << c;
+      } else if (what == "@datei") {
+        std::string name;
+        in >> name;
+        const LeftFile& f = left_[name];
+        EXPECT_TRUE(f.exists) << c;
+        EXPECT_TRUE(fs::exists(dir_ / name)) << c << ": the case has no file to compare with";
+        EXPECT_EQ(f.bytes, readFile(dir_ / name)) << c;
+      } else if (what == "@fehlt") {
+        std::string name;
+        in >> name;
+        EXPECT_FALSE(left_[name].exists) << c;
+      } else if (what == "@nurlesen") {
+        std::string name, yes;
+        in >> name >> yes;
+        EXPECT_TRUE(left_[name].exists) << c;
+        EXPECT_EQ(left_[name].readOnly, yes == "ja") << c;
       } else if (what == "@tones") {
         std::string list;
         in >> list;
