@@ -1,0 +1,337 @@
+#include "files/file_selector.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/key_wait.h"
+#include "core/string_helpers.h"
+#include "platform/dir_listing.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr size_t kMaxEntries = 2001;
+constexpr int kDriveRow = 4;
+constexpr int kFirstListRow = 5;
+constexpr int kLastListRow = 22;
+constexpr int kPageEndRow = 23;
+constexpr int kFirstColumn = 5;
+constexpr int kColumnStep = 15;
+constexpr int kButtonStep = 7;
+constexpr int kLastListColumn = 65;
+constexpr int kLastButtonColumn = 75;
+constexpr char kPad = '\xFF';  // looks blank, but keeps an entry one word
+
+const KeyCode kEnter = "\r";
+const KeyCode kEsc = "\x1b";
+const KeyCode kUp = std::string("\0H", 2);
+const KeyCode kDown = std::string("\0P", 2);
+const KeyCode kLeft = std::string("\0K", 2);
+const KeyCode kRight = std::string("\0M", 2);
+const KeyCode kPageUp = std::string("\0I", 2);
+const KeyCode kPageDown = std::string("\0Q", 2);
+
+// The directory part of a mask, up to and including its last "\".
+std::string maskDirectory(const std::string& mask) { return mask.substr(0, mask.rfind('\\') + 1); }
+std::string maskPattern(const std::string& mask) { return mask.substr(mask.rfind('\\') + 1); }
+
+std::string buildMask(const EditorState& s, const std::string& text) {
+  std::string mask;
+  if (text.find('*') != std::string::npos)
+    mask = text;
+  else if (text.find('\\') != std::string::npos)
+    mask = maskDirectory(text) + "*.*";
+  else
+    mask = "*.*";
+  if (mask.find(':') == std::string::npos) {
+    const std::string drive = s.docDir.size() >= 2 ? s.docDir.substr(0, 2) : std::string("C:");
+    mask = drive + mask;
+  }
+  if (mask.size() < 3 || mask[2] != '\\') mask.insert(2, "\\");
+  return mask;
+}
+
+// Drive and directory of the mask become the current ones; false when the
+// drive is not ready or the directory cannot be entered.
+bool enterMask(EditorState& s, const std::string& mask) {
+  DriveTable& d = s.machine.drives;
+  if (d.selectDrive(mask[0]) != 0) return false;
+  std::string dir = maskDirectory(mask);
+  if (dir.size() > 3) dir.pop_back();
+  return d.changeDirectory(dir) == 0;
+}
+
+// "BRIEF.TXT" -> "BRIEF   .TXT", "README" -> "README      ".
+std::string listForm(const std::string& name) {
+  const size_t dot = name.find('.');
+  std::string e = name;
+  if (dot != std::string::npos) {
+    std::string base = name.substr(0, dot);
+    if (base.size() < 8) base.append(8 - base.size(), ' ');
+    e = base + name.substr(dot);
+  }
+  if (e.size() < 12) e.append(12 - e.size(), ' ');
+  return e;
+}
+
+std::string withoutPadding(std::string word) {
+  word.erase(std::remove(word.begin(), word.end(), kPad), word.end());
+  return word;
+}
+
+bool isDriveButton(const std::string& w) {
+  return w.size() == 5 && w[0] == '[' && w[1] == '\xFA' && w[3] == '\xFA' && w[4] == ']';
+}
+
+class Selector {
+ public:
+  Selector(EditorState& s, const std::string& text) : s_(s), mask_(buildMask(s, text)) {}
+
+  std::string run() {
+    const std::string oldTopic = s_.helpTopic;
+    const bool cursorWasVisible = s_.screen().cursor.visible;
+    s_.screen().showCursor(false);
+    prepare(true);
+    listPage();
+    std::string result;
+    for (;;) {
+      const KeyCode k = waitForKey(s_);
+      std::string word;
+      if (k == kDown) {
+        const int r = barRow_ + 1;
+        moveBar(r > kLastListRow ? firstFileRow_ : r, barRow_ == kDriveRow ? kFirstColumn : barCol_);
+      } else if (k == kUp) {
+        const int r = barRow_ - 1;
+        if (r < kDriveRow)
+          moveBar(kLastListRow, kFirstColumn);
+        else
+          moveBar(r, r == kDriveRow ? kFirstColumn : barCol_);
+      } else if (k == kRight) {
+        const int c = barCol_ + step();
+        moveBar(barRow_, c > kLastButtonColumn ? kFirstColumn : c);
+      } else if (k == kLeft) {
+        const int c = barCol_ - step();
+        moveBar(barRow_, c >= kFirstColumn        ? c
+                         : barRow_ == kDriveRow ? kLastButtonColumn
+                                                : kLastListColumn);
+      } else if (k == kPageDown) {
+        if (pageEnd_ < entries_.size()) {
+          pageStart_ = pageEnd_;
+          newPage();
+        }
+      } else if (k == kPageUp) {
+        if (pageStart_ > 0) {
+          // Two pages back from the end of this one: the previous page
+          // when this one is full.
+          pageStart_ = pageEnd_ > 180 ? pageEnd_ - 180 : 0;
+          newPage();
+        }
+      } else if (k == kEsc) {
+        result = maskDirectory(mask_);
+        break;
+      } else if (k == kEnter) {
+        word = withoutPadding(readWord(barRow_, barCol_));
+      } else if (isClickedWord(k)) {
+        word = k;
+      }
+      if (!word.empty() && act(word, result)) break;
+    }
+    restoreScreenRows(s_, saved_, 2);
+    s_.screen().showCursor(cursorWasVisible);
+    s_.helpTopic = oldTopic;
+    return result;
+  }
+
+ private:
+  EditorState& s_;
+  std::string mask_;
+  std::string saved_;
+  std::vector<std::string> entries_;
+  size_t dirCount_ = 0;
+  size_t pageStart_ = 0;
+  size_t pageEnd_ = 0;
+  int firstFileRow_ = kFirstListRow;
+  int barRow_ = kFirstListRow;
+  int barCol_ = kFirstColumn;
+
+  Screen& sc() { return s_.screen(); }
+  const ColourSet& c() const { return s_.colours; }
+  int step() const { return barRow_ == kDriveRow ? kButtonStep : kColumnStep; }
+
+  // A click on a name comes back from the key wait as the name itself; a
+  // key code is one character or NUL and a scan code.
+  bool isClickedWord(const KeyCode& k) {
+    if (k.size() >= 2) return k[0] != '\0';
+    if (k.size() != 1 || static_cast<uint8_t>(k[0]) <= ' ') return false;
+    // A one-letter name (a file "A") only counts when the page shows it.
+    for (int r = kDriveRow; r <= kLastListRow; ++r)
+      for (int col = kFirstColumn; col <= 80; ++col)
+        if ((col == 1 || sc().charAt(r, col - 1) == ' ') && withoutPadding(readWord(r, col)) == k)
+          return true;
+    return false;
+  }
+
+  void prepare(bool first) {
+    if (!enterMask(s_, mask_)) {
+      const std::string root = s_.startDir.size() >= 3 ? s_.startDir.substr(0, 3) : std::string("C:\\");
+      mask_ = buildMask(s_, root);
+      // When even that drive cannot be selected the list stays empty.
+      if (!enterMask(s_, mask_)) mask_ = buildMask(s_, root);
+    }
+    if (first) saved_ = saveScreenRows(s_, 2, 25);
+
+    sc().color(c().colorListText, c().colorListBg);
+    clearArea(s_, 2, 25, 2, 79, c().colorListBg);
+    sc().color(c().colorListFrame, c().colorListBg);
+    const std::string line(78, '\xC4');
+    sc().printAt(23, 2, line);
+    sc().printAt(25, 2, line);
+    for (int r = 2; r <= 25; ++r) {
+      sc().putChar(r, 1, 0xB3);
+      sc().putChar(r, 80, 0xB3);
+    }
+
+    collect();
+
+    sc().color(c().colorListText, c().colorListBg);
+    sc().printAt(24, 12, "- weiterbl\x84ttern             - zur\x81"
+                         "ckbl\x84ttern        Esc  - Ende");
+    sc().color(c().colorDialogInput, c().colorDialogBg);
+    sc().printAt(24, 4, " Bild\x19 ");
+    sc().printAt(24, 33, " Bild\x18 ");
+    sc().printAt(24, 64, " Esc ");
+
+    sc().color(c().colorListText, c().colorListBg);
+    sc().printAt(3, 5, fitText(mask_, 72));
+    std::string buttons;
+    for (int i = 0; i < std::min(s_.floppyCount, 2); ++i)
+      buttons += std::string("[\xFA") + static_cast<char>('A' + i) + "\xFA]  ";
+    for (int i = 0; i < s_.hardDriveCount && 'C' + i <= 'Z'; ++i)
+      buttons += std::string("[\xFA") + static_cast<char>('C' + i) + "\xFA]  ";
+    if (std::count(mask_.begin(), mask_.end(), '\\') > 1) buttons += "[..]";
+    sc().color(c().colorHotKey, c().colorListBg);
+    sc().printAt(kDriveRow, kFirstColumn, buttons);
+
+    s_.helpTopic = "F1.namen";
+    pageStart_ = 0;
+  }
+
+  void collect() {
+    entries_.clear();
+    DriveTable& d = s_.machine.drives;
+    const std::string dir = maskDirectory(mask_);
+    DirSearch search;
+    DosDirEntry e;
+    std::vector<std::string> dirs, files;
+    for (int rc = search.findFirst(d, dir + "*.*", kAttrDirectory, e); rc == 0 && dirs.size() < kMaxEntries;
+         rc = search.findNext(e))
+      if (e.attributes == kAttrDirectory && e.name != "." && e.name != "..") dirs.push_back(e.name + "\\");
+    std::sort(dirs.begin(), dirs.end());
+    for (int rc = search.findFirst(d, mask_, 0, e); rc == 0 && dirs.size() + files.size() < kMaxEntries;
+         rc = search.findNext(e))
+      if ((e.attributes & kAttrDirectory) == 0) files.push_back(listForm(e.name));
+    const size_t from = static_cast<size_t>(std::clamp(s_.config.fileListSortColumn, 1, 12) - 1);
+    std::sort(files.begin(), files.end(), [from](const std::string& a, const std::string& b) {
+      const int k = a.compare(from, std::string::npos, b, from, std::string::npos);
+      return k != 0 ? k < 0 : a < b;
+    });
+    dirCount_ = dirs.size();
+    entries_ = std::move(dirs);
+    entries_.insert(entries_.end(), files.begin(), files.end());
+  }
+
+  void newPage() {
+    clearArea(s_, kFirstListRow, kLastListRow, 2, 79, c().colorListBg);
+    listPage();
+  }
+
+  void listPage() {
+    int row = kFirstListRow, column = 0;
+    int fileRow = 0;
+    size_t i = pageStart_;
+    while (i < entries_.size() && row < kPageEndRow) {
+      const bool isDir = i < dirCount_;
+      if (!isDir && fileRow == 0) {
+        // Files begin on a row of their own.
+        if (column != 0) {
+          column = 0;
+          if (++row >= kPageEndRow) break;
+        }
+        fileRow = row;
+      }
+      std::string text = entries_[i];
+      if (isDir) {
+        sc().color(c().colorHotKey, c().colorListBg);
+      } else {
+        std::replace(text.begin(), text.end(), ' ', kPad);
+        sc().color(c().colorListText, c().colorListBg);
+      }
+      sc().printAt(row, kFirstColumn + kColumnStep * column, text);
+      ++i;
+      if (++column == 5) {
+        column = 0;
+        ++row;
+      }
+    }
+    pageEnd_ = i;
+    firstFileRow_ = fileRow != 0 ? fileRow : kFirstListRow;
+    s_.lastKeyTime = s_.machine.secondsSinceMidnight();
+    barRow_ = firstFileRow_;
+    barCol_ = kFirstColumn;
+    paintBar(true);
+  }
+
+  // The characters from (row, col) up to the first blank.
+  std::string readWord(int row, int col) {
+    std::string w;
+    for (int k = col; k <= 80 && sc().charAt(row, k) != ' '; ++k) w += static_cast<char>(sc().charAt(row, k));
+    return w;
+  }
+
+  void paintBar(bool highlighted) {
+    const int width = barRow_ == kDriveRow ? 5 : 12;
+    std::string text;
+    for (int k = 0; k < width && barCol_ + k <= 80; ++k) text += static_cast<char>(sc().charAt(barRow_, barCol_ + k));
+    const std::string word = readWord(barRow_, barCol_);
+    if (highlighted)
+      sc().color(c().colorListBg, c().colorListText);
+    else if (word.find_first_of("\\[") != std::string::npos)
+      sc().color(c().colorHotKey, c().colorListBg);
+    else
+      sc().color(c().colorListText, c().colorListBg);
+    sc().printAt(barRow_, barCol_, text);
+  }
+
+  void moveBar(int row, int col) {
+    paintBar(false);
+    barRow_ = row;
+    barCol_ = col;
+    paintBar(true);
+  }
+
+  // Acts on a chosen word; true when the selector ends with result.
+  bool act(const std::string& word, std::string& result) {
+    const std::string dir = maskDirectory(mask_), pattern = maskPattern(mask_);
+    if (word.back() == '\\') {
+      mask_ = dir + word + pattern;
+    } else if (word == "[..]") {
+      if (dir.size() > 3) mask_ = dir.substr(0, dir.rfind('\\', dir.size() - 2) + 1) + pattern;
+    } else if (isDriveButton(word)) {
+      mask_ = std::string(1, word[2]) + ":\\" + pattern;
+    } else {
+      result = dir + word;
+      return true;
+    }
+    prepare(false);
+    listPage();
+    return false;
+  }
+};
+
+}  // namespace
+
+std::string selectFile(EditorState& s, const std::string& text) { return Selector(s, text).run(); }
+
+}  // namespace orv
