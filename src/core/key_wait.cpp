@@ -1,6 +1,7 @@
 #include "core/key_wait.h"
 
 #include "config/key_codes.h"
+#include "config/mouse_input.h"
 #include "core/main_loop.h"
 #include "core/program_flow.h"
 #include "files/saver.h"
@@ -9,6 +10,9 @@ namespace orv {
 
 namespace {
 constexpr int kPollMs = 50;
+// While a button is held its click repeats, paced by the pause that follows
+// each click; a full wait for input on top would slow the repeat down.
+constexpr int kHeldPollMs = 5;
 constexpr double kClockPeriod = 20.0;
 
 // The terminal is gone or the system asks the editor to end: nobody can
@@ -29,19 +33,19 @@ void serviceClock(EditorState& s) {
   }
 }
 
-KeyCode pollMouse(EditorState&) {
-  // Clicks are not translated into keys on this screen yet.
-  return {};
-}
-
 KeyCode readKey(EditorState& s) {
   serviceClock(s);
-  InputEvent ev = s.machine.poll(kPollMs);
+  const bool held = s.machine.backend.mouse().buttons != 0;
+  InputEvent ev = s.machine.poll(held ? kHeldPollMs : kPollMs);
   switch (ev.kind) {
     case InputEvent::Kind::None:
-      return {};
-    case InputEvent::Kind::Mouse:
-      return pollMouse(s);
+    case InputEvent::Kind::Mouse: {
+      // A terminal reports a press once; the button state says whether it
+      // is still held.
+      KeyCode key;
+      pollMouse(s, key);
+      return key;
+    }
     case InputEvent::Kind::Hangup:
     case InputEvent::Kind::Terminate:
       endOnSignal(s);

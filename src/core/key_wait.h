@@ -7,11 +7,11 @@
 namespace orv {
 
 // Returns the next key, or an empty KeyCode when none arrived within a short
-// wait (the callers loop). Hot keys that are on are handled here and yield
-// an empty KeyCode.
+// wait (the callers loop). Keyboard keys come first; without one, a held
+// mouse button is translated for the current screen context (which may act
+// on the main screen and give no key). Hot keys that are on are handled
+// here and yield an empty KeyCode.
 KeyCode readKey(EditorState& s);
-// Polls the mouse for the current screen context; may return a key.
-KeyCode pollMouse(EditorState& s);
 // Blocks until a key from the keyboard or the mouse arrives.
 KeyCode waitForKey(EditorState& s);
 // Blocks until a keyboard key arrives (mouse clicks ignored).

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "config/config_file.h"
+#include "config/mouse_input.h"
 #include "core/display.h"
 #include "core/key_wait.h"
 #include "core/main_loop.h"
@@ -296,7 +297,8 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
   s.screen().printAt(s.statusRow, 5, fitText(s.docPath, 38));
 
-  drawPageLine(s);                                   // 22, 23
+  initMouse(s);                                      // 22
+  drawPageLine(s);                                   // 23
   setCursorShape(s, s.insertMode);
   s.hotKeysOn = true;                                // 24
 }

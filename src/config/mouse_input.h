@@ -1,0 +1,21 @@
+// The mouse: a click becomes the key that the screen under the pointer would
+// get from the keyboard for the same action, chosen by the screen context
+// (helpTopic). On the main screen a few clicks act directly: placing the
+// cursor, the scroll bar and dragging a margin in the ruler.
+#pragma once
+#include "core/editor_state.h"
+
+namespace orv {
+
+// Start-up. A terminal has no driver to reset and no pointer to park in a
+// corner; its reports alone make the mouse state, so nothing is left to do.
+void initMouse(EditorState& s);
+// Reads the buttons; a press is translated by mouseToKey into key, which
+// stays unchanged when the click hits no zone. Outside the main screen it
+// then pauses 0.2 seconds, so that one click is not read twice and a held
+// button repeats at that pace.
+void pollMouse(EditorState& s, KeyCode& key);
+// Translates a click at the screen cell (row, col), both 1-based.
+void mouseToKey(EditorState& s, KeyCode& key, int row, int col);
+
+}  // namespace orv

@@ -1,0 +1,68 @@
+#include "textops/margin_change.h"
+
+#include "core/display.h"
+#include "core/editing.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char kTabMark = '\x12';
+
+// Tab stops keep their place relative to the text: the ruler shifts by as
+// many columns as the left margin moved.
+void shiftRuler(EditorState& s, int oldLeft) {
+  const char fill = s.rulerFill.empty() ? '~' : s.rulerFill[0];
+  const int by = s.leftMargin - oldLeft;
+  std::string& ruler = s.rulerLine;
+  ruler.resize(80, fill);
+  if (by > 0) {
+    ruler = (std::string(static_cast<size_t>(by), fill) + ruler).substr(0, 80);
+  } else if (by < 0) {
+    const std::string longer = ruler + std::string(static_cast<size_t>(-by), fill);
+    ruler = longer.substr(longer.size() - 80);
+  }
+}
+
+void tabStopsFromRuler(EditorState& s) {
+  s.tabStops.fill(0);
+  size_t next = 1;
+  for (int p = 1; p <= 80 && next < s.tabStops.size(); ++p)
+    if (s.rulerLine[static_cast<size_t>(p - 1)] == kTabMark) s.tabStops[next++] = p;
+}
+
+}  // namespace
+
+void applyMarginChange(EditorState& s, int newLeft, int newRight) {
+  const int oldLeft = s.leftMargin, oldRight = s.rightMargin;
+  s.leftMargin = newLeft;
+  s.rightMargin = newRight;
+
+  int32_t count = s.buffer.lineCount;
+  int32_t from = 1;
+  reflowLines(s, s.buffer, newLeft, newRight, count, from);
+  // Only a wider line can take words back from the next one.
+  if (newRight - newLeft > oldRight - oldLeft) rewrapText(s, s.buffer, newLeft, newRight, count, 1);
+  s.buffer.lineCount = count;
+
+  shiftRuler(s, oldLeft);
+  tabStopsFromRuler(s);
+  if (newLeft != oldLeft || newRight != oldRight) {
+    s.blockStart = 0;
+    s.blockEnd = 0;
+  }
+
+  // The line under the cursor now holds other words; its start is the one
+  // column that is sure to mean the same.
+  s.curCol = s.leftMargin + 2;
+  if (s.curLine > s.buffer.lineCount) {
+    s.curLine = 1;
+    s.topLine = 1;
+    s.curRow = s.firstTextRow;
+  }
+  drawFrame(s);
+  redrawWindow(s);
+  setModified(s);
+}
+
+}  // namespace orv

@@ -1,0 +1,16 @@
+// Putting new margins into force for the whole document.
+#pragma once
+#include "core/editor_state.h"
+
+namespace orv {
+
+// Sets the margins to newLeft and newRight (internal values) and brings the
+// text into line with them, the margins in force so far being the
+// reference: lines longer than the new width are re-broken, a wider text
+// has its paragraphs refilled, the ruler with its tab stops moves with the
+// left margin, a changed margin removes the block marks, the cursor goes to
+// the start of its line, and frame and window are redrawn. The text counts
+// as modified even when the margins stayed the same.
+void applyMarginChange(EditorState& s, int newLeft, int newRight);
+
+}  // namespace orv

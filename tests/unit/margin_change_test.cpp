@@ -1,0 +1,165 @@
+#include "textops/margin_change.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/display.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+
+namespace orv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MarginChangeTest : public ::testing::Test {
+ protected:
+  HeadlessBackend backend;
+  Machine machine{backend, MachineSetup{}};
+  EditorState s{machine};
+
+  void SetUp() override {
+    machine.textBudget = int64_t{64} << 20;
+    s.configRead = true;
+    s.config.rewrapOnMarginChange = "J";
+    s.colours.colorBackground = 1;
+    s.colours.colorText = 15;
+    s.colours.colorFrame = 3;
+    s.colours.colorStatus = 14;
+    s.rulerLine = std::string(80, '~');
+    margins(0, 78);
+    setText({""});
+    at(1, 2);
+  }
+
+  void margins(int lm, int rm) {
+    s.leftMargin = lm;
+    s.rightMargin = rm;
+  }
+
+  void setText(const Lines& lines) {
+    s.buffer.reset(200);
+    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
+    s.buffer.lineCount = static_cast<int32_t>(lines.size());
+  }
+
+  void at(int32_t n, int col, int32_t top = 1) {
+    s.topLine = top;
+    s.curLine = n;
+    s.curRow = s.firstTextRow + n - top;
+    s.curCol = col;
+  }
+
+  Lines text() const {
+    Lines v;
+    for (int32_t n = 1; n <= s.buffer.lineCount; ++n) v.push_back(s.buffer.line(n));
+    return v;
+  }
+
+  std::string tabs() const {
+    std::string t;
+    for (int p : s.tabStops) t += std::to_string(p) + " ";
+    return t;
+  }
+};
+
+TEST_F(MarginChangeTest, TextIsBrokenOrRefilledToTheNewWidth) {
+  struct Case {
+    int l0, r0, l1, r1;
+    const char* rewrap;
+    Lines before, after;
+  } cases[] = {
+      // Narrower: the long line is broken, the short one left alone.
+      {0, 78, 0, 10, "J", {"aaa bbb ccc ddd", "eee"}, {"aaa bbb", "ccc ddd", "eee"}},
+      {0, 78, 20, 30, "J", {"aaa bbb ccc ddd"}, {"aaa bbb", "ccc ddd"}},
+      // Wider: the paragraph is refilled, the empty line ends it.
+      {0, 10, 0, 78, "J", {"aaa bbb", "ccc ddd", "", "eee"}, {"aaa bbb ccc ddd", "", "eee"}},
+      {0, 10, 0, 78, "N", {"aaa bbb", "ccc ddd"}, {"aaa bbb", "ccc ddd"}},
+      // The same width further right: nothing to re-break.
+      {0, 20, 10, 30, "J", {"aaa bbb", "ccc ddd"}, {"aaa bbb", "ccc ddd"}},
+      // Narrower never refills.
+      {0, 30, 0, 20, "J", {"aaa bbb", "ccc ddd"}, {"aaa bbb", "ccc ddd"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.l0 << "/" << c.r0 << " -> " << c.l1 << "/" << c.r1 << " " << c.rewrap);
+    margins(c.l0, c.r0);
+    s.config.rewrapOnMarginChange = c.rewrap;
+    setText(c.before);
+    at(1, c.l0 + 5);
+    applyMarginChange(s, c.l1, c.r1);
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(s.leftMargin, c.l1);
+    EXPECT_EQ(s.rightMargin, c.r1);
+    // The window shows the text at the new left margin.
+    EXPECT_EQ(s.screen().rowText(s.firstTextRow).substr(static_cast<size_t>(c.l1 + 1), c.after[0].size()),
+              c.after[0]);
+    EXPECT_EQ(s.screen().charAt(s.firstTextRow, c.l1 + 1), 0xB3);
+    EXPECT_EQ(s.screen().charAt(s.rulerRow, c.r1 + 2), 0xB3);
+  }
+}
+
+TEST_F(MarginChangeTest, TabStopsMoveWithTheLeftMargin) {
+  struct Case {
+    int l0, l1;
+    std::vector<int> marks;  // ruler positions with a tab stop before
+    std::string stops;       // tabStops afterwards
+  } cases[] = {
+      {0, 5, {9, 17, 77}, "0 14 22 0 0 0 0 0 0 0 0 0 0 0 0 0 "},   // 77 + 5 falls off the ruler
+      {10, 4, {5, 9, 77}, "0 3 71 0 0 0 0 0 0 0 0 0 0 0 0 0 "},    // 5 - 6 falls off too
+      {3, 3, {2, 79}, "0 2 79 0 0 0 0 0 0 0 0 0 0 0 0 0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.l0 << " -> " << c.l1);
+    margins(c.l0, 60);
+    s.rulerLine = std::string(80, '~');
+    for (int p : c.marks) s.rulerLine[static_cast<size_t>(p - 1)] = '\x12';
+    s.tabStops.fill(0);
+    applyMarginChange(s, c.l1, 60);
+    EXPECT_EQ(s.rulerLine.size(), 80u);
+    EXPECT_EQ(tabs(), c.stops);
+    for (int p = 1; p <= 80; ++p) {
+      const bool stop = c.stops.find(" " + std::to_string(p) + " ") != std::string::npos;
+      EXPECT_EQ(s.rulerLine[static_cast<size_t>(p - 1)], stop ? '\x12' : '~') << "Position " << p;
+    }
+  }
+}
+
+TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
+  struct Case {
+    int l1, r1;
+    int32_t wantBlockStart;
+  } cases[] = {{0, 40, 0}, {5, 60, 0}, {0, 60, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.l1 << "/" << c.r1);
+    margins(0, 60);
+    setText({"eins", "zwei", "drei"});
+    s.blockStart = 2;
+    s.blockEnd = 3;
+    s.modified = 0;
+    at(2, 5);
+    applyMarginChange(s, c.l1, c.r1);
+    // Only a changed margin removes the block; unchanged margins still
+    // count as an edit.
+    EXPECT_EQ(s.blockStart, c.wantBlockStart);
+    EXPECT_EQ(s.blockEnd, c.wantBlockStart ? 3 : 0);
+    EXPECT_EQ(s.modified, 1);
+    EXPECT_EQ(s.curLine, 2);
+    EXPECT_EQ(s.curRow, s.firstTextRow + 1);
+    EXPECT_EQ(s.curCol, c.l1 + 2);
+  }
+  // A refilled text that ends above the cursor line sends the cursor home.
+  margins(0, 10);
+  setText({"aaa", "bbb", "ccc", "ddd"});
+  at(4, 3);
+  applyMarginChange(s, 0, 78);
+  EXPECT_EQ(text(), Lines{"aaa bbb ccc ddd"});
+  EXPECT_EQ(s.curLine, 1);
+  EXPECT_EQ(s.topLine, 1);
+  EXPECT_EQ(s.curRow, s.firstTextRow);
+  EXPECT_EQ(s.curCol, 2);
+}
+
+}  // namespace
+}  // namespace orv
