@@ -133,6 +133,18 @@ TEST_F(SafeSaveTest, BackupHoldsTheOldTextInBothMethods) {
   EXPECT_FALSE(fs::exists(host("NEU.bak")));
 }
 
+TEST_F(SafeSaveTest, ForeignOwnerIsKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  writeBytes(host("FREMD.TXT"), "alt");
+  ASSERT_EQ(::chown(host("FREMD.TXT").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(safeSave(drives_, "D:\\FREMD.TXT", "neu"), 0);
+  struct stat st;
+  ASSERT_EQ(::stat(host("FREMD.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(readBytes(host("FREMD.TXT")), "neu");
+}
+
 TEST_F(SafeSaveTest, DirectoryWithoutWritePermissionIsWrittenInPlace) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
   fs::create_directory(host("zu"));
