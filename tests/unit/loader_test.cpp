@@ -1,0 +1,414 @@
+#include "files/loader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/program_flow.h"
+#include "files/document_format.h"
+#include "files/document_lines.h"
+#include "files/name_field.h"
+#include "platform/headless_backend.h"
+#include "platform/key_notation.h"
+#include "platform/machine.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+TEST(DocumentLines, ByteRules) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\nb\r\n", {"a\nb"}},  // a lone LF belongs to the line
+      {"\n\r\n", {"\n"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"a\x1A" "b\r\nc\r\n", {"a"}},
+      {"a\r\n\x1A" "b\r\n", {"a"}},
+      {"\x1A" "abc", {}},
+      // In a protected file code 26 is text.
+      {"REM @@pw:ABCDEFGHIJKL\r\nx\x1Ay\r\nz", {"REM @@pw:ABCDEFGHIJKL", "x\x1Ay", "z"}},
+      {"REM @@@,0,78\r\nREM @@pw:ABCDEFGHIJKL\r\n\x1A\r\n", {"REM @@@,0,78", "REM @@pw:ABCDEFGHIJKL", "\x1A"}},
+      // The password line counts only among the marker lines.
+      {"text\r\nREM @@pw:ABCDEFGHIJKL\r\nx\x1Ay", {"text", "REM @@pw:ABCDEFGHIJKL", "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(splitDocumentLines(c.bytes), c.lines);
+    // Fed byte by byte, the same lines come out (CR and LF in different pieces).
+    Lines pieces;
+    DocumentLineSplitter split([&](std::string_view l) {
+      pieces.emplace_back(l);
+      return true;
+    });
+    for (char ch : c.bytes) split.feed(&ch, 1);
+    split.finish();
+    EXPECT_EQ(pieces, c.lines);
+  }
+}
+
+TEST(DocumentLines, SinkStopsReading) {
+  Lines got;
+  DocumentLineSplitter split([&](std::string_view l) {
+    got.emplace_back(l);
+    return got.size() < 2;
+  });
+  EXPECT_FALSE(split.feed("a\r\nb\r\nc\r\n", 9));
+  split.finish();
+  EXPECT_EQ(got, (Lines{"a", "b"}));
+}
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orv-loader-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    fs::create_directory(root_ + "/TEXTE");
+    setup_.environment["ORVELLED_DRIVES"] = "D=" + root_;
+    setup_.hostCwd = root_;
+    machine_ = std::make_unique<Machine>(backend_, setup_);
+    machine_->textBudget = int64_t{64} << 20;
+    ASSERT_EQ(machine_->drives.selectDrive('D'), 0);
+    s_ = std::make_unique<EditorState>(*machine_);
+    EditorState& s = *s_;
+    s.buffer.reset(1000);
+    s.configRead = true;
+    s.config.defaultExtension = ".ASC";
+    s.leftMargin = 0;
+    s.rightMargin = 78;
+    s.rulerLine = std::string(80, '~');
+    s.docDir = "D:";
+    s.docName = "NEU.ASC";
+    s.helpPath = "D:\\ORVELLED.DOC";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
+  }
+  Lines text() const {
+    Lines out;
+    for (int32_t n = 1; n <= s_->buffer.lineCount; ++n) out.push_back(s_->buffer.line(n));
+    return out;
+  }
+  void keys(const std::string& script) { backend_.setScript(parseKeyScript(script)); }
+
+  std::string root_;
+  MachineSetup setup_;
+  HeadlessBackend backend_;
+  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<EditorState> s_;
+};
+
+std::string protectedFile(const std::string& password, const Lines& lines, const std::string& layout = "") {
+  std::string out = layout.empty() ? "" : layout + "\r\n";
+  out += "REM @@pw:" + passwordCheckValue(password) + "\r\n";
+  const int key = textKey(password);
+  for (const std::string& l : lines) out += encryptLine(l, key) + "\r\n";
+  return out;
+}
+
+TEST_F(LoaderTest, PlainFiles) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    Lines text;
+  } cases[] = {
+      {"empty file", "", {"", ""}},
+      {"one line with CR LF", "Hallo\r\n", {"Hallo", ""}},
+      {"no final CR LF", "Hallo\r\nWelt", {"Hallo", "Welt", ""}},
+      {"lone LF inside a line", "a\nb\r\nc\r\n", {"a\nb", "c", ""}},
+      {"Ctrl-Z ends the file", "eins\r\nzwei\x1A" "drei\r\nvier\r\n", {"eins", "zwei", ""}},
+      {"layout line removed", "REM @@@,0,70,3,60,1,2,9\r\nText\r\n", {"Text", ""}},
+      {"marker line then empty line", "REM @@@,0,70,3,60,1,1\r\n\r\nText\r\n", {"", "Text", ""}},
+      {"only a marker line", "REM @@@,0,70,3,60,1,1\r\n", {"", ""}},
+      {"unknown marker dropped", "REM @@x\r\nText\r\n", {"Text", ""}},
+      {"third line marker is text", "REM @@@,0,70,3,60,1,1\r\nA\r\nREM @@@,1\r\n", {"A", "REM @@@,1", ""}},
+      {"second line password marker after text", "A\r\nREM @@pw:xyz\r\n", {"A", "REM @@pw:xyz", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("DOC.TXT", c.bytes);
+    s_->documentPassword.clear();
+    const int32_t read = loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
+    EXPECT_EQ(text(), c.text);
+    EXPECT_EQ(read, static_cast<int32_t>(c.text.size()) - 1);
+    EXPECT_EQ(s_->modified, 0);
+    EXPECT_EQ(s_->askNameOnSave, 0);
+    EXPECT_EQ(s_->docPath, "D:\\DOC.TXT");
+  }
+}
+
+TEST_F(LoaderTest, LayoutLineSetsMarginsAndTabs) {
+  write("DOC.TXT", "REM @@@,5,70,3,58,2,3,9,17\r\nText\r\n");
+  loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
+  EXPECT_EQ(s_->saveLayout, "J");
+  EXPECT_EQ(s_->leftMargin, 5);
+  EXPECT_EQ(s_->rightMargin, 70);
+  EXPECT_EQ(s_->topMargin, 3);
+  EXPECT_EQ(s_->linesPerPage, 58);
+  EXPECT_EQ(s_->paperType, 2);
+  EXPECT_EQ(s_->printerPort, "LPT3:");
+  EXPECT_EQ(s_->tabStops[1], 10);
+  EXPECT_EQ(s_->tabStops[2], 18);
+  EXPECT_EQ(s_->rulerLine[9], '\x12');
+  EXPECT_EQ(s_->curCol, 7);
+}
+
+TEST_F(LoaderTest, ProtectedFiles) {
+  const Lines body = {"Geheim \x15 1", "", "\x15" "a", "\xF4 und \x84\x94\x81", std::string(60, 'x')};
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string saveLayout;
+  } cases[] = {
+      {"password line only", protectedFile("abc", body), "N"},
+      {"layout then password", protectedFile("abc", body, "REM @@@,0,78,0,60,1,1"), "J"},
+      // A layout-like second line after the password line is dropped, not applied.
+      {"password then layout-like line",
+       "REM @@pw:" + passwordCheckValue("abc") + "\r\nREM @@@,9,30,0,60,1,1\r\n" +
+           [&] {
+             std::string r;
+             for (const std::string& l : body) r += encryptLine(l, textKey("abc")) + "\r\n";
+             return r;
+           }(),
+       "N"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("GEHEIM.TXT", c.bytes);
+    s_->documentPassword = "abc";
+    s_->leftMargin = 0;
+    s_->rightMargin = 78;
+    loadFile(*s_, kKindDocument, "GEHEIM.TXT", 1, 1);
+    Lines want = body;
+    want.push_back("");
+    EXPECT_EQ(text(), want);
+    EXPECT_EQ(s_->saveLayout, c.saveLayout);
+    EXPECT_NE(s_->rightMargin, 30);
+    EXPECT_EQ(s_->documentPassword, "abc");
+  }
+}
+
+TEST_F(LoaderTest, PasswordForAPlainFileLeavesTheText) {
+  write("OFFEN.TXT", "Klartext\r\n");
+  s_->documentPassword = "abc";
+  loadFile(*s_, kKindDocument, "OFFEN.TXT", 1, 1);
+  EXPECT_EQ(text(), (Lines{"Klartext", ""}));
+  EXPECT_EQ(s_->documentPassword, "abc");  // the next save protects it
+}
+
+TEST_F(LoaderTest, WrongOrMissingPasswordRestartsEmpty) {
+  write("GEHEIM.TXT", protectedFile("abc", {"Text"}));
+  for (const char* given : {"abd", ""}) {
+    SCOPED_TRACE(given);
+    keys("Enter");
+    s_->documentPassword = given;
+    try {
+      loadFile(*s_, kKindDocument, "GEHEIM.TXT", 1, 1);
+      ADD_FAILURE() << "no restart";
+    } catch (const RestartRequest& r) {
+      EXPECT_EQ(r.carried.noAutoLoad, 1);
+      EXPECT_TRUE(r.carried.loadName.empty());
+      EXPECT_TRUE(r.carried.documentPassword.empty());
+      EXPECT_EQ(r.carried.helpPath, "D:\\ORVELLED.DOC");
+    }
+    EXPECT_EQ(machine_->drives.currentDirectory(), "D:\\");
+  }
+}
+
+TEST_F(LoaderTest, BlockWithWrongPasswordInsertsNothing) {
+  write("B.TXT", protectedFile("abc", {"Text"}));
+  s_->buffer.setLine(1, "Dokument");
+  s_->buffer.lineCount = 2;
+  s_->documentPassword = "falsch";
+  keys("Enter");
+  EXPECT_EQ(loadFile(*s_, kKindBlock, "B.TXT", 3, 3), 0);
+  EXPECT_EQ(text(), (Lines{"Dokument", ""}));
+}
+
+TEST_F(LoaderTest, BlockIsReadBehindTheText) {
+  write("B.TXT", "REM @@@,9,30,0,60,1,1\r\neins\r\nzwei\r\n");
+  s_->buffer.setLine(1, "Dokument");
+  s_->buffer.lineCount = 2;
+  EXPECT_EQ(loadFile(*s_, kKindBlock, "D:\\B.TXT", 3, 3), 2);
+  EXPECT_EQ(text(), (Lines{"Dokument", "", "eins", "zwei", ""}));
+  EXPECT_EQ(s_->lastBlockFile, "D:\\B.TXT");
+  EXPECT_EQ(s_->rightMargin, 78);  // a block never brings a layout
+}
+
+TEST_F(LoaderTest, DerivedMargins) {
+  const struct {
+    const char* what;
+    Lines file;
+    int left, right;
+    Lines text;
+  } cases[] = {
+      {"common indentation of 8",
+       {std::string(8, ' ') + "Anfang", std::string(10, ' ') + "tiefer", std::string(8, ' ') + std::string(62, 'x')},
+       8,
+       70,
+       {"Anfang", "  tiefer", std::string(62, 'x'), ""}},
+      {"short text gets the full width", {"kurz", "fuenfzehn Zeich"}, 0, 78, {"kurz", "fuenfzehn Zeich", ""}},
+      {"indented short text", {"     fuenf", "     fuenfzehn Zeich"}, 5, 78, {"fuenf", "fuenfzehn Zeich", ""}},
+      {"an empty line has no indentation",
+       {"        acht", "", "        acht"},
+       0,
+       78,
+       {"        acht", "", "        acht", ""}},
+      {"longest line sets the right margin", {"a", std::string(40, 'y')}, 0, 40, {"a", std::string(40, 'y'), ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    for (const std::string& l : c.file) bytes += l + "\r\n";
+    write("M.TXT", bytes);
+    s_->leftMargin = 0;
+    s_->rightMargin = 78;
+    loadFile(*s_, kKindDocument, "M.TXT", 1, 1);
+    EXPECT_EQ(s_->leftMargin, c.left);
+    EXPECT_EQ(s_->rightMargin, c.right);
+    EXPECT_EQ(text(), c.text);
+    EXPECT_EQ(s_->curCol, c.left + 2);
+  }
+}
+
+TEST_F(LoaderTest, LongLinesAreBroken) {
+  std::string words;
+  while (words.size() < 200) words += "Wort" + std::to_string(words.size()) + " ";
+  words.resize(200);
+  write("L.TXT", words + "\r\n");
+  s_->leftMargin = 0;
+  s_->rightMargin = 60;
+  loadFile(*s_, kKindDocument, "L.TXT", 1, 1);
+  ASSERT_GE(s_->buffer.lineCount, 5);
+  std::string joined;
+  for (int32_t n = 1; n < s_->buffer.lineCount; ++n) {
+    EXPECT_LE(s_->buffer.length(n), 60) << n;
+    joined += s_->buffer.line(n);
+  }
+  std::string expect;
+  for (char c : words)
+    if (c != ' ') expect += c;
+  std::string got;
+  for (char c : joined)
+    if (c != ' ') got += c;
+  EXPECT_EQ(got, expect);
+}
+
+TEST_F(LoaderTest, MissingFileKeepsTheDocument) {
+  s_->buffer.setLine(1, "bleibt");
+  s_->loadName = "FEHLT.TXT";
+  keys("Enter");
+  EXPECT_EQ(loadFile(*s_, kKindDocument, "FEHLT.TXT", 1, 1), 0);
+  EXPECT_EQ(s_->buffer.line(1), "bleibt");
+  EXPECT_TRUE(s_->loadName.empty());
+  EXPECT_EQ(s_->errorOccurred, 1);
+}
+
+TEST_F(LoaderTest, MemoryAndLineLimits) {
+  std::string bytes;
+  for (int i = 0; i < 50; ++i) bytes += "Zeile " + std::to_string(i) + "\r\n";
+  write("V.TXT", bytes);
+  s_->buffer.reset(10);
+  loadFile(*s_, kKindDocument, "V.TXT", 1, 1);
+  EXPECT_EQ(s_->buffer.lineCount, 10);
+  EXPECT_EQ(s_->buffer.line(10), "Zeile 9");
+
+  // With the reserve nearly used up, reading stops after the line that
+  // crossed it; that line stays the last one.
+  s_->buffer.reset(1000);
+  machine_->textBudget = 15000 + 3 * (TextBuffer::kLineOverhead + 7) + 1;
+  keys("Enter Enter");  // the loader's box, then the re-breaking's
+  loadFile(*s_, kKindDocument, "V.TXT", 1, 1);
+  EXPECT_EQ(s_->buffer.lineCount, 4);
+  EXPECT_EQ(s_->buffer.line(4), "Zeile 3");
+  EXPECT_EQ(backend_.beeps, 2);
+}
+
+TEST_F(LoaderTest, NormaliseFileName) {
+  const struct {
+    const char* name;
+    bool applyDefault;
+    const char* result;
+  } cases[] = {
+      {"BRIEF", true, "BRIEF.ASC"},
+      {"BRIEF", false, "BRIEF"},
+      {"BRIEF.", true, "BRIEF"},
+      {"BRIEF.TEXT", true, "BRIEF.TEX"},
+      {"BRIEF.TXT", true, "BRIEF.TXT"},
+      {"D:\\A.DIR\\BRIEF", true, "D:\\A.DIR\\BRIEF.ASC"},
+      {"D:\\A.DIR\\BRIEF.", true, "D:\\A.DIR\\BRIEF"},
+      {"D:BRIEF", true, "D:BRIEF.ASC"},
+      {"X.LANG\\BRIEF.LANGE", true, "X.LANG\\BRIEF.LAN"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(normaliseFileName(*s_, c.name, c.applyDefault, 0, 0), c.result) << c.name;
+  machine_->screen.printAt(7, 6, "alter Inhalt");
+  normaliseFileName(*s_, "BRIEF.TEXT", true, 7, 6);
+  EXPECT_EQ(machine_->screen.rowText(7).substr(5, 10), "BRIEF.TEX ");
+}
+
+TEST_F(LoaderTest, AdoptDocumentPath) {
+  fs::create_directory(root_ + "/TEXTE/ALT");
+  const struct {
+    const char* docDir;
+    const char* name;
+    const char* result;
+    const char* dir;
+    const char* file;
+    const char* current;
+  } cases[] = {
+      {"D:\\TEXTE", "BRIEF.TXT", "D:\\TEXTE\\BRIEF.TXT", "D:\\TEXTE", "BRIEF.TXT", "D:\\TEXTE"},
+      {"D:", "BRIEF.TXT", "D:\\BRIEF.TXT", "D:", "BRIEF.TXT", "D:\\"},
+      {"D:\\TEXTE", "D:BRIEF.TXT", "D:\\BRIEF.TXT", "D:", "BRIEF.TXT", "D:\\"},
+      {"D:", "\\TEXTE\\ALT\\A.TXT", "D:\\TEXTE\\ALT\\A.TXT", "D:\\TEXTE\\ALT", "A.TXT", "D:\\TEXTE\\ALT"},
+      {"D:\\TEXTE", "TEXTE\\B.TXT", "D:\\TEXTE\\B.TXT", "D:\\TEXTE", "B.TXT", "D:\\TEXTE"},
+      {"D:", "D:\\TEXTE\\ALT\\..\\C.TXT", "D:\\TEXTE\\C.TXT", "D:\\TEXTE", "C.TXT", "D:\\TEXTE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_->docDir = c.docDir;
+    EXPECT_EQ(adoptDocumentPath(*s_, c.name), c.result);
+    EXPECT_EQ(s_->docDir, c.dir);
+    EXPECT_EQ(s_->docName, c.file);
+    EXPECT_EQ(s_->docPath, std::string(c.dir) + "\\" + c.file);
+    EXPECT_EQ(machine_->drives.currentDirectory(), c.current);
+  }
+}
+
+TEST_F(LoaderTest, ChangeToDirectoryOf) {
+  fs::create_directory(root_ + "/TEXTE/ALT");
+  const struct {
+    const char* path;
+    const char* current;
+  } cases[] = {
+      {"D:\\TEXTE\\ALT\\ORVELLED.DOC", "D:\\TEXTE\\ALT"},
+      {"D:\\ORVELLED.DOC", "D:\\"},
+      {"D:\\TEXTE\\A.DOC", "D:\\TEXTE"},
+      // A backslash near the end does not count: the path names a file.
+      {"D:\\TEXTE\\ALT\\", "D:\\TEXTE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(machine_->drives.changeDirectory("D:\\TEXTE\\ALT"), 0);
+    changeToDirectoryOf(*s_, c.path);
+    EXPECT_EQ(machine_->drives.currentDirectory(), c.current);
+  }
+}
+
+}  // namespace
+}  // namespace orv
