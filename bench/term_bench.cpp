@@ -125,9 +125,11 @@ class Editor {
     return {out_.size() - mark, firstOutputSeen_ ? msBetween(sent, firstOutput_) : -1.0};
   }
 
+  // Alt+X; a question whether to save the typed text is answered with N.
   void quit() {
     send("\x1bx");
     for (int i = 0; i < 200; ++i) {
+      if (i == 30) send("N");
       pump(10);
       int st = 0;
       if (waitpid(pid_, &st, WNOHANG) == pid_) {

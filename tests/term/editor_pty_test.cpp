@@ -56,15 +56,14 @@ class EditorPty : public testing::Test {
     return s;
   }
 
+  bool screenShows(const std::string& text) { return screenText().find(text) != std::string::npos; }
+
   // Ends the editor with Alt+X and answers a question about saving with N.
   std::optional<int> quit() {
     pty.send("\x1bx");
-    auto status = pty.waitExit(2000);
-    if (!status) {
-      pty.send("N");
-      status = pty.waitExit(2000);
-    }
-    return status;
+    pty.waitFor([&] { return pty.ended() || screenShows("abspeichern"); }, 2000);
+    if (!pty.ended() && screenShows("abspeichern")) pty.send("N");
+    return pty.waitExit(2000);
   }
 };
 
