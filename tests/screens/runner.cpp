@@ -21,7 +21,9 @@
 //   bios      "mono" for a monochrome adapter (optional)
 //   files/    files copied byte for byte into the program directory (drive
 //             D:, the current directory at start) before the editor starts,
-//             e.g. files/BRIEF.TXT for a document named on the command line
+//             e.g. files/BRIEF.TXT for a document named on the command line;
+//             subfolders are copied with their contents (a folder holding
+//             only a dot file lists as empty)
 // With ORV_UPDATE_SCREENS=1 the rows of `expected` are rewritten from what
 // the editor showed (checks kept), for writing new cases.
 #include <gtest/gtest.h>
@@ -127,9 +129,7 @@ class ScreenCase : public testing::Test {
     }
 
     if (fs::is_directory(dir_ / "files"))
-      for (const auto& f : fs::directory_iterator(dir_ / "files"))
-        if (f.is_regular_file())
-          fs::copy_file(f.path(), prog / f.path().filename(), fs::copy_options::overwrite_existing);
+      fs::copy(dir_ / "files", prog, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
     MachineSetup setup;
     setup.environment["ORVELLED_DRIVES"] = "D=" + prog.string();
