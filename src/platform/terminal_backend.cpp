@@ -16,6 +16,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/term_impl.h"
 #include "platform/term_signals.h"
 
@@ -50,6 +51,24 @@ bool envSet(const char* name) {
 bool canAddressCursor() {
   const char* cup = tigetstr("cup");
   return cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+}
+
+// Writes the screen rows down to the last one that holds anything but blanks,
+// as plain UTF-8 lines on the normal terminal screen.
+void printTopRows(const VideoMemory& video) {
+  int last = 0;
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c)
+      if (video.ch(r, c) != ' ' && video.ch(r, c) != 0) last = r;
+  std::string out = "\033[H\033[2J";  // the editor cleared the screen for it
+  for (int r = 1; r <= last; ++r) {
+    std::string row;
+    for (int c = 1; c <= kCols; ++c) row += static_cast<char>(video.ch(r, c));
+    while (!row.empty() && (row.back() == ' ' || row.back() == '\0')) row.pop_back();
+    out += cp437ToUtf8(row) + "\n";
+  }
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -188,6 +207,9 @@ void TerminalBackend::resume() { impl_->resume(); }
 
 int TerminalBackend::runShell() {
   impl_->suspend();
+  // What the editor drew for the shell (its return banner) stays visible
+  // above the shell's own output, as on the character screen.
+  printTopRows(impl_->latest);
   const char* shell = std::getenv("SHELL");
   if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
 
