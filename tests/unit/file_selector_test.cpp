@@ -348,6 +348,12 @@ TEST_F(SelectorTest, ClickedNamesAreSelections) {
   EXPECT_EQ(run("D:\\TEXTE\\", "", {"[..]", "README"}), "D:\\README");
   run("D:\\TEXTE\\", "", {"[\xFA" "C\xFA]"});
   EXPECT_EQ(row(3), maskRow("C:\\*.*"));
+  // Real clicks, translated for the file list: a name, a directory, the
+  // key line and a blank place.
+  EXPECT_EQ(run("", "Maus:6,40,1"), "D:\\BRIEF.TXT");
+  EXPECT_EQ(run("", "Maus:5,37,1 Maus:5,6,1"), "D:\\TEXTE\\EINS.ASC");
+  EXPECT_EQ(run("D:\\VIELE\\", "Maus:24,6,1 Maus:5,20,1"), "D:\\VIELE\\F086.TXT");
+  EXPECT_EQ(run("", "Maus:15,40,1 Maus:24,65,1"), "D:\\");
   // A single letter is a key unless the page shows it as a name.
   EXPECT_EQ(run("", "", {"X"}), "");
   EXPECT_FALSE(finished_);
