@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <set>
 
 #include "platform/cp437.h"
@@ -130,32 +131,29 @@ std::vector<std::string> dosNamesFor(const std::vector<std::string>& hostNames) 
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(),
             [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
-  std::set<std::string> used;
-  std::vector<size_t> needAlias;
   std::vector<std::string> capital(hostNames.size());
   for (size_t i : order) capital[i] = fold(utf8ToCp437(hostNames[i]));
+  std::map<std::string, size_t> owner;
   for (size_t i : order) {
-    if (!isShortName(capital[i])) {
-      needAlias.push_back(i);
-      continue;
-    }
-    if (used.count(capital[i])) continue;
-    const std::string exact = cp437ToUtf8(capital[i]);
-    size_t owner = i;
-    for (size_t j : order)
-      if (capital[j] == capital[i] && hostNames[j] == exact) owner = j;
-    out[owner] = capital[i];
-    used.insert(capital[i]);
+    if (!isShortName(capital[i])) continue;
+    const auto [it, fresh] = owner.emplace(capital[i], i);
+    if (!fresh && hostNames[i] == cp437ToUtf8(capital[i])) it->second = i;
   }
+  std::set<std::string> used;
+  for (const auto& [name, i] : owner) {
+    out[i] = name;
+    used.insert(name);
+  }
+  std::vector<size_t> needAlias;
   for (size_t i : order)
-    if (isShortName(capital[i]) && out[i].empty()) needAlias.push_back(i);
-  std::sort(needAlias.begin(), needAlias.end(),
-            [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+    if (out[i].empty()) needAlias.push_back(i);
 
+  std::map<std::string, int> nextNumber;  // per basis, so that many alike stay quick
   for (size_t i : needAlias) {
     std::string base, ext;
     aliasBasis(hostNames[i], base, ext);
-    for (int k = 1;; ++k) {
+    int& k = nextNumber[base + "." + ext];
+    for (++k;; ++k) {
       const std::string tail = "~" + std::to_string(k);
       std::string cand = base.substr(0, std::min(base.size(), 8 - tail.size())) + tail;
       if (!ext.empty()) cand += "." + ext;
