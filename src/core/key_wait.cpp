@@ -44,6 +44,7 @@ KeyCode readKey(EditorState& s) {
       // is still held.
       KeyCode key;
       pollMouse(s, key);
+      if (!key.empty()) s.lastKeyFromMouse = true;
       return key;
     }
     case InputEvent::Kind::Hangup:
@@ -61,6 +62,7 @@ KeyCode readKey(EditorState& s) {
     // work as plain arrows in dialogs.
     if (ev.key.hotKey >= 17) return {};
   }
+  s.lastKeyFromMouse = false;
   return ev.key.code;
 }
 

@@ -819,9 +819,11 @@ TEST_F(MouseTest, HeldButtonRepeatsItsKeyEveryFifthOfASecond) {
   const double start = clock();
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(read(), "J");
+    EXPECT_TRUE(s.lastKeyFromMouse);
     EXPECT_NEAR(clock() - start, 0.2 * i, 1e-9);
   }
   EXPECT_EQ(read(), "n");
+  EXPECT_FALSE(s.lastKeyFromMouse);
   EXPECT_NEAR(clock() - start, 0.6, 1e-9);
 }
 
