@@ -135,7 +135,11 @@ const std::map<std::string, std::vector<Zone>>& contextZones() {
       {"rueckfrage",
        {at(6, 15, 17, fixedKey(kEsc)), at(18, 47, 49, fixedKey("J")), at(18, 51, 53, fixedKey("N")),
         helpKeyZone()}},
-      {"ersetzen", {at(3, 43, 45, fixedKey("J")), at(3, 47, 49, fixedKey("N")), helpKeyZone()}},
+      // The replace question stands on the ruler row, which is row 3 only
+      // while the status line is at the top; its buttons go where it goes.
+      {"ersetzen",
+       {{RowBase::Ruler, 0, 0, 43, 45, fixedKey("J")}, {RowBase::Ruler, 0, 0, 47, 49, fixedKey("N")},
+        helpKeyZone()}},
       {"Lay.speichern",
        {at(8, 6, 8, fixedKey(kEsc)), at(10, 46, 48, fixedKey("J")), at(10, 50, 52, fixedKey("N")),
         helpKeyZone()}},

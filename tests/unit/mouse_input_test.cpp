@@ -253,13 +253,6 @@ TEST_F(MouseTest, FixedZonesOfTheDialogsAndTheirEdges) {
       {"rueckfrage", true, 18, 51, "N"},
       {"rueckfrage", true, 18, 53, "N"},
       {"rueckfrage", true, 18, 54, kNone},
-      {"ersetzen", true, 3, 42, kNone},
-      {"ersetzen", true, 3, 43, "J"},
-      {"ersetzen", true, 3, 45, "J"},
-      {"ersetzen", true, 3, 46, kNone},
-      {"ersetzen", true, 3, 47, "N"},
-      {"ersetzen", true, 3, 49, "N"},
-      {"ersetzen", true, 3, 50, kNone},
       {"Lay.speichern", true, 8, 6, kEsc},
       {"Lay.speichern", true, 8, 8, kEsc},
       {"Lay.speichern", true, 8, 9, kNone},
@@ -437,6 +430,18 @@ TEST_F(MouseTest, WindowsThatMoveWithTheStatusLine) {
         {"tabulator", top, 6, 18, kNone},
     };
     cases.insert(cases.end(), tabs.begin(), tabs.end());
+    // So do the buttons of the replace question, which is written there.
+    const std::vector<ZoneCase> replace = {
+        {"ersetzen", top, ruler, 42, kNone},
+        {"ersetzen", top, ruler, 43, "J"},
+        {"ersetzen", top, ruler, 45, "J"},
+        {"ersetzen", top, ruler, 46, kNone},
+        {"ersetzen", top, ruler, 47, "N"},
+        {"ersetzen", top, ruler, 49, "N"},
+        {"ersetzen", top, ruler, 50, kNone},
+        {"ersetzen", top, top ? 22 : 3, 44, kNone},
+    };
+    cases.insert(cases.end(), replace.begin(), replace.end());
   }
   checkZones(cases);
 }
