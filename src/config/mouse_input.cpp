@@ -8,7 +8,7 @@
 
 #include "config/key_codes.h"
 #include "core/display.h"
-#include "core/program_flow.h"
+#include "core/key_wait.h"
 #include "textops/margin_change.h"
 #include "ui/window_services.h"
 
@@ -276,7 +276,7 @@ void dragMargin(EditorState& s, KeyCode& key, int col) {
   uint8_t underChar = sc.charAt(s.rulerRow, col), underAttr = sc.attrAt(s.rulerRow, col);
   for (;;) {
     const InputEvent ev = s.machine.poll(kDragPollMs);
-    if (ev.kind == InputEvent::Kind::Hangup || ev.kind == InputEvent::Kind::Terminate) throw ProgramEnd{1};
+    if (ev.kind == InputEvent::Kind::Hangup || ev.kind == InputEvent::Kind::Terminate) endOnSignal(s);
     if (ev.kind == InputEvent::Kind::Key && ev.key.hotKey == 0 && key.empty()) key = ev.key.code;
     const MouseState m = s.machine.backend.mouse();
     if (m.buttons == 0) break;

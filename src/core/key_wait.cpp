@@ -14,14 +14,14 @@ constexpr int kPollMs = 50;
 // each click; a full wait for input on top would slow the repeat down.
 constexpr int kHeldPollMs = 5;
 constexpr double kClockPeriod = 20.0;
+}  // namespace
 
-// The terminal is gone or the system asks the editor to end: nobody can
-// answer a question now, so a changed text goes to a rescue copy first.
-[[noreturn]] void endOnSignal(EditorState& s) {
+void endOnSignal(EditorState& s) {
+  // Nobody can answer a question now, so a changed text goes to a rescue
+  // copy first.
   writeRescueCopy(s);
   throw ProgramEnd{1};
 }
-}  // namespace
 
 void serviceClock(EditorState& s) {
   if (!s.clockOn) return;

@@ -18,5 +18,8 @@ KeyCode waitForKey(EditorState& s);
 KeyCode waitForKeyboard(EditorState& s);
 // Runs the clock event when it is due.
 void serviceClock(EditorState& s);
+// The terminal is gone or the system asks the editor to end: every loop
+// that reads input itself ends the program through this.
+[[noreturn]] void endOnSignal(EditorState& s);
 
 }  // namespace orv
