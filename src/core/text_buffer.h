@@ -37,12 +37,25 @@ class TextBuffer {
   void deleteLines(int32_t n, int32_t count);
 
   // Bytes the text uses: characters plus a fixed cost per stored line.
-  int64_t bytesUsed() const { return chars_ + kLineOverhead * static_cast<int64_t>(lines_.size()); }
+  int64_t bytesUsed() const { return chars_ + kLineOverhead * static_cast<int64_t>(stored()); }
 
  private:
-  std::vector<std::string> lines_;  // element 0 is line 1
+  // The stored lines (element 0 is line 1) with a gap of unused elements at
+  // gap_, so that inserting and deleting near the last change - as re-breaking
+  // a long text does, line after line - moves only the lines in between.
+  std::vector<std::string> store_;
+  size_t gap_ = 0;
+  size_t gapLen_ = 0;
   int32_t maxLines_ = 0;
   int64_t chars_ = 0;
+
+  size_t stored() const { return store_.size() - gapLen_; }
+  std::string& at(size_t k) { return store_[k < gap_ ? k : k + gapLen_]; }
+  const std::string& at(size_t k) const { return store_[k < gap_ ? k : k + gapLen_]; }
+  void moveGap(size_t to);
+  void insertAt(size_t k);   // an empty element at k
+  void eraseAt(size_t k, size_t count);
+  void growTo(size_t n);     // empty elements appended up to n
   void trimTail();
 };
 

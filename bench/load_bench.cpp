@@ -1,0 +1,99 @@
+// Loading a large document: a CR LF file of 1.5 million lines (65.8
+// characters a line on average, some longer than the text width, every
+// tenth line empty) named on the command line of the headless editor. The
+// time runs from the start of the editor to its first wait for a key; the
+// peak memory is the process's.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/program_flow.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+
+namespace fs = std::filesystem;
+using namespace orv;
+
+namespace {
+
+constexpr long kLines = 1500000;
+
+// Written line by line, so that the generator leaves no big string behind
+// in the peak memory of the process.
+void makeFile(const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  uint32_t r = 12345;
+  auto next = [&] {
+    r = r * 1103515245u + 12345u;
+    return (r >> 8) & 0xFFFFFF;
+  };
+  long chars = 0;
+  std::string line;
+  for (long n = 0; n < kLines; ++n) {
+    line.clear();
+    if (n % 10 != 9) {
+      const size_t len = 14 + next() % 119;
+      while (line.size() < len) {
+        if (!line.empty()) line += ' ';
+        const size_t w = 2 + next() % 8;
+        for (size_t i = 0; i < w; ++i) line += static_cast<char>('a' + next() % 26);
+      }
+      line.resize(len);
+      if (line.back() == ' ') line.back() = 'x';
+    }
+    chars += static_cast<long>(line.size());
+    out << line << "\r\n";
+  }
+  std::printf("file: %ld lines, %.1f characters a line\n", kLines,
+              static_cast<double>(chars) / static_cast<double>(kLines));
+}
+
+}  // namespace
+
+int main() {
+  const fs::path dir = fs::temp_directory_path() / ("orv-load-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "gross.txt";
+  makeFile(file);
+  fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
+
+  MachineSetup setup;
+  setup.environment["ORVELLED_DRIVES"] = "D=" + dir.string();
+  setup.environment["ORVELLED_MEM"] = "1G";
+  setup.hostCwd = dir.string();
+  setup.commandTail = file.string();
+  HeadlessBackend backend;
+  Machine machine(backend, setup);
+
+  struct rusage before;
+  ::getrusage(RUSAGE_SELF, &before);
+  const auto t0 = std::chrono::steady_clock::now();
+  int32_t lines = 0;
+  int left = 0, right = 0;
+  double elapsed = 0;
+  RunHooks hooks;
+  hooks.afterStartup = [&](EditorState& s) {
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    lines = s.buffer.lineCount;
+    left = s.leftMargin;
+    right = s.rightMargin;
+  };
+  try {
+    runEditor(machine, hooks);
+  } catch (const ScriptFinished&) {
+  }
+  struct rusage after;
+  ::getrusage(RUSAGE_SELF, &after);
+  std::fflush(stdout);
+  std::printf("loaded: %d lines, margins %d..%d\n", lines, left, right);
+  std::printf("time to the first key wait: %.3f s\n", elapsed);
+  std::printf("peak memory: %.1f MB (before the start %.1f MB), file %.1f MB\n", static_cast<double>(after.ru_maxrss) / 1024.0,
+              static_cast<double>(before.ru_maxrss) / 1024.0, static_cast<double>(fs::file_size(file)) / 1e6);
+  fs::remove_all(dir);
+  return 0;
+}
