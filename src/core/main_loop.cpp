@@ -10,7 +10,6 @@
 #include "core/program_flow.h"
 #include "core/self_check.h"
 #include "files/loader.h"
-#include "files/loader.h"
 #include "files/saver.h"
 #include "textops/block_marking.h"
 #include "ui/help_viewer.h"

@@ -31,6 +31,11 @@ bool DocumentLineSplitter::emit(std::string_view line) {
   return !ended_;
 }
 
+// Saving writes the lines of a Linux file back with CR LF.
+char DocumentLineSplitter::lineEndFor(const char* data, size_t size) {
+  return !std::memchr(data, '\r', size) && std::memchr(data, '\n', size) ? '\n' : '\r';
+}
+
 bool DocumentLineSplitter::feed(const char* data, size_t size) {
   if (ended_) return false;
   const char* p = data;
@@ -40,7 +45,7 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
     if (*p == '\n') ++p;
   }
   while (p < end) {
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+    const char* cr = static_cast<const char*>(std::memchr(p, lineEnd_, static_cast<size_t>(end - p)));
     const char* stop = cr ? cr : end;
     if (!protected_) {
       const char* z = static_cast<const char*>(std::memchr(p, '\x1A', static_cast<size_t>(stop - p)));
@@ -65,6 +70,7 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
       if (!go) return false;
     }
     p = cr + 1;
+    if (lineEnd_ == '\n') continue;
     if (p == end) {
       afterCr_ = true;
     } else if (*p == '\n') {
@@ -87,6 +93,7 @@ std::vector<std::string> splitDocumentLines(const std::string& bytes) {
     lines.emplace_back(line);
     return true;
   });
+  split.useLineEnd(DocumentLineSplitter::lineEndFor(bytes.data(), bytes.size()));
   split.feed(bytes.data(), bytes.size());
   split.finish();
   return lines;

@@ -21,6 +21,13 @@ class DocumentLineSplitter {
   // Hands over a last line that has no line end.
   void finish();
 
+  // A file written on Linux ends its lines with LF alone and holds no CR;
+  // read by the CR rule it would become one line full of LF characters.
+  // lineEndFor looks at the start of a file and says which byte ends its
+  // lines; useLineEnd switches the splitter to it before the first piece.
+  static char lineEndFor(const char* data, size_t size);
+  void useLineEnd(char end) { lineEnd_ = end; }
+
   // True once one of the first two lines was the password line.
   bool isProtected() const { return protected_; }
 
@@ -32,6 +39,7 @@ class DocumentLineSplitter {
   bool protected_ = false;
   int linesSeen_ = 0;
   bool firstWasMarker_ = false;
+  char lineEnd_ = '\r';  // '\n' for a file written on Linux
   bool emit(std::string_view line);
 };
 

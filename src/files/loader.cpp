@@ -152,7 +152,10 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   };
 
   DocumentLineSplitter splitter(take);
+  bool firstPiece = true;
   const int err = readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) {
+    if (firstPiece) splitter.useLineEnd(DocumentLineSplitter::lineEndFor(data, size));
+    firstPiece = false;
     return splitter.feed(data, size);
   });
   splitter.finish();

@@ -36,6 +36,9 @@ TEST(DocumentLines, ByteRules) {
       {"a\x1A" "b\r\nc\r\n", {"a"}},
       {"a\r\n\x1A" "b\r\n", {"a"}},
       {"\x1A" "abc", {}},
+      // A file written on Linux: no CR anywhere, LF ends the lines.
+      {"a\nb\n", {"a", "b"}},
+      {"a\n\nb", {"a", "", "b"}},
       // In a protected file code 26 is text.
       {"REM @@pw:ABCDEFGHIJKL\r\nx\x1Ay\r\nz", {"REM @@pw:ABCDEFGHIJKL", "x\x1Ay", "z"}},
       {"REM @@@,0,78\r\nREM @@pw:ABCDEFGHIJKL\r\n\x1A\r\n", {"REM @@@,0,78", "REM @@pw:ABCDEFGHIJKL", "\x1A"}},
@@ -51,6 +54,7 @@ TEST(DocumentLines, ByteRules) {
       pieces.emplace_back(l);
       return true;
     });
+    split.useLineEnd(DocumentLineSplitter::lineEndFor(c.bytes.data(), c.bytes.size()));
     for (char ch : c.bytes) split.feed(&ch, 1);
     split.finish();
     EXPECT_EQ(pieces, c.lines);
