@@ -17,6 +17,9 @@ std::optional<uint8_t> unicodeToCp437(char32_t ch);
 // glyph), and utf8ToCp437 passes ASCII control characters through.
 std::string cp437ToUtf8(const std::string& cp437);
 std::string utf8ToCp437(const std::string& utf8);
+// Upper case of a CP437 character as DOS folds names: ASCII letters and the
+// accented letters that have a capital form in the code page.
+uint8_t foldCp437(uint8_t c);
 // One UTF-8 encoding of a code point.
 std::string encodeUtf8(char32_t ch);
 // Decodes the character at pos and moves pos behind it. A malformed or

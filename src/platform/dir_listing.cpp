@@ -15,24 +15,10 @@ namespace orv {
 
 namespace {
 
-uint8_t foldChar(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
-  switch (c) {
-    case 0x81: return 0x9A;  // ü
-    case 0x84: return 0x8E;  // ä
-    case 0x94: return 0x99;  // ö
-    case 0x82: return 0x90;  // é
-    case 0x86: return 0x8F;  // å
-    case 0x87: return 0x80;  // ç
-    case 0x91: return 0x92;  // æ
-    case 0xA4: return 0xA5;  // ñ
-    default: return c;
-  }
-}
 
 std::string fold(const std::string& s) {
   std::string out = s;
-  for (char& c : out) c = static_cast<char>(foldChar(static_cast<uint8_t>(c)));
+  for (char& c : out) c = static_cast<char>(foldCp437(static_cast<uint8_t>(c)));
   return out;
 }
 
@@ -67,7 +53,7 @@ std::string elevenChars(const std::string& name) {
       if (name[i] == '*') {
         while (k < len) out[at + k++] = '?';
       } else if (k < len) {
-        out[at + k++] = static_cast<char>(foldChar(static_cast<uint8_t>(name[i])));
+        out[at + k++] = static_cast<char>(foldCp437(static_cast<uint8_t>(name[i])));
       }
       ++i;
     }
