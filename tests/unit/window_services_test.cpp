@@ -1,0 +1,134 @@
+#include "ui/window_services.h"
+
+#include <gtest/gtest.h>
+
+#include "config/key_codes.h"
+#include "core/display.h"
+#include "core/key_wait.h"
+#include "platform/headless_backend.h"
+#include "platform/key_notation.h"
+#include "platform/machine.h"
+
+namespace orv {
+namespace {
+
+class WindowServicesTest : public ::testing::Test {
+ protected:
+  HeadlessBackend backend;
+  Machine machine{backend, MachineSetup{}};
+  EditorState s{machine};
+
+  void SetUp() override {
+    s.buffer.reset(100);
+    s.configRead = true;
+    s.rightMargin = 60;
+    s.rulerLine = std::string(80, '~');
+    s.colours.colorBackground = 1;
+    s.colours.colorText = 7;
+    s.colours.colorFrame = 3;
+    s.colours.colorStatus = 14;
+    s.colours.colorBlockFg = 0;
+    s.colours.colorBlockBg = 3;
+    s.colours.colorKeyName = 15;
+    s.config.keyHelp = extendedKey(59);
+  }
+
+  void script(const std::string& keys) { backend.setScript(parseKeyScript(keys)); }
+  int fgAt(int row, int col) { return machine.screen.attrAt(row, col) & 15; }
+  int bgAt(int row, int col) { return (machine.screen.attrAt(row, col) >> 4) & 7; }
+};
+
+TEST_F(WindowServicesTest, ErrorBoxColours) {
+  struct Case {
+    int fg, bg, shownFg, shownBg;
+  } cases[] = {
+      {0, 0, 0, 7},   // both message colours 0: black on light grey
+      {15, 4, 15, 4}, // white on red
+      {0, 4, 0, 4},   // only one of them 0 is taken as it stands
+  };
+  for (const Case& c : cases) {
+    s.colours.colorMessageFg = c.fg;
+    s.colours.colorMessageBg = c.bg;
+    // The box is drawn before the wait; read it while it waits.
+    script("");
+    EXPECT_THROW(showError(s, " Fehler  -- Taste dr\x81" "cken -- "), ScriptFinished);
+    EXPECT_EQ(fgAt(18, 6), c.shownFg) << c.fg << "/" << c.bg;
+    EXPECT_EQ(bgAt(18, 6), c.shownBg) << c.fg << "/" << c.bg;
+    EXPECT_EQ(machine.screen.rowText(17).substr(4, 17), "\xDA Fehlermeldung \xC4");
+  }
+  EXPECT_EQ(backend.beeps, 3);
+}
+
+TEST_F(WindowServicesTest, OnlyAKeyClosesTheErrorBox) {
+  // A click (press and release) comes first; the box must wait for "x", so
+  // the key after the box is "y".
+  script("Maus:18,10,1 Maus:18,10,0 \"x\" \"y\"");
+  showError(s, " Fehler  -- Taste dr\x81" "cken -- ");
+  EXPECT_EQ(waitForKey(s), "y");
+}
+
+TEST_F(WindowServicesTest, AskKeyTakesOnlyTheListedKeys) {
+  const std::vector<KeyCode> yesNo = {"J", "N", "j", "n", "\x1B", s.config.keyHelp};
+  struct Case {
+    const char* keys;
+    KeyCode answer;
+  } cases[] = {
+      {"j", "J"},
+      {"N", "N"},
+      {"Esc", "\x1B"},
+      {"F1", extendedKey(59)},
+      // ";" is the second character of the code of F1 and matches nothing.
+      {"; x Leer Code:0 n", "N"},
+      {"Alt+J j", "J"},
+  };
+  for (const Case& c : cases) {
+    script(c.keys);
+    EXPECT_EQ(askKey(s, yesNo, 1, 1, 0), c.answer) << c.keys;
+  }
+}
+
+TEST_F(WindowServicesTest, RepaintTextRowsMatchesAFullRedraw) {
+  for (int statusAtTop : {1, 0}) {
+    if (s.statusAtTop != statusAtTop) toggleStatusPosition(s);
+    s.curRow = s.firstTextRow;
+    for (int n = 1; n <= 30; ++n) s.buffer.setLine(n, "Zeile " + std::to_string(n));
+    s.buffer.lineCount = 30;
+    s.topLine = 3;
+    s.curLine = 3;
+    s.blockStart = 16;
+    s.blockEnd = 17;
+    drawFrame(s);
+    redrawWindow(s);
+    const std::string before = machine.screen.saveRows(17, 19);
+    machine.screen.color(15, 4);
+    drawBoxFrame(s, 40, 17);
+    ASSERT_NE(machine.screen.saveRows(17, 19), before);
+    repaintTextRows(s, 17);
+    EXPECT_EQ(machine.screen.saveRows(17, 19), before) << "status at top: " << statusAtTop;
+  }
+}
+
+TEST_F(WindowServicesTest, SavedRowsComeBackByteForByte) {
+  machine.screen.color(7, 1);
+  machine.screen.printAt(5, 1, "Zeile f\x81nf");
+  machine.screen.color(14, 4);
+  machine.screen.printAt(6, 3, "sechs");
+  const std::string saved = saveScreenRows(s, 4, 8);
+  EXPECT_EQ(saved.size(), 5u * 160u);
+  clearArea(s, 1, 25, 1, 80, 2);
+  restoreScreenRows(s, saved, 4);
+  EXPECT_EQ(machine.screen.saveRows(4, 8), saved);
+  EXPECT_EQ((machine.screen.attrAt(3, 1) >> 4) & 7, 2);  // rows outside stay cleared
+  EXPECT_EQ(machine.screen.rowText(5).substr(0, 10), "Zeile f\x81nf");
+  EXPECT_EQ(machine.screen.attrAt(6, 3), makeAttr(14, 4));
+}
+
+TEST_F(WindowServicesTest, BoxFrameShape) {
+  drawBoxFrame(s, 5, 10);
+  EXPECT_EQ(machine.screen.rowText(10).substr(3, 9), " \xDA\xC4\xC4\xC4\xC4\xC4\xB7 ");
+  EXPECT_EQ(machine.screen.rowText(11).substr(3, 9), " \xB3     \xBA ");
+  EXPECT_EQ(machine.screen.rowText(12).substr(3, 9), " \xD4\xCD\xCD\xCD\xCD\xCD\xBC ");
+}
+
+}  // namespace
+}  // namespace orv
