@@ -60,9 +60,9 @@ TEST_F(WindowServicesTest, ErrorBoxColours) {
 }
 
 TEST_F(WindowServicesTest, OnlyAKeyClosesTheErrorBox) {
-  // A click (press and release) comes first; the box must wait for "x", so
-  // the key after the box is "y".
-  script("Maus:18,10,1 Maus:18,10,0 \"x\" \"y\"");
+  // A click on the help label (a key on the main screen) comes first; the box
+  // must wait for "x", so the key after the box is "y".
+  script("Maus:24,5,1 Maus:24,5,0 \"x\" \"y\"");
   showError(s, " Fehler  -- Taste dr\x81" "cken -- ");
   EXPECT_EQ(waitForKey(s), "y");
 }
