@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,8 +8,8 @@
 #include "config/key_codes.h"
 #include "core/editor_state.h"
 #include "core/program_flow.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "editor_fixture.h"
+#include "scratch_fs.h"
 #include "ui/runtime_errors.h"
 
 namespace fs = std::filesystem;
@@ -18,11 +17,8 @@ namespace fs = std::filesystem;
 namespace orv {
 namespace {
 
-struct Editor {
-  explicit Editor(const MachineSetup& setup = {}) : machine(backend, setup), s(machine) {}
-  HeadlessBackend backend;
-  Machine machine;
-  EditorState s;
+struct Editor : testing_editor::TestEditor<> {
+  using TestEditor::TestEditor;
 
   // Runs f with answers for exactly `boxes` error boxes queued and returns
   // how many boxes were shown (each one beeps).
@@ -346,13 +342,10 @@ TEST(ConfigEntries, ErrorTextNamesTheEntryNumber) {
 class ConfigFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "orvcfgXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
+    ASSERT_FALSE(root.empty());
     fs::create_directories(root / "prog");
     fs::create_directories(root / "work");
   }
-  void TearDown() override { fs::remove_all(root); }
 
   static void write(const fs::path& p, const std::vector<std::string>& lines) {
     std::ofstream out(p, std::ios::binary);
@@ -370,7 +363,8 @@ class ConfigFile : public ::testing::Test {
     return m;
   }
 
-  fs::path root;
+  testing_fs::ScratchDir scratch_{"cfg"};
+  const fs::path root = scratch_.path();
 };
 
 TEST_F(ConfigFile, FoundInTheCurrentDirectory) {

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/files.h"
+#include "scratch_fs.h"
 
 namespace orv {
 namespace {
@@ -108,11 +108,7 @@ TEST(DosNames, IndependentOfDirectoryOrder) {
 class DirListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orv-listing-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    char real[PATH_MAX];
-    ASSERT_NE(::realpath(tmpl, real), nullptr);
-    t_ = real;
+    ASSERT_FALSE(t_.empty());
     for (const char* d : {"/Meine Dateien", "/Texte", "/.config"}) fs::create_directories(t_ + d);
     for (const char* f : {"/Meine Dateien/brief.txt", "/Meine Dateien/Notiz vom Montag.txt",
                           "/.versteckt", "/alt.txt", "/neu.asc", "/Langer Name.txt"})
@@ -121,10 +117,6 @@ class DirListingTest : public ::testing::Test {
     ASSERT_EQ(::mkfifo((t_ + "/fifo").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("/nirgends/da", (t_ + "/kaputt").c_str()), 0);
     drives_ = DriveTable("D=" + t_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(t_, ec);
   }
 
   // "NAME attr" for every match of a search.
@@ -138,7 +130,8 @@ class DirListingTest : public ::testing::Test {
     return out;
   }
 
-  std::string t_;
+  testing_fs::ScratchDir scratch_{"listing"};
+  const std::string t_ = scratch_.path();
   DriveTable drives_;
 };
 

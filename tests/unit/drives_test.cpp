@@ -1,12 +1,11 @@
 #include "platform/drives.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "scratch_fs.h"
 
 namespace orv {
 namespace {
@@ -20,23 +19,16 @@ namespace fs = std::filesystem;
 class DrivesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orv-drives-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    char real[PATH_MAX];
-    ASSERT_NE(::realpath(tmpl, real), nullptr);
-    t_ = real;
+    ASSERT_FALSE(t_.empty());
     for (const char* d : {"/Texte/Briefe", "/Texte/briefe", "/Texte/BRIEFE.BAK", "/usb/DATEN"})
       fs::create_directories(t_ + d);
     for (const char* f : {"/Texte/Briefe/alt.txt", "/Größe.txt", "/日本.txt"})
       std::ofstream(t_ + f) << "x";
     drives_ = DriveTable("A=" + t_ + "/usb;D=" + t_ + ";E=" + t_ + "/fehlt");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(t_, ec);
-  }
 
-  std::string t_;
+  testing_fs::ScratchDir scratch_{"drives"};
+  const std::string t_ = scratch_.path();
   DriveTable drives_;
 };
 

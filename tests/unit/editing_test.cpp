@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/display.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "editor_fixture.h"
 
 namespace orv {
 namespace {
 
-using Lines = std::vector<std::string>;
+using testing_editor::EditorTest;
+using testing_editor::Lines;
 using Op = std::function<void(EditorState&)>;
 
 // Types one character the way the main loop does.
@@ -37,29 +37,17 @@ std::string characters(const Lines& lines) {
   return all;
 }
 
-class EditTest : public ::testing::Test {
+class EditTest : public EditorTest<> {
  protected:
-  HeadlessBackend backend;
-  Machine machine{backend, MachineSetup{}};
-  EditorState s{machine};
-
   void SetUp() override {
-    machine.textBudget = int64_t{64} << 20;
+    plentyOfMemory();
     s.buffer.reset(100);
     s.configRead = true;
-    s.leftMargin = 0;
-    s.rightMargin = 60;
-    s.statusAtTop = 1;
-    s.statusRow = 2;
-    s.rulerRow = 3;
-    s.firstTextRow = 4;
-    s.lastTextRow = 23;
-    s.rulerLine = std::string(80, '~');
+    margins(0, 60);
+    statusRows(true);
+    plainRuler();
     for (int p = 9; p <= 80; p += 8) s.rulerLine[static_cast<size_t>(p - 1)] = '\x12';
-    s.colours.colorBackground = 1;
-    s.colours.colorText = 7;
-    s.colours.colorFrame = 3;
-    s.colours.colorStatus = 14;
+    mainScreenColours(7);
     s.colours.colorBlockFg = 0;
     s.colours.colorBlockBg = 3;
     s.colours.colorMessageFg = 15;
@@ -68,31 +56,6 @@ class EditTest : public ::testing::Test {
     s.config.bellFrequency = 880;
     s.config.rewrapOnMarginChange = "J";
     s.insertMode = 1;
-  }
-
-  void margins(int lm, int rm) {
-    s.leftMargin = lm;
-    s.rightMargin = rm;
-  }
-
-  void setText(const Lines& lines, int32_t maxLines = 100) {
-    s.buffer.reset(maxLines);
-    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
-    s.buffer.lineCount = static_cast<int32_t>(lines.size());
-  }
-
-  // Cursor on line n at screen column col, the window starting at top.
-  void at(int32_t n, int col, int32_t top = 1) {
-    s.topLine = top;
-    s.curLine = n;
-    s.curRow = s.firstTextRow + n - top;
-    s.curCol = col;
-  }
-
-  Lines text() const {
-    Lines v;
-    for (int32_t n = 1; n <= s.buffer.lineCount; ++n) v.push_back(s.buffer.line(n));
-    return v;
   }
 
   // Text-area part of a screen row: columns lm + 2 .. rm + 1.

@@ -1,17 +1,14 @@
 #include "files/file_selector.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
-#include "platform/headless_backend.h"
+#include "editor_fixture.h"
 #include "platform/key_notation.h"
-#include "platform/machine.h"
+#include "scratch_fs.h"
 
 namespace orv {
 namespace {
@@ -60,11 +57,7 @@ std::string maskRow(const std::string& mask) {
 class SelectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orv-selector-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    char real[PATH_MAX];
-    ASSERT_NE(::realpath(tmpl, real), nullptr);
-    t_ = real;
+    ASSERT_FALSE(t_.empty());
     for (const char* d : {"/Briefe/Alt", "/leer", "/Texte", "/viele/x1", "/viele/x2"})
       fs::create_directories(t_ + d);
     for (const char* f : {"/Briefe/an.txt", "/Texte/eins.asc", "/Texte/zwei.asc", "/Texte/notiz.txt",
@@ -73,28 +66,19 @@ class SelectorTest : public ::testing::Test {
       touch(f);
     for (int i = 0; i < 95; ++i) touch("/viele/" + numbered("f", i, 3) + ".txt");
 
-    MachineSetup setup;
-    setup.environment["ORVELLED_DRIVES"] = "D=" + t_;
-    setup.hostCwd = t_;
-    machine_ = std::make_unique<Machine>(backend_, setup);
-    s_ = std::make_unique<EditorState>(*machine_);
-    ColourSet& c = s_->colours;
+    ColourSet& c = ed_.s.colours;
     c.colorListText = kText;
     c.colorListBg = kBg;
     c.colorListFrame = kFrame;
     c.colorHotKey = kMarker;
     c.colorDialogInput = kKeyFg;
     c.colorDialogBg = kKeyBg;
-    s_->config.fileListSortColumn = 1;
-    s_->docDir = "D:";
-    s_->startDir = "D:\\";
-    s_->floppyCount = 1;
-    s_->hardDriveCount = 2;
-    s_->helpTopic = "namen.edi";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(t_, ec);
+    ed_.s.config.fileListSortColumn = 1;
+    ed_.s.docDir = "D:";
+    ed_.s.startDir = "D:\\";
+    ed_.s.floppyCount = 1;
+    ed_.s.hardDriveCount = 2;
+    ed_.s.helpTopic = "namen.edi";
   }
 
   static std::string numbered(const std::string& prefix, int n, int digits) {
@@ -107,11 +91,11 @@ class SelectorTest : public ::testing::Test {
   // names. finished tells whether it returned before the script ran out.
   std::string run(const std::string& text, const std::string& keys,
                   const std::vector<std::string>& words = {}) {
-    backend_.setScript(parseKeyScript(keys));
-    for (const std::string& w : words) backend_.pushKey(KeyEvent{w, 0});
+    ed_.backend.setScript(parseKeyScript(keys));
+    for (const std::string& w : words) ed_.backend.pushKey(KeyEvent{w, 0});
     finished_ = false;
     try {
-      std::string r = selectFile(*s_, text);
+      std::string r = selectFile(ed_.s, text);
       finished_ = true;
       return r;
     } catch (const ScriptFinished&) {
@@ -119,7 +103,7 @@ class SelectorTest : public ::testing::Test {
     }
   }
 
-  std::string row(int r) { return s_->screen().rowText(r); }
+  std::string row(int r) { return ed_.s.screen().rowText(r); }
   // Top left cell of the highlighted bar, and how many cells it covers
   // (the key labels on row 24 may share its colours).
   std::pair<int, int> bar(int* width = nullptr) {
@@ -127,17 +111,16 @@ class SelectorTest : public ::testing::Test {
     int n = 0;
     for (int r = 2; r <= 23; ++r)
       for (int c = 1; c <= 80; ++c)
-        if (s_->screen().attrAt(r, c) == kBar) {
+        if (ed_.s.screen().attrAt(r, c) == kBar) {
           if (n++ == 0) at = {r, c};
         }
     if (width) *width = n;
     return at;
   }
 
-  std::string t_;
-  HeadlessBackend backend_;
-  std::unique_ptr<Machine> machine_;
-  std::unique_ptr<EditorState> s_;
+  testing_fs::ScratchDir scratch_{"selector"};  // declared first: outlives the editor
+  const std::string t_ = scratch_.path();
+  testing_editor::TestEditor<> ed_{testing_editor::mappedDrives("D=" + t_, t_)};
   bool finished_ = false;
 };
 
@@ -161,7 +144,7 @@ TEST_F(SelectorTest, ListsDirectoriesThenFiles) {
   EXPECT_EQ(row(24), keys);
   EXPECT_EQ(row(25), rule);
 
-  const Screen& sc = s_->screen();
+  const Screen& sc = ed_.s.screen();
   EXPECT_EQ(sc.attrAt(2, 1), makeAttr(kFrame, kBg));
   EXPECT_EQ(sc.attrAt(23, 40), makeAttr(kFrame, kBg));
   EXPECT_EQ(sc.attrAt(3, 5), makeAttr(kText, kBg));
@@ -174,12 +157,12 @@ TEST_F(SelectorTest, ListsDirectoriesThenFiles) {
   int width = 0;
   EXPECT_EQ(bar(&width), std::make_pair(6, 5));
   EXPECT_EQ(width, 12);
-  EXPECT_EQ(s_->helpTopic, "F1.namen");
-  EXPECT_EQ(machine_->drives.currentDirectory(), "D:\\");
+  EXPECT_EQ(ed_.s.helpTopic, "F1.namen");
+  EXPECT_EQ(ed_.machine.drives.currentDirectory(), "D:\\");
 }
 
 TEST_F(SelectorTest, EscGivesTheDirectoryAndRestoresTheScreen) {
-  Screen& sc = s_->screen();
+  Screen& sc = ed_.s.screen();
   for (int r = 1; r <= 25; ++r) {
     sc.color(r % 16, r % 8);
     sc.printAt(r, 1, std::string(80, static_cast<char>('a' + r)));
@@ -188,8 +171,8 @@ TEST_F(SelectorTest, EscGivesTheDirectoryAndRestoresTheScreen) {
   EXPECT_EQ(run("D:\\TEXTE\\EINS.ASC", "Rechts Hoch Esc"), "D:\\TEXTE\\");
   EXPECT_TRUE(finished_);
   EXPECT_EQ(sc.saveRows(1, 25), before);
-  EXPECT_EQ(s_->helpTopic, "namen.edi");
-  EXPECT_EQ(machine_->drives.currentDirectory(), "D:\\Texte");
+  EXPECT_EQ(ed_.s.helpTopic, "namen.edi");
+  EXPECT_EQ(ed_.machine.drives.currentDirectory(), "D:\\Texte");
 }
 
 TEST_F(SelectorTest, MaskFromTheNameField) {
@@ -213,7 +196,7 @@ TEST_F(SelectorTest, MaskFromTheNameField) {
        {"A.TXT", "AAA.ZZZ", "BRIEF.TXT", "LANGER~1.TXT", "NOTIZ.ASC"}},
   };
   for (const Case& c : cases) {
-    s_->docDir = c.docDir;
+    ed_.s.docDir = c.docDir;
     run(c.text, "");
     EXPECT_EQ(row(3), maskRow(c.mask)) << c.text;
     if (c.row5.empty()) {
@@ -238,7 +221,7 @@ TEST_F(SelectorTest, LongMaskShowsItsEnd) {
 }
 
 TEST_F(SelectorTest, SortByExtension) {
-  s_->config.fileListSortColumn = 10;
+  ed_.s.config.fileListSortColumn = 10;
   touch("/b.asc");
   touch("/zz");
   run("", "");
@@ -303,20 +286,20 @@ TEST_F(SelectorTest, BarMovesAndWraps) {
   // The old place gets its colour back: marker colour for directories and
   // buttons, text colour for files.
   run("", "Hoch Hoch Runter Runter");
-  EXPECT_EQ(s_->screen().attrAt(4, 5), makeAttr(kMarker, kBg));
-  EXPECT_EQ(s_->screen().attrAt(5, 16), makeAttr(kMarker, kBg));
-  EXPECT_EQ(s_->screen().attrAt(6, 5), kBar);
+  EXPECT_EQ(ed_.s.screen().attrAt(4, 5), makeAttr(kMarker, kBg));
+  EXPECT_EQ(ed_.s.screen().attrAt(5, 16), makeAttr(kMarker, kBg));
+  EXPECT_EQ(ed_.s.screen().attrAt(6, 5), kBar);
   run("", "Runter Hoch Hoch");
-  EXPECT_EQ(s_->screen().attrAt(6, 5), makeAttr(kText, kBg));
-  EXPECT_EQ(s_->screen().attrAt(7, 5), makeAttr(kText, kBg));
+  EXPECT_EQ(ed_.s.screen().attrAt(6, 5), makeAttr(kText, kBg));
+  EXPECT_EQ(ed_.s.screen().attrAt(7, 5), makeAttr(kText, kBg));
 }
 
 TEST_F(SelectorTest, SelectingAFileInASubdirectory) {
   EXPECT_EQ(run("", "Hoch Enter Enter"), "D:\\BRIEFE\\AN.TXT");
   EXPECT_TRUE(finished_);
-  EXPECT_EQ(machine_->drives.currentDirectory(), "D:\\Briefe");
+  EXPECT_EQ(ed_.machine.drives.currentDirectory(), "D:\\Briefe");
   EXPECT_EQ(run("D:\\*.TXT", "Rechts Rechts Enter"), "D:\\LANGER~1.TXT");
-  EXPECT_EQ(machine_->drives.toHost("D:\\LANGER~1.TXT"), t_ + "/Langer Name.txt");
+  EXPECT_EQ(ed_.machine.drives.toHost("D:\\LANGER~1.TXT"), t_ + "/Langer Name.txt");
   // Enter on an empty place selects nothing.
   EXPECT_EQ(run("D:\\BRIEFE\\", "Runter Enter Hoch Enter"), "D:\\BRIEFE\\AN.TXT");
 }
@@ -335,7 +318,7 @@ TEST_F(SelectorTest, DirectoriesParentAndDrives) {
   // drive's root is listed instead.
   run("D:\\TEXTE\\*.ASC", "Hoch Rechts Enter");
   EXPECT_EQ(row(3), maskRow("C:\\*.ASC"));
-  EXPECT_EQ(machine_->drives.currentDrive(), 'C');
+  EXPECT_EQ(ed_.machine.drives.currentDrive(), 'C');
   run("D:\\TEXTE\\*.ASC", "Hoch Enter");
   EXPECT_EQ(row(3), maskRow("D:\\*.*"));
   EXPECT_EQ(row(5), listRow({"BRIEFE\\", "LEER\\", "TEXTE\\", "VIELE\\"}));
@@ -372,15 +355,15 @@ TEST_F(SelectorTest, Paging) {
   EXPECT_EQ(row(5), listRow({"X1\\", "X2\\"}));
   EXPECT_EQ(row(6), listRow(files(0, 5)));
   EXPECT_EQ(row(22), listRow(files(80, 5)));
-  const double before = s_->lastKeyTime;
-  backend_.advance(30);
+  const double before = ed_.s.lastKeyTime;
+  ed_.backend.advance(30);
   run("D:\\VIELE\\", "Bild_runter");
   EXPECT_EQ(row(5), listRow(files(85, 5)));
   EXPECT_EQ(row(6), listRow(files(90, 5)));
   EXPECT_EQ(row(7), listRow({}));
   EXPECT_EQ(row(22), listRow({}));
   EXPECT_EQ(bar(), std::make_pair(5, 5));
-  EXPECT_GT(s_->lastKeyTime, before);
+  EXPECT_GT(ed_.s.lastKeyTime, before);
   run("D:\\VIELE\\", "Bild_runter Rechts Bild_runter");
   EXPECT_EQ(row(5), listRow(files(85, 5)));
   EXPECT_EQ(bar(), std::make_pair(5, 20));

@@ -2,37 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "editor_fixture.h"
+
 namespace orv {
 namespace {
 
-ScriptStep keyStep(std::string code, int hotKey = 0) {
-  ScriptStep s;
-  s.key = KeyEvent{std::move(code), hotKey};
-  return s;
-}
-
-ScriptStep textStep(std::string text) {
-  ScriptStep s;
-  s.kind = ScriptStep::Kind::Text;
-  s.text = std::move(text);
-  return s;
-}
-
-ScriptStep waitStep(double seconds) {
-  ScriptStep s;
-  s.kind = ScriptStep::Kind::Wait;
-  s.seconds = seconds;
-  return s;
-}
-
-ScriptStep mouseStep(int row, int col, int buttons) {
-  ScriptStep s;
-  s.kind = ScriptStep::Kind::Mouse;
-  s.row = row;
-  s.col = col;
-  s.buttons = buttons;
-  return s;
-}
+using testing_editor::keyStep;
+using testing_editor::mouseStep;
+using testing_editor::textStep;
+using testing_editor::waitStep;
 
 TEST(HeadlessBackend, StepsArriveInOrderThenTheScriptEnds) {
   HeadlessBackend b;

@@ -1,24 +1,21 @@
 #include "ui/help_viewer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "config/key_codes.h"
-#include "platform/headless_backend.h"
+#include "editor_fixture.h"
 #include "platform/key_notation.h"
-#include "platform/machine.h"
+#include "scratch_fs.h"
 #include "ui/window_services.h"
 
 namespace orv {
 namespace {
 
-namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
+using testing_editor::Lines;
 
 TEST(ManualTextLines, HeaderSkippedAndLinesCutNotWrapped) {
   const std::string w78(78, 'x');
@@ -44,23 +41,13 @@ TEST(ManualTextLines, HeaderSkippedAndLinesCutNotWrapped) {
 class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orv-help-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setup_.environment["ORVELLED_DRIVES"] = "D=" + root_;
-    machine_ = std::make_unique<Machine>(backend, setup_);
-    s_ = std::make_unique<EditorState>(*machine_);
-    EditorState& s = *s_;
+    ASSERT_FALSE(root_.empty());
+    EditorState& s = ed_.s;
     s.helpPath = "D:\\ORVELLED.DOC";
     s.configRead = true;
     s.config.keyHelp = extendedKey(59);
-    s.colours.colorBackground = 1;
-    s.colours.colorText = 15;
-    s.colours.colorFrame = 3;
-    s.colours.colorKeyName = 15;
-    s.colours.colorIndicatorFg = 0;
-    s.colours.colorIndicatorBg = 7;
-    s.colours.colorDialogBg = 7;
+    ed_.mainScreenColours(15, 0);  // the status colour left unset
+    ed_.dialogColours();
     s.colours.colorDialogInput = 1;
     s.colours.colorListFrame = 11;
     s.colours.colorListText = 15;
@@ -68,14 +55,8 @@ class ViewerTest : public ::testing::Test {
     s.rightMargin = 78;
     s.buffer.reset(100);
   }
-  void TearDown() override {
-    s_.reset();
-    machine_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
 
-  EditorState& s() { return *s_; }
+  EditorState& s() { return ed_.s; }
 
   // A manual with the text lines "Zeile 1" .. "Zeile n".
   void writeManual(int n) {
@@ -89,15 +70,14 @@ class ViewerTest : public ::testing::Test {
     EXPECT_THROW(showManual(s(), s().helpPath), ScriptFinished);
   }
   std::string row(int r) {
-    std::string t = machine_->screen.rowText(r);
+    std::string t = ed_.machine.screen.rowText(r);
     return t.substr(0, t.find_last_not_of(' ') + 1);
   }
 
-  HeadlessBackend backend;
-  std::string root_;
-  MachineSetup setup_;
-  std::unique_ptr<Machine> machine_;
-  std::unique_ptr<EditorState> s_;
+  testing_fs::ScratchDir scratch_{"help"};  // declared first: outlives the editor
+  const std::string root_ = scratch_.path();
+  testing_editor::TestEditor<> ed_{testing_editor::mappedDrives("D=" + root_)};
+  HeadlessBackend& backend = ed_.backend;
 };
 
 TEST_F(ViewerTest, PagingAndContexts) {
@@ -149,7 +129,7 @@ TEST_F(ViewerTest, LongManualIsKeptWhole) {
 
 TEST_F(ViewerTest, EscGivesBackScreenCursorAndColours) {
   writeManual(60);
-  Screen& sc = machine_->screen;
+  Screen& sc = ed_.machine.screen;
   for (int r = 1; r <= 25; ++r)
     for (int col = 1; col <= 80; ++col)
       sc.video.set(r, col, static_cast<uint8_t>(r * 80 + col), static_cast<uint8_t>(r + col));
@@ -165,13 +145,13 @@ TEST_F(ViewerTest, EscGivesBackScreenCursorAndColours) {
   EXPECT_EQ(sc.fg(), 14);
   EXPECT_EQ(sc.bg(), 5);
   EXPECT_EQ(s().helpTopic, "basix");
-  EXPECT_EQ(s().lastKeyTime, machine_->secondsSinceMidnight());
+  EXPECT_EQ(s().lastKeyTime, ed_.machine.secondsSinceMidnight());
   EXPECT_GT(s().lastKeyTime, 0);
 }
 
 TEST_F(ViewerTest, CursorHiddenWhileOpen) {
   writeManual(30);
-  machine_->screen.cursor.visible = true;
+  ed_.machine.screen.cursor.visible = true;
   keys("Runter");
   viewUntilScriptEnds();
   EXPECT_FALSE(backend.lastCursor.visible);
@@ -225,7 +205,7 @@ TEST_F(YesNoTest, Answers) {
 
 TEST_F(YesNoTest, ButtonsOverTheLastSevenCharacters) {
   ask("n");
-  const Screen& sc = machine_->screen;
+  const Screen& sc = ed_.machine.screen;
   const int c = static_cast<int>(question.size()) - 1;  // column of the first half block
   EXPECT_EQ(row(18).substr(5, question.size() - 8), question.substr(0, question.size() - 8));
   EXPECT_EQ(sc.charAt(18, c), 0xDE);

@@ -15,8 +15,7 @@
 #include "config/config_file.h"
 #include "config/key_codes.h"
 #include "core/editor_state.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "editor_fixture.h"
 #include "ui/help_viewer.h"
 
 namespace orv {
@@ -94,10 +93,7 @@ TEST(ShippedManual, HeaderEndsWithTheLengthLine) {
 }
 
 // The configuration as the editor reads it, plus the raw entry lines.
-struct Configuration {
-  HeadlessBackend backend;
-  Machine machine{backend, MachineSetup{}};
-  EditorState s{machine};
+struct Configuration : testing_editor::TestEditor<> {
   std::vector<std::string> entries;  // entry n at index n - 1
 
   Configuration() {

@@ -6,56 +6,26 @@
 #include <vector>
 
 #include "core/display.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "editor_fixture.h"
 
 namespace orv {
 namespace {
 
-using Lines = std::vector<std::string>;
+using testing_editor::EditorTest;
+using testing_editor::Lines;
 
-class MarginChangeTest : public ::testing::Test {
+class MarginChangeTest : public EditorTest<> {
  protected:
-  HeadlessBackend backend;
-  Machine machine{backend, MachineSetup{}};
-  EditorState s{machine};
-
   void SetUp() override {
-    machine.textBudget = int64_t{64} << 20;
+    plentyOfMemory();
+    textCapacity = 200;
     s.configRead = true;
     s.config.rewrapOnMarginChange = "J";
-    s.colours.colorBackground = 1;
-    s.colours.colorText = 15;
-    s.colours.colorFrame = 3;
-    s.colours.colorStatus = 14;
-    s.rulerLine = std::string(80, '~');
+    mainScreenColours(15);
+    plainRuler();
     margins(0, 78);
     setText({""});
     at(1, 2);
-  }
-
-  void margins(int lm, int rm) {
-    s.leftMargin = lm;
-    s.rightMargin = rm;
-  }
-
-  void setText(const Lines& lines) {
-    s.buffer.reset(200);
-    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
-    s.buffer.lineCount = static_cast<int32_t>(lines.size());
-  }
-
-  void at(int32_t n, int col, int32_t top = 1) {
-    s.topLine = top;
-    s.curLine = n;
-    s.curRow = s.firstTextRow + n - top;
-    s.curCol = col;
-  }
-
-  Lines text() const {
-    Lines v;
-    for (int32_t n = 1; n <= s.buffer.lineCount; ++n) v.push_back(s.buffer.line(n));
-    return v;
   }
 
   std::string tabs() const {

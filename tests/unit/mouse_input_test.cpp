@@ -10,15 +10,17 @@
 #include "config/key_codes.h"
 #include "core/display.h"
 #include "core/key_wait.h"
-#include "platform/headless_backend.h"
+#include "editor_fixture.h"
 #include "platform/key_notation.h"
-#include "platform/machine.h"
 #include "ui/window_services.h"
 
 namespace orv {
 namespace {
 
-using Lines = std::vector<std::string>;
+using testing_editor::EditorTest;
+using testing_editor::keyStep;
+using testing_editor::Lines;
+using testing_editor::mouseStep;
 
 const KeyCode kEsc = "\x1B";
 const KeyCode kNone;  // the click gives no key
@@ -48,35 +50,17 @@ class RecordingBackend : public HeadlessBackend {
   std::optional<MouseState> forced;
 };
 
-ScriptStep mouseStep(int row, int col, int buttons) {
-  ScriptStep st;
-  st.kind = ScriptStep::Kind::Mouse;
-  st.row = row;
-  st.col = col;
-  st.buttons = buttons;
-  return st;
-}
-
-ScriptStep keyStep(KeyCode code) {
-  ScriptStep st;
-  st.key.code = std::move(code);
-  return st;
-}
-
 std::string rowOf(const VideoMemory& v, int row) {
   std::string t;
   for (int c = 1; c <= kCols; ++c) t += static_cast<char>(v.ch(row, c));
   return t;
 }
 
-class MouseTest : public ::testing::Test {
+class MouseTest : public EditorTest<RecordingBackend> {
  protected:
-  RecordingBackend backend;
-  Machine machine{backend, MachineSetup{}};
-  EditorState s{machine};
-
   void SetUp() override {
-    machine.textBudget = int64_t{64} << 20;
+    plentyOfMemory();
+    textCapacity = 500;
     s.buffer.reset(500);
     s.configRead = true;
     EditorConfig& k = s.config;
@@ -99,52 +83,27 @@ class MouseTest : public ::testing::Test {
     k.keyCalendar = alt('K');
     k.keyTabs = alt('T');
     k.rewrapOnMarginChange = "J";
-    s.colours.colorBackground = 1;
-    s.colours.colorText = 15;
-    s.colours.colorFrame = 3;
-    s.colours.colorStatus = 14;
-    s.colours.colorIndicatorFg = 0;
-    s.colours.colorIndicatorBg = 7;
-    s.colours.colorKeyName = 15;
-    s.colours.colorDialogFg = 0;
-    s.colours.colorDialogBg = 7;
+    mainScreenColours(15);
+    dialogColours();
     s.colours.colorMessageBg = 4;
-    s.leftMargin = 0;
-    s.rightMargin = 78;
-    s.rulerLine = std::string(80, '~');
+    margins(0, 78);
+    plainRuler();
     layout(true);
     s.helpTopic = "basix";
   }
 
-  // Status line at the top (text rows 4..23) or at the bottom (2..21).
+  // Status line at the top or at the bottom, moved as the editor moves it,
+  // and the main screen drawn again.
   void layout(bool top) {
     if ((s.statusAtTop == 1) != top) toggleStatusPosition(s);
-    s.statusAtTop = top ? 1 : 0;
-    s.statusRow = top ? 2 : 23;
-    s.rulerRow = top ? 3 : 22;
-    s.firstTextRow = top ? 4 : 2;
-    s.lastTextRow = top ? 23 : 21;
+    statusRows(top);
     drawMainScreen(s);
-  }
-
-  void setText(const Lines& lines) {
-    s.buffer.reset(500);
-    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
-    s.buffer.lineCount = static_cast<int32_t>(lines.size());
   }
 
   void numberedLines(int n) {
     Lines v;
     for (int i = 1; i <= n; ++i) v.push_back("Zeile " + std::to_string(i));
     setText(v);
-  }
-
-  // Cursor on line n at column col, the window starting at top.
-  void at(int32_t n, int col, int32_t top = 1) {
-    s.topLine = top;
-    s.curLine = n;
-    s.curRow = s.firstTextRow + n - top;
-    s.curCol = col;
   }
 
   double clock() const { return backend.now().secondsSinceMidnight; }

@@ -36,17 +36,13 @@ std::string strayFiles(const std::string& dir, std::initializer_list<std::string
 class SafeSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = testing_fs::makeTempDir("safesave");
     ASSERT_FALSE(root_.empty());
     drives_ = DriveTable("D=" + root_);
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   std::string host(const std::string& name) const { return root_ + "/" + name; }
 
-  std::string root_;
+  testing_fs::ScratchDir scratch_{"safesave"};
+  const std::string root_ = scratch_.path();
   DriveTable drives_;
 };
 

@@ -41,16 +41,7 @@ class LosableBackend : public HeadlessBackend {
 
 class SaverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = testing_fs::makeTempDir("saver");
-    ASSERT_FALSE(root_.empty());
-  }
-  void TearDown() override {
-    s_.reset();
-    machine_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void SetUp() override { ASSERT_FALSE(root_.empty()); }
 
   // An editor whose document directory is D:\ on dir, with lines as text.
   EditorState& editor(const Lines& lines, const std::string& dir = "",
@@ -97,7 +88,8 @@ class SaverTest : public ::testing::Test {
   }
   std::string host(const std::string& name) const { return root_ + "/" + name; }
 
-  std::string root_;
+  testing_fs::ScratchDir scratch_{"saver"};  // declared first: outlives the editor
+  const std::string root_ = scratch_.path();
   LosableBackend backend_;
   std::unique_ptr<Machine> machine_;
   std::unique_ptr<EditorState> s_;

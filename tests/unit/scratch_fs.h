@@ -19,6 +19,36 @@ inline std::string makeTempDir(const char* tag) {
   return tmpl;
 }
 
+// A fresh directory by its real path, so that it compares equal to the
+// host paths the editor works out for it; removed with its contents on
+// destruction. path() is empty when it could not be made or resolved.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const char* tag) {
+    const std::string made = makeTempDir(tag);
+    if (made.empty()) return;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(made, ec);
+    if (ec) {
+      std::filesystem::remove(made, ec);
+      return;
+    }
+    path_ = real.string();
+  }
+  ~ScratchDir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 inline std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;

@@ -5,28 +5,20 @@
 #include "config/key_codes.h"
 #include "core/display.h"
 #include "core/key_wait.h"
-#include "platform/headless_backend.h"
+#include "editor_fixture.h"
 #include "platform/key_notation.h"
-#include "platform/machine.h"
 
 namespace orv {
 namespace {
 
-class WindowServicesTest : public ::testing::Test {
+class WindowServicesTest : public testing_editor::EditorTest<> {
  protected:
-  HeadlessBackend backend;
-  Machine machine{backend, MachineSetup{}};
-  EditorState s{machine};
-
   void SetUp() override {
     s.buffer.reset(100);
     s.configRead = true;
     s.rightMargin = 60;
-    s.rulerLine = std::string(80, '~');
-    s.colours.colorBackground = 1;
-    s.colours.colorText = 7;
-    s.colours.colorFrame = 3;
-    s.colours.colorStatus = 14;
+    plainRuler();
+    mainScreenColours(7);
     s.colours.colorBlockFg = 0;
     s.colours.colorBlockBg = 3;
     s.colours.colorKeyName = 15;
