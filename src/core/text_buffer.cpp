@@ -1,6 +1,7 @@
 #include "core/text_buffer.h"
 
 #include <algorithm>
+#include <new>
 
 namespace orv {
 
@@ -72,7 +73,12 @@ void TextBuffer::setLine(int32_t n, std::string s) {
   size_t i = static_cast<size_t>(n - 1);
   if (i >= stored()) {
     if (s.empty()) return;
-    growTo(i + 1);
+    // A line behind the text, as loading stores them: it becomes the last
+    // one, so nothing after it needs trimming.
+    growTo(i);
+    chars_ += static_cast<int64_t>(s.size());
+    store_.push_back(std::move(s));
+    return;
   }
   std::string& slot = at(i);
   chars_ += static_cast<int64_t>(s.size()) - static_cast<int64_t>(slot.size());
@@ -116,6 +122,36 @@ void TextBuffer::deleteLines(int32_t n, int32_t count) {
   if (linesAfterEnd)
     for (size_t k = 0; k < last - first; ++k) insertAt(end - (last - first));
   trimTail();
+}
+
+void TextBuffer::keepFront(int32_t n, size_t length) {
+  // Lines beyond the stored text are empty already.
+  if (n < 1 || static_cast<size_t>(n) > stored()) return;
+  std::string& slot = at(static_cast<size_t>(n - 1));
+  if (length >= slot.size()) return;
+  chars_ -= static_cast<int64_t>(slot.size() - length);
+  slot.resize(length);
+  slot.shrink_to_fit();
+  trimTail();
+}
+
+void TextBuffer::dropFront(int32_t n, size_t count) {
+  if (n < 1 || static_cast<size_t>(n) > stored() || count == 0) return;
+  std::string& slot = at(static_cast<size_t>(n - 1));
+  count = std::min(count, slot.size());
+  chars_ -= static_cast<int64_t>(count);
+  slot.erase(0, count);
+  trimTail();
+}
+
+void TextBuffer::reserve(int32_t lines) {
+  const size_t want = static_cast<size_t>(std::clamp<int32_t>(lines, 0, capacity())) + gapLen_;
+  if (want <= store_.capacity()) return;
+  try {
+    store_.reserve(want);
+  } catch (const std::bad_alloc&) {
+    // Without the room the lines still go in, only more slowly.
+  }
 }
 
 void TextBuffer::trimTail() {

@@ -36,6 +36,18 @@ class TextBuffer {
   // the freed elements at the end become empty.
   void deleteLines(int32_t n, int32_t count);
 
+  // Line n cut to its first length characters, or without its first count
+  // characters (empty when it has no more), in place.
+  void keepFront(int32_t n, size_t length);
+  void dropFront(int32_t n, size_t count);
+
+  // Makes room for about lines stored lines at once, so that loading a big
+  // file does not move the lines again and again; only a hint.
+  void reserve(int32_t lines);
+
+  // Number of the last line that is not empty (0 for none).
+  int32_t lastTextLine() const { return static_cast<int32_t>(stored()); }
+
   // Bytes the text uses: characters plus a fixed cost per stored line.
   int64_t bytesUsed() const { return chars_ + kLineOverhead * static_cast<int64_t>(stored()); }
 

@@ -1,5 +1,7 @@
 #include "core/word_wrap.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "core/editing.h"
@@ -7,15 +9,22 @@
 
 namespace orv {
 
+LineBreak breakAtWidth(std::string_view line, int width) {
+  if (width < 0) return {line.size(), line.size()};
+  const size_t w = static_cast<size_t>(width);
+  // The last blank up to position width + 1 (one just past the width
+  // counts), else the position width + 1 itself.
+  const size_t searched = std::min(line.size(), w + 1);
+  const void* blank = searched ? ::memrchr(line.data(), ' ', searched) : nullptr;
+  const size_t at = blank ? static_cast<size_t>(static_cast<const char*>(blank) - line.data()) : w;
+  if (at >= line.size()) return {line.size(), line.size()};
+  return {at, line[at] == ' ' ? at + 1 : at};
+}
+
 void splitAtWidth(const std::string& line, int width, std::string& kept, std::string& carried) {
-  int p = width + 1;
-  if (lastIndexBefore(p, line, ' ') == 0) p = width + 1;
-  const size_t at = static_cast<size_t>(p - 1);
-  if (at < line.size() && line[at] == ' ')
-    carried = line.substr(at + 1);
-  else
-    carried = at < line.size() ? line.substr(at) : std::string();
-  kept = line.substr(0, std::min(at, line.size()));
+  const LineBreak b = breakAtWidth(line, width);
+  carried.assign(line, b.carriedFrom);
+  kept.assign(line, 0, b.keptLength);
 }
 
 WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, int32_t shift,

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/editor_state.h"
@@ -14,6 +15,14 @@ namespace orv {
 // width + 1 when there is none. kept is what stays on the line, carried what
 // goes on to the next one (without the blank broken at).
 void splitAtWidth(const std::string& line, int width, std::string& kept, std::string& carried);
+
+// Where splitAtWidth breaks: kept is line[0, keptLength), carried runs from
+// carriedFrom to the end. For re-breaking without building either string.
+struct LineBreak {
+  size_t keptLength = 0;
+  size_t carriedFrom = 0;
+};
+LineBreak breakAtWidth(std::string_view line, int width);
 
 struct WrapPlan {
   int32_t first = 0;               // the line the wrap starts at

@@ -44,12 +44,19 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
     afterCr_ = false;
     if (*p == '\n') ++p;
   }
+  // The end code is looked for once for the whole piece rather than line by
+  // line; the first two lines may still make it an ordinary character.
+  const char* z = nullptr;
+  bool zSought = false;
   while (p < end) {
     const char* cr = static_cast<const char*>(std::memchr(p, lineEnd_, static_cast<size_t>(end - p)));
     const char* stop = cr ? cr : end;
     if (!protected_) {
-      const char* z = static_cast<const char*>(std::memchr(p, '\x1A', static_cast<size_t>(stop - p)));
-      if (z) {
+      if (!zSought || (z && z < p)) {
+        z = static_cast<const char*>(std::memchr(p, '\x1A', static_cast<size_t>(end - p)));
+        zSought = true;
+      }
+      if (z && z < stop) {
         pending_.append(p, static_cast<size_t>(z - p));
         // The text before the end code still counts as a last line.
         finish();

@@ -1,11 +1,13 @@
 #include "files/loader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "config/key_codes.h"
 #include "core/display.h"
 #include "core/editing.h"
 #include "core/program_flow.h"
+#include "core/reflow.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/name_field.h"
@@ -33,7 +35,7 @@ std::string shownName(const std::string& name) {
   return "..." + name.substr(name.size() - 62);
 }
 
-void applyLayout(EditorState& s, const std::string& line) {
+DocumentLayout layoutOf(const EditorState& s) {
   DocumentLayout l;
   l.leftMargin = s.leftMargin;
   l.rightMargin = s.rightMargin;
@@ -42,11 +44,14 @@ void applyLayout(EditorState& s, const std::string& line) {
   l.paperType = s.paperType;
   l.printerPort = s.printerPort;
   std::copy(s.tabStops.begin(), s.tabStops.end(), l.tabStops.begin());
-  parseLayoutLine(line, l);
-  // Values the margin dialog would never give are taken as far as the
-  // screen allows: the text must stay on it and keep a positive width.
-  s.leftMargin = std::clamp(l.leftMargin, 0, 58);
-  s.rightMargin = std::clamp(l.rightMargin, s.leftMargin + 1, 78);
+  l.rulerLine = s.rulerLine;
+  l.saveLayout = s.saveLayout;
+  return l;
+}
+
+void setLayout(EditorState& s, const DocumentLayout& l) {
+  s.leftMargin = l.leftMargin;
+  s.rightMargin = l.rightMargin;
   s.topMargin = l.topMargin;
   s.linesPerPage = l.linesPerPage;
   s.paperType = l.paperType;
@@ -54,6 +59,16 @@ void applyLayout(EditorState& s, const std::string& line) {
   std::copy(l.tabStops.begin(), l.tabStops.end(), s.tabStops.begin());
   s.rulerLine = l.rulerLine;
   s.saveLayout = l.saveLayout;
+}
+
+void applyLayout(EditorState& s, const std::string& line) {
+  DocumentLayout l = layoutOf(s);
+  parseLayoutLine(line, l);
+  // Values the margin dialog would never give are taken as far as the
+  // screen allows: the text must stay on it and keep a positive width.
+  l.leftMargin = std::clamp(l.leftMargin, 0, 58);
+  l.rightMargin = std::clamp(l.rightMargin, l.leftMargin + 1, 78);
+  setLayout(s, l);
 }
 
 // Without a layout line the text shows its margins: the smallest
@@ -79,11 +94,7 @@ void deriveMargins(EditorState& s) {
   s.rightMargin = std::min(right, 78);
   if (s.leftMargin > 0) {
     const size_t cut = static_cast<size_t>(s.leftMargin);
-    for (int32_t n = 1; n <= b.lineCount; ++n) {
-      const std::string& line = b.line(n);
-      if (line.empty()) continue;
-      b.setLine(n, line.size() > cut ? line.substr(cut) : std::string());
-    }
+    for (int32_t n = 1; n <= b.lineCount; ++n) b.dropFront(n, cut);
   }
 }
 
@@ -116,6 +127,24 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   bool wrongPassword = false;
   bool tooLong = false;
 
+  // The lines are re-broken as they are read when that surely ends where
+  // reading them all and then re-breaking would: with room for every line
+  // read, all lines the breaking adds and the longest the text can grow on
+  // the way. A protected file is deciphered first, and a text running
+  // short of memory or lines is read again the plain way.
+  std::optional<ReflowingWriter> writer;
+  bool mayReflow = wrapFrom == firstLine && b.lastTextLine() < firstLine;
+  bool gaveUp = false;
+  const DocumentLayout layoutBefore = layoutOf(s);
+  const int64_t bytesBefore = b.bytesUsed();
+  int64_t charsRead = 0;
+  auto writerFits = [&] {
+    const int64_t lines = int64_t{index} + writer->insertedLines() + 1;
+    return lines < maxLines && bytesBefore + charsRead + writer->growthBound() +
+                                       TextBuffer::kLineOverhead * lines + 15000 <=
+                                   s.machine.textBudget;
+  };
+
   auto checkPassword = [&](std::string_view line) {
     sawPasswordLine = true;
     // A protected file cannot be opened without its password (as from the
@@ -125,6 +154,15 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   };
   auto store = [&](std::string_view line) {
     if (index > maxLines) return false;
+    if (index == firstLine && mayReflow && !sawPasswordLine && s.rightMargin - s.leftMargin >= 1)
+      writer.emplace(b, s.rightMargin - s.leftMargin, firstLine);
+    if (writer) {
+      writer->add(line);
+      charsRead += static_cast<int64_t>(line.size());
+      ++index;
+      gaveUp = !writerFits();
+      return !gaveUp;
+    }
     b.setLine(index, std::string(line));
     if (!hasRoom(s)) {
       tooLong = true;
@@ -151,19 +189,54 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
     return store(line);
   };
 
-  DocumentLineSplitter splitter(take);
-  bool firstPiece = true;
-  const int err = readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) {
-    if (firstPiece) splitter.useLineEnd(DocumentLineSplitter::lineEndFor(data, size));
-    firstPiece = false;
-    return splitter.feed(data, size);
-  });
-  splitter.finish();
-  // The first line, and the second after a marker line, is read even at the
-  // end of the file: an empty file gives one empty text line.
-  if (!wrongPassword && !tooLong) {
-    if (fileLine == 0) take("");
-    if (fileLine == 1 && firstWasMarker && !wrongPassword) take("");
+  const long long fileBytes = fileLength(s.machine.drives, name);
+  auto readText = [&] {
+    DocumentLineSplitter splitter(take);
+    bool firstPiece = true;
+    const int err = readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) {
+      if (!firstPiece) return splitter.feed(data, size);
+      firstPiece = false;
+      splitter.useLineEnd(DocumentLineSplitter::lineEndFor(data, size));
+      const bool go = splitter.feed(data, size);
+      // The lines of the first piece tell how many the whole file will
+      // have; room for them, and for those re-breaking adds, is made at once.
+      if (go && fileBytes > static_cast<long long>(size) && index > firstLine) {
+        const double perByte = static_cast<double>(index - firstLine) / static_cast<double>(size);
+        const double expected = static_cast<double>(index) + perByte * static_cast<double>(fileBytes - size);
+        b.reserve(static_cast<int32_t>(std::min(expected * 1.3, static_cast<double>(maxLines))));
+      }
+      return go;
+    });
+    splitter.finish();
+    // The first line, and the second after a marker line, is read even at
+    // the end of the file: an empty file gives one empty text line.
+    if (!wrongPassword && !tooLong && !gaveUp) {
+      if (fileLine == 0) take("");
+      if (fileLine == 1 && firstWasMarker && !wrongPassword) take("");
+    }
+    if (writer && !gaveUp) {
+      writer->finish();
+      gaveUp = !writerFits();
+    }
+    return err;
+  };
+
+  int err = readText();
+  if (gaveUp) {
+    if (document) {
+      b.reset(b.maxLines());
+    } else {
+      for (int32_t n = firstLine; n < writer->nextLine(); ++n) b.setLine(n, "");
+    }
+    setLayout(s, layoutBefore);
+    writer.reset();
+    mayReflow = false;
+    gaveUp = false;
+    index = firstLine;
+    fileLine = 0;
+    firstWasMarker = sawPasswordLine = wrongPassword = tooLong = false;
+    charsRead = 0;
+    err = readText();
   }
   checkRuntime(s, err);
 
@@ -208,6 +281,11 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
 
   int32_t count = b.lineCount;
   int32_t from = wrapFrom;
+  if (writer) {
+    // The writer broke every line; reflowLines only settles the count.
+    count += writer->insertedLines();
+    from = writer->nextLine();
+  }
   reflowLines(s, b, s.leftMargin, s.rightMargin, count, from);
   b.lineCount = count;
 

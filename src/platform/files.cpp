@@ -98,7 +98,9 @@ int readFileChunks(const DriveTable& drives, const std::string& dosPath,
     ::close(fd);
     return 75;
   }
-  constexpr size_t kPiece = size_t{4} << 20;
+  // Small enough to stay in the processor's cache between the kernel's copy
+  // and the caller's pass over it; bigger pieces load a large file slower.
+  constexpr size_t kPiece = size_t{64} << 10;
   std::string buf(kPiece, '\0');
   int result = 0;
   for (;;) {

@@ -32,8 +32,9 @@ int readTextLines(const DriveTable& drives, const std::string& dosPath,
 int checkReadable(const DriveTable& drives, const std::string& dosPath);
 // Reads a file's bytes as they are. Returns 0 or an error number.
 int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::string& bytes);
-// Reads a file in large pieces and hands each to sink, which returns false
-// to stop early; big files then need no second copy of their bytes in memory.
+// Reads a file in pieces of 64 KB and hands each to sink, which returns
+// false to stop early; big files then need no second copy of their bytes in
+// memory.
 // Returns 0 or an error number (a failure to open comes before any piece).
 int readFileChunks(const DriveTable& drives, const std::string& dosPath,
                    const std::function<bool(const char* data, size_t size)>& sink);

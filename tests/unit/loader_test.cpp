@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
+#include "core/editing.h"
 #include "core/program_flow.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
@@ -35,6 +37,7 @@ TEST(DocumentLines, ByteRules) {
       {"a\r\n\r\n", {"a", ""}},
       {"a\x1A" "b\r\nc\r\n", {"a"}},
       {"a\r\n\x1A" "b\r\n", {"a"}},
+      {"a\r\nb\r\nc\x1A" "d\r\ne\r\n", {"a", "b", "c"}},
       {"\x1A" "abc", {}},
       // A file written on Linux: no CR anywhere, LF ends the lines.
       {"a\nb\n", {"a", "b"}},
@@ -313,6 +316,116 @@ TEST_F(LoaderTest, LongLinesAreBroken) {
   EXPECT_EQ(got, expect);
 }
 
+// Lines are re-broken while they are read; the text must come out as if
+// they had been read first and re-broken afterwards.
+TEST_F(LoaderTest, LinesAreReBrokenAtTheMargins) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    Lines text;
+  } cases[] = {
+      {"overflow goes to the next line", "aaaa bbbb cccc\r\ndddd\r\n", {"aaaa bbbb", "cccc dddd", ""}},
+      {"a paragraph end gets a line", "aaaa bbbb cccc\r\n\r\nx\r\n", {"aaaa bbbb", "cccc", "", "x", ""}},
+      {"a line of blanks counts as empty", "aaaa bbbb cc\r\n   \r\nx\r\n", {"aaaa bbbb", "cc", "", "x", ""}},
+      {"blanks at the end of the receiving line go", "aaaa bbbb cc\r\ndd   \r\n", {"aaaa bbbb", "cc dd", ""}},
+      {"words left at the end of the file", "aaaa bbbb cccc dddd eeee\r\n",
+       {"aaaa bbbb", "cccc dddd", "eeee", ""}},
+      {"a long line before an empty one makes several", "aaaa bbbb cccc dddd eeee ffff\r\n\r\nx",
+       {"aaaa bbbb", "cccc dddd", "eeee ffff", "", "x", ""}},
+      {"a word without blank is cut at the width", "abcdefghijklmnopqrstu\r\nx\r\n",
+       {"abcdefghij", "klmnopqrst", "u x", ""}},
+      {"a blank just past the width breaks there", "aaaa bbbbb cc\r\n", {"aaaa bbbbb", "cc", ""}},
+      {"only a blank past the width", "aaaa bbbbb \r\n", {"aaaa bbbbb", "", ""}},
+      {"a file written on Linux", "aaaa bbbb cccc\nx\n", {"aaaa bbbb", "cccc x", ""}},
+      {"the layout line's margins", "REM @@@,0,6,0,60,1,1\r\naaaa bbbb\r\n", {"aaaa", "bbbb", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("R.TXT", c.bytes);
+    s_->leftMargin = 0;
+    s_->rightMargin = 10;
+    loadFile(*s_, kKindDocument, "R.TXT", 1, 1);
+    EXPECT_EQ(text(), c.text);
+    EXPECT_EQ(backend_.beeps, 0);
+  }
+}
+
+// Random texts, read as a block behind some lines, with a memory budget and
+// a line limit that may run short: the same text, line count and error
+// boxes as reading the lines unbroken and re-breaking them afterwards.
+TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
+  struct Editor {
+    explicit Editor(const MachineSetup& setup) : machine(backend, setup), s(machine) {}
+    HeadlessBackend backend;
+    Machine machine;
+    EditorState s;
+  };
+  std::mt19937 random(4711);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    std::string bytes;
+    const int fileLines = pick(30);
+    const int longest = pick(3) == 0 ? 120 : 30;
+    const bool lfOnly = pick(6) == 0;
+    for (int n = 0; n < fileLines; ++n) {
+      std::string line(static_cast<size_t>(pick(4) == 0 ? 0 : pick(longest)), 'a');
+      for (char& ch : line) ch = "ab  "[pick(4)];
+      if (pick(6) == 0) line = std::string(static_cast<size_t>(pick(4)), ' ') + line;
+      bytes += line + (lfOnly ? "\n" : "\r\n");
+    }
+    if (pick(3) == 0 && !bytes.empty()) bytes.pop_back();  // no line end at the end
+    write("Z.TXT", bytes);
+    const int lm = pick(4);
+    const int rm = lm + 1 + pick(40);
+    const int32_t maxLines = pick(3) == 0 ? 5 + pick(40) : 1000;
+    const int textBefore = pick(3);
+    const bool lineBehindText = pick(5) == 0;
+    const int64_t spare = pick(3) == 0 ? 15000 + pick(3000) : int64_t{64} << 20;
+
+    Editor want(setup_), got(setup_);
+    for (Editor* e : {&want, &got}) {
+      ASSERT_EQ(e->machine.drives.selectDrive('D'), 0);
+      e->s.buffer.reset(maxLines);
+      for (int n = 1; n <= textBefore; ++n) e->s.buffer.setLine(n, "vorher");
+      e->s.buffer.lineCount = textBefore + 1;
+      if (lineBehindText) e->s.buffer.setLine(textBefore + 3, "dahinter");
+      e->machine.textBudget = e->s.buffer.bytesUsed() + spare;
+      e->backend.setScript(parseKeyScript("Enter Enter Enter"));
+      e->s.leftMargin = lm;
+      e->s.rightMargin = rm;
+    }
+    // Every line stored until memory or lines run out (that shows a box),
+    // then all of them re-broken.
+    const int32_t first = textBefore + 1;
+    Lines lines = splitDocumentLines(bytes);
+    if (lines.empty()) lines.push_back("");
+    TextBuffer& b = want.s.buffer;
+    int32_t index = first;
+    int boxes = 0;
+    for (const std::string& line : lines) {
+      if (index > maxLines) break;
+      b.setLine(index, line);
+      if (!hasRoom(want.s)) {
+        ++boxes;
+        break;
+      }
+      ++index;
+    }
+    b.lineCount = std::clamp(index, 1, maxLines);
+    int32_t count = b.lineCount;
+    int32_t from = first;
+    reflowLines(want.s, b, lm, rm, count, from);
+    b.lineCount = count;
+
+    EXPECT_EQ(loadFile(got.s, kKindBlock, "D:\\Z.TXT", first, first), index - first);
+    EXPECT_EQ(got.s.buffer.lineCount, b.lineCount);
+    for (int32_t n = 1; n <= b.lineCount + 3; ++n) EXPECT_EQ(got.s.buffer.line(n), b.line(n)) << n;
+    EXPECT_EQ(got.s.buffer.bytesUsed(), b.bytesUsed());
+    EXPECT_EQ(got.backend.beeps, boxes + want.backend.beeps);
+  }
+}
+
 TEST_F(LoaderTest, MissingFileKeepsTheDocument) {
   s_->buffer.setLine(1, "bleibt");
   s_->loadName = "FEHLT.TXT";
@@ -341,6 +454,21 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   EXPECT_EQ(s_->buffer.lineCount, 4);
   EXPECT_EQ(s_->buffer.line(4), "Zeile 3");
   EXPECT_EQ(backend_.beeps, 2);
+
+  // A full text is re-broken only as far as it keeps every line; the
+  // margins come from the layout line.
+  std::string para = "REM @@@,0,10,0,60,1,1\r\n";
+  for (int i = 0; i < 12; ++i) para += "aaaa bbbb cccc\r\n";
+  write("P.TXT", para);
+  s_->buffer.reset(10);
+  machine_->textBudget = int64_t{64} << 20;
+  keys("Enter");
+  loadFile(*s_, kKindDocument, "P.TXT", 1, 1);
+  const Lines full = {"aaaa bbbb", "cccc aaaa", "bbbb cccc", "aaaa bbbb", "cccc aaaa", "bbbb cccc", "aaaa bbbb",
+                      "cccc aaaa", "bbbb cccc", "aaaa bbbb cccc aaaa bbbb cccc aaaa bbbb cccc aaaa bbbb cccc"};
+  EXPECT_EQ(text(), full);
+  EXPECT_EQ(s_->rightMargin, 10);
+  EXPECT_EQ(backend_.beeps, 3);
 }
 
 TEST_F(LoaderTest, NormaliseFileName) {
