@@ -15,21 +15,31 @@ bool allBlank(std::string_view s) { return s.find_first_not_of(' ') == std::stri
 
 }  // namespace
 
-// A margin change sends a whole text through here, so each break builds
-// just the one new line and cuts the old one where it stands.
+// A margin change sends a whole text through here. Words carried on from
+// a broken line wait in carried rather than in the buffer: only their front
+// is looked at and taken for each line, so even one very long line is
+// broken in time proportional to its length. Meanwhile the line they belong
+// to holds a one-character stand-in; where the buffer keeps a line depends
+// only on whether it is empty, and nothing reads the text before it is
+// written for good.
 void reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t& i) {
   const int w = rm - lm;
   if (w < 1) return;
+  const size_t width = static_cast<size_t>(w);
   const int32_t maxLines = lines.maxLines();
   // insertLine and deleteLines move the lines up to the buffer's own count.
   lines.lineCount = count;
   bool tooLong = false;
+  std::string carried;  // from carriedFrom on: the text of line i while held
+  size_t carriedFrom = 0;
   while (i <= count && i <= maxLines) {
     if (!hasRoom(s)) {
       tooLong = true;
       break;
     }
     if (lines.length(i) > w) {
+      bool held = false;
+      bool more = false;
       do {
         const int32_t next = i + 1;
         const std::string& receiver = lines.line(next);
@@ -39,31 +49,52 @@ void reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
           tooLong = true;
           break;
         }
-        const std::string& line = lines.line(i);
-        const LineBreak cut = breakAtWidth(line, w);
-        std::string_view carried = std::string_view(line).substr(cut.carriedFrom);
+        std::string kept;
+        size_t keptLength = 0;
+        if (held) {
+          const std::string_view text = std::string_view(carried).substr(carriedFrom);
+          const LineBreak cut = breakAtWidth(text, w);
+          kept.assign(text.substr(0, cut.keptLength));
+          carriedFrom += cut.carriedFrom;
+          if (carriedFrom * 2 > carried.size()) {
+            carried.erase(0, carriedFrom);
+            carriedFrom = 0;
+          }
+        } else {
+          const std::string& line = lines.line(i);
+          const LineBreak cut = breakAtWidth(line, w);
+          carried.assign(line, cut.carriedFrom);
+          carriedFrom = 0;
+          keptLength = cut.keptLength;
+        }
         // The carried words go in front of the next line, and the blanks
         // that would end up last are dropped.
         const size_t receiverEnd = receiver.find_last_not_of(' ');
         const bool wasEmpty = receiverEnd == std::string::npos;
-        std::string received;
         if (wasEmpty) {
-          const size_t end = carried.find_last_not_of(' ');
-          received.assign(carried.substr(0, end == std::string_view::npos ? 0 : end + 1));
+          const size_t last = carried.find_last_not_of(' ');
+          carried.resize(last == std::string::npos || last < carriedFrom ? carriedFrom : last + 1);
         } else {
-          received.reserve(carried.size() + 1 + receiverEnd + 1);
-          received.append(carried).append(1, ' ').append(receiver, 0, receiverEnd + 1);
+          carried.append(1, ' ').append(receiver, 0, receiverEnd + 1);
         }
-        lines.keepFront(i, cut.keptLength);
+        if (held)
+          lines.setLine(i, std::move(kept));
+        else
+          lines.keepFront(i, keptLength);
         i = next;
-        lines.setLine(i, std::move(received));
+        if (wasEmpty && count < maxLines) ++count;
+        more = carried.size() - carriedFrom > width && i != count + 1;
+        held = more;
+        lines.setLine(i, held ? std::string(1, 'x') : carried.substr(carriedFrom));
         if (wasEmpty) {
-          if (count < maxLines) ++count;
           lines.lineCount = count;
           lines.insertLine(i + 1, "");
         }
-      } while (lines.length(i) > w && i != count + 1);
-      if (tooLong) break;
+      } while (more);
+      if (tooLong) {
+        if (held) lines.setLine(i, carried.substr(carriedFrom));
+        break;
+      }
     }
     ++i;
   }
@@ -90,34 +121,54 @@ void ReflowingWriter::add(std::string_view line) {
   ++breaks_;
   put(std::string(line.substr(0, cut.keptLength)));
   carried_.assign(line.substr(cut.carriedFrom));
+  carriedFrom_ = 0;
   carrying_ = true;
 }
 
 void ReflowingWriter::receive(std::string_view line) {
-  for (;;) {
-    const size_t end = line.find_last_not_of(' ');
-    const bool wasEmpty = end == std::string_view::npos;
-    if (wasEmpty) {
-      const size_t last = carried_.find_last_not_of(' ');
-      joined_.assign(carried_, 0, last == std::string::npos ? 0 : last + 1);
-      ++inserted_;
-    } else {
-      joined_.assign(carried_).append(1, ' ').append(line.substr(0, end + 1));
-    }
-    if (joined_.size() <= width_) {
-      put(std::string(joined_));
+  const size_t end = line.find_last_not_of(' ');
+  if (end != std::string_view::npos) {
+    const std::string_view words = line.substr(0, end + 1);
+    const size_t joined = carried_.size() - carriedFrom_ + 1 + words.size();
+    if (joined <= width_) {
+      std::string text;
+      text.reserve(joined);
+      text.append(carried_, carriedFrom_).append(1, ' ').append(words);
+      put(std::move(text));
       carrying_ = false;
-      if (wasEmpty) put(std::string());
       return;
     }
-    const LineBreak cut = breakAtWidth(joined_, static_cast<int>(width_));
-    ++breaks_;
-    put(std::string(joined_, 0, cut.keptLength));
-    carried_.assign(joined_, cut.carriedFrom);
-    // Into a line that came from the file the next line's words follow;
-    // the empty line that went in behind takes them at once.
-    if (!wasEmpty) return;
-    line = {};
+    carried_.append(1, ' ').append(words);
+    breakCarried();
+    return;
+  }
+  // Into an empty line: the blanks at the end go, and every piece that is
+  // still too long is followed by the empty line that receives the rest.
+  const size_t last = carried_.find_last_not_of(' ');
+  carried_.resize(last == std::string::npos || last < carriedFrom_ ? carriedFrom_ : last + 1);
+  for (;;) {
+    ++inserted_;
+    if (carried_.size() - carriedFrom_ <= width_) {
+      put(carried_.substr(carriedFrom_));
+      put(std::string());
+      carrying_ = false;
+      return;
+    }
+    breakCarried();
+  }
+}
+
+// Only the front of the carried words is looked at and taken away, so a
+// line of any length is carried on in time proportional to it.
+void ReflowingWriter::breakCarried() {
+  const std::string_view text = std::string_view(carried_).substr(carriedFrom_);
+  const LineBreak cut = breakAtWidth(text, static_cast<int>(width_));
+  ++breaks_;
+  put(std::string(text.substr(0, cut.keptLength)));
+  carriedFrom_ += cut.carriedFrom;
+  if (carriedFrom_ * 2 > carried_.size()) {
+    carried_.erase(0, carriedFrom_);
+    carriedFrom_ = 0;
   }
 }
 

@@ -39,12 +39,13 @@ class ReflowingWriter {
   int32_t next_;
   int32_t inserted_ = 0;
   int64_t breaks_ = 0;
-  bool carrying_ = false;  // carried_ goes in front of the next line
-  std::string carried_;
-  std::string joined_;
+  bool carrying_ = false;  // words go in front of the next line
+  std::string carried_;    // they start at carriedFrom_
+  size_t carriedFrom_ = 0;
 
   void put(std::string text) { lines_.setLine(next_++, std::move(text)); }
   void receive(std::string_view line);
+  void breakCarried();
 };
 
 }  // namespace orv

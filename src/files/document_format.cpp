@@ -148,8 +148,10 @@ std::string encryptLine(const std::string& line, int key) {
     if (code == 244) {
       c = 21;
     } else {
+      // Taking 223 off until the code is at most 255 lands in 33..255; done
+      // by division, as the sum grows with the length of the line.
       c = code + L + key + i;
-      while (c > 255) c -= 223;
+      if (c > 255) c = 33 + (c - 33) % 223;
     }
     out[static_cast<size_t>(i - 1)] = static_cast<char>(c);
   }
@@ -165,9 +167,9 @@ std::string decryptLine(const std::string& line, int key) {
     if (code == 21) {
       c = 244;
     } else {
+      // Adding 223 until the code is at least 32 lands in 32..254.
       c = code - (L + key + i);
-      if (c != 21)
-        while (c < 32) c += 223;
+      if (c != 21 && c < 32) c = 254 - (254 - c) % 223;
     }
     out[static_cast<size_t>(i - 1)] = static_cast<char>(c);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -423,6 +424,38 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
     for (int32_t n = 1; n <= b.lineCount + 3; ++n) EXPECT_EQ(got.s.buffer.line(n), b.line(n)) << n;
     EXPECT_EQ(got.s.buffer.bytesUsed(), b.bytesUsed());
     EXPECT_EQ(got.backend.beeps, boxes + want.backend.beeps);
+  }
+}
+
+// A line of megabytes is broken in time proportional to its length, both
+// while it is read and afterwards (a protected file is deciphered first).
+TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
+  std::string huge;
+  while (huge.size() < (size_t{8} << 20)) huge += "Wort" + std::to_string(huge.size() % 997) + " ";
+  huge.pop_back();
+  std::string words;
+  for (char c : huge)
+    if (c != ' ') words += c;
+  for (const bool protect : {false, true}) {
+    SCOPED_TRACE(protect);
+    write("H.TXT", protect ? protectedFile("abc", {huge}) : huge + "\r\n");
+    s_->buffer.reset(1 << 20);
+    s_->documentPassword = protect ? "abc" : "";
+    s_->leftMargin = 0;
+    s_->rightMargin = 60;
+    const auto start = std::chrono::steady_clock::now();
+    loadFile(*s_, kKindDocument, "H.TXT", 1, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    std::string got;
+    bool fits = true;
+    for (int32_t n = 1; n <= s_->buffer.lineCount; ++n) {
+      const std::string& line = s_->buffer.line(n);
+      fits = fits && line.size() <= 60;
+      for (char c : line)
+        if (c != ' ') got += c;
+    }
+    EXPECT_TRUE(fits);
+    EXPECT_EQ(got, words);
   }
 }
 
