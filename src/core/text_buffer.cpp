@@ -145,7 +145,10 @@ void TextBuffer::dropFront(int32_t n, size_t count) {
 }
 
 void TextBuffer::reserve(int32_t lines) {
-  const size_t want = static_cast<size_t>(std::clamp<int32_t>(lines, 0, capacity())) + gapLen_;
+  // Also room for the gap that inserting among those lines opens, so that
+  // re-breaking them does not move them all to a bigger array.
+  const size_t stored = static_cast<size_t>(std::clamp<int32_t>(lines, 0, capacity()));
+  const size_t want = stored + std::max<size_t>(64, stored / 4) + gapLen_;
   if (want <= store_.capacity()) return;
   try {
     store_.reserve(want);

@@ -157,10 +157,11 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
     if (index == firstLine && mayReflow && !sawPasswordLine && s.rightMargin - s.leftMargin >= 1)
       writer.emplace(b, s.rightMargin - s.leftMargin, firstLine);
     if (writer) {
+      if (gaveUp) return false;
       writer->add(line);
       charsRead += static_cast<int64_t>(line.size());
       ++index;
-      gaveUp = !writerFits();
+      if (!writerFits()) gaveUp = true;
       return !gaveUp;
     }
     b.setLine(index, std::string(line));
@@ -201,9 +202,18 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
       // The lines of the first piece tell how many the whole file will
       // have; room for them, and for those re-breaking adds, is made at once.
       if (go && fileBytes > static_cast<long long>(size) && index > firstLine) {
-        const double perByte = static_cast<double>(index - firstLine) / static_cast<double>(size);
-        const double expected = static_cast<double>(index) + perByte * static_cast<double>(fileBytes - size);
+        const int32_t added = writer ? writer->insertedLines() : 0;
+        const double perByte = static_cast<double>(index - firstLine + added) / static_cast<double>(size);
+        const double expected = static_cast<double>(index + added) + perByte * static_cast<double>(fileBytes - size);
         b.reserve(static_cast<int32_t>(std::min(expected * 1.3, static_cast<double>(maxLines))));
+        // A file that will not or only just fit is read the plain way from
+        // here, rather than found out at its end and read twice.
+        const double bytes = static_cast<double>(bytesBefore + fileBytes + 15000) +
+                             static_cast<double>(TextBuffer::kLineOverhead) * expected * 1.1;
+        if (writer && (expected * 1.1 >= maxLines || bytes > static_cast<double>(s.machine.textBudget))) {
+          gaveUp = true;
+          return false;
+        }
       }
       return go;
     });

@@ -366,7 +366,8 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
     std::string bytes;
-    const int fileLines = pick(30);
+    // Now and then more than the first piece the file is read in.
+    const int fileLines = round % 40 == 0 ? 8000 : pick(30);
     const int longest = pick(3) == 0 ? 120 : 30;
     const bool lfOnly = pick(6) == 0;
     for (int n = 0; n < fileLines; ++n) {
@@ -379,10 +380,13 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
     write("Z.TXT", bytes);
     const int lm = pick(4);
     const int rm = lm + 1 + pick(40);
-    const int32_t maxLines = pick(3) == 0 ? 5 + pick(40) : 1000;
+    const int32_t maxLines = pick(3) == 0 ? 5 + pick(40) + fileLines * pick(3) / 2 : 10000;
     const int textBefore = pick(3);
     const bool lineBehindText = pick(5) == 0;
-    const int64_t spare = pick(3) == 0 ? 15000 + pick(3000) : int64_t{64} << 20;
+    const int64_t spare = pick(3) == 0   ? 15000 + pick(3000)
+                          : pick(2) == 0 ? 15000 + static_cast<int64_t>(bytes.size()) +
+                                               TextBuffer::kLineOverhead * fileLines * (80 + pick(40)) / 100
+                                         : int64_t{64} << 20;
 
     Editor want(setup_), got(setup_);
     for (Editor* e : {&want, &got}) {
@@ -421,7 +425,12 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
 
     EXPECT_EQ(loadFile(got.s, kKindBlock, "D:\\Z.TXT", first, first), index - first);
     EXPECT_EQ(got.s.buffer.lineCount, b.lineCount);
-    for (int32_t n = 1; n <= b.lineCount + 3; ++n) EXPECT_EQ(got.s.buffer.line(n), b.line(n)) << n;
+    Lines gotText, wantText;
+    for (int32_t n = 1; n <= b.lineCount + 3; ++n) {
+      gotText.push_back(got.s.buffer.line(n));
+      wantText.push_back(b.line(n));
+    }
+    EXPECT_EQ(gotText, wantText);
     EXPECT_EQ(got.s.buffer.bytesUsed(), b.bytesUsed());
     EXPECT_EQ(got.backend.beeps, boxes + want.backend.beeps);
   }
