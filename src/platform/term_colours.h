@@ -1,6 +1,6 @@
 // The 16 CGA colours on a terminal: fixed palette entries, exact RGB, or
 // the plain ANSI colours as a last resort; attributes for terminals without
-// colour. Pure: the curses calls that install the pairs live in the output.
+// colour. Pure: the painter (term_paint) turns them into control strings.
 #pragma once
 #include <cstdint>
 

@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <cwchar>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/term_colours.h"
 #include "platform/term_keys.h"
 #include "platform/term_mouse.h"
+#include "platform/term_paint.h"
 #include "platform/terminal_backend.h"
 
 struct screen;
+struct _win_st;
 
 namespace orv {
 
@@ -33,13 +37,16 @@ struct TerminalBackend::Impl {
   VideoMemory latest;  // what the editor last gave, shown or not
   CursorState latestCursor;
   bool haveLatest = false;
-  VideoMemory shadow;  // what the terminal shows
-  bool shadowValid = false;
+  std::unique_ptr<term::Painter> painter;  // knows what the terminal shows
+  std::string cursorHidden, cursorNormal, cursorTall;  // civis, cnorm, cvvis
   bool tooSmall = false;
-  int cursorVisible = -1;  // -1: not known, must be set
+  int cursorVisible = -1;  // -1: not known, must be set; else 0 hidden, 1 normal, 2 tall
   int shapeWritten = -1;   // DECSCUSR value last sent, -1 none
 
-  // Input.
+  // Input. Keys are read through a pad: curses refreshes the window it reads
+  // from when that has changed (as stdscr does on a resize), and only pads
+  // are left alone; the screen is ours.
+  ::_win_st* input = nullptr;
   term::KeyDecoder decoder;
   term::MouseTracker mouse;
   struct MouseReport {
@@ -62,11 +69,12 @@ struct TerminalBackend::Impl {
   void resume();
 
   // term_output.cpp
-  void initColours();
+  void setupOutput();
   void present(const VideoMemory& video, const CursorState& cursor);
-  void putCell(int row, int col, uint8_t ch, uint8_t attr);
-  void applyCursor(const CursorState& cursor);
-  void writeCursorShape(const CursorState& cursor);
+  std::string cursorControls(const CursorState& cursor);
+  // Rendition back to normal, cursor visible and in the terminal's shape:
+  // before someone else gets the terminal.
+  void releaseOutput();
   bool fits() const;
   void showSizeNote();
   void repaintAll();
@@ -82,7 +90,20 @@ struct TerminalBackend::Impl {
   bool inputLost(int err);
 };
 
+namespace term {
+
+// What the painter and the cursor need from the current terminal's
+// description (term_caps.cpp).
+struct TerminalStrings {
+  PaintCaps paint;
+  std::string cursorHidden, cursorNormal, cursorTall;  // civis, cnorm, cvvis
+};
+TerminalStrings describeTerminal(ColourMode mode);
+
+}  // namespace term
+
 // Writes bytes straight to the terminal, behind whatever curses has sent.
 void writeTerminal(const char* bytes);
+void writeTerminal(const std::string& bytes);
 
 }  // namespace orv

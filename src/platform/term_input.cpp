@@ -56,9 +56,10 @@ void TerminalBackend::Impl::setupInput() {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
+  input = newpad(1, 1);
+  keypad(input, TRUE);
+  meta(input, TRUE);
+  intrflush(input, FALSE);
   set_escdelay(kEscDelayMs);
   // raw() leaves XON/XOFF to the terminal driver on some systems; Ctrl+S
   // and Ctrl+Q are editor keys.
@@ -163,9 +164,9 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       ch = lookahead->ch;
       lookahead.reset();
     } else {
-      wtimeout(stdscr, wait);
+      wtimeout(input, wait);
       errno = 0;
-      got = wget_wch(stdscr, &ch);
+      got = wget_wch(input, &ch);
     }
     if (got == ERR) {
       const int err = errno;
@@ -200,8 +201,8 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       // ESC O and ESC [ begin sequences, so curses gives them up after the
       // delay as Esc and a letter; together they were Alt+O or Alt+[.
       wint_t next = 0;
-      wtimeout(stdscr, 0);
-      const int more = wget_wch(stdscr, &next);
+      wtimeout(input, 0);
+      const int more = wget_wch(input, &next);
       if (more == OK && (next == 'O' || next == '['))
         if (auto alt = term::altCharacter(static_cast<char>(next))) return keyEvent(*alt);
       if (more != ERR) lookahead = RawInput{more, next};

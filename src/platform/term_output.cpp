@@ -1,7 +1,10 @@
-// Presenting video memory: only changed cells go to curses, CP437 becomes
-// Unicode, attributes become colour pairs; the cursor and its shape; the
-// note for a terminal that is too small.
+// Presenting video memory: the painter works out the bytes from the
+// terminal's description, they go out in one write; the cursor and its
+// shape; the note for a terminal that is too small.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,77 +19,62 @@ namespace orv {
 
 using term::ColourMode;
 
+namespace {
+
+std::string utf8(const std::wstring& text) {
+  std::string out;
+  for (wchar_t ch : text) out += encodeUtf8(static_cast<char32_t>(ch));
+  return out;
+}
+
+}  // namespace
+
 void writeTerminal(const char* bytes) {
   std::fputs(bytes, stdout);
   std::fflush(stdout);
 }
 
-void TerminalBackend::Impl::initColours() {
-  if (colourMode == ColourMode::Mono) return;
-  if (colourMode == ColourMode::Basic8) {
-    // Pair 0 is one of the 64 combinations here; it must be white on black.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg) {
-        const int pair = term::pairNumber(fg, bg, colourMode);
-        if (pair != 0)
-          init_pair(static_cast<short>(pair), static_cast<short>(term::terminalColour(fg, colourMode)),
-                    static_cast<short>(term::terminalColour(bg, colourMode)));
-      }
-    return;
+void writeTerminal(const std::string& bytes) {
+  std::fflush(stdout);
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone; input notices that
+    p += n;
+    left -= static_cast<size_t>(n);
   }
-  // Pair 0 is then the terminal's own colours: curses falls back to it
-  // after every update with a shorter sequence, and the area beyond the
-  // 80 x 25 screen keeps the terminal's look.
-  use_default_colors();
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < 16; ++fg)
-      init_extended_pair(term::pairNumber(fg, bg, colourMode), term::terminalColour(fg, colourMode),
-                         term::terminalColour(bg, colourMode));
+}
+
+void TerminalBackend::Impl::setupOutput() {
+  term::TerminalStrings strings = term::describeTerminal(colourMode);
+  painter = std::make_unique<term::Painter>(std::move(strings.paint), colourMode);
+  cursorHidden = strings.cursorHidden;
+  cursorNormal = strings.cursorNormal;
+  cursorTall = strings.cursorTall;
 }
 
 bool TerminalBackend::Impl::fits() const { return LINES >= kRows && COLS >= kCols; }
 
-void TerminalBackend::Impl::putCell(int row, int col, uint8_t ch, uint8_t attr) {
-  const term::CellLook look = term::cellLook(attr, colourMode);
-  wchar_t glyph[2] = {look.hidden ? L' ' : static_cast<wchar_t>(cp437ToUnicode(ch)), L'\0'};
-  attr_t attrs = A_NORMAL;
-  if (look.bold) attrs |= A_BOLD;
-  if (look.reverse) attrs |= A_REVERSE;
-  if (look.underline) attrs |= A_UNDERLINE;
-  if (look.blink) attrs |= A_BLINK;
-  cchar_t cell;
-  setcchar(&cell, glyph, attrs, static_cast<short>(look.pair), nullptr);
-  mvwadd_wch(stdscr, row - 1, col - 1, &cell);
-}
-
-void TerminalBackend::Impl::applyCursor(const CursorState& cursor) {
-  const int visible = cursor.visible ? 1 : 0;
+std::string TerminalBackend::Impl::cursorControls(const CursorState& cursor) {
+  std::string out;
   const bool block = cursor.startLine < 5;
-  if (linuxConsole) {
-    // The console has no DECSCUSR; its "very visible" cursor is the block.
-    const int wanted = visible ? (block ? 2 : 1) : 0;
-    if (wanted != cursorVisible) curs_set(wanted);
-    cursorVisible = wanted;
-  } else {
-    if (visible != cursorVisible) curs_set(visible);
-    cursorVisible = visible;
+  // The console has no DECSCUSR; its "very visible" cursor is the block.
+  const int wanted = !cursor.visible ? 0 : (linuxConsole && block) ? 2 : 1;
+  if (wanted != cursorVisible) out += wanted == 0 ? cursorHidden : wanted == 2 ? cursorTall : cursorNormal;
+  cursorVisible = wanted;
+  if (!linuxConsole) {
+    // Steady underline for a low cursor, steady block for a tall one.
+    const int shape = cursor.startLine >= 5 ? 4 : 2;
+    if (shape != shapeWritten) {
+      char seq[16];
+      std::snprintf(seq, sizeof seq, "\x1b[%d q", shape);
+      out += seq;
+      shapeWritten = shape;
+    }
   }
-  // An invisible cursor may stay where the last cell left it.
-  leaveok(stdscr, cursor.visible ? FALSE : TRUE);
-  if (cursor.visible)
-    wmove(stdscr, std::clamp(cursor.row, 1, kRows) - 1, std::clamp(cursor.col, 1, kCols) - 1);
-}
-
-void TerminalBackend::Impl::writeCursorShape(const CursorState& cursor) {
-  if (linuxConsole) return;
-  // Steady underline for a low cursor, steady block for a tall one.
-  const int shape = cursor.startLine >= 5 ? 4 : 2;
-  if (shape == shapeWritten) return;
-  char seq[16];
-  std::snprintf(seq, sizeof seq, "\x1b[%d q", shape);
-  writeTerminal(seq);
-  shapeWritten = shape;
+  return out;
 }
 
 void TerminalBackend::Impl::present(const VideoMemory& video, const CursorState& cursor) {
@@ -94,19 +82,25 @@ void TerminalBackend::Impl::present(const VideoMemory& video, const CursorState&
   latestCursor = cursor;
   haveLatest = true;
   if (!active || tooSmall) return;
-  for (int row = 1; row <= kRows; ++row)
-    for (int col = 1; col <= kCols; ++col) {
-      const int at = VideoMemory::offset(row, col);
-      if (shadowValid && shadow.bytes[at] == video.bytes[at] && shadow.bytes[at + 1] == video.bytes[at + 1])
-        continue;
-      putCell(row, col, video.bytes[at], video.bytes[at + 1]);
-    }
-  shadow = video;
-  shadowValid = true;
-  applyCursor(cursor);
-  // refresh sends nothing when neither cells nor the cursor moved.
-  wrefresh(stdscr);
-  writeCursorShape(cursor);
+  std::optional<std::pair<int, int>> at;
+  if (cursor.visible) at = std::make_pair(cursor.row, cursor.col);
+  // A cursor that goes away does so before the cells change, one that
+  // comes back once they have.
+  std::string out;
+  if (!cursor.visible) out = cursorControls(cursor);
+  out += painter->frame(video, at);
+  if (cursor.visible) out += cursorControls(cursor);
+  if (!out.empty()) writeTerminal(out);
+}
+
+void TerminalBackend::Impl::releaseOutput() {
+  std::string out = painter ? painter->release() : std::string();
+  if (cursorVisible != 1) out += cursorNormal;
+  if (!linuxConsole) out += "\x1b[0 q";
+  writeTerminal(out);
+  if (painter) painter->invalidate();
+  cursorVisible = -1;
+  shapeWritten = -1;
 }
 
 void TerminalBackend::Impl::showSizeNote() {
@@ -140,26 +134,21 @@ void TerminalBackend::Impl::showSizeNote() {
   }
   if (!line.empty()) lines.push_back(line);
 
-  werase(stdscr);
-  wattrset(stdscr, A_NORMAL);
-  for (size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i)
-    mvwaddnwstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(), static_cast<int>(lines[i].size()));
-  curs_set(0);
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i) shown.push_back(utf8(lines[i]));
+  std::string out = cursorVisible != 0 ? cursorHidden : std::string();
   cursorVisible = 0;
-  leaveok(stdscr, TRUE);
-  shadowValid = false;
-  wrefresh(stdscr);
+  out += painter->note(shown);
+  writeTerminal(out);
 }
 
 void TerminalBackend::Impl::repaintAll() {
-  clearok(curscr, TRUE);
-  werase(stdscr);
-  shadowValid = false;
+  painter->invalidate();
   cursorVisible = -1;
   if (haveLatest)
     present(latest, latestCursor);
   else
-    wrefresh(stdscr);
+    writeTerminal(painter->note({}));
 }
 
 void TerminalBackend::Impl::checkSize() {

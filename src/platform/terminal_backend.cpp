@@ -114,13 +114,14 @@ void TerminalBackend::Impl::start() {
   set_term(curses);
   linuxConsole = std::strncmp(termName, "linux", 5) == 0;
 
+  // The colours come straight from the terminal description: curses draws
+  // nothing, so it needs neither start_color nor colour pairs.
   const bool noColour = envSet("NO_COLOR");
   monochrome = noColour || !has_colors();
-  if (!monochrome) start_color();
-  colourMode = term::chooseColourMode(!monochrome, monochrome ? 0 : COLORS, monochrome ? 0 : COLOR_PAIRS,
-                                      noColour);
-  initColours();
+  colourMode = term::chooseColourMode(!monochrome, monochrome ? 0 : tigetnum("colors"),
+                                      monochrome ? 0 : tigetnum("pairs"), noColour);
   setupInput();
+  setupOutput();
 
   active = true;
   gActive = this;
@@ -131,11 +132,11 @@ void TerminalBackend::Impl::start() {
     });
     gAtExitRegistered = true;
   }
+  // curses' first refresh sends what it has kept back (alternate screen,
+  // keypad and mouse modes) and clears the screen.
+  wrefresh(stdscr);
   tooSmall = !fits();
-  if (tooSmall)
-    showSizeNote();
-  else
-    wrefresh(stdscr);
+  if (tooSmall) showSizeNote();
   mouseReportsOn();
 }
 
@@ -143,10 +144,12 @@ void TerminalBackend::Impl::shutdown() {
   if (curses == nullptr) return;
   if (active) {
     mouseReportsOff();
-    writeTerminal("\x1b[0 q");
+    releaseOutput();
     endwin();
     active = false;
   }
+  if (input) delwin(input);
+  input = nullptr;
   delscreen(curses);
   curses = nullptr;
   if (haveShellMode) tcsetattr(STDIN_FILENO, TCSANOW, &shellMode);
@@ -159,8 +162,7 @@ void TerminalBackend::Impl::shutdown() {
 void TerminalBackend::Impl::suspend() {
   if (!active) return;
   mouseReportsOff();
-  writeTerminal("\x1b[0 q");
-  shapeWritten = -1;
+  releaseOutput();
   endwin();
   active = false;
 }
@@ -174,6 +176,9 @@ void TerminalBackend::Impl::resume() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
       (ws.ws_row != LINES || ws.ws_col != COLS))
     resizeterm(ws.ws_row, ws.ws_col);
+  // curses' refresh after endwin takes the terminal back into its modes.
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
   checkSize();
   mouseReportsOn();
 }

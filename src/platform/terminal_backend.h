@@ -1,7 +1,8 @@
-// The backend for a real terminal, through ncursesw: diffed output of the
-// video memory with CP437 glyphs and CGA colours, decoding of the keys that
-// terminals send, xterm SGR mouse reports, cursor shape by DECSCUSR, the
-// size check, and the terminal restored on every way out.
+// The backend for a real terminal: ncursesw reads the terminal description
+// and the keys, our painter sends the cells of the video memory that
+// changed with CP437 glyphs and CGA colours. Also xterm SGR mouse reports,
+// cursor shape by DECSCUSR, the size check, and the terminal restored on
+// every way out.
 #pragma once
 #include <memory>
 

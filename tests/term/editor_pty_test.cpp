@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/program_flow.h"
@@ -112,6 +114,55 @@ TEST_F(EditorPty, StartScreenIsTheVideoMemoryCellForCell) {
                       << static_cast<uint32_t>(want) << " attr " << static_cast<int>(attr);
     }
   EXPECT_EQ(mismatches, 0) << screenText();
+  EXPECT_EQ(quit(), std::optional<int>(0));
+}
+
+TEST_F(EditorPty, TypedCharacterChangesOnlyItsCellsAndSendsLittle) {
+  auto snapshot = [&] {
+    std::vector<orvtest::Cell> cells;
+    for (int row = 1; row <= kRows; ++row)
+      for (int col = 1; col <= kCols; ++col) cells.push_back(pty.cell(row, col));
+    return cells;
+  };
+  auto same = [](const orvtest::Cell& a, const orvtest::Cell& b) {
+    return (a.ch == 0 ? U' ' : a.ch) == (b.ch == 0 ? U' ' : b.ch) && a.fg == b.fg && a.bg == b.bg &&
+           a.blink == b.blink && a.reverse == b.reverse;
+  };
+  for (int i = 0; i < 6; ++i) {
+    const auto before = snapshot();
+    const auto [row, col] = pty.cursorPos();
+    const size_t mark = pty.output().size();
+    const char typed = static_cast<char>('a' + i);
+    pty.send(std::string(1, typed));
+    ASSERT_TRUE(pty.waitFor([&] { return pty.cursorPos() == std::make_pair(row, col + 1); }, 2000)) << i;
+    pty.waitQuiet(30, 1000);
+    const std::string out = pty.outputSince(mark);
+    const auto after = snapshot();
+
+    // The character, the column number in the status line, the ruler
+    // marker moving on by one; the clock may tick meanwhile.
+    const std::set<std::pair<int, int>> expected = {{row, col}, {2, 77}, {2, 78}, {2, 79}, {2, 80}, {3, col}, {3, col + 1}};
+    bool clockTicked = false;
+    for (int r = 1; r <= kRows; ++r)
+      for (int c = 1; c <= kCols; ++c) {
+        const size_t at = static_cast<size_t>((r - 1) * kCols + c - 1);
+        if (same(before[at], after[at])) continue;
+        if (r == 1 && c >= 50) {
+          clockTicked = true;
+          continue;
+        }
+        EXPECT_TRUE(expected.count({r, c})) << "typed " << typed << ": row " << r << " col " << c << " changed";
+      }
+    EXPECT_EQ(pty.cell(row, col).ch, static_cast<char32_t>(typed));
+    EXPECT_EQ(pty.cell(3, col + 1).ch, U'▀');
+    // No clearing, no repaint: half as much again as the 42 bytes that
+    // position and colour these cells at the least.
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << visible(out);
+    EXPECT_EQ(out.find("\x1b[J"), std::string::npos) << visible(out);
+    if (!clockTicked) {
+      EXPECT_LE(out.size(), 63u) << "typed " << typed << ": " << visible(out);
+    }
+  }
   EXPECT_EQ(quit(), std::optional<int>(0));
 }
 
