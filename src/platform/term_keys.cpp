@@ -63,6 +63,7 @@ std::string modified(const std::string& head, int modifier, const std::string& t
 
 std::vector<SequenceKey> buildSequences() {
   std::vector<SequenceKey> out;
+  out.reserve(512);
   auto add = [&out](std::string bytes, const KeyEvent& key) {
     out.push_back({std::move(bytes), key, true});
   };
@@ -304,6 +305,7 @@ const std::vector<NamedKey>& extendedNameTable() {
 }
 
 void KeyDecoder::install(const Terminal& terminal) {
+  bound_.reserve(extendedNameTable().size() + sequenceTable().size());
   // The terminal's own extended names first: they are right for this TERM
   // even where it sends something else than xterm.
   for (const NamedKey& named : extendedNameTable()) {

@@ -19,20 +19,19 @@ constexpr int kMaxOverwrite = 4;
 constexpr int kNoWay = 1 << 20;
 // With this many looks or fewer, every order of them is tried.
 constexpr size_t kMaxPermutedGroups = 5;
-// Beyond this many runs (a new screen, a page scrolled) trying every order
-// costs more time than it saves bytes.
+// Beyond this many runs or cells (a box, a new screen, a page scrolled)
+// trying every order costs more time than it saves bytes.
 constexpr size_t kMaxPermutedSpans = 64;
+constexpr int kMaxPermutedCells = 240;
 
 const std::string kNone;
 
-const std::array<std::string, 256>& glyphs() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (int code = 0; code < 256; ++code) t[static_cast<size_t>(code)] = encodeUtf8(cp437ToUnicode(static_cast<uint8_t>(code)));
-    return t;
-  }();
-  return table;
-}
+// UTF-8 of every CP437 glyph.
+const std::array<std::string, 256> kGlyphs = [] {
+  std::array<std::string, 256> t;
+  for (int code = 0; code < 256; ++code) t[static_cast<size_t>(code)] = encodeUtf8(cp437ToUnicode(static_cast<uint8_t>(code)));
+  return t;
+}();
 
 // The parameters of ESC [ params m, if s is exactly that.
 bool renditionParams(std::string_view s, std::string_view& params) {
@@ -64,23 +63,30 @@ Look lookOf(uint8_t attribute, ColourMode mode) {
   return look;
 }
 
+namespace {
+
+// Appends piece to out, into the ESC [ ... m that ends out after from if
+// both are of that form.
+void appendRendition(std::string& out, size_t from, std::string_view piece) {
+  std::string_view params, tailParams;
+  const size_t lastStart = out.rfind("\x1b[");
+  if (renditionParams(piece, params) && lastStart != std::string::npos && lastStart >= from &&
+      renditionParams(std::string_view(out).substr(lastStart), tailParams)) {
+    out.pop_back();  // the 'm'
+    if (tailParams.empty()) out += '0';
+    out += ';';
+    out += params.empty() ? std::string_view("0") : params;
+    out += 'm';
+  } else {
+    out += piece;
+  }
+}
+
+}  // namespace
+
 std::string joinRenditions(const std::vector<std::string>& pieces) {
   std::string out;
-  for (const std::string& piece : pieces) {
-    std::string_view params;
-    const size_t lastStart = out.rfind("\x1b[");
-    std::string_view tailParams;
-    if (renditionParams(piece, params) && lastStart != std::string::npos &&
-        renditionParams(std::string_view(out).substr(lastStart), tailParams)) {
-      out.pop_back();  // the 'm'
-      if (tailParams.empty()) out += '0';
-      out += ';';
-      out += params.empty() ? std::string_view("0") : params;
-      out += 'm';
-    } else {
-      out += piece;
-    }
-  }
+  for (const std::string& piece : pieces) appendRendition(out, 0, piece);
   return out;
 }
 
@@ -94,7 +100,6 @@ struct Painter::Run {
 Painter::Painter(PaintCaps caps, ColourMode mode)
     : caps_(std::move(caps)),
       mode_(mode),
-      moveCache_(kRows * kCols),
       rowCache_(kRows),
       colCache_(kCols),
       upCache_(kRows),
@@ -127,9 +132,9 @@ const std::string& Painter::fromCache(std::vector<std::optional<std::string>>& c
 }
 
 const std::string& Painter::moveToCached(int row, int col) const {
-  auto& slot = moveCache_[static_cast<size_t>(row * kCols + col)];
-  if (!slot) slot = caps_.moveTo(row, col);
-  return *slot;
+  auto [it, added] = moveCache_.try_emplace(row * kCols + col);
+  if (added) it->second = caps_.moveTo(row, col);
+  return it->second;
 }
 
 const std::string& Painter::colour(bool foreground, int cga) const {
@@ -137,7 +142,7 @@ const std::string& Painter::colour(bool foreground, int cga) const {
 }
 
 const std::string& Painter::glyph(uint16_t cell) const {
-  return glyphs()[hidden_[cell >> 8] ? ' ' : (cell & 0xFF)];
+  return kGlyphs[hidden_[cell >> 8] ? ' ' : (cell & 0xFF)];
 }
 
 void Painter::setLook(Run& run, const Look& to) const {
@@ -148,15 +153,15 @@ void Painter::setLook(Run& run, const Look& to) const {
                      (run.pen->underline && !to.underline) || (run.pen->blink && !to.blink) ||
                      (run.pen->fg >= 0 && to.fg < 0) || (run.pen->bg >= 0 && to.bg < 0);
   const Look from = reset ? Look{} : *run.pen;
-  std::vector<std::string> pieces;
-  if (reset) pieces.push_back(caps_.reset);
-  if (to.bold && !from.bold) pieces.push_back(caps_.bold);
-  if (to.reverse && !from.reverse) pieces.push_back(caps_.reverse);
-  if (to.underline && !from.underline) pieces.push_back(caps_.underline);
-  if (to.blink && !from.blink) pieces.push_back(caps_.blink);
-  if (to.fg >= 0 && to.fg != from.fg) pieces.push_back(colour(true, to.fg));
-  if (to.bg >= 0 && to.bg != from.bg) pieces.push_back(colour(false, to.bg));
-  run.out += joinRenditions(pieces);
+  const size_t start = run.out.size();
+  auto add = [&](const std::string& piece) { appendRendition(run.out, start, piece); };
+  if (reset) add(caps_.reset);
+  if (to.bold && !from.bold) add(caps_.bold);
+  if (to.reverse && !from.reverse) add(caps_.reverse);
+  if (to.underline && !from.underline) add(caps_.underline);
+  if (to.blink && !from.blink) add(caps_.blink);
+  if (to.fg >= 0 && to.fg != from.fg) add(colour(true, to.fg));
+  if (to.bg >= 0 && to.bg != from.bg) add(colour(false, to.bg));
   run.pen = to;
 }
 
@@ -283,10 +288,9 @@ void Painter::emitSpan(Run& run, const VideoMemory& video, const Span& span) con
   // look: the background without reverse, underline or blink.
   const bool erasable = caps_.erase && !look.reverse && !look.underline && !look.blink &&
                         (look.bg < 0 || caps_.backColourErase);
-  auto cell = [&](int c) {
-    return static_cast<uint16_t>(video.ch(span.row + 1, c + 1) | (video.attr(span.row + 1, c + 1) << 8));
-  };
-  auto blank = [&](int c) { return glyph(cell(c)) == " "; };
+  const uint8_t* row = &video.bytes[static_cast<size_t>(VideoMemory::offset(span.row + 1, 1))];
+  auto cell = [row](int c) { return static_cast<uint16_t>(row[2 * c] | (row[2 * c + 1] << 8)); };
+  auto blank = [&](int c) { return row[2 * c] == ' ' || row[2 * c] == 0 || hidden_[row[2 * c + 1]]; };
   const int end = span.col + span.len;
   for (int c = span.col; c < end;) {
     if (erasable && blank(c)) {
@@ -386,7 +390,9 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
   if (groups.size() > 1) {
     std::vector<size_t> groupOrder(groups.size());
     std::iota(groupOrder.begin(), groupOrder.end(), size_t{0});
-    if (groups.size() <= kMaxPermutedGroups && spans.size() <= kMaxPermutedSpans) {
+    int cells = 0;
+    for (const Span& span : spans) cells += span.len;
+    if (groups.size() <= kMaxPermutedGroups && spans.size() <= kMaxPermutedSpans && cells <= kMaxPermutedCells) {
       do tryOrder(groupedOrder(groupOrder));
       while (std::next_permutation(groupOrder.begin(), groupOrder.end()));
     } else {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,7 +112,8 @@ class Painter {
   int row_ = -1;             // -1: not known
   int col_ = -1;             // -1 with a known row: after the last column
 
-  mutable std::vector<std::optional<std::string>> moveCache_, rowCache_, colCache_;
+  mutable std::unordered_map<int, std::string> moveCache_;  // by row * kCols + col
+  mutable std::vector<std::optional<std::string>> rowCache_, colCache_;
   mutable std::vector<std::optional<std::string>> upCache_, downCache_, leftCache_, rightCache_, eraseCache_;
   mutable std::vector<std::optional<std::string>> fgCache_, bgCache_;
 };
