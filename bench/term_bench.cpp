@@ -169,7 +169,9 @@ void row(const char* what, const Stats& s, const char* unit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  // Start-up times scatter by a millisecond or more; fifteen runs give a
+  // median that holds still.
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const int keys = 20;
   const std::string work = (std::filesystem::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(work);
@@ -185,6 +187,10 @@ int main(int argc, char** argv) {
     startup.push_back(msBetween(ed.started(), ed.lastOutput()));
     startupBytes.push_back(static_cast<double>(ed.outputSize()));
 
+    // A typed character changes four cells: itself, the column in the
+    // status line and the two of the ruler marker. At the least that is 42
+    // bytes: 6 for the glyphs, 22 for two foreground changes (three looks
+    // on one background, one of them still set), 14 to position.
     for (int i = 0; i < keys; ++i) {
       auto r = ed.answer(std::string(1, static_cast<char>('a' + i % 26)));
       typedBytes.push_back(static_cast<double>(r.bytes));
