@@ -1,6 +1,7 @@
 // Presenting video memory: the painter works out the bytes from the
 // terminal's description, they go out in one write; the cursor and its
 // shape; the note for a terminal that is too small.
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,13 @@ void writeTerminal(const std::string& bytes) {
   while (left > 0) {
     const ssize_t n = ::write(STDOUT_FILENO, p, left);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Someone made the terminal non-blocking; the painter relies on every
+      // byte arriving.
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&out, 1, 100);
+      continue;
+    }
     if (n <= 0) return;  // the terminal is gone; input notices that
     p += n;
     left -= static_cast<size_t>(n);
