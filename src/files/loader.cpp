@@ -12,6 +12,7 @@
 #include "files/document_lines.h"
 #include "files/name_field.h"
 #include "files/saver.h"
+#include "files/state_layout.h"
 #include "platform/files.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
@@ -33,32 +34,6 @@ std::string shownName(const std::string& name) {
   if (name.size() < 65) return name + std::string(65 - name.size(), ' ');
   if (name.size() == 65) return name;
   return "..." + name.substr(name.size() - 62);
-}
-
-DocumentLayout layoutOf(const EditorState& s) {
-  DocumentLayout l;
-  l.leftMargin = s.leftMargin;
-  l.rightMargin = s.rightMargin;
-  l.topMargin = s.topMargin;
-  l.linesPerPage = s.linesPerPage;
-  l.paperType = s.paperType;
-  l.printerPort = s.printerPort;
-  std::copy(s.tabStops.begin(), s.tabStops.end(), l.tabStops.begin());
-  l.rulerLine = s.rulerLine;
-  l.saveLayout = s.saveLayout;
-  return l;
-}
-
-void setLayout(EditorState& s, const DocumentLayout& l) {
-  s.leftMargin = l.leftMargin;
-  s.rightMargin = l.rightMargin;
-  s.topMargin = l.topMargin;
-  s.linesPerPage = l.linesPerPage;
-  s.paperType = l.paperType;
-  s.printerPort = l.printerPort;
-  std::copy(l.tabStops.begin(), l.tabStops.end(), s.tabStops.begin());
-  s.rulerLine = l.rulerLine;
-  s.saveLayout = l.saveLayout;
 }
 
 void applyLayout(EditorState& s, const std::string& line) {

@@ -8,6 +8,7 @@
 #include "files/document_format.h"
 #include "files/loader.h"
 #include "files/name_field.h"
+#include "files/state_layout.h"
 #include "platform/files.h"
 #include "platform/safe_save.h"
 #include "ui/help_viewer.h"
@@ -21,17 +22,6 @@ namespace {
 const KeyCode kEnter(1, '\r');
 const KeyCode kEsc(1, '\x1B');
 
-DocumentLayout layoutOf(const EditorState& s) {
-  DocumentLayout l;
-  l.leftMargin = s.leftMargin;
-  l.rightMargin = s.rightMargin;
-  l.topMargin = s.topMargin;
-  l.linesPerPage = s.linesPerPage;
-  l.paperType = s.paperType;
-  l.printerPort = s.printerPort;
-  l.tabStops = s.tabStops;
-  return l;
-}
 
 int plainIndent(const EditorState& s) {
   return s.saveLayout == "N" && s.config.keepMarginOnPlainSave == "J" ? s.leftMargin : 0;
