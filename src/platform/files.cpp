@@ -130,24 +130,8 @@ int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::str
 int readTextLines(const DriveTable& drives, const std::string& dosPath,
                   std::vector<std::string>& lines) {
   lines.clear();
-  const std::optional<std::string> host = drives.toHost(dosPath);
-  if (!host) return 68;
-  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errnoToRuntimeError(errno, false, *host);
   std::string bytes;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return errnoToRuntimeError(err, false);
-    }
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  if (int err = readFileBytes(drives, dosPath, bytes)) return err;
 
   // Ctrl+Z marks the end of a text; what follows it is not text.
   const size_t end = bytes.find('\x1A');
