@@ -46,26 +46,6 @@ int terminalColour(int cga, ColourMode mode) {
   return -1;
 }
 
-int pairNumber(int fg, int bg, ColourMode mode) {
-  fg &= 15;
-  bg &= 7;
-  switch (mode) {
-    case ColourMode::Mono: return 0;
-    // 64 pairs, 0 among them: white on black is pair 0, which is made white
-    // on black, so that every combination gets one.
-    case ColourMode::Basic8: return (bg * 8 + (fg & 7)) ^ 7;
-    default: return 1 + fg + 16 * bg;
-  }
-}
-
-int pairsNeeded(ColourMode mode) {
-  switch (mode) {
-    case ColourMode::Mono: return 0;
-    case ColourMode::Basic8: return 64;
-    default: return 128;
-  }
-}
-
 CellLook cellLook(uint8_t attribute, ColourMode mode) {
   const int fg = attribute & 15;
   const int bg = (attribute >> 4) & 7;
@@ -81,7 +61,6 @@ CellLook cellLook(uint8_t attribute, ColourMode mode) {
     look.hidden = fg == 0 && bg == 0;
     return look;
   }
-  look.pair = pairNumber(fg, bg, mode);
   look.bold = mode == ColourMode::Basic8 && (fg & 8) != 0;
   return look;
 }

@@ -23,15 +23,8 @@ uint32_t cgaRgb(int cga);
 // The colour number to give curses for a CGA colour in a mode.
 int terminalColour(int cga, ColourMode mode);
 
-// Colour pair of a foreground 0..15 and background 0..7. Pair 0 is the
-// terminal's default except in Basic8, where it is made white on black.
-int pairNumber(int fg, int bg, ColourMode mode);
-// Number of pairs the mode installs (from 1 up, Basic8 from 0).
-int pairsNeeded(ColourMode mode);
-
-// Look of one cell: colour pair and curses attributes.
+// Look of one cell beyond its colours: the attributes a terminal shows.
 struct CellLook {
-  int pair = 0;
   bool bold = false;
   bool reverse = false;
   bool underline = false;

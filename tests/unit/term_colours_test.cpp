@@ -56,43 +56,26 @@ TEST(TermColours, ModeFromWhatTheTerminalOffers) {
         << c.colours << "/" << c.pairs << " no colour " << c.noColour;
 }
 
-TEST(TermColours, EveryCombinationHasItsOwnPairWithinTheLimit) {
-  for (ColourMode mode : {ColourMode::Basic8, ColourMode::Basic16, ColourMode::Palette256, ColourMode::Direct}) {
-    std::set<int> pairs;
-    const int fgCount = mode == ColourMode::Basic8 ? 8 : 16;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < fgCount; ++fg) {
-        const int p = pairNumber(fg, bg, mode);
-        EXPECT_TRUE(pairs.insert(p).second) << fg << "/" << bg;
-        EXPECT_GE(p, mode == ColourMode::Basic8 ? 0 : 1);
-        EXPECT_LE(p, pairsNeeded(mode) - (mode == ColourMode::Basic8 ? 1 : 0));
-      }
-  }
-  // Basic8: pair 0 (fixed white on black) is white on black.
-  EXPECT_EQ(pairNumber(7, 0, ColourMode::Basic8), 0);
-}
-
 TEST(TermColours, CellLookPerMode) {
   struct Case {
     uint8_t attr;
     ColourMode mode;
     CellLook look;
   } cases[] = {
-      // pair, bold, reverse, underline, blink, hidden
-      {0x1E, ColourMode::Palette256, {1 + 14 + 16, false, false, false, false, false}},
-      {0x9E, ColourMode::Palette256, {1 + 14 + 16, false, false, false, true, false}},
-      {0x1E, ColourMode::Basic8, {(8 + 6) ^ 7, true, false, false, false, false}},
-      {0x07, ColourMode::Mono, {0, false, false, false, false, false}},
-      {0x70, ColourMode::Mono, {0, false, true, false, false, false}},
-      {0x0F, ColourMode::Mono, {0, true, false, false, false, false}},
-      {0x01, ColourMode::Mono, {0, false, false, true, false, false}},
-      {0x00, ColourMode::Mono, {0, false, false, false, false, true}},
-      {0x87, ColourMode::Mono, {0, false, false, false, true, false}},
+      // bold, reverse, underline, blink, hidden
+      {0x1E, ColourMode::Palette256, {false, false, false, false, false}},
+      {0x9E, ColourMode::Palette256, {false, false, false, true, false}},
+      {0x1E, ColourMode::Basic8, {true, false, false, false, false}},
+      {0x07, ColourMode::Mono, {false, false, false, false, false}},
+      {0x70, ColourMode::Mono, {false, true, false, false, false}},
+      {0x0F, ColourMode::Mono, {true, false, false, false, false}},
+      {0x01, ColourMode::Mono, {false, false, true, false, false}},
+      {0x00, ColourMode::Mono, {false, false, false, false, true}},
+      {0x87, ColourMode::Mono, {false, false, false, true, false}},
   };
   for (const Case& c : cases) {
     const CellLook l = cellLook(c.attr, c.mode);
     const int m = static_cast<int>(c.mode);
-    EXPECT_EQ(l.pair, c.look.pair) << int(c.attr) << " mode " << m;
     EXPECT_EQ(l.bold, c.look.bold) << int(c.attr) << " mode " << m;
     EXPECT_EQ(l.reverse, c.look.reverse) << int(c.attr) << " mode " << m;
     EXPECT_EQ(l.underline, c.look.underline) << int(c.attr) << " mode " << m;
