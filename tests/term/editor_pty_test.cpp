@@ -14,6 +14,7 @@
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/term_colours.h"
+#include "editor_fixture.h"
 #include "pty.h"
 
 namespace {
@@ -21,51 +22,15 @@ namespace {
 using namespace orv;
 using orvtest::PtySession;
 using orvtest::TempDir;
+using orvtest::kProgramDir;
 using orvtest::visible;
 
-const std::string kProgramDir = std::string(ORV_SOURCE_DIR) + "/data";
-
-class EditorPty : public testing::Test {
+class EditorPty : public orvtest::EditorPtyTest {
  protected:
-  TempDir cwd;
-  std::string keyLog = cwd.path() + "/keys.log";
-  PtySession pty;
-
   void SetUp() override {
-    pty.spawn(ORV_BINARY, {},
-              {{"TERM", "xterm-256color"},
-               {"LANG", "C.UTF-8"},
-               {"LC_ALL", ""},
-               {"NO_COLOR", ""},
-               {"ORVELLED", kProgramDir},
-               {"ORVELLED_KEYLOG", keyLog},
-               {"ORVELLED_MEM", "16M"}},
-              cwd.path());
-    ASSERT_TRUE(pty.waitFor(
-        [&] {
-          return pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0 &&
-                 pty.rowText(25).find_first_not_of(' ') != std::string::npos;
-        },
-        5000))
-        << "no start screen:\n"
-        << screenText() << visible(pty.output().substr(0, 400));
+    startEditor(true);
+    if (HasFatalFailure()) return;
     pty.waitQuiet(30, 2000);
-  }
-
-  std::string screenText() {
-    std::string s;
-    for (int r = 1; r <= kRows; ++r) s += pty.rowText(r) + "\n";
-    return s;
-  }
-
-  bool screenShows(const std::string& text) { return screenText().find(text) != std::string::npos; }
-
-  // Ends the editor with Alt+X and answers a question about saving with N.
-  std::optional<int> quit() {
-    pty.send("\x1bx");
-    pty.waitFor([&] { return pty.ended() || screenShows("abspeichern"); }, 2000);
-    if (!pty.ended() && screenShows("abspeichern")) pty.send("N");
-    return pty.waitExit(2000);
   }
 };
 

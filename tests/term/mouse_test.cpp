@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/video_memory.h"
+#include "editor_fixture.h"
 #include "pty.h"
 
 namespace {
@@ -16,54 +17,24 @@ using orvtest::PtySession;
 using orvtest::TempDir;
 using orvtest::visible;
 
-const std::string kProgramDir = std::string(ORV_SOURCE_DIR) + "/data";
-
 std::string press(int row, int col) { return "\x1b[<0;" + std::to_string(col) + ";" + std::to_string(row) + "M"; }
 std::string dragTo(int row, int col) { return "\x1b[<32;" + std::to_string(col) + ";" + std::to_string(row) + "M"; }
 std::string release(int row, int col) { return "\x1b[<0;" + std::to_string(col) + ";" + std::to_string(row) + "m"; }
 std::string click(int row, int col) { return press(row, col) + release(row, col); }
 
-class MousePty : public testing::Test {
+class MousePty : public orvtest::EditorPtyTest {
  protected:
-  TempDir cwd;
-  PtySession pty;
-
   void SetUp() override {
-    pty.spawn(ORV_BINARY, {},
-              {{"TERM", "xterm-256color"},
-               {"LANG", "C.UTF-8"},
-               {"LC_ALL", ""},
-               {"NO_COLOR", ""},
-               {"ORVELLED", kProgramDir},
-               {"ORVELLED_MEM", "16M"}},
-              cwd.path());
-    ASSERT_TRUE(pty.waitFor(
-        [&] {
-          return pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0 &&
-                 pty.rowText(25).find_first_not_of(' ') != std::string::npos;
-        },
-        5000))
-        << "no start screen:\n"
-        << screenText() << visible(pty.output().substr(0, 400));
+    startEditor(false);
+    if (HasFatalFailure()) return;
     ASSERT_NE(pty.output().find("\x1b[?1002h"), std::string::npos) << "no mouse reports asked for";
     pty.waitQuiet(30, 2000);
   }
 
   void TearDown() override {
     if (pty.ended()) return;
-    pty.send("\x1bx");
-    pty.waitFor([&] { return pty.ended() || screenShows("abspeichern"); }, 2000);
-    if (!pty.ended() && screenShows("abspeichern")) pty.send("N");
-    EXPECT_EQ(pty.waitExit(2000), std::optional<int>(0));
+    EXPECT_EQ(quit(), std::optional<int>(0));
   }
-
-  std::string screenText() {
-    std::string s;
-    for (int r = 1; r <= kRows; ++r) s += pty.rowText(r) + "\n";
-    return s;
-  }
-
-  bool screenShows(const std::string& text) { return screenText().find(text) != std::string::npos; }
 
   bool rowShows(int row, const std::string& text) {
     return pty.waitFor([&] { return pty.rowText(row).find(text) != std::string::npos; }, 2000);
