@@ -159,6 +159,7 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
     const int wait = static_cast<int>(std::max<long long>(left.count(), 0));
     wint_t ch = 0;
     int got = ERR;
+    const auto readStart = Clock::now();
     if (lookahead) {
       got = lookahead->got;
       ch = lookahead->ch;
@@ -171,13 +172,18 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
     if (got == ERR) {
       const int err = errno;
       if (term::pendingSignalEvent() != term::SignalEvent::None) continue;
-      // A read that ends before its time without a key: the terminal may
-      // be gone.
-      const bool early = wait > 0 && Clock::now() < deadline && err != EINTR;
+      // A read that ends well before its time without a key: the terminal
+      // may be gone. Curses' timeouts often end a little early, so only a
+      // read that did not last half its time counts, and only runs of such
+      // reads: an idle editor must never take itself for hung up.
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - readStart);
+      const bool early = wait > 0 && elapsed.count() * 2 < wait && err != EINTR;
       if ((early || err == EIO) && inputLost(err)) {
         lost = true;
         continue;
       }
+      if (!early) fruitlessReads = 0;
       if (Clock::now() >= deadline) return ev;
       continue;
     }

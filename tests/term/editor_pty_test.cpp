@@ -82,6 +82,18 @@ TEST_F(EditorPty, StartScreenIsTheVideoMemoryCellForCell) {
   EXPECT_EQ(quit(), std::optional<int>(0));
 }
 
+// An editor left alone must keep running: curses' key timeouts that end a
+// little early once added up until the editor took the terminal for gone
+// and ended after about twenty idle seconds.
+TEST_F(EditorPty, IdleEditorKeepsRunning) {
+  pty.pump(25000);
+  ASSERT_FALSE(pty.ended()) << "the editor ended while idle:\n" << screenText();
+  pty.send("da");
+  EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("da") != std::string::npos; }, 2000))
+      << screenText();
+  EXPECT_EQ(quit(), std::optional<int>(0));
+}
+
 TEST_F(EditorPty, TypedCharacterChangesOnlyItsCellsAndSendsLittle) {
   auto snapshot = [&] {
     std::vector<orvtest::Cell> cells;
