@@ -128,6 +128,6 @@ inline void setModified(EditorState& s) { s.modified = 1; }
 int64_t freeTextMemory(const EditorState& s);
 // True while at least 15000 bytes remain for text.
 bool hasRoom(const EditorState& s);
-inline const std::string& curLineText(const EditorState& s) { return s.buffer.line(s.curLine); }
+inline LineView curLineText(const EditorState& s) { return s.buffer.line(s.curLine); }
 
 }  // namespace orv

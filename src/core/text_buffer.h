@@ -2,17 +2,49 @@
 // left-margin blanks. Capacity is fixed at start-up; storage grows with the
 // text, and every line beyond what is stored reads as empty. Only this file
 // knows how lines are kept.
+//
+// The characters of all lines live in large chunks; each line is one packed
+// 8-byte record (where in which chunk, how long). A changed line is written
+// behind the last one and its old bytes count as waste until the chunks are
+// compacted, which happens when the waste passes a bound. Nothing is
+// allocated per line, so a 100 MB document costs little more than its bytes.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
 
+// A line as the buffer hands it out: a view of its characters, valid until
+// the next change of the buffer, that turns into a std::string where one is
+// asked for (a copy, which then no longer depends on the buffer).
+class LineView : public std::string_view {
+ public:
+  using std::string_view::string_view;
+  LineView(std::string_view v) : std::string_view(v) {}
+  operator std::string() const { return std::string(data(), size()); }
+  std::string str() const { return std::string(data(), size()); }
+};
+
+// Joining lines into new text reads as it did with strings.
+inline std::string operator+(const LineView& a, std::string_view b) { return a.str().append(b); }
+inline std::string operator+(const LineView& a, const char* b) { return a.str().append(b); }
+inline std::string operator+(std::string a, const LineView& b) { return a.append(b); }
+inline std::string operator+(const char* a, const LineView& b) { return std::string(a).append(b); }
+inline std::string operator+(const LineView& a, const LineView& b) { return a.str().append(b); }
+
 class TextBuffer {
  public:
-  // Bookkeeping charged per stored line on top of its characters.
-  static constexpr int64_t kLineOverhead = 32;
+  // Bookkeeping charged per stored line on top of its characters: the
+  // record itself.
+  static constexpr int64_t kLineOverhead = 8;
+
+  TextBuffer();
+  ~TextBuffer();
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
 
   // Empties the buffer and fixes the capacity (maxLines + 20 elements).
   void reset(int32_t maxLines);
@@ -25,13 +57,16 @@ class TextBuffer {
   int32_t lineCount = 1;
 
   // Line n; empty for any n beyond the stored text or outside 1..capacity.
-  const std::string& line(int32_t n) const;
-  // Stores s as line n (ignored outside 1..capacity).
-  void setLine(int32_t n, std::string s);
+  // The view is valid until the next change of the buffer.
+  LineView line(int32_t n) const;
+  std::string lineCopy(int32_t n) const { return std::string(line(n)); }
+  // Stores s as line n (ignored outside 1..capacity). s may be a view into
+  // this buffer.
+  void setLine(int32_t n, std::string_view s);
   int32_t length(int32_t n) const { return static_cast<int32_t>(line(n).size()); }
 
   // Lines n..lineCount move one up (into n+1..lineCount+1); s goes to n.
-  void insertLine(int32_t n, std::string s);
+  void insertLine(int32_t n, std::string_view s);
   // Removes count lines from n; later lines up to lineCount move down and
   // the freed elements at the end become empty.
   void deleteLines(int32_t n, int32_t count);
@@ -42,32 +77,42 @@ class TextBuffer {
   void dropFront(int32_t n, size_t count);
 
   // Makes room for about lines stored lines at once, so that loading a big
-  // file does not move the lines again and again; only a hint.
+  // file does not move the records again and again; only a hint.
   void reserve(int32_t lines);
 
   // Number of the last line that is not empty (0 for none).
   int32_t lastTextLine() const { return static_cast<int32_t>(stored()); }
 
-  // Bytes the text uses: characters plus a fixed cost per stored line.
-  int64_t bytesUsed() const { return chars_ + kLineOverhead * static_cast<int64_t>(stored()); }
+  // Bytes the text uses: characters plus the record of every stored line.
+  // Waste left by edits is bounded by compaction and not charged.
+  int64_t bytesUsed() const { return live_ + kLineOverhead * static_cast<int64_t>(stored()); }
+  // Bytes of the chunks that no line uses any more (for tests).
+  int64_t wasteBytes() const { return allocatedUsed_ - live_; }
 
  private:
-  // The stored lines (element 0 is line 1) with a gap of unused elements at
-  // gap_, so that inserting and deleting near the last change - as re-breaking
-  // a long text does, line after line - moves only the lines in between.
-  std::vector<std::string> store_;
+  struct Chunk;
+  // Records (element 0 is line 1) with a gap at gap_, so that inserting and
+  // deleting near the last change moves only the records in between.
+  std::vector<uint64_t> recs_;
   size_t gap_ = 0;
   size_t gapLen_ = 0;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  size_t appendChunk_ = SIZE_MAX;
   int32_t maxLines_ = 0;
-  int64_t chars_ = 0;
+  int64_t live_ = 0;            // bytes of all stored lines
+  int64_t allocatedUsed_ = 0;   // bytes written into chunks still held
 
-  size_t stored() const { return store_.size() - gapLen_; }
-  std::string& at(size_t k) { return store_[k < gap_ ? k : k + gapLen_]; }
-  const std::string& at(size_t k) const { return store_[k < gap_ ? k : k + gapLen_]; }
+  size_t stored() const { return recs_.size() - gapLen_; }
+  uint64_t& rec(size_t k) { return recs_[k < gap_ ? k : k + gapLen_]; }
+  uint64_t rec(size_t k) const { return recs_[k < gap_ ? k : k + gapLen_]; }
+  std::string_view view(uint64_t r) const;
+  uint64_t store(std::string_view s);  // writes s, returns its record
+  void release(uint64_t r);            // the bytes of r become waste
+  void maybeCompact();
   void moveGap(size_t to);
-  void insertAt(size_t k);   // an empty element at k
+  void insertAt(size_t k);             // an empty record at k
   void eraseAt(size_t k, size_t count);
-  void growTo(size_t n);     // empty elements appended up to n
+  void growTo(size_t n);               // empty records appended up to n
   void trimTail();
 };
 

@@ -25,9 +25,9 @@ struct CursorAfterWrap {
   int32_t linesNeeded = 0;
 };
 
-const std::string& plannedLine(const EditorState& s, const WrapPlan& plan, int32_t n) {
+LineView plannedLine(const EditorState& s, const WrapPlan& plan, int32_t n) {
   const size_t k = static_cast<size_t>(n - plan.first);
-  return k < plan.lines.size() ? plan.lines[k] : s.buffer.line(n);
+  return k < plan.lines.size() ? LineView(plan.lines[k]) : s.buffer.line(n);
 }
 
 // Where the cursor goes once the plan is applied: after the typed character,

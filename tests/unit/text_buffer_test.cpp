@@ -126,3 +126,117 @@ TEST(TextBuffer, LastTextLineAndReserve) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// The plain model of the buffer: one string per element, moved as the
+// buffer's operations say.
+struct ModelBuffer {
+  std::vector<std::string> m;  // element 0 unused
+  int32_t cap;
+  explicit ModelBuffer(int32_t capacity) : m(static_cast<size_t>(capacity) + 1), cap(capacity) {}
+  int32_t lastText() const {
+    for (int32_t n = cap; n >= 1; --n)
+      if (!m[n].empty()) return n;
+    return 0;
+  }
+  void insert(int32_t n, int32_t lineCount, const std::string& s) {
+    if (n < 1 || n > cap) return;
+    const int32_t moving = std::clamp(lineCount, 0, cap - 1);
+    if (n <= moving)
+      for (int32_t j = moving; j >= n; --j) m[j + 1] = m[j];
+    m[n] = s;
+  }
+  void remove(int32_t n, int32_t count, int32_t lineCount) {
+    if (n < 1 || count <= 0) return;
+    int32_t end = std::min(std::max(lineCount, n - 1 + count), lastText());
+    if (n > end) return;
+    const int32_t last = std::min(n - 1 + count, end);
+    const int32_t gone = last - n + 1;
+    for (int32_t j = n; j + gone <= end; ++j) m[j] = m[j + gone];
+    for (int32_t j = end - gone + 1; j <= end; ++j) m[j].clear();
+  }
+};
+
+// Random edits, from short lines to lines of their own chunk, checked
+// against the model after every step; enough changes to compact many times.
+TEST(TextBuffer, RandomEditsMatchAPlainModel) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    uint32_t x = seed * 2654435761u;
+    auto rnd = [&x](uint32_t n) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      return n == 0 ? 0u : x % n;
+    };
+    const int32_t maxLines = 60;
+    TextBuffer b;
+    b.reset(maxLines);
+    ModelBuffer want(b.capacity());
+    auto text = [&]() {
+      const uint32_t kind = rnd(20);
+      size_t len = kind == 0 ? 0 : kind == 1 ? 600000 + rnd(1000) : kind == 2 ? 200000 + rnd(1000) : rnd(90);
+      std::string s(len, 'a');
+      for (size_t i = 0; i < len; i += 1 + rnd(50)) s[i] = static_cast<char>('a' + rnd(26));
+      return s;
+    };
+    for (int step = 0; step < 3000; ++step) {
+      b.lineCount = std::clamp<int32_t>(b.lastTextLine() + static_cast<int32_t>(rnd(4)), 1, maxLines);
+      const int32_t n = 1 + static_cast<int32_t>(rnd(static_cast<uint32_t>(b.capacity() + 2)));
+      switch (rnd(6)) {
+        case 0: {
+          std::string s = text();
+          b.setLine(n, s);
+          if (n <= want.cap) want.m[n] = s;
+          break;
+        }
+        case 1: {
+          std::string s = text();
+          b.insertLine(n, s);
+          want.insert(n, b.lineCount, s);
+          break;
+        }
+        case 2: {
+          const int32_t count = static_cast<int32_t>(rnd(5));
+          want.remove(n, count, b.lineCount);
+          b.deleteLines(n, count);
+          break;
+        }
+        case 3: {
+          const size_t k = rnd(60);
+          b.keepFront(n, k);
+          if (n <= want.cap && k < want.m[n].size()) want.m[n].resize(k);
+          break;
+        }
+        case 4: {
+          const size_t k = rnd(60);
+          b.dropFront(n, k);
+          if (n <= want.cap) want.m[n].erase(0, std::min(k, want.m[n].size()));
+          break;
+        }
+        default: {
+          // A line stored from a view of another line of the same buffer.
+          const int32_t from = 1 + static_cast<int32_t>(rnd(static_cast<uint32_t>(b.capacity())));
+          const size_t cut = std::min<size_t>(rnd(3), b.line(from).size());
+          b.setLine(n, b.line(from).substr(cut));
+          if (n <= want.cap) want.m[n] = want.m[from].substr(cut);
+          break;
+        }
+      }
+      int64_t chars = 0;
+      for (int32_t k = 1; k <= want.cap; ++k) {
+        ASSERT_EQ(b.line(k), want.m[k]) << "step " << step << " line " << k;
+        chars += static_cast<int64_t>(want.m[k].size());
+      }
+      ASSERT_EQ(b.line(want.cap + 1), "");
+      ASSERT_EQ(b.lastTextLine(), want.lastText()) << "step " << step;
+      ASSERT_EQ(b.bytesUsed(), chars + TextBuffer::kLineOverhead * want.lastText());
+      ASSERT_LE(b.wasteBytes(), 256 * 1024 + chars / 8 + (1 << 20)) << "step " << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv
