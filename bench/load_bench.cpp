@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/program_flow.h"
+#include "app/program_flow.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/program_flow.h"
+#include "app/program_flow.h"
 #include "platform/machine.h"
 #include "platform/terminal_backend.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "config/key_codes.h"
-#include "core/program_flow.h"
+#include "core/control_flow.h"
 #include "core/string_helpers.h"
 #include "platform/files.h"
 #include "ui/runtime_errors.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "config/key_codes.h"
+#include "platform/keys.h"
 #include "core/string_helpers.h"
 
 namespace orv {

@@ -3,9 +3,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "config/editor_config.h"
+#include "core/editor_config.h"
 #include "core/text_buffer.h"
 #include "platform/machine.h"
 
@@ -18,6 +19,18 @@ struct CarriedValues {
   std::string documentPassword;
   std::string loadName;
   int noAutoLoad = 0;
+};
+
+struct EditorState;
+
+// What the layers below reach of the app layer on top: it installs these
+// when it builds the editor; empty ones do nothing.
+struct AppHooks {
+  // A keyboard trap (15..21) pressed while the hot keys are on.
+  std::function<void(EditorState&, int trap)> hotKey;
+  // A click on the main screen (context "basix") at (row, col); may set
+  // key to the key the click stands for.
+  std::function<void(EditorState&, KeyCode& key, int row, int col)> mainScreenClick;
 };
 
 struct EditorState {
@@ -110,6 +123,7 @@ struct EditorState {
   std::array<std::string, 10> externalPrograms;
 
   // Run-time machinery.
+  AppHooks hooks;
   bool hotKeysOn = false;      // the seven keyboard traps
   bool clockOn = false;        // the 20-second clock event
   double nextClockTime = 0;    // seconds since midnight of the next tick

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/key_wait.h"
+#include "ui/key_wait.h"
 #include "core/string_helpers.h"
 #include "platform/dir_listing.h"
 #include "ui/window_services.h"

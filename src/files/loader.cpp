@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "config/key_codes.h"
+#include "platform/keys.h"
 #include "core/display.h"
-#include "core/editing.h"
-#include "core/program_flow.h"
-#include "core/reflow.h"
+#include "edit/editing.h"
+#include "core/control_flow.h"
+#include "edit/reflow.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/name_field.h"

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "config/key_codes.h"
-#include "core/key_wait.h"
+#include "platform/keys.h"
+#include "ui/key_wait.h"
 #include "core/string_helpers.h"
 #include "files/document_format.h"
 #include "files/loader.h"

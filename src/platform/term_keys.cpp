@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "config/key_codes.h"
+#include "platform/keys.h"
 #include "platform/cp437.h"
 
 namespace orv::term {

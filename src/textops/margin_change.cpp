@@ -1,7 +1,7 @@
 #include "textops/margin_change.h"
 
 #include "core/display.h"
-#include "core/editing.h"
+#include "edit/editing.h"
 
 namespace orv {
 

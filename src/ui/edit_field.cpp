@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "config/key_codes.h"
-#include "core/key_wait.h"
+#include "platform/keys.h"
+#include "ui/key_wait.h"
 #include "ui/help_viewer.h"
 
 namespace orv {

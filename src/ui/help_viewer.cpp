@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "config/key_codes.h"
-#include "core/key_wait.h"
+#include "platform/keys.h"
+#include "ui/key_wait.h"
 #include "platform/files.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/display.h"
-#include "core/key_wait.h"
+#include "ui/key_wait.h"
 #include "core/string_helpers.h"
 #include "ui/help_viewer.h"
 

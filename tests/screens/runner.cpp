@@ -36,7 +36,7 @@
 #include <sstream>
 
 #include "core/display.h"
-#include "core/program_flow.h"
+#include "app/program_flow.h"
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/key_notation.h"

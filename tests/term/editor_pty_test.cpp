@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/program_flow.h"
+#include "app/program_flow.h"
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"

@@ -7,7 +7,7 @@
 #include "config/config_file.h"
 #include "config/key_codes.h"
 #include "core/editor_state.h"
-#include "core/program_flow.h"
+#include "app/program_flow.h"
 #include "editor_fixture.h"
 #include "scratch_fs.h"
 #include "ui/runtime_errors.h"

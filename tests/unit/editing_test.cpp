@@ -1,4 +1,4 @@
-#include "core/editing.h"
+#include "edit/editing.h"
 
 #include <gtest/gtest.h>
 

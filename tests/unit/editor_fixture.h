@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_hooks.h"
 #include "core/editor_state.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
@@ -59,7 +60,9 @@ inline MachineSetup mappedDrives(const std::string& drives, const std::string& h
 // a HeadlessBackend that records or fakes more.
 template <class Backend = HeadlessBackend>
 struct TestEditor {
-  explicit TestEditor(const MachineSetup& setup = {}) : machine(backend, setup), s(machine) {}
+  explicit TestEditor(const MachineSetup& setup = {}) : machine(backend, setup), s(machine) {
+    installAppHooks(s);
+  }
   TestEditor(const TestEditor&) = delete;
   TestEditor& operator=(const TestEditor&) = delete;
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <random>
 
-#include "core/editing.h"
-#include "core/program_flow.h"
+#include "edit/editing.h"
+#include "app/program_flow.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/name_field.h"

@@ -1,4 +1,4 @@
-#include "config/mouse_input.h"
+#include "ui/mouse_input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "config/key_codes.h"
 #include "core/display.h"
-#include "core/key_wait.h"
+#include "ui/key_wait.h"
 #include "editor_fixture.h"
 #include "platform/key_notation.h"
 #include "ui/window_services.h"

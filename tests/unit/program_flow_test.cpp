@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/program_flow.h"
+#include "app/program_flow.h"
 
 namespace orv {
 namespace {

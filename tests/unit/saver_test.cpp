@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/key_wait.h"
-#include "core/program_flow.h"
+#include "ui/key_wait.h"
+#include "app/program_flow.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/loader.h"
@@ -301,7 +301,7 @@ TEST_F(SaverTest, RescueCopyOnHangupAndTerminate) {
     s.documentPassword = c.password;
     s.saveLayout = "J";
     backend_.lost = c.event;
-    EXPECT_THROW(waitForKey(s), ProgramEnd);
+    EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
     backend_.lost = InputEvent::Kind::None;
     for (const std::string& f : c.existing) EXPECT_EQ(readBytes(host(f)), "alt") << f;
 
@@ -326,7 +326,7 @@ TEST_F(SaverTest, NoRescueCopyForAnUnchangedText) {
   EditorState& s = editor({"Text"});
   s.modified = 0;
   backend_.lost = InputEvent::Kind::Hangup;
-  EXPECT_THROW(waitForKey(s), ProgramEnd);
+  EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
   EXPECT_TRUE(fs::is_empty(root_));
 }
 
@@ -336,7 +336,7 @@ TEST_F(SaverTest, RescueCopyGoesToTheProgramDirectoryWhenTheDocumentsIsGone) {
   s.docPath = "D:\\WEG\\BRIEF.TXT";
   s.helpPath = "D:\\PROG\\ORVELLED.DOC";
   backend_.lost = InputEvent::Kind::Hangup;
-  EXPECT_THROW(waitForKey(s), ProgramEnd);
+  EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
   EXPECT_EQ(splitDocumentLines(readBytes(host("prog/BRIEF.SAV"))), (Lines{"Text"}));
 }
 

@@ -4,7 +4,7 @@
 
 #include "config/key_codes.h"
 #include "core/display.h"
-#include "core/key_wait.h"
+#include "ui/key_wait.h"
 #include "editor_fixture.h"
 #include "platform/key_notation.h"
 

@@ -1,14 +1,14 @@
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 
 #include <functional>
 
-#include "config/key_codes.h"
+#include "platform/keys.h"
 #include "core/cursor_commands.h"
 #include "core/display.h"
-#include "core/editing.h"
-#include "core/key_wait.h"
-#include "core/program_flow.h"
-#include "core/self_check.h"
+#include "edit/editing.h"
+#include "ui/key_wait.h"
+#include "app/program_flow.h"
+#include "app/self_check.h"
 #include "files/loader.h"
 #include "files/saver.h"
 #include "textops/block_marking.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "core/display.h"
-#include "core/editing.h"
-#include "core/word_wrap.h"
+#include "edit/editing.h"
+#include "edit/word_wrap.h"
 
 namespace orv {
 

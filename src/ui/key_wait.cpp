@@ -1,10 +1,10 @@
-#include "core/key_wait.h"
+#include "ui/key_wait.h"
 
-#include "config/key_codes.h"
-#include "config/mouse_input.h"
-#include "core/main_loop.h"
-#include "core/program_flow.h"
-#include "files/saver.h"
+#include <cstdio>
+
+#include "core/control_flow.h"
+#include "platform/keys.h"
+#include "ui/mouse_input.h"
 
 namespace orv {
 
@@ -14,13 +14,28 @@ constexpr int kPollMs = 50;
 // each click; a full wait for input on top would slow the repeat down.
 constexpr int kHeldPollMs = 5;
 constexpr double kClockPeriod = 20.0;
+
+std::string twoDigits(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
+  return buf;
+}
+
 }  // namespace
 
-void endOnSignal(EditorState& s) {
-  // Nobody can answer a question now, so a changed text goes to a rescue
-  // copy first.
-  writeRescueCopy(s);
-  throw ProgramEnd{1};
+void endOnSignal(EditorState&) { throw TerminalLost{}; }
+
+void clockEvent(EditorState& s) {
+  Screen& sc = s.screen();
+  const CursorState saved = sc.cursor;
+  const LocalDateTime t = s.machine.backend.now();
+  sc.color(s.colours.colorKeyName, s.colours.colorFrame);
+  sc.printAt(1, 65, twoDigits(t.day) + "." + twoDigits(t.month) + "." + twoDigits(t.year) + "  " +
+                        twoDigits(t.hour) + ":" + twoDigits(t.minute));
+  // The screen saver, an accessory above this layer, will join through a
+  // hook the app installs.
+  sc.color(s.colours.colorText, s.colours.colorBackground);
+  sc.cursor = saved;
 }
 
 void serviceClock(EditorState& s) {
@@ -55,7 +70,7 @@ KeyCode readKey(EditorState& s) {
   }
   if (ev.key.hotKey != 0) {
     if (s.hotKeysOn) {
-      runHotKey(s, ev.key.hotKey);
+      if (s.hooks.hotKey) s.hooks.hotKey(s, ev.key.hotKey);
       return {};
     }
     // A trap that is off does not remember the press; Shift+arrows still

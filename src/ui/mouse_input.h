@@ -1,7 +1,7 @@
 // The mouse: a click becomes the key that the screen under the pointer would
 // get from the keyboard for the same action, chosen by the screen context
-// (helpTopic). On the main screen a few clicks act directly: placing the
-// cursor, the scroll bar and dragging a margin in the ruler.
+// (helpTopic). The main screen's own clicks belong to the app layer, which
+// installs them as a hook (app/main_screen_clicks).
 #pragma once
 #include "core/editor_state.h"
 

@@ -1,4 +1,4 @@
-#include "core/self_check.h"
+#include "app/self_check.h"
 
 #include <sys/stat.h>
 

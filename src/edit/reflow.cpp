@@ -1,11 +1,11 @@
 // Re-breaking whole ranges of lines at a width: after loading, after margin
 // changes and for the block format command.
-#include "core/reflow.h"
+#include "edit/reflow.h"
 
 #include <string_view>
 
-#include "core/editing.h"
-#include "core/word_wrap.h"
+#include "edit/editing.h"
+#include "edit/word_wrap.h"
 
 namespace orv {
 

@@ -16,10 +16,13 @@ KeyCode readKey(EditorState& s);
 KeyCode waitForKey(EditorState& s);
 // Blocks until a keyboard key arrives (mouse clicks ignored).
 KeyCode waitForKeyboard(EditorState& s);
+// Date and time in the top row.
+void clockEvent(EditorState& s);
 // Runs the clock event when it is due.
 void serviceClock(EditorState& s);
 // The terminal is gone or the system asks the editor to end: every loop
-// that reads input itself ends the program through this.
+// that reads input itself ends the program through this (TerminalLost,
+// which the app layer answers).
 [[noreturn]] void endOnSignal(EditorState& s);
 
 }  // namespace orv

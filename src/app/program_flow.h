@@ -4,16 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "core/control_flow.h"
 #include "core/editor_state.h"
 
 namespace orv {
-
-struct ProgramEnd {
-  int status = 0;
-};
-struct RestartRequest {
-  CarriedValues carried;
-};
 
 struct RunHooks {
   // Called once the start-up sequence is done, before the main loop.
@@ -22,8 +16,10 @@ struct RunHooks {
 
 // Runs start-up and the main loop until the program ends; returns the exit status.
 int runEditor(Machine& machine, const RunHooks& hooks = {});
+// Runs body; a lost terminal ends it with the rescue copy of a changed text
+// and the end of the program (ProgramEnd with status 1).
+void rescueOnLostTerminal(EditorState& s, const std::function<void()>& body);
 void startupSequence(EditorState& s, const CarriedValues& carried);
-[[noreturn]] void restartEditor(const CarriedValues& carried);
 void exitEditor(EditorState& s);
 // The new-document command once the text may go: a restart in the program
 // directory that does not load the command-line document again.
@@ -41,7 +37,6 @@ CommandLine splitCommandLine(const std::string& tail);
 // A command-line word that names a host path rather than an option.
 bool looksLikeHostPath(const std::string& token);
 void parseCommandLine(EditorState& s);
-void clockEvent(EditorState& s);
 void readHolidayFile(EditorState& s, const std::string& path);
 
 }  // namespace orv

@@ -1,15 +1,16 @@
-#include "core/program_flow.h"
+#include "app/program_flow.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
 #include "config/config_file.h"
-#include "config/mouse_input.h"
+#include "app/app_hooks.h"
+#include "ui/mouse_input.h"
 #include "core/display.h"
-#include "core/key_wait.h"
-#include "core/main_loop.h"
-#include "core/self_check.h"
+#include "ui/key_wait.h"
+#include "app/main_loop.h"
+#include "app/self_check.h"
 #include "core/string_helpers.h"
 #include "files/loader.h"
 #include "files/saver.h"
@@ -81,12 +82,6 @@ const char* const kUsage[21] = {
   for (int i = 0; i < 21; ++i) sc.printAt(i + 1, 1, kUsage[i]);
   waitForKeyboard(s);
   throw ProgramEnd{1};
-}
-
-std::string twoDigits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", ((n % 100) + 100) % 100);
-  return buf;
 }
 
 }  // namespace
@@ -174,18 +169,6 @@ void parseCommandLine(EditorState& s) {
   }
   drawMainScreen(s);
   s.cmdFile = cl.fileName;
-}
-
-void clockEvent(EditorState& s) {
-  Screen& sc = s.screen();
-  const CursorState saved = sc.cursor;
-  const LocalDateTime t = s.machine.backend.now();
-  sc.color(s.colours.colorKeyName, s.colours.colorFrame);
-  sc.printAt(1, 65, twoDigits(t.day) + "." + twoDigits(t.month) + "." + twoDigits(t.year) + "  " +
-                        twoDigits(t.hour) + ":" + twoDigits(t.minute));
-  // The screen saver joins here once the accessories are built.
-  sc.color(s.colours.colorText, s.colours.colorBackground);
-  sc.cursor = saved;
 }
 
 void readHolidayFile(EditorState& s, const std::string& path) {
@@ -303,8 +286,6 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   s.hotKeysOn = true;                                // 24
 }
 
-void restartEditor(const CarriedValues& carried) { throw RestartRequest{carried}; }
-
 void startNewDocument(EditorState& s) {
   changeToDirectory(s, directoryOf(s.helpPath));
   CarriedValues carried;
@@ -322,14 +303,28 @@ void exitEditor(EditorState& s) {
   throw ProgramEnd{0};
 }
 
+void rescueOnLostTerminal(EditorState& s, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const TerminalLost&) {
+    // Nobody can answer a question now, so a changed text goes to a rescue
+    // copy first.
+    writeRescueCopy(s);
+    throw ProgramEnd{1};
+  }
+}
+
 int runEditor(Machine& machine, const RunHooks& hooks) {
   CarriedValues carried;
   for (;;) {
     EditorState s(machine);
+    installAppHooks(s);
     try {
-      startupSequence(s, carried);
-      if (hooks.afterStartup) hooks.afterStartup(s);
-      mainLoop(s);
+      rescueOnLostTerminal(s, [&] {
+        startupSequence(s, carried);
+        if (hooks.afterStartup) hooks.afterStartup(s);
+        mainLoop(s);
+      });
     } catch (const RestartRequest& r) {
       carried = r.carried;
     } catch (const ProgramEnd& e) {

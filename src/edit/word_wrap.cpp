@@ -1,10 +1,10 @@
-#include "core/word_wrap.h"
+#include "edit/word_wrap.h"
 
 #include <string.h>
 
 #include <algorithm>
 
-#include "core/editing.h"
+#include "edit/editing.h"
 #include "core/string_helpers.h"
 
 namespace orv {

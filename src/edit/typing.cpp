@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "core/display.h"
-#include "core/editing.h"
+#include "edit/editing.h"
 #include "core/string_helpers.h"
-#include "core/word_wrap.h"
+#include "edit/word_wrap.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "config/mouse_input.h"
+#include "ui/mouse_input.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/key_codes.h"
+#include "platform/keys.h"
 #include "core/display.h"
-#include "core/key_wait.h"
-#include "textops/margin_change.h"
+#include "ui/key_wait.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -17,11 +16,7 @@ namespace orv {
 namespace {
 
 const KeyCode kEsc = "\x1B";
-constexpr uint8_t kVertical = 0xB3;  // │
 constexpr uint8_t kHardBlank = 0xFF;  // pads names in the file list
-constexpr int kDragPollMs = 20;
-constexpr double kKeyLinePause = 0.2;
-constexpr double kArrowPause = 0.05;
 constexpr double kDialogPause = 0.2;
 
 // The first row of the windows that move with the status line.
@@ -194,145 +189,6 @@ void dialogClick(EditorState& s, KeyCode& key, int row, int col) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// The main editing screen.
-
-struct KeyLineZone {
-  int row, fromCol, toCol;
-  KeyCode EditorConfig::*key;
-};
-
-const KeyLineZone kKeyLineZones[] = {
-    {24, 2, 11, &EditorConfig::keyHelp},       {24, 14, 27, &EditorConfig::keySave},
-    {24, 30, 39, &EditorConfig::keyLoad},      {24, 42, 53, &EditorConfig::keyPrint},
-    {24, 56, 66, &EditorConfig::keyGraphics},  {24, 69, 79, &EditorConfig::keyMargins},
-    {25, 2, 15, &EditorConfig::keyBlockMark},  {25, 18, 33, &EditorConfig::keyStatusLine},
-    {25, 36, 54, &EditorConfig::keyCalculator}, {25, 57, 65, &EditorConfig::keyNewDoc},
-    {25, 68, 79, &EditorConfig::keyExit},
-};
-
-// The status buttons "B F I S A K", three columns each from column 43.
-KeyCode EditorConfig::*const kStatusButtons[] = {
-    &EditorConfig::keyBlockMenu, &EditorConfig::keyFormatMenu, &EditorConfig::keyInfoScreen,
-    &EditorConfig::keyPreview,   &EditorConfig::keyAsciiTable, &EditorConfig::keyCalendar,
-};
-
-void placeCursor(EditorState& s, int row, int col) {
-  if (row < s.curRow) {
-    s.curLine -= s.curRow - row;
-    s.curRow = row;
-  } else if (row > s.curRow) {
-    s.curLine += row - s.curRow;
-    s.curRow = row;
-    // Below the last line: the cursor goes to the last line instead.
-    const int32_t excess = s.curLine - s.buffer.lineCount;
-    if (excess > 0) {
-      s.curLine -= excess;
-      s.curRow -= static_cast<int>(excess);
-    }
-  }
-  const int behindLast = s.buffer.length(s.curLine) + s.leftMargin + 2;
-  col = std::max(std::min(col, behindLast), s.leftMargin + 2);
-  s.curCol = std::min(col, 79);
-  drawPageLine(s);
-}
-
-// A track row stands for a part of the document; the cursor keeps its
-// screen row.
-void scrollBarClick(EditorState& s, int row) {
-  const int32_t lineCount = s.buffer.lineCount;
-  const int32_t step = std::max<int32_t>(1, lineCount / 18);
-  int32_t top = step * (row - s.firstTextRow);
-  if (row == s.lastTextRow - 1) top = lineCount - 19;
-  if (row == s.firstTextRow + 1) top = 1;
-  const int rowOffset = s.curRow - s.firstTextRow;
-  top = std::max<int32_t>(top, 1);
-  s.curLine = top + rowOffset;
-  if (s.curLine > lineCount) {
-    s.curLine = lineCount;
-    top = std::max<int32_t>(1, s.curLine - rowOffset);
-    s.curRow = s.firstTextRow + static_cast<int>(s.curLine - top);
-  }
-  s.topLine = top;
-  s.curCol = std::max(s.curCol, s.leftMargin + 2);
-  redrawWindow(s);
-}
-
-void showDragColumn(EditorState& s, int col) {
-  s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
-  s.screen().printAt(s.statusRow, 77, " " + std::to_string(col - 1) + " ");
-}
-
-// Drags the margin marker at column col along the ruler until the button is
-// let go, then puts the new margin into force. A terminal cannot hold the
-// pointer on the ruler row, so only the reported column counts, limited to
-// the width of the screen. A key typed during the drag is kept in key and
-// handled after it.
-void dragMargin(EditorState& s, KeyCode& key, int col) {
-  Screen& sc = s.screen();
-  const bool leftMarker = col == s.leftMargin + 1;
-  showDragColumn(s, col);
-  int last = col;
-  uint8_t underChar = sc.charAt(s.rulerRow, col), underAttr = sc.attrAt(s.rulerRow, col);
-  for (;;) {
-    const InputEvent ev = s.machine.poll(kDragPollMs);
-    if (ev.kind == InputEvent::Kind::Hangup || ev.kind == InputEvent::Kind::Terminate) endOnSignal(s);
-    if (ev.kind == InputEvent::Kind::Key && ev.key.hotKey == 0 && key.empty()) key = ev.key.code;
-    const MouseState m = s.machine.backend.mouse();
-    if (m.buttons == 0) break;
-    const int now = std::clamp(m.x, 0, 632) / 8 + 1;
-    if (now == last) continue;
-    sc.video.set(s.rulerRow, last, underChar, underAttr);
-    underChar = sc.charAt(s.rulerRow, now);
-    underAttr = sc.attrAt(s.rulerRow, now);
-    sc.color(s.colours.colorFrame, s.colours.colorBackground);
-    sc.putChar(s.rulerRow, now, kVertical);
-    showDragColumn(s, now);
-    last = now;
-  }
-
-  int newLeft = s.leftMargin, newRight = s.rightMargin;
-  if (leftMarker)
-    newLeft = std::min(last - 1, s.rightMargin - 20);
-  else
-    newRight = std::max(last - 2, s.leftMargin + 20);
-  showMessage(s, "  Einen Moment bitte ...  ", " Hinweis ", s.colours.colorDialogFg, s.colours.colorDialogBg,
-              18);
-  s.machine.present();
-  applyMarginChange(s, newLeft, newRight);
-}
-
-void mainScreenClick(EditorState& s, KeyCode& key, int row, int col) {
-  const int L = s.leftMargin, R = s.rightMargin;
-  for (const KeyLineZone& z : kKeyLineZones) {
-    if (row != z.row || col < z.fromCol || col > z.toCol) continue;
-    key = s.config.*z.key;
-    if (row == 25) s.machine.backend.pause(kKeyLinePause);
-    return;
-  }
-  if (row >= s.firstTextRow && row <= s.lastTextRow && col >= L + 2 && col <= R + 1) {
-    placeCursor(s, row, col);
-    return;
-  }
-  if (col == R + 2 && (row == s.firstTextRow || row == s.lastTextRow)) {
-    key = extendedKey(row == s.firstTextRow ? 72 : 80);
-    s.machine.backend.pause(kArrowPause);
-    return;
-  }
-  if (row == s.rulerRow) {
-    if (col == L + 1 || col == R + 2)
-      dragMargin(s, key, col);
-    else
-      key = s.config.keyTabs;
-    return;
-  }
-  if (row == s.statusRow && col >= 43 && col <= 60) {
-    key = s.config.*kStatusButtons[(col - 43) / 3];
-    return;
-  }
-  if (col == R + 2 && row > s.firstTextRow && row < s.lastTextRow) scrollBarClick(s, row);
-}
-
 }  // namespace
 
 void initMouse(EditorState&) {}
@@ -347,9 +203,9 @@ void pollMouse(EditorState& s, KeyCode& key) {
 }
 
 void mouseToKey(EditorState& s, KeyCode& key, int row, int col) {
-  if (s.helpTopic == "basix")
-    mainScreenClick(s, key, row, col);
-  else
+  if (s.helpTopic == "basix") {
+    if (s.hooks.mainScreenClick) s.hooks.mainScreenClick(s, key, row, col);
+  } else
     dialogClick(s, key, row, col);
 }
 

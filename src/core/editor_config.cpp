@@ -1,4 +1,4 @@
-#include "config/editor_config.h"
+#include "core/editor_config.h"
 
 namespace orv {
 

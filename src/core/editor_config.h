@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-namespace orv {
+#include "platform/keys.h"
 
-using KeyCode = std::string;  // one character, or NUL + scan code
+namespace orv {
 
 struct ColourSet {
   int colorBackground = 0;        // 56

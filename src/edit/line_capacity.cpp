@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/editing.h"
+#include "edit/editing.h"
 #include "ui/window_services.h"
 
 namespace orv {

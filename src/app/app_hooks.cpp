@@ -1,0 +1,13 @@
+#include "app/app_hooks.h"
+
+#include "app/main_loop.h"
+#include "app/main_screen_clicks.h"
+
+namespace orv {
+
+void installAppHooks(EditorState& s) {
+  s.hooks.hotKey = runHotKey;
+  s.hooks.mainScreenClick = mainScreenClick;
+}
+
+}  // namespace orv
