@@ -1,0 +1,153 @@
+#include "runner/batch_runner.h"
+
+#include <strings.h>
+
+#include <filesystem>
+
+#include "core/string_helpers.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/program_start.h"
+#include "platform/safe_save.h"
+
+namespace orv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+bool isBatchName(const std::string& name) {
+  return name.size() == 11 && strncasecmp(name.c_str(), "orvepr", 6) == 0 &&
+         (name[6] == '1' || name[6] == '2') && sameName(name.substr(7), ".bat");
+}
+
+// "TOOL.EXE" may stand for a host program "tool".
+std::string withoutDosExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return name;
+  const std::string ext = name.substr(dot);
+  if (sameName(ext, ".exe") || sameName(ext, ".com") || sameName(ext, ".bat")) return name.substr(0, dot);
+  return name;
+}
+
+}  // namespace
+
+std::vector<std::string> splitAtBlanks(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const size_t from = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > from) words.push_back(line.substr(from, i - from));
+  }
+  return words;
+}
+
+BatchRunner::BatchRunner(DriveTable& drives, BatchRunnerSetup setup, BatchIo io)
+    : drives_(drives), setup_(std::move(setup)), io_(std::move(io)) {}
+
+void BatchRunner::removeLeftovers() {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(setup_.programDir, ec))
+    if (isBatchName(e.path().filename().string())) fs::remove(e.path(), ec);
+}
+
+std::string BatchRunner::pendingFile() const {
+  std::error_code ec;
+  std::string found;
+  for (const auto& e : fs::directory_iterator(setup_.programDir, ec)) {
+    const std::string name = e.path().filename().string();
+    // orvepr1 first: both exist only when a run went wrong.
+    if (isBatchName(name) && (found.empty() || name < fs::path(found).filename().string()))
+      found = e.path().string();
+  }
+  return found;
+}
+
+int BatchRunner::runPending() {
+  for (;;) {
+    const std::string host = pendingFile();
+    if (host.empty()) return editorStatus_;
+    const std::string dos = drives_.toDos(host);
+    std::vector<std::string> lines;
+    const int read = readTextLines(drives_, dos, lines);
+    // Gone before anything runs would loop for ever when it cannot go.
+    std::error_code ec;
+    if (read != 0) {
+      fs::remove(host, ec);
+      fail("Die Stapeldatei " + host + " kann nicht gelesen werden");
+      continue;
+    }
+    carryOut(lines);
+    fs::remove(host, ec);
+    if (fs::exists(host)) {
+      fail("Die Stapeldatei " + host + " kann nicht gel\x94scht werden");
+      return editorStatus_;
+    }
+  }
+}
+
+void BatchRunner::fail(const std::string& message) {
+  io_.say(cp437ToUtf8(message));
+  io_.waitKey();
+}
+
+bool BatchRunner::isEditor(const std::string& name) const {
+  const std::string base = withoutDosExtension(name);
+  if (sameName(base, fs::path(setup_.editorBinary).filename().string())) return true;
+  // The program and its manual share their name, as on DOS.
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(setup_.programDir, ec))
+    if (sameName(e.path().filename().string(), base + ".DOC")) return true;
+  return false;
+}
+
+void BatchRunner::carryOut(const std::vector<std::string>& lines) {
+  for (const std::string& raw : lines) {
+    const std::vector<std::string> words = splitAtBlanks(raw);
+    if (words.empty()) continue;
+    const std::string& first = words[0];
+    if (sameName(first, "cls") && words.size() == 1) {
+      io_.clearScreen();
+    } else if (first.size() == 2 && first[1] == ':' && words.size() == 1) {
+      if (drives_.selectDrive(upperCp437(first[0])) != 0) fail("Ung\x81ltige Laufwerksangabe " + first);
+    } else if (sameName(first, "cd")) {
+      const std::string dir = trim(raw.substr(raw.find_first_not_of(' ') + 2));
+      if (!dir.empty() && drives_.changeDirectory(dir) != 0) fail("Ung\x81ltiges Verzeichnis " + dir);
+    } else if (sameName(first, "call") && words.size() > 1) {
+      runCommand(std::vector<std::string>(words.begin() + 1, words.end()));
+    } else {
+      runCommand(words);
+    }
+  }
+}
+
+void BatchRunner::runCommand(const std::vector<std::string>& words) {
+  const std::string& name = words[0];
+  const auto host = drives_.toHost(drives_.currentDirectory());
+  const std::string here = host ? *host : ".";
+  if (isEditor(name)) {
+    // The editor reads its command line as the bytes it wrote.
+    std::vector<std::string> args = words;
+    args[0] = setup_.editorBinary;
+    const ProgramResult r = runProgram(setup_.editorBinary, args, here);
+    if (r.started) {
+      editorStatus_ = r.status;
+      return;
+    }
+  } else {
+    std::optional<std::string> path = findProgram(name, here, setup_.searchPath);
+    if (!path && withoutDosExtension(name) != name) path = findProgram(withoutDosExtension(name), here, setup_.searchPath);
+    if (path) {
+      std::vector<std::string> args;
+      for (const std::string& w : words) args.push_back(cp437ToUtf8(w));
+      if (runProgram(*path, args, here).started) return;
+    }
+  }
+  fail(kCommandNotFound);
+}
+
+}  // namespace orv

@@ -1,0 +1,129 @@
+#include "runner/batch_runner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "scratch_fs.h"
+
+namespace orv {
+namespace {
+
+using testing_fs::readBytes;
+using testing_fs::ScratchDir;
+using testing_fs::writeBytes;
+namespace fs = std::filesystem;
+
+void writeProgram(const std::string& path, const std::string& body) {
+  writeBytes(path, "#!/bin/sh\n" + body);
+  chmod(path.c_str(), 0755);
+}
+
+std::string batch(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// Drive D: is the scratch directory; the program directory is D:\PROG with
+// a stand-in editor that logs its arguments and working directory and, on
+// its first runs, leaves the next batch file as the launcher would.
+struct RunnerFixture : ::testing::Test {
+  ScratchDir dir{"runner"};
+  std::string root = dir.path();
+  std::string prog = root + "/PROG";
+  std::string editor = root + "/bin/orvelled";
+  DriveTable drives{"D=" + dir.path()};
+  std::vector<std::string> said;
+  int keys = 0;
+  int clears = 0;
+
+  void SetUp() override {
+    ASSERT_FALSE(root.empty());
+    fs::create_directories(prog);
+    fs::create_directories(root + "/bin");
+    fs::create_directories(root + "/tools");
+    ASSERT_EQ(drives.selectDrive('D'), 0);
+    writeProgram(editor, "pwd >> \"" + root + "/editor.log\"\necho \"$@\" >> \"" + root + "/editor.log\"\n");
+  }
+  BatchRunner runner() {
+    return BatchRunner(drives, {prog, editor, root + "/bin"},
+                       {[this](const std::string& t) { said.push_back(t); }, [this] { ++keys; }, [this] { ++clears; }});
+  }
+  std::vector<std::string> launch(const std::string& command) {
+    return {"CLS", "D:", "CD \\tools", command, "D:", "CD \\PROG", "ORVELLED /F D:\\BRIEF.TXT", "D:", "CD \\PROG"};
+  }
+};
+
+TEST_F(RunnerFixture, ArgumentsReachTheProgramLiterallyAndTheEditorStartsAgain) {
+  writeProgram(root + "/tools/args", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + root + "/args.out\"\n");
+  writeBytes(prog + "/orvepr1.bat", batch(launch("ARGS a;b $(x) |c")));
+  EXPECT_EQ(runner().runPending(), 0);
+  EXPECT_EQ(readBytes(root + "/args.out"), "a;b\n$(x)\n|c\n");
+  EXPECT_EQ(readBytes(root + "/editor.log"), prog + "\n/F D:\\BRIEF.TXT\n");
+  EXPECT_FALSE(fs::exists(prog + "/orvepr1.bat"));
+  EXPECT_EQ(clears, 1);
+  EXPECT_TRUE(said.empty());
+}
+
+TEST_F(RunnerFixture, CallRunsABatchNamedInAnyCase) {
+  writeProgram(root + "/tools/Tool.bat", "echo \"$1\" > \"" + root + "/tool.out\"\n");
+  writeBytes(prog + "/orvepr1.bat", batch(launch("call TOOL.BAT eins")));
+  runner().runPending();
+  EXPECT_EQ(readBytes(root + "/tool.out"), "eins\n");
+}
+
+TEST_F(RunnerFixture, AMissingProgramIsReportedAndTheEditorStartsAnyway) {
+  writeBytes(prog + "/orvepr1.bat", batch(launch("NOSUCH.EXE x")));
+  runner().runPending();
+  EXPECT_EQ(said, std::vector<std::string>{kCommandNotFound});
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(readBytes(root + "/editor.log"), prog + "\n/F D:\\BRIEF.TXT\n");
+}
+
+TEST_F(RunnerFixture, BatchFilesAlternateUntilTheEditorLeavesNone) {
+  // The editor writes orvepr2.bat while orvepr1.bat exists and orvepr1.bat
+  // otherwise, as the launcher does; after three runs it ends plainly.
+  writeProgram(editor,
+               "cd \"" + prog + "\"\n"
+               "n=$(cat count 2>/dev/null || echo 0); n=$((n+1)); echo $n > count\n"
+               "if [ -f orvepr1.bat ]; then next=orvepr2.bat; else next=orvepr1.bat; fi\n"
+               "echo \"$n $next\" >> \"" + root + "/editor.log\"\n"
+               "[ $n -lt 3 ] && printf 'ORVELLED /M\\r\\n' > $next\n"
+               "exit 7\n");
+  writeBytes(prog + "/orvepr1.bat", batch({"ORVELLED /M"}));
+  EXPECT_EQ(runner().runPending(), 7);
+  EXPECT_EQ(readBytes(root + "/editor.log"), "1 orvepr2.bat\n2 orvepr1.bat\n3 orvepr2.bat\n");
+  EXPECT_FALSE(fs::exists(prog + "/orvepr1.bat"));
+  EXPECT_FALSE(fs::exists(prog + "/orvepr2.bat"));
+}
+
+TEST_F(RunnerFixture, LeftoversGoBeforeTheFirstStart) {
+  writeBytes(prog + "/orvepr1.bat", batch({"ORVELLED"}));
+  writeBytes(prog + "/ORVEPR2.BAT", batch({"ORVELLED"}));
+  writeBytes(prog + "/orvepr3.bat", "x");
+  writeBytes(prog + "/BRIEF.TXT", "x");
+  runner().removeLeftovers();
+  EXPECT_FALSE(fs::exists(prog + "/orvepr1.bat"));
+  EXPECT_FALSE(fs::exists(prog + "/ORVEPR2.BAT"));
+  EXPECT_TRUE(fs::exists(prog + "/orvepr3.bat"));
+  EXPECT_TRUE(fs::exists(prog + "/BRIEF.TXT"));
+  EXPECT_EQ(runner().runPending(), 0);
+  EXPECT_FALSE(fs::exists(root + "/editor.log"));
+}
+
+TEST_F(RunnerFixture, BadDrivesAndDirectoriesAreReported) {
+  runner().carryOut({"Q:", "CD \\NICHTDA"});
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(keys, 2);
+  EXPECT_EQ(drives.currentDirectory(), "D:\\");
+}
+
+TEST(BatchWords, SplitAtBlanks) {
+  EXPECT_EQ(splitAtBlanks("  TOOL  a;b   $(x) "), (std::vector<std::string>{"TOOL", "a;b", "$(x)"}));
+  EXPECT_TRUE(splitAtBlanks("   ").empty());
+}
+
+}  // namespace
+}  // namespace orv
