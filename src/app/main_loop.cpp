@@ -11,6 +11,7 @@
 #include "app/self_check.h"
 #include "files/loader.h"
 #include "files/saver.h"
+#include "print/print_run.h"
 #include "textops/block_marking.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
@@ -105,7 +106,8 @@ const std::vector<DispatchEntry>& dispatchTable() {
          drawStatusPath(s);
          setCursorShape(s, s.insertMode);
        }},
-      {configured(&C::keyPrint), notAvailable},             // 11
+      {configured(&C::keyPrint),                            // 11
+       [](EditorState& s) { printRange(s, 1, s.buffer.lineCount); }},
       {configured(&C::keyGraphics), notAvailable},          // 12
       {configured(&C::keyMargins), notAvailable},           // 13
       {configured(&C::keyBlockMark), toggleBlockMark},      // 14

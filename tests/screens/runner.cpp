@@ -15,7 +15,8 @@
 //   doc       text placed in the buffer after start-up (optional, UTF-8)
 //   config    entry replacements "NN text" for ORVELLED.CFG, or the single
 //             line "#keine" for a program directory without it (optional)
-//   env       VAR=value lines (optional)
+//   env       VAR=value lines (optional); $PROG stands for the host path
+//             of the program directory
 //   manual    the manual (UTF-8) that replaces ORVELLED.DOC in the program
 //             directory, written as CP437 with CR LF (optional)
 //   bios      "mono" for a monochrome adapter (optional)
@@ -137,7 +138,10 @@ class ScreenCase : public testing::Test {
     if (fs::exists(dir_ / "env"))
       for (const std::string& kv : splitLines(readFile(dir_ / "env"))) {
         size_t eq = kv.find('=');
-        if (eq != std::string::npos) setup.environment[kv.substr(0, eq)] = kv.substr(eq + 1);
+        if (eq == std::string::npos) continue;
+        std::string value = kv.substr(eq + 1);
+        for (size_t at; (at = value.find("$PROG")) != std::string::npos;) value.replace(at, 5, prog.string());
+        setup.environment[kv.substr(0, eq)] = value;
       }
     if (fs::exists(dir_ / "args")) {
       auto a = splitLines(readFile(dir_ / "args"));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/key_codes.h"
+#include "platform/keys.h"
 #include "editor_fixture.h"
 #include "platform/key_notation.h"
 

@@ -1,0 +1,130 @@
+#include "print/print_dialog.h"
+
+#include <string>
+#include <vector>
+
+#include "ui/edit_field.h"
+#include "ui/help_viewer.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kTop = 5;
+constexpr int kInner = 21;  // first column inside the frame
+const std::string kDigits = "1234567890";
+const std::string kQuestion = " Druckerdaten \x84ndern  - J / N - ";
+
+// A number with one blank before it, padded to width.
+std::string numberCell(int value, size_t width) {
+  std::string t = " " + std::to_string(value);
+  if (t.size() < width) t.resize(width, ' ');
+  return t;
+}
+
+void drawDialog(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.color(c.colorListFrame, c.colorBackground);
+  sc.printAt(kTop, 19, " \xC9\xCD[\xF0]" + std::string(28, '\xCD') + "\xBB ");
+  for (int row = kTop + 1; row <= 20; ++row) {
+    sc.printAt(row, 19, " \xBA");
+    sc.printAt(row, 53, "\xBA ");
+  }
+  sc.printAt(21, 19, " \xC8" + std::string(32, '\xCD') + "\xBC ");
+
+  const std::string bar = "                        \xB3       ";
+  const std::string port = s.printerPort.substr(0, 4);
+  const std::string rows[] = {
+      "         D R U C K E N          ",
+      std::string(24, '\xC4') + "\xC2" + std::string(7, '\xC4'),
+      "  Druckerschnittstelle: \xB3       ",
+      "  LPT1, LPT2 oder LPT3  \xB3 " + port + std::string(6 - port.size(), ' '),
+      bar,
+      "  Papierart:            \xB3       ",
+      "  1 = Einzelbl\x84tter     \xB3       ",
+      "  2 = Endlospapier      \xB3 -" + numberCell(s.paperType, 3) + "- ",
+      bar,
+      "  Druckzeilen pro Seite \xB3       ",
+      "  ohne oberen Rand:     \xB3 " + numberCell(s.linesPerPage, 6),
+      bar,
+      "  oberer Rand:          \xB3 " + numberCell(s.topMargin, 6),
+      std::string(24, '\xC4') + "\xC1" + std::string(7, '\xC4'),
+      kQuestion,
+  };
+  sc.color(c.colorStatus, c.colorBackground);
+  int row = kTop + 1;
+  for (const std::string& r : rows) sc.printAt(row++, kInner, r.substr(0, 32));
+}
+
+void drawButtons(EditorState& s) {
+  const ColourSet& c = s.colours;
+  drawYesNoButtons(s, 20, 44, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
+}
+
+int numberOf(const std::string& digits) { return digits.empty() ? 0 : std::stoi(digits); }
+
+// Edits the four settings in turn; false when a field was left with Esc.
+bool editSettings(EditorState& s) {
+  Screen& sc = s.screen();
+  sc.color(s.colours.colorStatus, s.colours.colorBackground);
+  sc.printAt(20, 22, std::string(31, ' '));
+
+  const std::string digit = s.printerPort.size() > 3 ? s.printerPort.substr(3, 1) : "1";
+  EditFieldResult r = editField(s, 9, 50, 1, digit, "123");
+  if (r.cancelled) return false;
+  if (!r.value.empty()) {
+    if (s.printerPort.size() < 5) s.printerPort = "LPT1:";
+    s.printerPort[3] = r.value[0];
+  }
+
+  r = editField(s, 13, 49, 1, std::to_string(s.paperType), "12");
+  if (r.cancelled) return false;
+  s.paperType = numberOf(r.value);
+
+  sc.color(s.colours.colorStatus, s.colours.colorBackground);
+  sc.printAt(16, 48, "    ");
+  r = editField(s, 16, 48, 4, std::to_string(s.linesPerPage), kDigits);
+  if (r.cancelled) return false;
+  s.linesPerPage = numberOf(r.value);
+
+  sc.color(s.colours.colorStatus, s.colours.colorBackground);
+  sc.printAt(18, 48, "   ");
+  r = editField(s, 18, 48, 3, std::to_string(s.topMargin), kDigits);
+  if (r.cancelled) return false;
+  s.topMargin = numberOf(r.value);
+
+  sc.color(s.colours.colorStatus, s.colours.colorBackground);
+  sc.printAt(20, 22, kQuestion.substr(1, 30));
+  drawButtons(s);
+  return true;
+}
+
+}  // namespace
+
+bool printDialog(EditorState& s) {
+  const std::string topic = s.helpTopic;
+  drawDialog(s);
+  drawButtons(s);
+  const std::vector<KeyCode> keys = {"J", "N", "j", "n", "\x1B", s.config.keyHelp};
+  bool go = false;
+  for (;;) {
+    s.helpTopic = "druckdaten";
+    const KeyCode k = askKey(s, keys, 1, 1, 0);
+    if (k == "\x1B") break;
+    if (k == "N") {
+      go = true;
+      break;
+    }
+    if (k == "J") {
+      if (!editSettings(s)) break;
+      continue;
+    }
+    showManual(s, s.helpPath);
+  }
+  s.helpTopic = topic;
+  return go;
+}
+
+}  // namespace orv

@@ -1,0 +1,112 @@
+#include "print/print_run.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/display.h"
+#include "ui/key_wait.h"
+#include "print/print_dialog.h"
+#include "ui/runtime_errors.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char kFormFeed = 12;
+const std::string kLineEnd = "\r\n";
+// Bytes gathered before they go to the port; a page boundary with a pause
+// always sends what is there.
+constexpr size_t kChunk = 16384;
+
+class Run {
+ public:
+  Run(EditorState& s, const PrinterOptions& options) : s_(s), job_(s.machine, options) {}
+
+  bool open() {
+    const int port = s_.printerPort.size() > 3 ? s_.printerPort[3] - '0' : 1;
+    return check(job_.open(port, s_.docName));
+  }
+  void add(const std::string& bytes) { pending_ += bytes; }
+  void add(char c) { pending_ += c; }
+  bool flushIfFull() { return pending_.size() < kChunk || flush(); }
+  bool flush() {
+    const int err = job_.write(pending_);
+    pending_.clear();
+    return check(err);
+  }
+  bool finish() { return flush() && check(job_.finish()); }
+
+ private:
+  bool check(int err) {
+    if (err == 0) return true;
+    job_.abandon();
+    reportRuntimeError(s_, err);
+    s_.errorOccurred = 0;
+    return false;
+  }
+
+  EditorState& s_;
+  PrinterJob job_;
+  std::string pending_;
+};
+
+void pauseForPaper(EditorState& s) {
+  showMessage(s, " Pause zum Papierwechseln  -- Taste Dr\x81" "cken -- ", " Hinweis ", s.colours.colorKeyName,
+              s.colours.colorFrame, 19);
+  s.screen().showCursor(false);
+  // Keyboard only: a click would act on the text under the box.
+  waitForKeyboard(s);
+  s.lastKeyTime = s.machine.secondsSinceMidnight();
+  s.screen().printAt(20, 6, " Bitte warten ...                             ");
+}
+
+}  // namespace
+
+void printLines(EditorState& s, int32_t first, int32_t last, const PrinterOptions& options) {
+  first = std::max<int32_t>(first, 1);
+  last = std::min<int32_t>(last, s.buffer.lineCount);
+  Run run(s, options);
+  if (!run.open()) return;
+  const std::string topLines = [&] {
+    std::string t;
+    for (int i = 0; i < s.topMargin; ++i) t += kLineEnd;
+    return t;
+  }();
+  const std::string indent(static_cast<size_t>(std::max(0, s.leftMargin)), ' ');
+  run.add(topLines);
+  int onPage = 0;
+  for (int32_t n = first; n <= last; ++n) {
+    run.add(indent);
+    run.add(std::string(s.buffer.line(n)));
+    run.add(kLineEnd);
+    ++onPage;
+    if (onPage == s.linesPerPage && n != last) {
+      run.add(kFormFeed);
+      if (s.paperType == 1) {
+        // The page must be out before the user changes the sheet.
+        if (!run.flush()) return;
+        pauseForPaper(s);
+      }
+      run.add(topLines);
+      onPage = 0;
+    }
+    if (!run.flushIfFull()) return;
+  }
+  run.add(kFormFeed);
+  run.finish();
+}
+
+void printRange(EditorState& s, int32_t first, int32_t last) {
+  const std::string port = s.printerPort;
+  const int paper = s.paperType, lines = s.linesPerPage, top = s.topMargin;
+  const bool go = printDialog(s);
+  drawFrame(s);
+  if (s.printerPort != port || s.paperType != paper || s.linesPerPage != lines || s.topMargin != top)
+    setModified(s);
+  if (go) printLines(s, first, last);
+  redrawWindow(s);
+  drawFrame(s);
+}
+
+}  // namespace orv
