@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/graphics_screen.h"
 #include "platform/video_memory.h"
 
 namespace orv {
@@ -51,12 +52,19 @@ class Backend {
 
   // Show the video memory and the cursor. Implementations send only changes.
   virtual void present(const VideoMemory& video, const CursorState& cursor) = 0;
+  // Show the graphics screen instead of the text screen, sending only what
+  // changed; endGraphics gives the text screen back, repainted whole by the
+  // next present.
+  virtual void presentGraphics(const GraphicsScreen& /*picture*/) {}
+  virtual void endGraphics() {}
   // Wait at most timeoutMs for input; Kind::None when nothing arrived.
   virtual InputEvent poll(int timeoutMs) = 0;
   virtual MouseState mouse() const = 0;
   virtual bool mouseAvailable() const = 0;
 
   virtual LocalDateTime now() const = 0;
+  // Seconds on a clock that only ever goes forward, for every interval.
+  virtual double steadySeconds() const = 0;
   // A short pause (mouse click repeat, scroll arrows). The headless backend
   // only advances its clock.
   virtual void pause(double seconds);

@@ -56,6 +56,7 @@ void HeadlessBackend::setTime(int year, int month, int day, int hour, int minute
 }
 
 void HeadlessBackend::advance(double seconds) {
+  if (seconds > 0) steady_ += seconds;
   seconds_ += seconds;
   const double days = std::floor(seconds_ / kDaySeconds);
   if (days != 0) {
@@ -69,6 +70,14 @@ void HeadlessBackend::present(const VideoMemory& video, const CursorState& curso
   lastCursor = cursor;
   ++presents;
 }
+
+void HeadlessBackend::presentGraphics(const GraphicsScreen& picture) {
+  lastGraphics = picture;
+  graphicsShown = true;
+  ++graphicsPresents;
+}
+
+void HeadlessBackend::endGraphics() { graphicsShown = false; }
 
 InputEvent HeadlessBackend::poll(int /*timeoutMs*/) {
   // A click holds its buttons down until the script goes on to something

@@ -9,6 +9,7 @@
 // so a drag is a series of mouse steps and a click is read only once.
 #pragma once
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class HeadlessBackend : public Backend {
   MouseState mouse() const override { return mouse_; }
   bool mouseAvailable() const override { return true; }
   LocalDateTime now() const override;
+  double steadySeconds() const override { return steady_; }
+  // The picture is kept, also after the graphics mode ended, for tests.
+  void presentGraphics(const GraphicsScreen& picture) override;
+  void endGraphics() override;
   void pause(double seconds) override { advance(seconds); }
   void beep() override { ++beeps; }
   void tone(int hz, int ms) override;
@@ -47,6 +52,9 @@ class HeadlessBackend : public Backend {
   int beeps = 0;
   int suspends = 0;
   int shellRuns = 0;
+  std::optional<GraphicsScreen> lastGraphics;
+  int graphicsPresents = 0;
+  bool graphicsShown = false;  // between presentGraphics and endGraphics
   std::vector<int> tones;  // frequencies sounded
   // Keyboard polls that found nothing, before ScriptFinished is thrown; lets
   // a wait loop run a few rounds (clock events) at the end of a script.
@@ -58,6 +66,7 @@ class HeadlessBackend : public Backend {
   BiosFacts bios_;
   long long epochDay_ = 0;  // days since 1970-01-01
   double seconds_ = 0;      // since midnight
+  double steady_ = 1000;    // never set back, only advanced
   int releasePending_ = 0;  // buttons of the last mouse step are down
 };
 

@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/drives.h"
+#include "platform/graphics_screen.h"
 #include "platform/screen.h"
 
 namespace orv {
@@ -39,14 +41,33 @@ class Machine {
   std::string getenv(const std::string& name) const;
   void setenv(const std::string& name, const std::string& value) { env_[name] = value; }
 
-  // Hand the screen to the backend (it sends only what changed).
-  void present() { backend.present(screen.video, screen.cursor); }
+  // Hand the screen to the backend (it sends only what changed): the
+  // graphics screen while a graphics mode is on, else the text screen.
+  void present() {
+    if (graphics)
+      backend.presentGraphics(*graphics);
+    else
+      backend.present(screen.video, screen.cursor);
+  }
+  // Switches to a graphics mode with a cleared picture; the video memory
+  // stays as it is and comes back with textMode.
+  GraphicsScreen& graphicsMode(GraphicsMode mode) {
+    graphics = std::make_unique<GraphicsScreen>(mode);
+    return *graphics;
+  }
+  void textMode() {
+    if (!graphics) return;
+    graphics.reset();
+    backend.endGraphics();
+  }
+  std::unique_ptr<GraphicsScreen> graphics;
   // Present, then wait up to timeoutMs for input.
   InputEvent poll(int timeoutMs) {
     present();
     return backend.poll(timeoutMs);
   }
   double secondsSinceMidnight() const { return backend.now().secondsSinceMidnight; }
+  double steadySeconds() const { return backend.steadySeconds(); }
 
  private:
   std::map<std::string, std::string> env_;

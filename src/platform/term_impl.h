@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/term_colours.h"
+#include "platform/term_gfx_query.h"
 #include "platform/term_keys.h"
 #include "platform/term_mouse.h"
 #include "platform/term_paint.h"
@@ -23,6 +24,8 @@ struct _win_st;
 namespace orv {
 
 struct TerminalBackend::Impl {
+  Impl();
+  ~Impl();
   // Terminal and modes.
   ::screen* curses = nullptr;
   bool active = false;  // curses owns the terminal (not ended, not suspended)
@@ -79,6 +82,15 @@ struct TerminalBackend::Impl {
   void showSizeNote();
   void repaintAll();
   void checkSize();
+
+  // term_graphics.cpp: the graphics screen while one is shown.
+  struct GraphicsView;
+  std::unique_ptr<GraphicsView> graphics;
+  std::optional<term::PictureKind> pictureKind;  // found out at the first picture
+  void presentGraphics(const GraphicsScreen& picture);
+  void endGraphics();
+  void repaintGraphics();
+  term::PictureKind askPictureKind();
 
   // term_input.cpp
   void setupInput();

@@ -151,6 +151,10 @@ void TerminalBackend::Impl::showSizeNote() {
 }
 
 void TerminalBackend::Impl::repaintAll() {
+  if (graphics) {
+    repaintGraphics();
+    return;
+  }
   painter->invalidate();
   cursorVisible = -1;
   if (haveLatest)

@@ -22,6 +22,9 @@ class TerminalBackend : public Backend {
   MouseState mouse() const override;
   bool mouseAvailable() const override;
   LocalDateTime now() const override;
+  double steadySeconds() const override;
+  void presentGraphics(const GraphicsScreen& picture) override;
+  void endGraphics() override;
   void beep() override;
   void tone(int hz, int ms) override;
   void suspend() override;

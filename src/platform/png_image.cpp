@@ -1,0 +1,92 @@
+#include "platform/png_image.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files.h"
+
+namespace orv {
+
+RgbImage rgbImage(const GraphicsScreen& screen, int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  RgbImage img;
+  img.width = x2 - x1 + 1;
+  img.height = y2 - y1 + 1;
+  img.pixels.reserve(static_cast<size_t>(img.width * img.height));
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) {
+      const int c = screen.point(x, y);
+      img.pixels.push_back(screen.rgb(c < 0 ? 0 : c));
+    }
+  return img;
+}
+
+std::string encodePng(const RgbImage& image) {
+  if (image.width <= 0 || image.height <= 0) return {};
+  std::vector<png_byte> rgb;
+  rgb.reserve(image.pixels.size() * 3);
+  for (uint32_t p : image.pixels) {
+    rgb.push_back(static_cast<png_byte>(p >> 16));
+    rgb.push_back(static_cast<png_byte>(p >> 8));
+    rgb.push_back(static_cast<png_byte>(p));
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
+  std::string out(size, '\0');
+  if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
+  out.resize(size);
+  return out;
+}
+
+int writePng(const std::string& hostPath, const RgbImage& image) {
+  const std::string bytes = encodePng(image);
+  if (bytes.empty()) return 5;  // illegal function call: nothing to write
+  FILE* f = std::fopen(hostPath.c_str(), "wb");
+  if (f == nullptr) return errnoToRuntimeError(errno, true, hostPath);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const int writeErr = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    const int err = written ? errno : writeErr;
+    std::remove(hostPath.c_str());
+    return errnoToRuntimeError(err, true, hostPath);
+  }
+  return 0;
+}
+
+int writePng(const DriveTable& drives, const std::string& dosPath, const RgbImage& image) {
+  const auto host = drives.toHost(dosPath);
+  if (!host) return 68;
+  return writePng(*host, image);
+}
+
+bool readPng(const std::string& hostPath, RgbImage& image) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, hostPath.c_str())) return false;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return false;
+  }
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.pixels.clear();
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    image.pixels.push_back(static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 | rgb[i + 2]);
+  return true;
+}
+
+}  // namespace orv
