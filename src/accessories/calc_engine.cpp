@@ -105,6 +105,15 @@ void CalcEngine::writeInput() {
   put(inputPosition(), input_);
 }
 
+// A number being typed stands in the display, as on a desk calculator.
+void CalcEngine::showInput() {
+  if (input_.empty()) {
+    showDisplay();
+    return;
+  }
+  display_ = input_[0] == '.' ? "0" + input_ : input_;
+}
+
 void CalcEngine::advanceTape() {
   if (row_ < kTapeLines - 1) {
     ++row_;
@@ -147,6 +156,7 @@ int CalcEngine::normalKey(char key, long double& memory) {
     if (c == '.' && input_.find('.') != std::string::npos) return 0;
     input_ += c;
     put(inputPosition() + static_cast<int>(input_.size()) - 1, std::string(1, c));
+    showInput();
     return 0;
   }
   switch (key) {
@@ -167,11 +177,13 @@ int CalcEngine::normalKey(char key, long double& memory) {
       if (!input_.empty() && !endsWithPercent(input_)) {
         input_.pop_back();
         writeInput();
+        showInput();
       }
       return 0;
     case 'E':
       input_.clear();
       blank(5, 28);
+      showDisplay();
       return 0;
     case 'C':
       input_.clear();

@@ -62,6 +62,7 @@ class CalcEngine {
   // the accumulator unchanged on error.
   int applyPending();
   void showDisplay() { display_ = calcNumberText(accumulator_); }
+  void showInput();
   void advanceTape();
   void put(int position, const std::string& text);
   void blank(int from, int to);

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "platform/keys.h"
+#include "accessories/calculator.h"
+#include "accessories/calendar.h"
 #include "core/cursor_commands.h"
 #include "core/display.h"
 #include "edit/editing.h"
@@ -112,7 +114,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyMargins), notAvailable},           // 13
       {configured(&C::keyBlockMark), toggleBlockMark},      // 14
       {configured(&C::keyStatusLine), toggleStatusLine},    // 15
-      {configured(&C::keyCalculator), notAvailable},        // 16
+      {configured(&C::keyCalculator), calculatorCommand},   // 16
       {configured(&C::keyLineStart), lineStart},            // 17
       {fixed(kUp), cursorUp},                               // 18
       {configured(&C::keyPageUp), pageUp},                  // 19
@@ -151,7 +153,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyDeleteLine), deleteLine},          // 42
       {fixedChar(27), cancelOpenBlockBegin},                // 43
       {configured(&C::keyAsciiTable), notAvailable},        // 44
-      {configured(&C::keyCalendar), notAvailable},          // 45
+      {configured(&C::keyCalendar), showCalendar},          // 45
       {configured(&C::keyDosShell),                         // 46
        [](EditorState& s) {
          dosShell(s);

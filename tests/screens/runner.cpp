@@ -20,6 +20,7 @@
 //   manual    the manual (UTF-8) that replaces ORVELLED.DOC in the program
 //             directory, written as CP437 with CR LF (optional)
 //   bios      "mono" for a monochrome adapter (optional)
+//   datum     the date of the machine's clock, "YYYY-MM-DD" (optional)
 //   files/    files copied byte for byte into the program directory (drive
 //             D:, the current directory at start) before the editor starts,
 //             e.g. files/BRIEF.TXT for a document named on the command line;
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -154,6 +156,10 @@ class ScreenCase : public testing::Test {
       BiosFacts mono;
       mono.crtcPort = 0x3B4;
       backend.setBios(mono);
+    }
+    if (fs::exists(dir_ / "datum")) {
+      int y = 0, m = 0, d = 0;
+      if (std::sscanf(readFile(dir_ / "datum").c_str(), "%d-%d-%d", &y, &m, &d) == 3) backend.setTime(y, m, d, 10, 30);
     }
     backend.setScript(parseKeyScript(readFile(dir_ / "keys")));
     Machine machine(backend, setup);

@@ -49,6 +49,9 @@ TEST(CalcEngine, SequencesGiveTheDeskCalculatorResults) {
       {"5+3\r2+0\r", "82"},  // digits after a result extend its text
       {"1..5+0\r", "1.5"},
       {"5*\r", "5"},  // nothing typed after the operator: nothing applied
+      {"5+,5", "0.5"},  // the number being typed is shown
+      {"5+12\b", "1"},
+      {"5+12E", "5"},
   };
   for (const Case& k : cases) {
     CalcEngine c;

@@ -1,0 +1,110 @@
+#include "accessories/calendar.h"
+
+#include <vector>
+
+#include "accessories/calendar_month.h"
+#include "platform/keys.h"
+#include "ui/key_wait.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kLeft = 8;
+
+std::string repeat(int n, char c) { return std::string(static_cast<size_t>(n), c); }
+
+void drawFrame(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.color(c.colorAccessoryTitleFg, c.colorAccessoryTitleBg);
+  sc.printAt(4, kLeft, "  K A L E N D E R" + repeat(35, ' ') + "(Esc) - Ende  ");
+  sc.color(c.colorAccessoryText, c.colorIndicatorBg);
+  const std::string side = " \xBA" + repeat(34, ' ') + "\xB3" + repeat(27, ' ') + "\xBA ";
+  std::vector<std::string> rows = {
+      " \xC9" + repeat(34, '\xCD') + "\xD1" + repeat(27, '\xCD') + "\xBB ",
+      side,
+      " \xBA  \xDA" + repeat(28, '\xC4') + "\xBF  \xB3" + repeat(27, ' ') + "\xBA ",
+      " \xBA  \xB3 Mo  Di  Mi  Do  Fr  Sa     \xB3  \xB3" + repeat(27, ' ') + "\xBA ",
+  };
+  for (int i = 0; i < 7; ++i) rows.push_back(" \xBA  \xB3" + repeat(28, ' ') + "\xB3  \xB3" + repeat(27, ' ') + "\xBA ");
+  rows.push_back(" \xBA  \xC0" + repeat(28, '\xC4') + "\xD9  \xB3" + repeat(27, ' ') + "\xBA ");
+  rows.push_back(" \xC7" + repeat(34, '\xC4') + "\xC1" + repeat(27, '\xC4') + "\xB6 ");
+  rows.push_back(" \xBA  (Pfeil \x18) - vorheriger Monat    (Bild \x18) - vorheriges Jahr  \xBA ");
+  rows.push_back(" \xBA  (Pfeil \x19) - n\x84" "chster Monat      (Bild \x19) - n\x84" "chstes Jahr    \xBA ");
+  rows.push_back(" \xC8" + repeat(62, '\xCD') + "\xBC ");
+  for (size_t i = 0; i < rows.size(); ++i) sc.printAt(5 + static_cast<int>(i), kLeft, rows[i]);
+  sc.color(c.colorAccessoryTitleBg, c.colorIndicatorBg);
+  sc.printAt(8, 38, "So");
+}
+
+void drawMonth(EditorState& s, const MonthSheet& m, const Date& header) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.color(c.colorAccessoryText, c.colorIndicatorBg);
+  std::string head = calendarHeader(header);
+  head.resize(31, ' ');  // columns 12..42
+  sc.printAt(6, 12, head);
+  for (int row = 10; row <= 15; ++row) sc.printAt(row, 13, repeat(27, ' '));
+  int row = 10;
+  for (int d = 1; d <= m.length; ++d) {
+    const int wd = (m.firstWeekday - 1 + d - 1) % 7 + 1;
+    const DayMark mark = m.marks[static_cast<size_t>(d)];
+    int fg = c.colorAccessoryText;
+    if (wd == 7 || mark == DayMark::Nationwide) fg = c.colorAccessoryTitleBg;
+    else if (mark == DayMark::Regional) fg = c.colorCalendarMark;
+    sc.color(fg, c.colorIndicatorBg);
+    sc.printAt(row, 10 + 4 * wd, (d < 10 ? " " : "") + std::to_string(d));
+    if (wd == 7) ++row;
+  }
+  sc.color(c.colorAccessoryText, c.colorIndicatorBg);
+  for (int i = 0; i < kListRows; ++i) {
+    std::string line = i < static_cast<int>(m.list.size()) ? m.list[static_cast<size_t>(i)] : "";
+    line.resize(25, ' ');
+    sc.printAt(6 + i, 46, line);
+  }
+}
+
+}  // namespace
+
+void showCalendar(EditorState& s) {
+  Screen& sc = s.screen();
+  const std::string saved = saveScreenRows(s, 3, 23);
+  const CursorState cursor = sc.cursor;
+  sc.showCursor(false);
+  const LocalDateTime now = s.machine.backend.now();
+  const Date today = clampToCalendar({now.year, now.month, now.day});
+  int year = today.year, month = today.month, day = today.day;
+  drawFrame(s);
+  const std::vector<std::string> entries(s.holidays.begin() + 1, s.holidays.begin() + 1 + s.holidayCount);
+  for (;;) {
+    // The header day stays lowered once a short month lowered it.
+    day = std::min(day, monthLength(year, month));
+    drawMonth(s, buildMonth(year, month, entries), {year, month, day});
+    KeyCode key;
+    for (;;) {
+      key = waitForKey(s);
+      if (key == "\x1B" || key == extendedKey(72) || key == extendedKey(80) || key == extendedKey(73) ||
+          key == extendedKey(81))
+        break;
+    }
+    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    if (key == "\x1B") break;
+    if (key == extendedKey(80)) {  // Down: next month
+      if (month < 12) ++month;
+      else if (year < kLastCalendarYear) month = 1, ++year;
+    } else if (key == extendedKey(72)) {  // Up: previous month
+      if (month > 1) --month;
+      else if (year > kFirstCalendarYear) month = 12, --year;
+    } else if (key == extendedKey(81)) {
+      if (year < kLastCalendarYear) ++year;
+    } else if (year > kFirstCalendarYear) {
+      --year;
+    }
+  }
+  restoreScreenRows(s, saved, 3);
+  sc.cursor = cursor;
+}
+
+}  // namespace orv
