@@ -189,6 +189,34 @@ TEST_F(PrintRunTest, FailingTargetsShowThePrinterMessageAndChangeNothing) {
   }
 }
 
+TEST_F(PrintRunTest, ThePrintCommandMarksTheDocumentOnlyForChangedSettings) {
+  setText({"eins", "zwei"});
+  s.config.keyHelp = extendedKey(59);
+  struct Case {
+    const char* keys;
+    int modified;
+    const char* printed;  // nullptr: the port fails (LPT2 has no target)
+  } cases[] = {
+      {"N", 0, "eins\r\nzwei\r\n\f"},
+      {"Esc", 0, ""},
+      {"J Enter Enter Enter Enter N", 0, "eins\r\nzwei\r\n\f"},  // every value kept
+      {"J Enter Enter Entf \"1\" Enter Enter Esc", 1, ""},
+      {"J \"2\" Enter Enter Enter Enter N Leer", 1, nullptr},        // changed, then failed
+      {"J Enter Esc", 0, ""},
+  };
+  for (const Case& c : cases) {
+    ::unlink(target.c_str());
+    s.printerPort = "LPT1:";
+    s.linesPerPage = 60;
+    s.modified = 0;
+    script(c.keys);
+    printRange(s, 1, 2);
+    EXPECT_EQ(s.modified, c.modified) << c.keys;
+    EXPECT_EQ(readBytes(target), c.printed ? c.printed : "") << c.keys;
+    EXPECT_EQ(text(), (testing_editor::Lines{"eins", "zwei"})) << c.keys;
+  }
+}
+
 TEST_F(PrintRunTest, ATargetThatTakesNothingTimesOut) {
   // The command never reads; the pipe fills and the run gives up instead of
   // hanging the editor.
