@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs (as root), or names them.
 # Usage: scripts/deps.sh build|test
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libssl-dev libpng-dev)
+pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libssl3 libpng-dev)
 if [ "${1:-build}" = test ]; then
   pkgs+=(libgtest-dev googletest libvterm-dev)
 fi

@@ -1,9 +1,9 @@
 #include "files/document_format.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <climits>
+
+#include "platform/password_hash.h"
 
 namespace orv {
 
@@ -123,10 +123,9 @@ std::string formatLayoutLine(const DocumentLayout& layout) {
 
 std::string passwordCheckValue(const std::string& password) {
   unsigned char digest[32];
-  const std::string salt = kCheckSalt;
-  PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                    reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
-                    kCheckIterations, EVP_sha256(), sizeof digest, digest);
+  // Without the hash library no check value can be made; an empty one never
+  // matches a stored check, so no protected text is opened by mistake.
+  if (!pbkdf2Sha256(password, kCheckSalt, kCheckIterations, digest, sizeof digest)) return {};
   std::string out;
   for (int i = 0; i < kCheckLength; ++i) out += static_cast<char>(kCheckLow + digest[i] % kCheckRange);
   return out;
