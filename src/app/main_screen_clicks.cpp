@@ -17,26 +17,6 @@ constexpr int kDragPollMs = 20;
 constexpr double kKeyLinePause = 0.2;
 constexpr double kArrowPause = 0.05;
 
-struct KeyLineZone {
-  int row, fromCol, toCol;
-  KeyCode EditorConfig::*key;
-};
-
-const KeyLineZone kKeyLineZones[] = {
-    {24, 2, 11, &EditorConfig::keyHelp},       {24, 14, 27, &EditorConfig::keySave},
-    {24, 30, 39, &EditorConfig::keyLoad},      {24, 42, 53, &EditorConfig::keyPrint},
-    {24, 56, 66, &EditorConfig::keyGraphics},  {24, 69, 79, &EditorConfig::keyMargins},
-    {25, 2, 15, &EditorConfig::keyBlockMark},  {25, 18, 33, &EditorConfig::keyStatusLine},
-    {25, 36, 54, &EditorConfig::keyCalculator}, {25, 57, 65, &EditorConfig::keyNewDoc},
-    {25, 68, 79, &EditorConfig::keyExit},
-};
-
-// The status buttons "B F I S A K", three columns each from column 43.
-KeyCode EditorConfig::*const kStatusButtons[] = {
-    &EditorConfig::keyBlockMenu, &EditorConfig::keyFormatMenu, &EditorConfig::keyInfoScreen,
-    &EditorConfig::keyPreview,   &EditorConfig::keyAsciiTable, &EditorConfig::keyCalendar,
-};
-
 void placeCursor(EditorState& s, int row, int col) {
   if (row < s.curRow) {
     s.curLine -= s.curRow - row;
@@ -126,8 +106,8 @@ void dragMargin(EditorState& s, KeyCode& key, int col) {
 
 void mainScreenClick(EditorState& s, KeyCode& key, int row, int col) {
   const int L = s.leftMargin, R = s.rightMargin;
-  for (const KeyLineZone& z : kKeyLineZones) {
-    if (row != z.row || col < z.fromCol || col > z.toCol) continue;
+  for (const KeyLineLabel& z : keyLineLabels()) {
+    if (row != z.row || col < z.clickFrom || col > z.clickTo) continue;
     key = s.config.*z.key;
     if (row == 25) s.machine.backend.pause(kKeyLinePause);
     return;
@@ -148,8 +128,9 @@ void mainScreenClick(EditorState& s, KeyCode& key, int row, int col) {
       key = s.config.keyTabs;
     return;
   }
-  if (row == s.statusRow && col >= 43 && col <= 60) {
-    key = s.config.*kStatusButtons[(col - 43) / 3];
+  const int buttonsEnd = kStatusButtonsColumn + kStatusButtonWidth * static_cast<int>(statusButtons().size());
+  if (row == s.statusRow && col >= kStatusButtonsColumn && col < buttonsEnd) {
+    key = s.config.*statusButtons()[static_cast<size_t>((col - kStatusButtonsColumn) / kStatusButtonWidth)].key;
     return;
   }
   if (col == R + 2 && row > s.firstTextRow && row < s.lastTextRow) scrollBarClick(s, row);

@@ -17,26 +17,40 @@ constexpr char kLeftHalf = '\xDD';    // ▌
 constexpr char kArrowUp = '\x18';
 constexpr char kArrowDown = '\x19';
 
-struct KeyLabel {
-  int row, nameCol;
-  KeyCode EditorConfig::*key;
-  int labelCol;
-  const char* label;
-};
+}  // namespace
 
-const KeyLabel kKeyLines[] = {
-    {24, 1, &EditorConfig::keyHelp, 5, "- Hilfe"},
-    {24, 13, &EditorConfig::keySave, 17, "- Speichern"},
-    {24, 29, &EditorConfig::keyLoad, 33, "- Laden"},
-    {24, 41, &EditorConfig::keyPrint, 45, "- Drucken"},
-    {24, 55, &EditorConfig::keyGraphics, 59, "- Grafik"},
-    {24, 68, &EditorConfig::keyMargins, 72, "- R\x84nder "},
-    {25, 1, &EditorConfig::keyBlockMark, 5, "- Block A-E"},
-    {25, 17, &EditorConfig::keyStatusLine, 21, "- Statuszeile"},
-    {25, 35, &EditorConfig::keyCalculator, 39, "- Taschenrechner"},
-    {25, 56, &EditorConfig::keyNewDoc, 61, "- Neu"},
-    {25, 66, &EditorConfig::keyExit, 74, "- Ende"},
-};
+const std::vector<KeyLineLabel>& keyLineLabels() {
+  using C = EditorConfig;
+  static const std::vector<KeyLineLabel> labels = {
+      {24, 1, &C::keyHelp, 5, "- Hilfe", 2, 11},
+      {24, 13, &C::keySave, 17, "- Speichern", 14, 27},
+      {24, 29, &C::keyLoad, 33, "- Laden", 30, 39},
+      {24, 41, &C::keyPrint, 45, "- Drucken", 42, 53},
+      {24, 55, &C::keyGraphics, 59, "- Grafik", 56, 66},
+      {24, 68, &C::keyMargins, 72, "- R\x84nder ", 69, 79},
+      {25, 1, &C::keyBlockMark, 5, "- Block A-E", 2, 15},
+      {25, 17, &C::keyStatusLine, 21, "- Statuszeile", 18, 33},
+      {25, 35, &C::keyCalculator, 39, "- Taschenrechner", 36, 54},
+      {25, 56, &C::keyNewDoc, 61, "- Neu", 57, 65},
+      {25, 66, &C::keyExit, 74, "- Ende", 68, 79},
+  };
+  return labels;
+}
+
+const std::array<StatusButton, 6>& statusButtons() {
+  using C = EditorConfig;
+  static const std::array<StatusButton, 6> buttons = {{
+      {'B', &C::keyBlockMenu},
+      {'F', &C::keyFormatMenu},
+      {'I', &C::keyInfoScreen},
+      {'S', &C::keyPreview},
+      {'A', &C::keyAsciiTable},
+      {'K', &C::keyCalendar},
+  }};
+  return buttons;
+}
+
+namespace {
 
 // The text of a line as it fits between the border and the scroll bar;
 // longer lines are clipped there so they never cover the scroll bar.
@@ -78,10 +92,10 @@ void drawMainScreen(EditorState& s) {
   sc.setCursorShape(6, 7);
   sc.printAt(1, 1, " ORVELL-EDT" + std::string(69, ' '));
   sc.color(c.colorKeyLabel, c.colorFrame);
-  for (const KeyLabel& k : kKeyLines) sc.printAt(k.row, k.labelCol, k.label);
+  for (const KeyLineLabel& k : keyLineLabels()) sc.printAt(k.row, k.labelCol, k.label);
   sc.printAt(1, 13, "V5.6");
   sc.color(c.colorKeyName, c.colorFrame);
-  for (const KeyLabel& k : kKeyLines) {
+  for (const KeyLineLabel& k : keyLineLabels()) {
     KeyCode key = s.config.*k.key;
     renderKeyName(sc, key, k.row, k.nameCol);
   }
@@ -98,15 +112,18 @@ void drawStatusFrame(EditorState& s) {
   const ColourSet& c = s.colours;
   const int row = s.statusRow;
   sc.color(c.colorIndicatorBg, c.colorBackground);
-  sc.putChar(row, 43, static_cast<uint8_t>(kRightHalf));
-  for (int col = 45; col <= 57; col += 3) {
+  const int buttons = static_cast<int>(statusButtons().size());
+  const int last = kStatusButtonsColumn + kStatusButtonWidth * buttons - 1;
+  sc.putChar(row, kStatusButtonsColumn, static_cast<uint8_t>(kRightHalf));
+  for (int col = kStatusButtonsColumn + 2; col < last; col += kStatusButtonWidth) {
     sc.putChar(row, col, static_cast<uint8_t>(kLeftHalf));
     sc.putChar(row, col + 1, static_cast<uint8_t>(kRightHalf));
   }
-  sc.putChar(row, 60, static_cast<uint8_t>(kLeftHalf));
+  sc.putChar(row, last, static_cast<uint8_t>(kLeftHalf));
   sc.color(c.colorIndicatorFg, c.colorIndicatorBg);
-  const char* letters = "BFISAK";
-  for (int i = 0; i < 6; ++i) sc.putChar(row, 44 + 3 * i, static_cast<uint8_t>(letters[i]));
+  for (int i = 0; i < buttons; ++i)
+    sc.putChar(row, kStatusButtonsColumn + 1 + kStatusButtonWidth * i,
+               static_cast<uint8_t>(statusButtons()[static_cast<size_t>(i)].letter));
   sc.color(c.colorFrame, c.colorBackground);
   sc.printAt(row, 1, std::string("   ") + kVertical);
   sc.printAt(row, 61, "Se     Ze     Sp    ");

@@ -2,9 +2,32 @@
 // drawStatusFrame -> drawFrame -> drawScrollBar -> drawPageLine ->
 // drawColumnMark ends by calling the next one.
 #pragma once
+#include <array>
+#include <vector>
+
 #include "core/editor_state.h"
 
 namespace orv {
+
+// A command of the key line (rows 24 and 25): the configured key's name at
+// nameCol, the label at labelCol, and the cells a click takes.
+struct KeyLineLabel {
+  int row, nameCol;
+  KeyCode EditorConfig::*key;
+  int labelCol;
+  const char* label;
+  int clickFrom, clickTo;
+};
+const std::vector<KeyLineLabel>& keyLineLabels();
+
+// The status buttons "B F I S A K", three columns each from column 43.
+struct StatusButton {
+  char letter;
+  KeyCode EditorConfig::*key;
+};
+inline constexpr int kStatusButtonsColumn = 43;
+inline constexpr int kStatusButtonWidth = 3;
+const std::array<StatusButton, 6>& statusButtons();
 
 void drawMainScreen(EditorState& s);
 void drawStatusFrame(EditorState& s);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/click_zone.h"
 #include "core/editor_config.h"
 #include "core/text_buffer.h"
 #include "platform/machine.h"
@@ -100,8 +101,8 @@ struct EditorState {
   // Keyboard and context.
   KeyCode lastKey, cmdKey;
   std::string helpTopic = "basix";
+  ClickZones clickZones;  // of the open dialog, installed by its DialogScope
   double lastKeyTime = 0;
-  bool lastKeyFromMouse = false;  // the last key read was a translated click
 
   // Facts found at start-up.
   int floppyCount = 1;

@@ -6,6 +6,8 @@
 #include "ui/key_wait.h"
 #include "core/string_helpers.h"
 #include "platform/dir_listing.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -63,6 +65,19 @@ bool enterMask(EditorState& s, const std::string& mask) {
   return d.changeDirectory(dir) == 0;
 }
 
+// The word of the file list under the pointer. A cell of char 255 belongs
+// to the word but not to the name.
+KeyPress fileListWord(EditorState& s, int row, int col) {
+  const Screen& sc = s.screen();
+  KeyPress press;
+  if (sc.charAt(row, col) == ' ') return press;
+  int first = col;
+  while (first > 1 && sc.charAt(row, first - 1) != ' ') --first;
+  for (int c = first; c <= kCols && sc.charAt(row, c) != ' '; ++c)
+    if (sc.charAt(row, c) != static_cast<uint8_t>(kPad)) press.pick += static_cast<char>(sc.charAt(row, c));
+  return press;
+}
+
 // "BRIEF.TXT" -> "BRIEF   .TXT", "README" -> "README      ".
 std::string listForm(const std::string& name) {
   const size_t dot = name.find('.');
@@ -90,14 +105,14 @@ class Selector {
   Selector(EditorState& s, const std::string& text) : s_(s), mask_(buildMask(s, text)) {}
 
   std::string run() {
-    const std::string oldTopic = s_.helpTopic;
-    const bool cursorWasVisible = s_.screen().cursor.visible;
+    DialogScope scope(s_, "F1.namen", fileSelectorZones(), {2, 25});
     s_.screen().showCursor(false);
-    prepare(true);
+    prepare();
     listPage();
     std::string result;
     for (;;) {
-      const KeyCode k = waitForKey(s_);
+      const KeyPress press = waitForPress(s_);
+      const KeyCode& k = press.key;
       std::string word;
       if (k == kDown) {
         const int r = barRow_ + 1;
@@ -133,21 +148,17 @@ class Selector {
         break;
       } else if (k == kEnter) {
         word = withoutPadding(readWord(barRow_, barCol_));
-      } else if (isClickedWord(k)) {
-        word = k;
+      } else if (!press.pick.empty()) {
+        word = press.pick;  // a name clicked in the list
       }
       if (!word.empty() && act(word, result)) break;
     }
-    restoreScreenRows(s_, saved_, 2);
-    s_.screen().showCursor(cursorWasVisible);
-    s_.helpTopic = oldTopic;
     return result;
   }
 
  private:
   EditorState& s_;
   std::string mask_;
-  std::string saved_;
   std::vector<std::string> entries_;
   size_t dirCount_ = 0;
   size_t pageStart_ = 0;
@@ -160,27 +171,13 @@ class Selector {
   const ColourSet& c() const { return s_.colours; }
   int step() const { return barRow_ == kDriveRow ? kButtonStep : kColumnStep; }
 
-  // A click on a name comes back from the key wait as the name itself; a
-  // key code is one character or NUL and a scan code.
-  bool isClickedWord(const KeyCode& k) {
-    if (k.size() >= 2) return k[0] != '\0';
-    if (k.size() != 1 || static_cast<uint8_t>(k[0]) <= ' ') return false;
-    // A one-letter name (a file "A") only counts when the page shows it.
-    for (int r = kDriveRow; r <= kLastListRow; ++r)
-      for (int col = kFirstColumn; col <= 80; ++col)
-        if ((col == 1 || sc().charAt(r, col - 1) == ' ') && withoutPadding(readWord(r, col)) == k)
-          return true;
-    return false;
-  }
-
-  void prepare(bool first) {
+  void prepare() {
     if (!enterMask(s_, mask_)) {
       const std::string root = s_.startDir.size() >= 3 ? s_.startDir.substr(0, 3) : std::string("C:\\");
       mask_ = buildMask(s_, root);
       // When even that drive cannot be selected the list stays empty.
       if (!enterMask(s_, mask_)) mask_ = buildMask(s_, root);
     }
-    if (first) saved_ = saveScreenRows(s_, 2, 25);
 
     sc().color(c().colorListText, c().colorListBg);
     clearArea(s_, 2, 25, 2, 79, c().colorListBg);
@@ -195,6 +192,7 @@ class Selector {
 
     collect();
 
+    // The labels and their zones in fileSelectorZones.
     sc().color(c().colorListText, c().colorListBg);
     sc().printAt(24, 12, "- weiterbl\x84ttern             - zur\x81"
                          "ckbl\x84ttern        Esc  - Ende");
@@ -214,7 +212,6 @@ class Selector {
     sc().color(c().colorHotKey, c().colorListBg);
     sc().printAt(kDriveRow, kFirstColumn, buttons);
 
-    s_.helpTopic = "F1.namen";
     pageStart_ = 0;
   }
 
@@ -324,13 +321,18 @@ class Selector {
       result = dir + word;
       return true;
     }
-    prepare(false);
+    prepare();
     listPage();
     return false;
   }
 };
 
 }  // namespace
+
+ClickZones fileSelectorZones() {
+  return {zoneRows(kDriveRow, kLastListRow, 1, kCols, fileListWord), zoneAt(24, 4, 27, kPageDown),
+          zoneAt(24, 33, 56, kPageUp), zoneAt(24, 64, 75, kEsc)};
+}
 
 std::string selectFile(EditorState& s, const std::string& text) { return Selector(s, text).run(); }
 

@@ -7,5 +7,7 @@
 namespace orv {
 
 std::string selectFile(EditorState& s, const std::string& text);
+// Its click zones: a name of the list as a pick, the paging and Esc labels.
+ClickZones fileSelectorZones();
 
 }  // namespace orv

@@ -14,6 +14,7 @@
 #include "files/saver.h"
 #include "files/state_layout.h"
 #include "platform/files.h"
+#include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
 
@@ -313,9 +314,11 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
   sc.printAt(8, 9, " " + helpName + " - Anzeige der Dateinamen ");
   sc.printAt(7, 6, shownName(initialName));
 
-  s.helpTopic = "namen.edi";
-  const NameFieldResult r = nameField(s, initialName, true, 7, 6, c.colorDialogInput, kind, true);
-  s.helpTopic = "basix";
+  NameFieldResult r;
+  {
+    DialogScope scope(s, "namen.edi", nameDialogZones());
+    r = nameField(s, initialName, true, 7, 6, c.colorDialogInput, kind, true);
+  }
   if (r.text.empty()) {
     repaintTextRows(s, 6);
     return;

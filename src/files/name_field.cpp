@@ -6,6 +6,7 @@
 #include "ui/key_wait.h"
 #include "core/string_helpers.h"
 #include "files/file_selector.h"
+#include "ui/click_zones.h"
 #include "ui/help_viewer.h"
 #include "ui/runtime_errors.h"
 
@@ -46,18 +47,23 @@ void changeToDirectory(EditorState& s, const std::string& dir) {
 
 }  // namespace
 
+ClickZones nameDialogZones() {
+  return {configuredZoneAt(6, 24, 52, &EditorConfig::keyHelp),
+          zoneAt(7, 6, 70, [](EditorState& s, int, int) { return KeyPress{{}, s.loadName, false}; }),
+          zoneAt(8, 6, 8, KeyCode(1, kEsc))};
+}
+
 NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode, int row, int column,
                           int colour, const std::string& kind, bool selectorEnabled) {
   (void)kind;
   Screen& sc = s.screen();
   const int width = fileMode ? 65 : 47;
-  const std::string topic = s.helpTopic;
   std::string t = text;
   for (;;) {
     sc.locate(row, column + std::min<int>(static_cast<int>(t.size()), width - 1));
     sc.showCursor(true);
-    const KeyCode key = waitForKey(s);
-    const bool fromMouse = s.lastKeyFromMouse;
+    const KeyPress press = waitForPress(s);
+    const KeyCode& key = press.key;
     s.lastKeyTime = s.machine.secondsSinceMidnight();
     const size_t semicolon = t.find(';');
     const bool inPassword = fileMode && semicolon != std::string::npos;
@@ -69,17 +75,16 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
           if (chosen.back() != '\\' && chosen.find('.') == std::string::npos) chosen += '.';
           t = chosen;
         }
-        s.helpTopic = topic;
         drawField(s, t, row, column, width, colour);
       } else {
         showManual(s, s.helpPath);
-        s.helpTopic = topic;
       }
       continue;
     }
     if (key.size() == 1 && key[0] == kEsc) return {"", true};
     // A click stands for a whole answer; one that means Enter keeps the text.
-    if (fromMouse && !(key.size() == 1 && key[0] == kEnter)) return {key, false};
+    if (press.fromMouse && !(key.size() == 1 && key[0] == kEnter))
+      return {press.pick.empty() ? key : press.pick, false};
     if (key == kDel) {
       t.clear();
       drawField(s, t, row, column, width, colour);

@@ -17,6 +17,10 @@ struct NameFieldResult {
 NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode, int row, int column,
                           int colour, const std::string& kind, bool selectorEnabled);
 
+// The zones of the load and save dialogs around the field in row 7: the
+// help key (the file selector), the name as a pick, and Esc.
+ClickZones nameDialogZones();
+
 std::string normaliseFileName(EditorState& s, const std::string& name, bool applyDefault, int row,
                               int column);
 std::string adoptDocumentPath(EditorState& s, const std::string& name);

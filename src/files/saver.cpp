@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "platform/safe_save.h"
 #include "ui/help_viewer.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
 
@@ -92,9 +94,11 @@ bool askName(EditorState& s, const std::string& kind, std::string& name, std::st
   sc.printAt(6, 6, kind + " Speichern \xC4");
   sc.printAt(8, 9, " " + helpKeyName(s) + " - Anzeige der Dateinamen ");
   sc.printAt(7, 6, fitText(s.loadName, 65));
-  s.helpTopic = "namen.edi";
-  const NameFieldResult r = nameField(s, s.loadName, true, 7, 6, s.colours.colorDialogInput, kind, true);
-  s.helpTopic = "basix";
+  NameFieldResult r;
+  {
+    DialogScope scope(s, "namen.edi", nameDialogZones());
+    r = nameField(s, s.loadName, true, 7, 6, s.colours.colorDialogInput, kind, true);
+  }
   if (r.cancelled || r.text.empty()) return false;
   std::string entry = r.text;
   password.clear();
@@ -106,6 +110,9 @@ bool askName(EditorState& s, const std::string& kind, std::string& name, std::st
   return true;
 }
 
+constexpr int kLayoutRow = 10;
+constexpr int kLayoutButtons = 46;  // the J button; N four columns on
+
 // "Möchten Sie das Layout mitabspeichern?" Returns false on Esc.
 bool askLayout(EditorState& s) {
   Screen& sc = s.screen();
@@ -114,15 +121,16 @@ bool askLayout(EditorState& s) {
     sc.color(c.colorDialogFg, c.colorDialogBg);
     drawBoxFrame(s, 47, 9);
     sc.printAt(10, 6, "M\x94" "chten Sie das Layout mitabspeichern?     /   ");
-    drawYesNoButtons(s, 10, 46, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
+    drawYesNoButtons(s, kLayoutRow, kLayoutButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
     const bool yes = s.saveLayout != "N";
     sc.color(c.colorIndicatorFg + 16, c.colorIndicatorBg);
     sc.putChar(10, yes ? 47 : 51, yes ? 'J' : 'N');
-    s.helpTopic = "Lay.speichern";
-    const KeyCode k = askKey(s, {KeyCode("J"), KeyCode("N"), KeyCode("j"), KeyCode("n"), kEnter, kEsc,
-                                 s.config.keyHelp},
-                             1, 1, 0);
-    s.helpTopic = "basix";
+    KeyCode k;
+    {
+      DialogScope scope(s, "Lay.speichern", layoutQuestionZones());
+      k = askKey(s, {KeyCode("J"), KeyCode("N"), KeyCode("j"), KeyCode("n"), kEnter, kEsc, s.config.keyHelp}, 1,
+                 1, 0);
+    }
     if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
       showManual(s, s.helpPath);
       continue;
@@ -158,6 +166,11 @@ std::string rescueName(const EditorState& s, const std::string& path) {
 
 }  // namespace
 
+ClickZones layoutQuestionZones() {
+  return {zoneAt(8, 6, 8, kEsc), zoneAt(kLayoutRow, kLayoutButtons, kLayoutButtons + 2, "J"),
+          zoneAt(kLayoutRow, kLayoutButtons + 4, kLayoutButtons + 6, "N"), helpKeyZone()};
+}
+
 void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std::string& kind,
                   const std::string& documentPath) {
   const bool isDocument = kind == kKindDocument;
@@ -177,7 +190,6 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
       s.askNameOnSave = keptAskName;
       s.documentPassword = keptPassword;
     }
-    s.helpTopic = "basix";
     restoreScreenRows(s, savedRows, 6);
   };
 

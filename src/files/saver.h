@@ -10,6 +10,8 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
                   const std::string& documentPath);
 // True when the caller may go on (saved, not wanted, or nothing to save).
 bool askSaveChanges(EditorState& s);
+// The zones of the layout question: close box, J and N buttons, help key.
+ClickZones layoutQuestionZones();
 // Writes a rescue copy of a modified text (hang-up, termination).
 void writeRescueCopy(EditorState& s);
 

@@ -34,7 +34,6 @@ int cursorColumn(int column, int length, const std::string& value) {
 EditFieldResult editField(EditorState& s, int row, int column, int length, const std::string& value,
                           const std::string& allowed) {
   Screen& sc = s.screen();
-  const std::string topic = s.helpTopic;
   std::string v = value.substr(0, static_cast<size_t>(std::max(0, length)));
   fieldColours(s, row);
   sc.printAt(row, column, v);
@@ -46,7 +45,6 @@ EditFieldResult editField(EditorState& s, int row, int column, int length, const
     s.lastKeyTime = s.machine.secondsSinceMidnight();
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
       showManual(s, s.helpPath);
-      s.helpTopic = topic;
       fieldColours(s, row);
       sc.printAt(row, column, v);
       continue;

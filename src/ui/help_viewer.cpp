@@ -5,6 +5,8 @@
 #include "platform/keys.h"
 #include "ui/key_wait.h"
 #include "platform/files.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
 
@@ -45,45 +47,78 @@ void listText(EditorState& s, int column, const std::string& text) {
 
 void blankKeyLine(EditorState& s) { listText(s, 3, std::string(74, ' ')); }
 
-void escLabel(EditorState& s, int column) {
-  label(s, column, kEscLabel);
-  listText(s, column + static_cast<int>(kEscLabel.size()), kEnd);
+// One label of the key line: drawn at col, clicked from clickFrom to its
+// last cell. The Esc label of a long manual takes clicks only from its
+// second cell.
+struct KeyLabel {
+  int col;
+  const std::string& text;
+  KeyCode key;
+  int clickFrom;
+};
+
+struct KeyLineLayout {
+  const char* context;
+  std::vector<KeyLabel> labels;
+  std::vector<int> slashes;  // the "/" between two labels
+};
+
+// The key line names only the keys that change something on this page.
+const std::vector<KeyLineLayout>& keyLineLayouts() {
+  static const std::vector<KeyLineLayout> layouts = {
+      {"doc.esc", {{35, kEscLabel, kEsc, 35}}, {}},
+      {"doc.anfang", {{20, kPgDnLabel, kPgDn, 20}, {39, kDownLabel, kDown, 39}, {55, kEscLabel, kEsc, 56}}, {}},
+      {"doc.ende", {{20, kPgUpLabel, kPgUp, 20}, {39, kUpLabel, kUp, 39}, {55, kEscLabel, kEsc, 56}}, {}},
+      {"doc.mitte",
+       {{10, kPgUpLabel, kPgUp, 10},
+        {20, kPgDnLabel, kPgDn, 20},
+        {36, kUpLabel, kUp, 36},
+        {42, kDownLabel, kDown, 42},
+        {55, kEscLabel, kEsc, 56}},
+       {18, 40}},
+  };
+  return layouts;
 }
 
-// The key line names only the keys that change something on this page; the
-// context tells the mouse translation where those labels are.
-void drawKeyLine(EditorState& s, int top, int n) {
-  if (n <= kPageRows) {
-    s.helpTopic = "doc.esc";
-    blankKeyLine(s);
-    escLabel(s, 35);
-  } else if (top == 1) {
-    s.helpTopic = "doc.anfang";
-    blankKeyLine(s);
-    label(s, 20, kPgDnLabel);
-    label(s, 39, kDownLabel);
-    escLabel(s, 55);
-  } else if (top == n - (kPageRows - 1)) {
-    s.helpTopic = "doc.ende";
-    blankKeyLine(s);
-    label(s, 20, kPgUpLabel);
-    label(s, 39, kUpLabel);
-    escLabel(s, 55);
-  } else {
-    s.helpTopic = "doc.mitte";
-    // Paging inside the text keeps this line; drawing it again would only
-    // flicker.
-    if (s.screen().charAt(24, 11) == 'B') return;
-    blankKeyLine(s);
-    label(s, 10, kPgUpLabel);
-    listText(s, 18, "/");
-    label(s, 20, kPgDnLabel);
-    label(s, 36, kUpLabel);
-    listText(s, 40, "/");
-    label(s, 42, kDownLabel);
-    escLabel(s, 55);
-  }
+const KeyLineLayout& layoutFor(const std::string& context) {
+  for (const KeyLineLayout& l : keyLineLayouts())
+    if (context == l.context) return l;
+  return keyLineLayouts().front();
 }
+
+ClickZones zonesOf(const KeyLineLayout& layout) {
+  ClickZones zones;
+  for (const KeyLabel& l : layout.labels)
+    zones.push_back(zoneAt(24, l.clickFrom, l.col + static_cast<int>(l.text.size()) - 1, l.key));
+  return zones;
+}
+
+const char* keyLineContext(int top, int n) {
+  if (n <= kPageRows) return "doc.esc";
+  if (top == 1) return "doc.anfang";
+  if (top == n - (kPageRows - 1)) return "doc.ende";
+  return "doc.mitte";
+}
+
+void drawKeyLine(EditorState& s, DialogScope& scope, int top, int n) {
+  const KeyLineLayout& layout = layoutFor(keyLineContext(top, n));
+  scope.change(layout.context, zonesOf(layout));
+  // Paging inside the text keeps this line; drawing it again would only
+  // flicker.
+  if (layout.context == std::string("doc.mitte") && s.screen().charAt(24, 11) == 'B') return;
+  blankKeyLine(s);
+  for (const KeyLabel& l : layout.labels) {
+    label(s, l.col, l.text);
+    if (l.key == kEsc) listText(s, l.col + static_cast<int>(l.text.size()), kEnd);
+  }
+  for (int col : layout.slashes) listText(s, col, "/");
+}
+
+}  // namespace
+
+ClickZones manualKeyLineZones(const std::string& context) { return zonesOf(layoutFor(context)); }
+
+namespace {
 
 void drawPage(EditorState& s, const std::vector<std::string>& lines, int top) {
   Screen& sc = s.screen();
@@ -120,9 +155,7 @@ void showManual(EditorState& s, const std::string& helpPath) {
     showError(s, "  Die Datei " + fileNameOf(helpPath) + " fehlt ...  ---  Taste dr\x81" "cken  ---  ");
     return;
   }
-  const std::string saved = saveScreenRows(s, 1, 25);
-  const CursorState cursor = sc.cursor;
-  const int fg = sc.fg(), bg = sc.bg();
+  DialogScope scope(s, keyLineContext(1, 1), {}, {1, 25});
   sc.showCursor(false);
 
   sc.color(s.colours.colorKeyName, s.colours.colorFrame);
@@ -144,14 +177,16 @@ void showManual(EditorState& s, const std::string& helpPath) {
   bool escFromMouse = false;
   for (;;) {
     drawPage(s, lines, top);
-    drawKeyLine(s, top, n);
-    KeyCode key;
+    drawKeyLine(s, scope, top, n);
+    KeyPress press;
     do {
-      key = waitForKey(s);
-    } while (key != kEsc && key != kUp && key != kPgUp && key != kDown && key != kPgDn);
+      press = waitForPress(s);
+    } while (press.key != kEsc && press.key != kUp && press.key != kPgUp && press.key != kDown &&
+             press.key != kPgDn);
+    const KeyCode& key = press.key;
     s.lastKeyTime = s.machine.secondsSinceMidnight();
     if (key == kEsc) {
-      escFromMouse = s.lastKeyFromMouse;
+      escFromMouse = press.fromMouse;
       break;
     }
     if (key == kUp && top > 1) --top;
@@ -163,11 +198,7 @@ void showManual(EditorState& s, const std::string& helpPath) {
   // A click on " Esc " would otherwise reach the screen below as a second
   // click while the button is still down.
   if (escFromMouse) s.machine.backend.pause(0.2);
-  restoreScreenRows(s, saved, 1);
-  sc.cursor = cursor;
-  sc.color(fg, bg);
   s.lastKeyTime = s.machine.secondsSinceMidnight();
-  s.helpTopic = "basix";
 }
 
 }  // namespace orv

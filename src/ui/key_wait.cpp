@@ -4,6 +4,7 @@
 
 #include "core/control_flow.h"
 #include "platform/keys.h"
+#include "ui/click_zones.h"
 #include "ui/mouse_input.h"
 
 namespace orv {
@@ -48,20 +49,16 @@ void serviceClock(EditorState& s) {
   }
 }
 
-KeyCode readKey(EditorState& s) {
+KeyPress readKeyPress(EditorState& s) {
   serviceClock(s);
   const bool held = s.machine.backend.mouse().buttons != 0;
   InputEvent ev = s.machine.poll(held ? kHeldPollMs : kPollMs);
   switch (ev.kind) {
     case InputEvent::Kind::None:
-    case InputEvent::Kind::Mouse: {
+    case InputEvent::Kind::Mouse:
       // A terminal reports a press once; the button state says whether it
       // is still held.
-      KeyCode key;
-      pollMouse(s, key);
-      if (!key.empty()) s.lastKeyFromMouse = true;
-      return key;
-    }
+      return pollMouse(s);
     case InputEvent::Kind::Hangup:
     case InputEvent::Kind::Terminate:
       endOnSignal(s);
@@ -77,14 +74,22 @@ KeyCode readKey(EditorState& s) {
     // work as plain arrows in dialogs.
     if (ev.key.hotKey >= 17) return {};
   }
-  s.lastKeyFromMouse = false;
-  return ev.key.code;
+  return pressOf(ev.key.code);
+}
+
+KeyCode readKey(EditorState& s) { return readKeyPress(s).key; }
+
+KeyPress waitForPress(EditorState& s) {
+  for (;;) {
+    KeyPress p = readKeyPress(s);
+    if (!p.empty()) return p;
+  }
 }
 
 KeyCode waitForKey(EditorState& s) {
   for (;;) {
-    KeyCode k = readKey(s);
-    if (!k.empty()) return k;
+    KeyPress p = readKeyPress(s);
+    if (!p.key.empty()) return p.key;
   }
 }
 

@@ -6,13 +6,18 @@
 
 namespace orv {
 
-// Returns the next key, or an empty KeyCode when none arrived within a short
+// Returns the next press, or an empty one when none arrived within a short
 // wait (the callers loop). Keyboard keys come first; without one, a held
 // mouse button is translated for the current screen context (which may act
-// on the main screen and give no key). Hot keys that are on are handled
-// here and yield an empty KeyCode.
+// on the main screen and give nothing). Hot keys that are on go to the
+// app's hook and give nothing.
+KeyPress readKeyPress(EditorState& s);
+// The key of readKeyPress alone (empty also for a press that is a pick only).
 KeyCode readKey(EditorState& s);
-// Blocks until a key from the keyboard or the mouse arrives.
+// Blocks until a key or a pick from the keyboard or the mouse arrives.
+KeyPress waitForPress(EditorState& s);
+// Blocks until a key from the keyboard or the mouse arrives; picks are
+// passed over.
 KeyCode waitForKey(EditorState& s);
 // Blocks until a keyboard key arrives (mouse clicks ignored).
 KeyCode waitForKeyboard(EditorState& s);

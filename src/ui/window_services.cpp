@@ -5,6 +5,8 @@
 #include "core/display.h"
 #include "ui/key_wait.h"
 #include "core/string_helpers.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
 
 namespace orv {
@@ -67,19 +69,25 @@ KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, i
   }
 }
 
+ClickZones yesNoZones(int buttonColumn) {
+  return {zoneAt(17, 7, 9, "\x1b"),  // the close box "[\xF0]" of the hint
+          zoneAt(18, buttonColumn, buttonColumn + 2, "J"), zoneAt(18, buttonColumn + 4, buttonColumn + 6, "N"),
+          helpKeyZone()};
+}
+
 YesNo askYesNo(EditorState& s, const std::string& question, const std::string& context) {
+  const int buttonColumn = static_cast<int>(question.size()) - 1;
   showHint(s, question);
-  drawYesNoButtons(s, 18, static_cast<int>(question.size()) - 1, s.colours.colorIndicatorFg,
-                   s.colours.colorIndicatorBg, s.colours.colorIndicatorFg);
+  drawYesNoButtons(s, 18, buttonColumn, s.colours.colorIndicatorFg, s.colours.colorIndicatorBg,
+                   s.colours.colorIndicatorFg);
+  DialogScope scope(s, context, yesNoZones(buttonColumn));
   const std::vector<KeyCode> keys = {"J", "N", "j", "n", "\x1b", s.config.keyHelp};
   KeyCode answer;
   for (;;) {
-    s.helpTopic = context;
     answer = askKey(s, keys, 1, 1, 0);
     if (answer == "J" || answer == "N" || answer == "\x1b") break;
     showManual(s, s.helpPath);
   }
-  s.helpTopic = "basix";
   if (answer == "J") return YesNo::Yes;
   if (answer == "N") return YesNo::No;
   repaintTextRows(s, 17);

@@ -21,6 +21,9 @@ enum class YesNo { Yes, No, Cancelled };
 // help key shows the manual and asks again; Esc closes the box. context is
 // the mouse context while the question waits.
 YesNo askYesNo(EditorState& s, const std::string& question, const std::string& context);
+// The zones of that question: its close box, the buttons drawn from
+// buttonColumn on (the length of the question less one) and the help key.
+ClickZones yesNoZones(int buttonColumn);
 void drawYesNoButtons(EditorState& s, int row, int column, int fg, int bg, int outerBg);
 void repaintTextRows(EditorState& s, int row);
 std::string saveScreenRows(EditorState& s, int fromRow, int toRow);

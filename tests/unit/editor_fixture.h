@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,22 @@ inline ScriptStep mouseStep(int row, int col, int buttons) {
   st.buttons = buttons;
   return st;
 }
+
+// A headless backend that lets a test look at the editor at the moment its
+// script runs out, while the dialog under test still waits: the dialog's
+// scope gives the caller's context back as the end unwinds.
+class ProbingBackend : public HeadlessBackend {
+ public:
+  InputEvent poll(int timeoutMs) override {
+    try {
+      return HeadlessBackend::poll(timeoutMs);
+    } catch (const ScriptFinished&) {
+      if (atScriptEnd) atScriptEnd();
+      throw;
+    }
+  }
+  std::function<void()> atScriptEnd;
+};
 
 // A machine with drives mapped the way ORVELLED_DRIVES maps them
 // ("D=/tmp/x;P=/tmp/y"), started in hostCwd when there is one.

@@ -79,6 +79,7 @@ class SelectorTest : public ::testing::Test {
     ed_.s.floppyCount = 1;
     ed_.s.hardDriveCount = 2;
     ed_.s.helpTopic = "namen.edi";
+    ed_.backend.atScriptEnd = [this] { waitingContext_ = ed_.s.helpTopic; };
   }
 
   static std::string numbered(const std::string& prefix, int n, int digits) {
@@ -120,8 +121,9 @@ class SelectorTest : public ::testing::Test {
 
   testing_fs::ScratchDir scratch_{"selector"};  // declared first: outlives the editor
   const std::string t_ = scratch_.path();
-  testing_editor::TestEditor<> ed_{testing_editor::mappedDrives("D=" + t_, t_)};
+  testing_editor::TestEditor<testing_editor::ProbingBackend> ed_{testing_editor::mappedDrives("D=" + t_, t_)};
   bool finished_ = false;
+  std::string waitingContext_;  // while the selector waited at the script's end
 };
 
 TEST_F(SelectorTest, ListsDirectoriesThenFiles) {
@@ -157,7 +159,7 @@ TEST_F(SelectorTest, ListsDirectoriesThenFiles) {
   int width = 0;
   EXPECT_EQ(bar(&width), std::make_pair(6, 5));
   EXPECT_EQ(width, 12);
-  EXPECT_EQ(ed_.s.helpTopic, "F1.namen");
+  EXPECT_EQ(waitingContext_, "F1.namen");
   EXPECT_EQ(ed_.machine.drives.currentDirectory(), "D:\\");
 }
 
@@ -327,9 +329,9 @@ TEST_F(SelectorTest, DirectoriesParentAndDrives) {
 }
 
 TEST_F(SelectorTest, ClickedNamesAreSelections) {
-  EXPECT_EQ(run("", "", {"TEXTE\\", "EINS.ASC"}), "D:\\TEXTE\\EINS.ASC");
-  EXPECT_EQ(run("D:\\TEXTE\\", "", {"[..]", "README"}), "D:\\README");
-  run("D:\\TEXTE\\", "", {"[\xFA" "C\xFA]"});
+  // The parent button, a name, a drive button.
+  EXPECT_EQ(run("D:\\TEXTE\\", "Maus:4,27,1 Maus:7,6,1"), "D:\\README");
+  run("D:\\TEXTE\\", "Maus:4,13,1");
   EXPECT_EQ(row(3), maskRow("C:\\*.*"));
   // Real clicks, translated for the file list: a name, a directory, the
   // key line and a blank place.
@@ -337,11 +339,11 @@ TEST_F(SelectorTest, ClickedNamesAreSelections) {
   EXPECT_EQ(run("", "Maus:5,37,1 Maus:5,6,1"), "D:\\TEXTE\\EINS.ASC");
   EXPECT_EQ(run("D:\\VIELE\\", "Maus:24,6,1 Maus:5,20,1"), "D:\\VIELE\\F086.TXT");
   EXPECT_EQ(run("", "Maus:15,40,1 Maus:24,65,1"), "D:\\");
-  // A single letter is a key unless the page shows it as a name.
-  EXPECT_EQ(run("", "", {"X"}), "");
-  EXPECT_FALSE(finished_);
+  // A typed letter is a key, never a name; a clicked one-letter name is.
   touch("/x");
-  EXPECT_EQ(run("", "", {"X"}), "D:\\X");
+  EXPECT_EQ(run("", "X"), "");
+  EXPECT_FALSE(finished_);
+  EXPECT_EQ(run("", "Maus:7,21,1"), "D:\\X");
 }
 
 TEST_F(SelectorTest, Paging) {

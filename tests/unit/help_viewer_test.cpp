@@ -42,6 +42,7 @@ class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(root_.empty());
+    backend.atScriptEnd = [this] { waitingContext_ = ed_.s.helpTopic; };
     EditorState& s = ed_.s;
     s.helpPath = "D:\\ORVELLED.DOC";
     s.configRead = true;
@@ -76,8 +77,11 @@ class ViewerTest : public ::testing::Test {
 
   testing_fs::ScratchDir scratch_{"help"};  // declared first: outlives the editor
   const std::string root_ = scratch_.path();
-  testing_editor::TestEditor<> ed_{testing_editor::mappedDrives("D=" + root_)};
-  HeadlessBackend& backend = ed_.backend;
+  testing_editor::TestEditor<testing_editor::ProbingBackend> ed_{testing_editor::mappedDrives("D=" + root_)};
+  testing_editor::ProbingBackend& backend = ed_.backend;
+  // The context while the viewer waited for the key after the script's end.
+  std::string waitingContext() const { return waitingContext_; }
+  std::string waitingContext_;
 };
 
 TEST_F(ViewerTest, PagingAndContexts) {
@@ -109,7 +113,7 @@ TEST_F(ViewerTest, PagingAndContexts) {
     writeManual(c.lines);
     keys(c.keys);
     viewUntilScriptEnds();
-    EXPECT_EQ(s().helpTopic, c.context);
+    EXPECT_EQ(waitingContext(), c.context);
     EXPECT_EQ(row(2), c.top == 0 ? std::string() : " Zeile " + std::to_string(c.top));
   }
 }
@@ -124,7 +128,7 @@ TEST_F(ViewerTest, LongManualIsKeptWhole) {
   viewUntilScriptEnds();
   EXPECT_EQ(row(2), " Zeile 1980");
   EXPECT_EQ(row(22), " Zeile 2000");
-  EXPECT_EQ(s().helpTopic, "doc.ende");
+  EXPECT_EQ(waitingContext(), "doc.ende");
 }
 
 TEST_F(ViewerTest, EscGivesBackScreenCursorAndColours) {
@@ -144,7 +148,7 @@ TEST_F(ViewerTest, EscGivesBackScreenCursorAndColours) {
   EXPECT_EQ(sc.cursor, cursorBefore);
   EXPECT_EQ(sc.fg(), 14);
   EXPECT_EQ(sc.bg(), 5);
-  EXPECT_EQ(s().helpTopic, "basix");
+  EXPECT_EQ(s().helpTopic, "dat.ueberschr");  // the caller's context
   EXPECT_EQ(s().lastKeyTime, ed_.machine.secondsSinceMidnight());
   EXPECT_GT(s().lastKeyTime, 0);
 }
@@ -225,7 +229,7 @@ TEST_F(YesNoTest, HelpInsideTheQuestionKeepsTheBoxAndItsContext) {
   keys("F1 Esc");
   EXPECT_THROW(askYesNo(s(), question, "dat.ueberschr"), ScriptFinished);
   // Back in the question: its box is on screen again and its context holds.
-  EXPECT_EQ(s().helpTopic, "dat.ueberschr");
+  EXPECT_EQ(waitingContext(), "dat.ueberschr");
   EXPECT_NE(row(18).find("abspeichern ?"), std::string::npos);
 }
 

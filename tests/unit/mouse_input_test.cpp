@@ -11,7 +11,11 @@
 #include "core/display.h"
 #include "ui/key_wait.h"
 #include "editor_fixture.h"
+#include "files/file_selector.h"
+#include "files/name_field.h"
+#include "files/saver.h"
 #include "platform/key_notation.h"
+#include "ui/help_viewer.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -108,10 +112,29 @@ class MouseTest : public EditorTest<RecordingBackend> {
 
   double clock() const { return backend.now().secondsSinceMidnight; }
 
+  // The main screen's click hook leaves the key alone when it gives none;
+  // a dialog's zone gives its key or its pick.
   KeyCode click(int row, int col) {
     KeyCode key = kBefore;
-    mouseToKey(s, key, row, col);
-    return key;
+    if (s.helpTopic == "basix") {
+      s.hooks.mainScreenClick(s, key, row, col);
+      return key;
+    }
+    const KeyPress p = clickAt(s, row, col);
+    if (p.empty()) return key;
+    return p.pick.empty() ? p.key : p.pick;
+  }
+
+  // The context of a dialog with the zones its scope installs; contexts of
+  // dialogs still to come find theirs by name.
+  void enter(const std::string& context) {
+    s.helpTopic = context;
+    s.clickZones.clear();
+    if (context.rfind("doc.", 0) == 0) s.clickZones = manualKeyLineZones(context);
+    if (context == "namen.edi") s.clickZones = nameDialogZones();
+    if (context == "F1.namen") s.clickZones = fileSelectorZones();
+    if (context == "Lay.speichern") s.clickZones = layoutQuestionZones();
+    if (context == "dat.ueberschr") s.clickZones = yesNoZones(47);
   }
 
   // One key wait in which the mouse is read (steps already scripted).
@@ -127,7 +150,7 @@ class MouseTest : public EditorTest<RecordingBackend> {
   void checkZones(const std::vector<ZoneCase>& cases) {
     for (const ZoneCase& c : cases) {
       layout(c.statusTop);
-      s.helpTopic = c.context;
+      enter(c.context);
       const KeyCode want = c.expected.empty() ? kBefore : c.expected;
       EXPECT_EQ(named(click(c.row, c.col)), named(want))
           << c.context << (c.statusTop ? " oben" : " unten") << " Zeile " << c.row << " Spalte " << c.col;
@@ -405,16 +428,17 @@ TEST_F(MouseTest, WindowsThatMoveWithTheStatusLine) {
   checkZones(cases);
 }
 
-// The J/N buttons of the overwrite question are found through the "/" that
-// the question text puts between them.
-TEST_F(MouseTest, OverwriteQuestionFindsItsButtonsByTheSlash) {
-  s.helpTopic = "dat.ueberschr";
+// The J/N buttons of a yes/no question are where the question's length put
+// them, for a short and a long file name.
+TEST_F(MouseTest, YesNoButtonsWhereTheQuestionDrewThem) {
   for (const std::string name : {"D:\\A.ASC", "D:\\TEXTE\\BRIEFE\\ANGEBOT1.ASC"}) {
     const std::string text = " Die Datei " + name + " existiert. \x9A" "berschreiben ?    /   ";
     showHint(s, text);
     const int n = static_cast<int>(text.size());
     drawYesNoButtons(s, 18, n - 1, 0, 7, 0);
     ASSERT_EQ(s.screen().charAt(18, n + 2), '/');
+    s.helpTopic = "dat.ueberschr";
+    s.clickZones = yesNoZones(n - 1);
     const struct {
       int col;
       KeyCode expected;
@@ -429,17 +453,6 @@ TEST_F(MouseTest, OverwriteQuestionFindsItsButtonsByTheSlash) {
     EXPECT_EQ(click(17, 9), kEsc);
     EXPECT_EQ(click(17, 10), kBefore);
   }
-  // A "/" left of column 36 belongs to the text, not to the buttons.
-  Screen& sc = s.screen();
-  sc.printAt(18, 1, std::string(80, ' '));
-  sc.printAt(18, 10, "A/B");
-  EXPECT_EQ(click(18, 7), kBefore);
-  EXPECT_EQ(click(18, 11), kBefore);
-  sc.printAt(18, 40, "/");
-  EXPECT_EQ(click(18, 37), "J");
-  EXPECT_EQ(click(18, 41), "N");
-  sc.printAt(18, 1, std::string(80, ' '));
-  EXPECT_EQ(click(18, 37), kBefore);  // no buttons at all
 }
 
 // Zones whose key is what the screen shows under the pointer.
@@ -494,17 +507,17 @@ TEST_F(MouseTest, KeysReadFromTheScreen) {
       {"ascii.tabelle", true, B + 18, 30, kNone},
   };
   for (const ZoneCase& c : cases) {
-    s.helpTopic = c.context;
+    enter(c.context);
     EXPECT_EQ(named(click(c.row, c.col)), named(c.expected.empty() ? kBefore : c.expected))
         << c.context << " Zeile " << c.row << " Spalte " << c.col;
   }
   // Without a word at column 7 the import row gives nothing.
   sc.printAt(9, 1, std::string(80, ' '));
   sc.printAt(9, 8, "NAME");
-  s.helpTopic = "ziff.namen";
+  enter("ziff.namen");
   EXPECT_EQ(click(9, 8), kBefore);
   s.loadName.clear();
-  s.helpTopic = "namen.edi";
+  enter("namen.edi");
   EXPECT_EQ(click(7, 10), kBefore);
 }
 
@@ -782,12 +795,14 @@ TEST_F(MouseTest, HeldButtonRepeatsItsKeyEveryFifthOfASecond) {
   backend.setScript({mouseStep(18, 48, 1), mouseStep(18, 48, 1), mouseStep(18, 48, 1), keyStep("n")});
   const double start = clock();
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(read(), "J");
-    EXPECT_TRUE(s.lastKeyFromMouse);
+    const KeyPress p = readKeyPress(s);
+    EXPECT_EQ(p.key, "J");
+    EXPECT_TRUE(p.fromMouse);
     EXPECT_NEAR(clock() - start, 0.2 * i, 1e-9);
   }
-  EXPECT_EQ(read(), "n");
-  EXPECT_FALSE(s.lastKeyFromMouse);
+  const KeyPress typed = readKeyPress(s);
+  EXPECT_EQ(typed.key, "n");
+  EXPECT_FALSE(typed.fromMouse);
   EXPECT_NEAR(clock() - start, 0.6, 1e-9);
 }
 
@@ -819,8 +834,7 @@ TEST_F(MouseTest, PointerPositionToCell) {
     s.leftMargin = 0;
     at(1, 2);
     backend.forced = MouseState{c.x, c.y, 1};
-    KeyCode key;
-    pollMouse(s, key);
+    const KeyCode key = pollMouse(s).key;
     if (c.row == 25) {
       EXPECT_EQ(key, "");  // column 80 of the key line is no zone
       continue;
@@ -832,9 +846,7 @@ TEST_F(MouseTest, PointerPositionToCell) {
   backend.forced = MouseState{95, 47, 0};
   at(1, 2);
   const double before = clock();
-  KeyCode key = kBefore;
-  pollMouse(s, key);
-  EXPECT_EQ(key, kBefore);
+  EXPECT_TRUE(pollMouse(s).empty());
   EXPECT_EQ(s.curRow, 4);
   EXPECT_EQ(clock(), before);
 }

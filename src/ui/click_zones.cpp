@@ -1,0 +1,53 @@
+#include "ui/click_zones.h"
+
+#include <utility>
+
+namespace orv {
+
+KeyPress pressOf(KeyCode key) { return KeyPress{std::move(key), {}, false}; }
+
+namespace {
+
+PressAt fixed(KeyCode key) {
+  return [key](EditorState&, int, int) { return pressOf(key); };
+}
+
+}  // namespace
+
+ClickZone zoneAt(int row, int fromCol, int toCol, KeyCode key) {
+  return zoneAt(row, fromCol, toCol, fixed(std::move(key)));
+}
+ClickZone zoneAt(int row, int fromCol, int toCol, PressAt press) {
+  return {RowBase::Screen, row, row, fromCol, toCol, std::move(press)};
+}
+ClickZone zoneRows(int fromRow, int toRow, int fromCol, int toCol, PressAt press) {
+  return {RowBase::Screen, fromRow, toRow, fromCol, toCol, std::move(press)};
+}
+ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, KeyCode key) {
+  return zoneBelowBase(fromRow, toRow, fromCol, toCol, fixed(std::move(key)));
+}
+ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, PressAt press) {
+  return {RowBase::Window, fromRow, toRow, fromCol, toCol, std::move(press)};
+}
+ClickZone zoneOnRuler(int fromCol, int toCol, PressAt press) {
+  return {RowBase::Ruler, 0, 0, fromCol, toCol, std::move(press)};
+}
+ClickZone configuredZoneAt(int row, int fromCol, int toCol, KeyCode EditorConfig::*setting) {
+  return zoneAt(row, fromCol, toCol, [setting](EditorState& s, int, int) { return pressOf(s.config.*setting); });
+}
+ClickZone helpKeyZone() { return configuredZoneAt(24, 2, 11, &EditorConfig::keyHelp); }
+
+int windowBase(const EditorState& s) { return s.firstTextRow == 4 ? 4 : 3; }
+
+std::optional<KeyPress> hitZone(EditorState& s, const ClickZones& zones, int row, int col) {
+  for (const ClickZone& z : zones) {
+    int offset = 0;
+    if (z.base == RowBase::Window) offset = windowBase(s);
+    if (z.base == RowBase::Ruler) offset = s.rulerRow;
+    if (row < z.fromRow + offset || row > z.toRow + offset || col < z.fromCol || col > z.toCol) continue;
+    return z.press(s, row, col);
+  }
+  return std::nullopt;
+}
+
+}  // namespace orv

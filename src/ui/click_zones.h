@@ -1,0 +1,33 @@
+// Building and hit-testing click zones. A dialog declares its zones next to
+// the code that draws its labels and buttons, from the same positions, and
+// hands them to its DialogScope.
+#pragma once
+#include <optional>
+
+#include "core/editor_state.h"
+
+namespace orv {
+
+using PressAt = std::function<KeyPress(EditorState&, int row, int col)>;
+
+KeyPress pressOf(KeyCode key);
+// A zone in one screen row that gives a fixed key.
+ClickZone zoneAt(int row, int fromCol, int toCol, KeyCode key);
+ClickZone zoneAt(int row, int fromCol, int toCol, PressAt press);
+ClickZone zoneRows(int fromRow, int toRow, int fromCol, int toCol, PressAt press);
+// Rows relative to the first row of the windows that move with the status line.
+ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, KeyCode key);
+ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, PressAt press);
+// A zone in the ruler row, wherever the ruler is.
+ClickZone zoneOnRuler(int fromCol, int toCol, PressAt press);
+// A zone that gives the key configured in setting (read when clicked).
+ClickZone configuredZoneAt(int row, int fromCol, int toCol, KeyCode EditorConfig::*setting);
+// Where the key line names the help key; the questions take it there.
+ClickZone helpKeyZone();
+
+// The first row of the windows that move with the status line.
+int windowBase(const EditorState& s);
+// The press of the first zone that holds (row, col); nothing when none does.
+std::optional<KeyPress> hitZone(EditorState& s, const ClickZones& zones, int row, int col);
+
+}  // namespace orv

@@ -1,0 +1,37 @@
+#include "ui/dialog_scope.h"
+
+#include <exception>
+#include <utility>
+
+namespace orv {
+
+DialogScope::DialogScope(EditorState& s, std::string context, ClickZones zones, CoveredRows rows)
+    : s_(s),
+      topic_(std::move(s.helpTopic)),
+      zones_(std::move(s.clickZones)),
+      cursor_(s.screen().cursor),
+      fg_(s.screen().fg()),
+      bg_(s.screen().bg()),
+      rows_(rows),
+      exceptionsAtEntry_(std::uncaught_exceptions()) {
+  if (rows_.fromRow > 0) savedRows_ = s.screen().saveRows(rows_.fromRow, rows_.toRow);
+  change(std::move(context), std::move(zones));
+}
+
+DialogScope::~DialogScope() {
+  if (std::uncaught_exceptions() == exceptionsAtEntry_) {
+    Screen& sc = s_.screen();
+    if (rows_.fromRow > 0) sc.restoreRows(savedRows_, rows_.fromRow);
+    sc.cursor = cursor_;
+    sc.color(fg_, bg_);
+  }
+  s_.helpTopic = std::move(topic_);
+  s_.clickZones = std::move(zones_);
+}
+
+void DialogScope::change(std::string context, ClickZones zones) {
+  s_.helpTopic = std::move(context);
+  s_.clickZones = std::move(zones);
+}
+
+}  // namespace orv
