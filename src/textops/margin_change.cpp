@@ -2,12 +2,11 @@
 
 #include "core/display.h"
 #include "edit/editing.h"
+#include "textops/tab_window.h"
 
 namespace orv {
 
 namespace {
-
-constexpr char kTabMark = '\x12';
 
 // Tab stops keep their place relative to the text: the ruler shifts by as
 // many columns as the left margin moved.
@@ -24,20 +23,17 @@ void shiftRuler(EditorState& s, int oldLeft) {
   }
 }
 
-void tabStopsFromRuler(EditorState& s) {
-  s.tabStops.fill(0);
-  size_t next = 1;
-  for (int p = 1; p <= 80 && next < s.tabStops.size(); ++p)
-    if (s.rulerLine[static_cast<size_t>(p - 1)] == kTabMark) s.tabStops[next++] = p;
-}
-
 }  // namespace
 
 void applyMarginChange(EditorState& s, int newLeft, int newRight) {
   const int oldLeft = s.leftMargin, oldRight = s.rightMargin;
   s.leftMargin = newLeft;
   s.rightMargin = newRight;
+  applyMargins(s, oldLeft, oldRight);
+}
 
+void applyMargins(EditorState& s, int oldLeft, int oldRight) {
+  const int newLeft = s.leftMargin, newRight = s.rightMargin;
   int32_t count = s.buffer.lineCount;
   int32_t from = 1;
   reflowLines(s, s.buffer, newLeft, newRight, count, from);

@@ -12,5 +12,8 @@ namespace orv {
 // the start of its line, and frame and window are redrawn. The text counts
 // as modified even when the margins stayed the same.
 void applyMarginChange(EditorState& s, int newLeft, int newRight);
+// The same for margins already set, with oldLeft and oldRight the ones in
+// force before.
+void applyMargins(EditorState& s, int oldLeft, int oldRight);
 
 }  // namespace orv

@@ -1,0 +1,140 @@
+#include "textops/format.h"
+
+#include <algorithm>
+
+#include "core/display.h"
+#include "core/string_helpers.h"
+#include "platform/cp437.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+// Written as UTF-8 for reading; shown as code page 437.
+const char* const kMenuRows[] = {
+    " ╔═[≡]══════════════════════╗ ",
+    " ║        F O R M A T       ║ ",
+    " ╟──────────────────────────╢ ",
+    " ║  inksbündig     entriert ║ ",
+    " ║  echtsbündig    locksatz ║ ",
+    " ║ Blocksatz  ufheben       ║ ",
+    " ╟──────────────────────────╢ ",
+    " ║ Wenn ein Block markiert  ║ ",
+    " ║ ist, gilt die Formatan-  ║ ",
+    " ║ weisung für den Block.   ║ ",
+    " ║ Wenn nicht, gilt sie für ║ ",
+    " ║ die aktuelle Zeile.      ║ ",
+    " ╚══════════════════════════╝ ",
+};
+
+struct HotLetter {
+  int row, col;
+  char letter;
+};
+constexpr HotLetter kHotLetters[] = {{9, 13, 'L'}, {9, 28, 'Z'}, {10, 13, 'R'}, {10, 28, 'B'}, {11, 23, 'a'}};
+
+void applyToLine(TextBuffer& lines, int32_t n, FormatKind kind, int lm, int rm) {
+  std::string line = lines.line(n);
+  formatLine(line, kind, lm, rm);
+  if (line != lines.line(n)) lines.setLine(n, std::move(line));
+}
+
+}  // namespace
+
+void drawFormatMenu(EditorState& s) {
+  Screen& sc = s.screen();
+  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  int row = 6;
+  for (const char* text : kMenuRows) sc.printAt(row++, 10, utf8ToCp437(text));
+  sc.color(s.colours.colorHotKey, s.colours.colorDialogBg);
+  for (const HotLetter& h : kHotLetters) sc.putChar(h.row, h.col, static_cast<uint8_t>(h.letter));
+  sc.showCursor(false);
+  s.helpTopic = "format";
+}
+
+void showFormatMenu(EditorState& s) {
+  drawFormatMenu(s);
+  s.cursorVisible = 0;
+  s.formatActive = 1;
+  s.modalActive = 1;
+}
+
+void formatLines(TextBuffer& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
+                 int nextLongerThan) {
+  for (int32_t n = from; n <= to; ++n) {
+    if (kind == FormatKind::Justify && lines.length(n + 1) <= nextLongerThan) continue;
+    applyToLine(lines, n, kind, lm, rm);
+  }
+}
+
+void formatRange(EditorState& s, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
+                 int nextLongerThan) {
+  formatLines(s.buffer, kind, from, to, lm, rm, nextLongerThan);
+}
+
+void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool redraw) {
+  if (!s.config.keyFormatMenu.empty() && key == s.config.keyFormatMenu) return;
+  s.cursorVisible = 1;
+  FormatKind kind{};
+  const bool esc = key == "\x1B";
+  const bool known = key.size() == 1 && formatKindFromLetter(upperCp437(key[0]), kind);
+  if (known) {
+    if (s.blockEnd != 0) {
+      formatRange(s, kind, s.blockStart, s.blockEnd, lm, rm, lm);
+    } else {
+      applyToLine(s.buffer, s.curLine, kind, lm, rm);
+    }
+    setModified(s);
+  }
+  s.formatActive = 0;
+  s.modalActive = 0;
+  s.helpTopic = "basix";
+  if (!known && !esc) {
+    // The error box redraws what the menu covered.
+    showError(s, "  Falsche Taste gedr\x81" "ckt  -- Taste dr\x81" "cken --  ");
+    return;
+  }
+  if (redraw) {
+    redrawWindow(s);
+    drawFrame(s);
+  }
+}
+
+LineRange paragraphAround(const EditorState& s, int32_t line) {
+  const TextBuffer& b = s.buffer;
+  const int32_t last = b.lineCount;
+  int32_t up = line;
+  while (b.length(up) > s.leftMargin && up != 1) --up;
+  const int32_t from = b.length(up) > s.leftMargin ? 1 : up + 1;
+  int32_t down = line;
+  while (!b.line(down).empty() && down < last) ++down;
+  const int32_t to = b.line(down).empty() ? down - 1 : last;
+  return {from, to};
+}
+
+void formatParagraph(EditorState& s, FormatKind kind) {
+  const LineRange p = paragraphAround(s, s.curLine);
+  const int lm = s.leftMargin, rm = s.rightMargin;
+  for (int32_t n = p.from; n <= p.to; ++n) {
+    if (kind == FormatKind::Justify && n == p.to) break;
+    applyToLine(s.buffer, n, kind, lm, rm);
+  }
+  // Behind the paragraph, past the empty lines that follow it.
+  const int32_t count = s.buffer.lineCount;
+  int32_t e = p.to;
+  if (e < count) ++e;
+  while (s.buffer.line(e).empty() && e < count) ++e;
+  s.curRow += static_cast<int>(e - s.curLine);
+  s.curLine = e;
+  if (s.curRow > s.lastTextRow) {
+    s.topLine += s.curRow - s.lastTextRow;
+    s.curRow = s.lastTextRow;
+  }
+  redrawWindow(s);
+  s.curCol = std::max(s.curCol, 2 + s.leftMargin);
+  drawColumnMark(s);
+  setModified(s);
+}
+
+}  // namespace orv

@@ -1,0 +1,38 @@
+// Paragraph formatting: the format menu, the format command that follows
+// it, and the five paragraph keys.
+#pragma once
+#include <cstdint>
+
+#include "config/key_codes.h"
+#include "core/editor_state.h"
+#include "textops/line_format.h"
+
+namespace orv {
+
+// Draws the menu window " F O R M A T " (rows 6..18), hides the cursor and
+// sets the mouse context; nothing more.
+void drawFormatMenu(EditorState& s);
+// The format menu key: draws the menu and makes a format command pending.
+void showFormatMenu(EditorState& s);
+// The key after the format menu, applied with the margins lm and rm to the
+// marked block or, without one, to the cursor line. redraw: redraw window
+// and frame at the end (from the edit loop).
+void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool redraw);
+// Formats lines from..to. A justified line n keeps its shape unless line
+// n + 1 is longer than nextLongerThan characters, so that the last line of
+// a paragraph stays as it is.
+void formatRange(EditorState& s, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
+                 int nextLongerThan);
+// The same on any list of lines.
+void formatLines(TextBuffer& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
+                 int nextLongerThan);
+// The paragraph around the cursor line, from..to (empty when to < from).
+struct LineRange {
+  int32_t from, to;
+};
+LineRange paragraphAround(const EditorState& s, int32_t line);
+// A Ctrl+Alt paragraph key: formats the paragraph at the cursor and moves
+// the cursor to the start of the next one.
+void formatParagraph(EditorState& s, FormatKind kind);
+
+}  // namespace orv

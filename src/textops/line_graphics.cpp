@@ -1,0 +1,236 @@
+#include "textops/line_graphics.h"
+
+#include <string>
+
+#include "config/key_codes.h"
+#include "core/display.h"
+#include "edit/editing.h"
+#include "ui/key_wait.h"
+#include "core/string_helpers.h"
+#include "platform/cp437.h"
+#include "textops/junctions.h"
+#include "ui/help_viewer.h"
+
+namespace orv {
+
+namespace {
+
+// The drawing mode has a screen context of its own: a click on the text
+// or the ruler must not move the cursor past the pen or drag a margin.
+const char* const kDrawingTopic = "zeichnen";
+
+const PenSet kLineForms[4] = {
+    {218, 191, 192, 217, 196, 179},
+    {213, 184, 212, 190, 205, 179},
+    {214, 183, 211, 189, 196, 186},
+    {201, 187, 200, 188, 205, 186},
+};
+const uint8_t kFills[10] = {176, 177, 178, 219, 126, 220, 223, 221, 222, 247};
+
+const char* const kMenuRows[] = {
+    " ╔═[≡]════════════════════════════╗ ",
+    " ║          G R A F I K           ║ ",
+    " ╟────────────────────────────────╢ ",
+    " ║                                ║ ",
+    " ║  Linienform  -   -   ┌───┘     ║ ",
+    " ║                                ║ ",
+    " ║  Linienform  -   -   ╒═══╛     ║ ",
+    " ║                                ║ ",
+    " ║  Linienform  -   -   ╓───╜     ║ ",
+    " ║                                ║ ",
+    " ║  Linienform  -   -   ╔═══╝     ║ ",
+    " ║                                ║ ",
+    " ║   = ░   = ▒   = ▓   = █   = ~  ║ ",
+    " ║                                ║ ",
+    " ║   = ▄   = ▀   = ▌   = ▐   = ≈  ║ ",
+    " ║                                ║ ",
+    " ╟────────────────────────────────╢ ",
+    " ║   Bitte wählen Sie   -   -     ║ ",
+    " ╚════════════════════════════════╝ ",
+};
+
+int menuTop(const EditorState& s) { return s.firstTextRow == 4 ? 4 : 3; }
+
+void drawMenu(EditorState& s) {
+  Screen& sc = s.screen();
+  const int r = menuTop(s);
+  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  int row = r;
+  for (const char* text : kMenuRows) sc.printAt(row++, 19, utf8ToCp437(text));
+  sc.color(s.colours.colorDialogInput, s.colours.colorDialogBg);
+  for (int i = 0; i < 4; ++i) sc.putChar(r + 4 + 2 * i, 37, static_cast<uint8_t>('A' + i));
+  for (int i = 0; i < 5; ++i) {
+    sc.putChar(r + 12, 23 + 6 * i, static_cast<uint8_t>('E' + i));
+    sc.putChar(r + 14, 23 + 6 * i, static_cast<uint8_t>('J' + i));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing mode.
+
+struct Pen {
+  bool on = true;
+  bool eraser = false;
+  int dir = kNoMove;
+  int prevDir = kNoMove;
+};
+
+void keyWord(EditorState& s, int col, const char* word) {
+  s.screen().color(s.colours.colorKeyName, s.colours.colorFrame);
+  s.screen().printAt(s.rulerRow, col, word);
+}
+
+void drawHelpRow(EditorState& s, const Pen& pen) {
+  Screen& sc = s.screen();
+  sc.color(s.colours.colorKeyLabel, s.colours.colorFrame);
+  if (pen.on) {
+    sc.printAt(s.rulerRow, 13, " [ Return ] = Zeichenstift      [ Space ] = Radieren     ");
+  } else {
+    sc.printAt(s.rulerRow, 13, " [ Return ] = Zeichenstift      ");
+    sc.printAt(s.rulerRow, 45, std::string(25, ' '));
+  }
+  keyWord(s, 40, pen.on ? "aus" : "ein");
+  if (pen.on) keyWord(s, 66, pen.eraser ? "aus" : "ein");
+}
+
+// Rows beyond the capacity are no part of the drawing: what was drawn
+// there could not be kept.
+bool insideArea(const EditorState& s, int row, int col) {
+  if (col < 2 + s.leftMargin || col > s.rightMargin + 1) return false;
+  if (row < s.firstTextRow || row > s.lastTextRow) return false;
+  return s.topLine + (row - s.firstTextRow) <= s.buffer.maxLines();
+}
+
+void writePenCharacter(EditorState& s, const PenSet& set, const Pen& pen) {
+  uint8_t ch = penCharacter(set, pen.dir, pen.prevDir, pen.eraser);
+  const std::string& line = curLineText(s);
+  const size_t at = static_cast<size_t>(s.curCol - 2 - s.leftMargin);
+  if (at < line.size()) {
+    const uint8_t standing = static_cast<uint8_t>(line[at]);
+    if (standing > 178 && !pen.eraser) ch = mergeJunction(ch, standing);
+  }
+  insertTyped(s, std::string(1, static_cast<char>(ch)));
+}
+
+}  // namespace
+
+bool penSetForLetter(char letter, PenSet& pen) {
+  if (letter >= 'A' && letter <= 'D') {
+    pen = kLineForms[letter - 'A'];
+    return true;
+  }
+  if (letter >= 'E' && letter <= 'N') {
+    pen = {kFills[letter - 'E'], 0, 0, 0, 0, 0};
+    return true;
+  }
+  return false;
+}
+
+uint8_t penCharacter(const PenSet& pen, int dir, int prevDir, bool eraserOn) {
+  uint8_t ch = pen[2];
+  if (dir < 3 && prevDir < 3) ch = pen[4];
+  if (dir > 2 && (prevDir > 2 || prevDir == kNoMove)) ch = pen[5];
+  if ((dir == kLeft && prevDir == kDown) || (dir == kUp && prevDir == kRight)) ch = pen[3];
+  if ((dir == kDown && prevDir == kRight) || (dir == kLeft && prevDir == kUp)) ch = pen[1];
+  if ((dir == kDown && prevDir == kLeft) || (dir == kRight && prevDir == kUp)) ch = pen[0];
+  if (pen[1] == 0) ch = pen[0];
+  if (eraserOn) ch = ' ';
+  return ch;
+}
+
+void showGraphicsMenu(EditorState& s) {
+  drawMenu(s);
+  Screen& sc = s.screen();
+  const int r = menuTop(s);
+  PenSet pen{};
+  bool chosen = false;
+  for (;;) {
+    s.helpTopic = "grafik";
+    sc.setCursorShape(6, 7);
+    sc.locate(r + 17, 45);
+    sc.showCursor(true);
+    const KeyCode key = waitForKey(s);
+    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
+      showManual(s, s.helpPath);
+      continue;
+    }
+    if (key == "\x1B") break;
+    if (key.size() == 1 && penSetForLetter(upperCp437(key[0]), pen)) {
+      chosen = true;
+      break;
+    }
+  }
+  s.helpTopic = "basix";
+  if (!chosen) {
+    redrawWindow(s);
+    setCursorShape(s, s.insertMode);
+    return;
+  }
+  redrawWindow(s);
+  drawFrame(s);
+  drawWithPen(s, pen);
+  drawFrame(s);
+  s.rulerMarkOff = 0;
+  drawColumnMark(s);
+  setModified(s);
+}
+
+void drawWithPen(EditorState& s, const PenSet& set) {
+  Screen& sc = s.screen();
+  if (s.curCol > s.rightMargin + 1) s.curCol = s.rightMargin + 1;
+  const int savedInsert = s.insertMode;
+  s.insertMode = 0;
+  s.rulerMarkOff = 1;
+  Pen pen;
+  drawHelpRow(s, pen);
+  for (;;) {
+    s.helpTopic = kDrawingTopic;
+    sc.setCursorShape(0, 7);
+    sc.locate(s.curRow, s.curCol);
+    sc.showCursor(true);
+    const KeyCode key = waitForKey(s);
+    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    if (!s.config.keyGraphics.empty() && key == s.config.keyGraphics) break;
+    if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
+      showManual(s, s.helpPath);
+    } else if (key == "\r") {
+      pen.dir = kNoMove;
+      pen.on = !pen.on;
+      pen.eraser = false;
+      drawHelpRow(s, pen);
+    } else if (key == " ") {
+      if (pen.on) {
+        pen.dir = kNoMove;
+        pen.eraser = !pen.eraser;
+        drawHelpRow(s, pen);
+      }
+    } else if (isExtended(key)) {
+      int dr = 0, dc = 0, dir = kNoMove;
+      switch (scanCode(key)) {
+        case 77: dc = 1; dir = kRight; break;
+        case 75: dc = -1; dir = kLeft; break;
+        case 72: dr = -1; dir = kUp; break;
+        case 80: dr = 1; dir = kDown; break;
+        default: break;
+      }
+      // At the edge nothing is written: the next turn would merge with a
+      // character drawn for a move that never happened.
+      if (dir != kNoMove && insideArea(s, s.curRow + dr, s.curCol + dc)) {
+        pen.dir = dir;
+        if (pen.on) writePenCharacter(s, set, pen);
+        s.curRow += dr;
+        s.curCol += dc;
+        s.curLine += dr;
+      }
+    }
+    pen.prevDir = pen.dir;
+    drawPageLine(s);
+    if (s.curLine > s.buffer.lineCount && s.curLine <= s.buffer.maxLines()) s.buffer.lineCount = s.curLine;
+  }
+  s.insertMode = savedInsert;
+  s.helpTopic = "basix";
+  setCursorShape(s, s.insertMode);
+}
+
+}  // namespace orv

@@ -1,0 +1,189 @@
+#include "textops/margins_dialog.h"
+
+#include <string>
+
+#include "config/key_codes.h"
+#include "platform/cp437.h"
+#include "textops/margin_change.h"
+#include "ui/edit_field.h"
+#include "ui/help_viewer.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kFieldColumn = 48;
+constexpr int kLeftRow = 9;
+constexpr int kRightRow = 11;
+constexpr int kMessageRow = 19;
+const char* const kDigits = "1234567890";
+
+// Inside the frame, from column 21; rows 9 and 11 get their values.
+const char* const kInside[] = {
+    "           R Ä N D E R          ",
+    "────────────────────────┬───────",
+    "                        │       ",
+    "  linker Rand:          │ ",
+    "                        │       ",
+    "  rechter Rand:         │ ",
+    "                        │       ",
+    "────────────────────────┴───────",
+    "  Der obere und der untere Rand ",
+    "  werden im Druckfenster fest-  ",
+    "  gelegt. Sie sind nämlich nur  ",
+    "  auf einem Ausdruck sichtbar.  ",
+    "────────────────────────────────",
+    "                                ",
+};
+
+std::string withValue(const char* text, int value) {
+  std::string row = utf8ToCp437(text) + " " + std::to_string(value);
+  row.resize(32, ' ');
+  return row;
+}
+
+void drawDialog(EditorState& s, int left, int right) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.color(c.colorListFrame, c.colorBackground);
+  sc.printAt(5, 19, utf8ToCp437(" ╔═[≡]════════════════════════════╗ "));
+  for (int row = 6; row <= 19; ++row) {
+    sc.printAt(row, 19, utf8ToCp437(" ║"));
+    sc.printAt(row, 53, utf8ToCp437("║ "));
+  }
+  sc.printAt(20, 19, utf8ToCp437(" ╚════════════════════════════════╝ "));
+  sc.color(c.colorStatus, c.colorBackground);
+  int row = 6;
+  for (const char* text : kInside) {
+    if (row == kLeftRow)
+      sc.printAt(row, 21, withValue(text, left));
+    else if (row == kRightRow)
+      sc.printAt(row, 21, withValue(text, right));
+    else
+      sc.printAt(row, 21, utf8ToCp437(text));
+    ++row;
+  }
+}
+
+void clearMessage(EditorState& s) {
+  s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
+  s.screen().printAt(kMessageRow, 21, std::string(30, ' '));
+}
+
+void complain(EditorState& s, const std::string& text) {
+  s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
+  s.screen().printAt(kMessageRow, 23, text);
+  s.machine.backend.beep();
+}
+
+// The value of a field of digits; -1 when it is empty.
+int fieldValue(const std::string& text) {
+  if (text.empty()) return -1;
+  int v = 0;
+  for (char ch : text) v = v * 10 + (ch - '0');
+  return v;
+}
+
+// One margin field; false when it was left empty (Esc empties it too).
+bool askValue(EditorState& s, int row, int start, int& value) {
+  s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
+  s.screen().printAt(row, kFieldColumn, "  ");
+  const EditFieldResult r = editField(s, row, kFieldColumn, 2, std::to_string(start), kDigits);
+  value = r.cancelled ? -1 : fieldValue(r.value);
+  return value >= 0;
+}
+
+enum class Answer { Yes, No, Cancel };
+
+Answer confirm(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.color(c.colorStatus, c.colorBackground);
+  sc.printAt(kMessageRow, 22, utf8ToCp437("   Ränder richtig  -   /   -   "));
+  drawYesNoButtons(s, kMessageRow, 42, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
+  const std::vector<KeyCode> keys = {"J", "N", "j", "n", "\x1B", s.config.keyHelp};
+  for (;;) {
+    s.helpTopic = "raender";
+    const KeyCode k = askKey(s, keys, kMessageRow, 1, 0);
+    if (k == "J") return Answer::Yes;
+    if (k == "N") return Answer::No;
+    if (k == "\x1B") return Answer::Cancel;
+    showManual(s, s.helpPath);
+  }
+}
+
+}  // namespace
+
+void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
+  const bool block = mode == kMarginsBlock;
+  int L = left, R = right + 1;
+  drawDialog(s, L, R);
+  s.helpTopic = "raender";
+  // The block's margins lie inside the document's.
+  const int lowest = block ? s.leftMargin : 0;
+  const int highest = block ? s.rightMargin + 1 : 79;
+  const int highestLeft = block ? highest - 20 : 58;
+  for (;;) {
+    int v = 0;
+    for (;;) {
+      if (!askValue(s, kLeftRow, L, v)) {
+        s.helpTopic = "basix";
+        mode = kMarginsCancelled;
+        return;
+      }
+      if (v < lowest) {
+        complain(s, "  Linker Rand: mind. " + std::to_string(lowest) + " !!!");
+      } else if (v > highestLeft) {
+        // Beyond this no right margin would leave the 20 columns a line
+        // needs, and the dialog could not be left with a value.
+        complain(s, block ? "  Linker Rand: max. " + std::to_string(highestLeft) + " !!!"
+                          : "  Linker Rand: max. 58 !!!  ");
+      } else {
+        L = v;
+        break;
+      }
+    }
+    clearMessage(s);
+    for (;;) {
+      if (!askValue(s, kRightRow, R, v)) {
+        s.helpTopic = "basix";
+        mode = kMarginsCancelled;
+        return;
+      }
+      if (v > highest) {
+        complain(s, block ? "  Rechter Rand: max. " + std::to_string(highest) + " !!!"
+                          : "  Rechter Rand: max. 79 !!!  ");
+      } else if (v <= L + 19) {
+        complain(s, "Abstand: mind. 20 Zeichen !!!");
+      } else {
+        R = v;
+        break;
+      }
+    }
+    const Answer a = confirm(s);
+    s.helpTopic = "basix";
+    if (a == Answer::Cancel) {
+      mode = kMarginsCancelled;
+      return;
+    }
+    if (a == Answer::Yes) break;
+    clearMessage(s);
+    s.helpTopic = "raender";
+  }
+  left = L;
+  right = R - 1;
+  s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
+  s.screen().printAt(kMessageRow, 25, " Einen Moment bitte ...  ");
+  s.machine.present();
+  setModified(s);
+}
+
+void marginsCommand(EditorState& s) {
+  const int oldLeft = s.leftMargin, oldRight = s.rightMargin;
+  int mode = kMarginsDocument;
+  marginsDialog(s, s.leftMargin, s.rightMargin, mode);
+  applyMargins(s, oldLeft, oldRight);
+}
+
+}  // namespace orv

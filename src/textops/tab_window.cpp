@@ -1,0 +1,122 @@
+#include "textops/tab_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "config/key_codes.h"
+#include "core/display.h"
+#include "ui/key_wait.h"
+#include "platform/cp437.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char kTabMark = '\x12';
+constexpr int kMaxStops = 15;
+constexpr int kFirstColumn = 2;
+constexpr int kLastColumn = 79;
+constexpr double kSettlePause = 0.2;
+
+const char* const kWindow[] = {
+    " ╔═[≡]═══════════════════════════════════════════════╗ ",
+    " ║              T A B U L A T O R E N                ║ ",
+    " ╟───────────────────────────────────────────────────╢ ",
+    " ║ Mit den Tasten 'Cursor links' und 'Cursor rechts' ║ ",
+    " ║ können Sie sich auf der Tabulator-Anzeigezeile    ║ ",
+    " ║ frei bewegen. Mit [ Return ] wird ein Tabulator   ║ ",
+    " ║ gesetzt bzw. wieder gelöscht. Sie können bis zu   ║ ",
+    " ║ 15 Tabulatoren eingeben. Mit [ Entf ] werden alle ║ ",
+    " ║ gesetzten Tabulatoren gelöscht. Die Tabulatoran-  ║ ",
+    " ║ zeige geht vor der linken und rechten Randanzeige.║ ",
+    " ║ Die Tabulatoren können auch mit der Maus gesetzt  ║ ",
+    " ║ bzw. gelöscht werden.                             ║ ",
+    " ╟───────────────────────────────────────────────────╢ ",
+    " ║       [ Esc ] = Tabulatoren festlegen Ende        ║ ",
+    " ╚═══════════════════════════════════════════════════╝ ",
+};
+
+char fillChar(const EditorState& s) { return s.rulerFill.empty() ? '~' : s.rulerFill[0]; }
+
+void drawRuler(EditorState& s) {
+  s.screen().color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  s.screen().printAt(s.rulerRow, 1, s.rulerLine);
+}
+
+void toggleStop(EditorState& s, int col, int& count) {
+  char& cell = s.rulerLine[static_cast<size_t>(col - 1)];
+  if (cell == kTabMark) {
+    cell = fillChar(s);
+    --count;
+  } else if (cell == fillChar(s) && count < kMaxStops) {
+    cell = kTabMark;
+    ++count;
+  }
+}
+
+}  // namespace
+
+int rulerClickColumn(const KeyCode& key) {
+  if (key.size() < 4 || key.compare(0, 3, "mt ") != 0 || key.size() > 5) return 0;
+  int col = 0;
+  for (size_t i = 3; i < key.size(); ++i) {
+    if (key[i] < '0' || key[i] > '9') return 0;
+    col = col * 10 + (key[i] - '0');
+  }
+  return col >= kFirstColumn && col <= kLastColumn ? col : 0;
+}
+
+void tabStopsFromRuler(EditorState& s) {
+  s.tabStops.fill(0);
+  size_t next = 1;
+  for (int p = 1; p <= static_cast<int>(s.rulerLine.size()) && next < s.tabStops.size(); ++p)
+    if (s.rulerLine[static_cast<size_t>(p - 1)] == kTabMark) s.tabStops[next++] = p;
+}
+
+void tabulatorDialog(EditorState& s) {
+  Screen& sc = s.screen();
+  const std::string saved = saveScreenRows(s, 6, 20);
+  s.rulerLine.resize(80, fillChar(s));
+  int count = static_cast<int>(std::count(s.rulerLine.begin(), s.rulerLine.end(), kTabMark));
+  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  int row = 6;
+  for (const char* text : kWindow) sc.printAt(row++, 12, utf8ToCp437(text));
+  drawRuler(s);
+  s.helpTopic = "tabulator";
+  int c = 12;
+  s.machine.backend.pause(kSettlePause);
+  for (;;) {
+    sc.color(s.colours.colorStatus, s.colours.colorBackground);
+    sc.printAt(s.statusRow, 77, (" " + std::to_string(c - 1) + "   ").substr(0, 4));
+    sc.setCursorShape(6, 7);
+    sc.locate(s.rulerRow, c);
+    sc.showCursor(true);
+    const KeyCode key = waitForKey(s);
+    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    if (key == "\x1B") break;
+    if (const int clicked = rulerClickColumn(key); clicked != 0) {
+      c = clicked;
+      toggleStop(s, c, count);
+      drawRuler(s);
+    } else if (key == extendedKey(77)) {
+      c = std::min(c + 1, kLastColumn);
+    } else if (key == extendedKey(75)) {
+      c = std::max(c - 1, kFirstColumn);
+    } else if (key == extendedKey(83)) {
+      s.rulerLine.assign(80, fillChar(s));
+      count = 0;
+      drawRuler(s);
+    } else if (key == "\r") {
+      toggleStop(s, c, count);
+      drawRuler(s);
+    }
+  }
+  tabStopsFromRuler(s);
+  restoreScreenRows(s, saved, 6);
+  drawFrame(s);
+  setCursorShape(s, s.insertMode);
+  s.helpTopic = "basix";
+}
+
+}  // namespace orv

@@ -1,0 +1,16 @@
+// The window " T A B U L A T O R E N ": setting and clearing tab stops on
+// the ruler.
+#pragma once
+#include "core/editor_state.h"
+
+namespace orv {
+
+// The tabulator key: runs the window until Esc and leaves the stops in
+// rulerLine and tabStops.
+void tabulatorDialog(EditorState& s);
+// The column of a ruler click ("mt" and the column); 0 for anything else.
+int rulerClickColumn(const KeyCode& key);
+// tabStops from the marks in rulerLine, all other entries cleared.
+void tabStopsFromRuler(EditorState& s);
+
+}  // namespace orv
