@@ -15,6 +15,10 @@
 #include "files/saver.h"
 #include "print/print_run.h"
 #include "textops/block_marking.h"
+#include "textops/format.h"
+#include "textops/line_graphics.h"
+#include "textops/margins_dialog.h"
+#include "textops/tab_window.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
 
@@ -88,10 +92,10 @@ const std::vector<DispatchEntry>& dispatchTable() {
   using C = EditorConfig;
   static const std::vector<DispatchEntry> table = {
       {fixed(kShiftTab), backTab},                          // 1
-      {configured(&C::keyTabs), notAvailable},              // 2 tab stop window
+      {configured(&C::keyTabs), tabulatorDialog},           // 2 tab stop window
       {configured(&C::keyInfoScreen), notAvailable},        // 3
       {configured(&C::keyPreview), notAvailable},           // 4
-      {configured(&C::keyFormatMenu), notAvailable},        // 5
+      {configured(&C::keyFormatMenu), showFormatMenu},      // 5
       {configured(&C::keyExit), exitEditor},                // 6
       {configured(&C::keyBlockMenu), notAvailable},         // 7
       {configured(&C::keyHelp),                             // 8
@@ -110,8 +114,8 @@ const std::vector<DispatchEntry>& dispatchTable() {
        }},
       {configured(&C::keyPrint),                            // 11
        [](EditorState& s) { printRange(s, 1, s.buffer.lineCount); }},
-      {configured(&C::keyGraphics), notAvailable},          // 12
-      {configured(&C::keyMargins), notAvailable},           // 13
+      {configured(&C::keyGraphics), showGraphicsMenu},      // 12
+      {configured(&C::keyMargins), marginsCommand},         // 13
       {configured(&C::keyBlockMark), toggleBlockMark},      // 14
       {configured(&C::keyStatusLine), toggleStatusLine},    // 15
       {configured(&C::keyCalculator), calculatorCommand},   // 16
@@ -182,6 +186,10 @@ void dispatchCommand(EditorState& s) {
 }
 
 void handleModalKey(EditorState& s) {
+  if (s.formatActive == 1) {
+    runFormatCommand(s, s.lastKey, s.leftMargin, s.rightMargin, true);
+    return;
+  }
   // The sub-commands after the block and search prefixes and the format
   // menu belong to the text operations; the prefix is consumed here.
   if (s.searchActive == 1 || s.blockActive == 1) showPrefixIndicator(s, "  ");
@@ -226,7 +234,12 @@ void runHotKey(EditorState& s, int trap) {
   switch (trap) {
     case 15: extendBlockDown(s); break;
     case 16: shrinkBlockUp(s); break;
-    default: break;  // paragraph alignment belongs to the formatting commands
+    case 17: formatParagraph(s, FormatKind::Left); break;
+    case 18: formatParagraph(s, FormatKind::Right); break;
+    case 19: formatParagraph(s, FormatKind::Centre); break;
+    case 20: formatParagraph(s, FormatKind::Justify); break;
+    case 21: formatParagraph(s, FormatKind::Unjustify); break;
+    default: break;
   }
 }
 

@@ -169,7 +169,9 @@ void wordRight(EditorState& s) {
 void backTab(EditorState& s) {
   int p = s.curCol - 1;
   int found = lastIndexBefore(p, s.rulerLine, '\x12');
-  if (found > 0) s.curCol = found;
+  // A stop left of the text (the ruler moved with the margin) is no place
+  // for the cursor.
+  if (found >= s.leftMargin + 2 && found <= s.rightMargin + 1) s.curCol = found;
 }
 
 }  // namespace orv
