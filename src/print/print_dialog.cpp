@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/edit_field.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
@@ -12,7 +14,11 @@ namespace orv {
 namespace {
 
 constexpr int kTop = 5;
-constexpr int kInner = 21;  // first column inside the frame
+constexpr int kBottom = 21;
+constexpr int kInner = 21;        // first column inside the frame
+constexpr int kCloseBox = 22;     // "[≡]" in the top border
+constexpr int kQuestionRow = 20;
+constexpr int kButtons = 44;      // the J/N buttons of the question
 const std::string kDigits = "1234567890";
 const std::string kQuestion = " Druckerdaten \x84ndern  - J / N - ";
 
@@ -28,11 +34,11 @@ void drawDialog(EditorState& s) {
   const ColourSet& c = s.colours;
   sc.color(c.colorListFrame, c.colorBackground);
   sc.printAt(kTop, 19, " \xC9\xCD[\xF0]" + std::string(28, '\xCD') + "\xBB ");
-  for (int row = kTop + 1; row <= 20; ++row) {
+  for (int row = kTop + 1; row < kBottom; ++row) {
     sc.printAt(row, 19, " \xBA");
     sc.printAt(row, 53, "\xBA ");
   }
-  sc.printAt(21, 19, " \xC8" + std::string(32, '\xCD') + "\xBC ");
+  sc.printAt(kBottom, 19, " \xC8" + std::string(32, '\xCD') + "\xBC ");
 
   const std::string bar = "                        \xB3       ";
   const std::string port = s.printerPort.substr(0, 4);
@@ -60,7 +66,7 @@ void drawDialog(EditorState& s) {
 
 void drawButtons(EditorState& s) {
   const ColourSet& c = s.colours;
-  drawYesNoButtons(s, 20, 44, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
+  drawYesNoButtons(s, kQuestionRow, kButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
 }
 
 int numberOf(const std::string& digits) { return digits.empty() ? 0 : std::stoi(digits); }
@@ -69,7 +75,7 @@ int numberOf(const std::string& digits) { return digits.empty() ? 0 : std::stoi(
 bool editSettings(EditorState& s) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorStatus, s.colours.colorBackground);
-  sc.printAt(20, 22, std::string(31, ' '));
+  sc.printAt(kQuestionRow, 22, std::string(31, ' '));
 
   const std::string digit = s.printerPort.size() > 3 ? s.printerPort.substr(3, 1) : "1";
   EditFieldResult r = editField(s, 9, 50, 1, digit, "123");
@@ -96,35 +102,33 @@ bool editSettings(EditorState& s) {
   s.topMargin = numberOf(r.value);
 
   sc.color(s.colours.colorStatus, s.colours.colorBackground);
-  sc.printAt(20, 22, kQuestion.substr(1, 30));
+  sc.printAt(kQuestionRow, 22, kQuestion.substr(1, 30));
   drawButtons(s);
   return true;
 }
 
 }  // namespace
 
+ClickZones printDialogZones() {
+  return {zoneAt(kTop, kCloseBox, kCloseBox + 2, "\x1B"), zoneAt(kQuestionRow, kButtons, kButtons + 2, "J"),
+          zoneAt(kQuestionRow, kButtons + 4, kButtons + 6, "N"), helpKeyZone()};
+}
+
 bool printDialog(EditorState& s) {
-  const std::string topic = s.helpTopic;
+  DialogScope scope(s, "druckdaten", printDialogZones(), CoveredRows{kTop, kBottom});
   drawDialog(s);
   drawButtons(s);
   const std::vector<KeyCode> keys = {"J", "N", "j", "n", "\x1B", s.config.keyHelp};
-  bool go = false;
   for (;;) {
-    s.helpTopic = "druckdaten";
     const KeyCode k = askKey(s, keys, 1, 1, 0);
-    if (k == "\x1B") break;
-    if (k == "N") {
-      go = true;
-      break;
-    }
+    if (k == "\x1B") return false;
+    if (k == "N") return true;
     if (k == "J") {
-      if (!editSettings(s)) break;
+      if (!editSettings(s)) return false;
       continue;
     }
     showManual(s, s.helpPath);
   }
-  s.helpTopic = topic;
-  return go;
 }
 
 }  // namespace orv

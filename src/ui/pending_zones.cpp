@@ -58,8 +58,6 @@ const std::map<std::string, ClickZones>& contextZones() {
         zoneOnRuler(47, 49, keyFrom([](EditorState&, int, int) { return KeyCode("N"); })), helpKeyZone()}},
       {"raender",
        {zoneAt(5, 22, 24, kEsc), zoneAt(19, 42, 44, "J"), zoneAt(19, 46, 48, "N"), helpKeyZone()}},
-      {"druckdaten",
-       {zoneAt(5, 22, 24, kEsc), zoneAt(20, 44, 46, "J"), zoneAt(20, 48, 50, "N"), helpKeyZone()}},
       {"grafik",
        {zoneBelowBase(0, 0, 22, 24, kEsc), zoneBelowBase(4, 4, 21, 52, "A"), zoneBelowBase(6, 6, 21, 52, "B"),
         zoneBelowBase(8, 8, 21, 52, "C"), zoneBelowBase(10, 10, 21, 52, "D"),

@@ -15,6 +15,7 @@
 #include "files/name_field.h"
 #include "files/saver.h"
 #include "platform/key_notation.h"
+#include "print/print_dialog.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
 
@@ -135,6 +136,7 @@ class MouseTest : public EditorTest<RecordingBackend> {
     if (context == "F1.namen") s.clickZones = fileSelectorZones();
     if (context == "Lay.speichern") s.clickZones = layoutQuestionZones();
     if (context == "dat.ueberschr") s.clickZones = yesNoZones(47);
+    if (context == "druckdaten") s.clickZones = printDialogZones();
   }
 
   // One key wait in which the mouse is read (steps already scripted).
