@@ -14,10 +14,13 @@
 #include "files/loader.h"
 #include "files/saver.h"
 #include "print/print_run.h"
+#include "textops/block_commands.h"
 #include "textops/block_marking.h"
+#include "textops/block_menu.h"
 #include "textops/format.h"
 #include "textops/line_graphics.h"
 #include "textops/margins_dialog.h"
+#include "textops/search.h"
 #include "textops/tab_window.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
@@ -39,10 +42,12 @@ bool isAltDigit(const KeyCode& k) {
   return sc >= 120 && sc <= 129;
 }
 
-// Turns the hot keys off for the length of a dispatched command.
+// Turns the hot keys off for the length of a dispatched command, and while
+// the block or format menu waits for its letter: a hot key must not move the cursor
+// or the marks under a window that is about to act on them.
 struct HotKeysOff {
   explicit HotKeysOff(EditorState& st) : s(st) { s.hotKeysOn = false; }
-  ~HotKeysOff() { s.hotKeysOn = true; }
+  ~HotKeysOff() { s.hotKeysOn = s.block.blockMenuMode == 0 && s.formatActive == 0; }
   EditorState& s;
 };
 
@@ -97,7 +102,12 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyPreview), notAvailable},           // 4
       {configured(&C::keyFormatMenu), showFormatMenu},      // 5
       {configured(&C::keyExit), exitEditor},                // 6
-      {configured(&C::keyBlockMenu), notAvailable},         // 7
+      {configured(&C::keyBlockMenu),                        // 7
+       [](EditorState& s) {
+         showBlockMenu(s);
+         s.blockActive = 1;
+         s.modalActive = 1;
+       }},
       {configured(&C::keyHelp),                             // 8
        [](EditorState& s) { showManual(s, s.helpPath); }},
       {configured(&C::keySave), saveCommand},               // 9
@@ -144,7 +154,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
          s.modalActive = 1;
          showPrefixIndicator(s, "Bl");
        }},
-      {configured(&C::keySearchNext), notAvailable},        // 37
+      {configured(&C::keySearchNext), searchNext},          // 37
       {fixedChar(13), enterKey},                            // 38
       {configured(&C::keyInsertLine), insertEmptyLine},     // 39
       {configured(&C::keySearchPrefix),                     // 40
@@ -186,13 +196,20 @@ void dispatchCommand(EditorState& s) {
 }
 
 void handleModalKey(EditorState& s) {
+  // Hot keys stay live while a bare prefix waits, but not while its
+  // sub-command runs.
+  HotKeysOff off(s);
   if (s.formatActive == 1) {
     runFormatCommand(s, s.lastKey, s.leftMargin, s.rightMargin, true);
     return;
   }
-  // The sub-commands after the block and search prefixes and the format
-  // menu belong to the text operations; the prefix is consumed here.
-  if (s.searchActive == 1 || s.blockActive == 1) showPrefixIndicator(s, "  ");
+  bool pending = false;
+  if (s.blockActive == 1) {
+    pending = runBlockCommand(s, s.lastKey);
+  } else if (s.searchActive == 1) {
+    pending = runSearchCommand(s, s.lastKey);
+  }
+  if (pending) return;
   s.searchActive = 0;
   s.blockActive = 0;
   s.formatActive = 0;

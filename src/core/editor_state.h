@@ -34,6 +34,19 @@ struct AppHooks {
   std::function<void(EditorState&, KeyCode& key, int row, int col)> mainScreenClick;
 };
 
+// The block commands: where the pending sub-command came from, and which
+// way the next character-set conversion goes.
+struct BlockCommandState {
+  int blockMenuMode = 0;        // 1: the block menu is open
+  int lastConversionToDos = 0;  // flipped by every conversion
+};
+
+// Search and replace keep their texts between commands.
+struct SearchState {
+  std::string searchTerm;
+  std::string replaceText;
+};
+
 struct EditorState {
   explicit EditorState(Machine& m) : machine(m) {}
   EditorState(const EditorState&) = delete;
@@ -70,6 +83,8 @@ struct EditorState {
   int32_t blockStart = 0;
   int32_t blockEnd = 0;
   std::array<int32_t, 10> lineMarkers{};
+  BlockCommandState block;
+  SearchState search;
 
   // Margins, ruler, tab stops.
   int leftMargin = 0;

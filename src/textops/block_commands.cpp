@@ -1,0 +1,193 @@
+#include "textops/block_commands.h"
+
+#include <string>
+
+#include "core/display.h"
+#include "textops/block_case.h"
+#include "textops/block_charset.h"
+#include "textops/block_files.h"
+#include "textops/block_format.h"
+#include "textops/block_info.h"
+#include "textops/block_print.h"
+#include "textops/block_sort.h"
+#include "textops/block_transfer.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+const KeyCode kEsc(1, '\x1B');
+
+KeyCode folded(const KeyCode& k) {
+  KeyCode out = k;
+  for (char& c : out) c = upperCaseChar(c);
+  return out;
+}
+
+bool isDigitKey(const KeyCode& k) { return k.size() == 1 && k[0] >= '0' && k[0] <= '9'; }
+
+void convertBlock(EditorState& s, std::string (*convert)(std::string)) {
+  for (int32_t n = s.blockStart; n <= s.blockEnd; ++n) s.buffer.setLine(n, convert(s.buffer.line(n)));
+  s.modified = 1;
+}
+
+void convertCharset(EditorState& s) {
+  int& toDos = s.block.lastConversionToDos;
+  toDos = toDos == 0 ? 1 : 0;
+  convertBlock(s, toDos == 1 ? ansiToDos : dosToAnsi);
+}
+
+void beginBlock(EditorState& s) {
+  s.blockStart = s.curLine;
+  s.blockEnd = 0;
+}
+
+void endBlock(EditorState& s) {
+  if (s.blockStart > 0 && s.curLine >= s.blockStart) {
+    s.blockEnd = s.curLine;
+  } else {
+    s.blockStart = 0;
+    s.blockEnd = 0;
+  }
+}
+
+bool needsBlock(BlockCommand c) {
+  switch (c) {
+    case BlockCommand::None:
+    case BlockCommand::Begin:
+    case BlockCommand::End:
+    case BlockCommand::Load:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void redrawUnderMenu(EditorState& s) {
+  if (s.block.blockMenuMode != 1) return;
+  redrawWindow(s);
+  drawFrame(s);
+}
+
+void runCommand(EditorState& s, BlockCommand c) {
+  if (c == BlockCommand::Load) {
+    redrawUnderMenu(s);
+    loadBlock(s);
+    return;
+  }
+  if (c == BlockCommand::Save) redrawUnderMenu(s);
+  if (needsBlock(c) && !requireBlock(s)) return;
+  switch (c) {
+    case BlockCommand::Begin: beginBlock(s); break;
+    case BlockCommand::End: endBlock(s); break;
+    case BlockCommand::Unmark: s.blockStart = s.blockEnd = 0; break;
+    case BlockCommand::Copy: copyBlock(s); break;
+    case BlockCommand::Move: moveBlock(s); break;
+    case BlockCommand::Delete: deleteBlock(s); break;
+    case BlockCommand::Upper: convertBlock(s, upperCaseText); break;
+    case BlockCommand::Lower: convertBlock(s, lowerCaseText); break;
+    case BlockCommand::Info: showBlockInfo(s); break;
+    case BlockCommand::Save: saveBlock(s); break;
+    case BlockCommand::Sort:
+      sortBlockLines(s);
+      s.modified = 1;
+      break;
+    case BlockCommand::Print: printBlock(s); break;
+    case BlockCommand::Format: formatBlockToMargins(s); break;
+    case BlockCommand::Charset: convertCharset(s); break;
+    case BlockCommand::None:
+    case BlockCommand::Load: break;
+  }
+}
+
+}  // namespace
+
+BlockCommand blockCommandFor(const EditorState& s, const KeyCode& key, bool menuMode) {
+  if (key.empty()) return BlockCommand::None;
+  if (menuMode) {
+    if (key.size() != 1) return BlockCommand::None;
+    switch (upperCaseChar(key[0])) {
+      case 'B': return BlockCommand::Begin;
+      case 'E': return BlockCommand::End;
+      case 'A': return BlockCommand::Unmark;
+      case 'K': return BlockCommand::Copy;
+      case 'V': return BlockCommand::Move;
+      case 'L': return BlockCommand::Delete;
+      case 'G': return BlockCommand::Upper;
+      case 'N': return BlockCommand::Lower;
+      case 'I': return BlockCommand::Info;
+      case 'P': return BlockCommand::Save;
+      case 'S': return BlockCommand::Sort;
+      case 'U': return BlockCommand::Print;
+      case 'D': return BlockCommand::Load;
+      case 'R': return BlockCommand::Format;
+      case '/': return BlockCommand::Charset;
+      default: return BlockCommand::None;
+    }
+  }
+  // Ctrl+B stands for B, so the prefix works with Ctrl held down; an
+  // extended key reads as "@".
+  KeyCode k = key;
+  if (static_cast<unsigned char>(k[0]) < 27) k = KeyCode(1, static_cast<char>(k[0] + 64));
+  k = folded(k);
+  using C = EditorConfig;
+  static const std::pair<KeyCode C::*, BlockCommand> kKeys[] = {
+      {&C::keyBlockBegin, BlockCommand::Begin},     {&C::keyBlockEnd, BlockCommand::End},
+      {&C::keyBlockUnmark, BlockCommand::Unmark},   {&C::keyBlockCopy, BlockCommand::Copy},
+      {&C::keyBlockMove, BlockCommand::Move},       {&C::keyBlockDelete, BlockCommand::Delete},
+      {&C::keyBlockAsciiAnsi, BlockCommand::Charset}, {&C::keyBlockUpper, BlockCommand::Upper},
+      {&C::keyBlockLower, BlockCommand::Lower},     {&C::keyBlockInfo, BlockCommand::Info},
+      {&C::keyBlockSave, BlockCommand::Save},       {&C::keyBlockPrint, BlockCommand::Print},
+      {&C::keyBlockLoad, BlockCommand::Load},       {&C::keyBlockSort, BlockCommand::Sort},
+      {&C::keyBlockFormat, BlockCommand::Format}};
+  for (const auto& [setting, command] : kKeys) {
+    const KeyCode& bound = s.config.*setting;
+    if (!bound.empty() && folded(bound) == k) return command;
+  }
+  return BlockCommand::None;
+}
+
+bool requireBlock(EditorState& s) {
+  if (s.blockEnd != 0 && 1 <= s.blockStart && s.blockStart <= s.blockEnd && s.blockEnd <= s.buffer.lineCount)
+    return true;
+  if (s.blockEnd != 0) {
+    s.blockStart = 0;
+    s.blockEnd = 0;
+  }
+  showError(s, "  Es ist kein Block markiert !  -- Taste dr\x81" "cken --  ");
+  return false;
+}
+
+void setMarker(EditorState& s, int d) {
+  if (d >= 0 && d <= 9) s.lineMarkers[static_cast<size_t>(d)] = s.curLine;
+}
+
+bool runBlockCommand(EditorState& s, const KeyCode& key) {
+  if (!s.config.keyBlockMenu.empty() && key == s.config.keyBlockMenu) return true;
+  const bool menu = s.block.blockMenuMode == 1;
+  bool handled = key == kEsc;
+  BlockCommand command = BlockCommand::None;
+  if (!menu && isDigitKey(key)) {
+    setMarker(s, key[0] - '0');
+    handled = true;
+  } else if (!handled) {
+    command = blockCommandFor(s, key, menu);
+    if (command != BlockCommand::None) {
+      runCommand(s, command);
+      handled = true;
+    }
+  }
+  if (!handled) showError(s, "  Falsche Taste gedr\x81" "ckt  -- Taste dr\x81" "cken --  ");
+  showPrefixIndicator(s, "  ");
+  if (menu && command == BlockCommand::Begin) showPrefixIndicator(s, "Bl");
+  s.block.blockMenuMode = 0;
+  s.cursorVisible = 1;
+  s.helpTopic = "basix";
+  redrawWindow(s);
+  setCursorShape(s, s.insertMode);
+  drawFrame(s);
+  return false;
+}
+
+}  // namespace orv

@@ -1,0 +1,58 @@
+#include "textops/block_info.h"
+
+#include <string>
+
+#include "core/display.h"
+#include "ui/key_wait.h"
+
+namespace orv {
+
+namespace {
+
+const char* const kInfoRows[] = {
+    " \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB ",
+    " \xBA   Block-Informationen   \xBA ",
+    " \xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6 ",
+    " \xBA    erste Zeile:         \xBA ",
+    " \xBA   letzte Zeile:         \xBA ",
+    " \xBA   Zeilenanzahl:         \xBA ",
+    " \xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6 ",
+    " \xBA  --  Taste dr\x81" "cken  --  \xBA ",
+    " \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC "};
+
+constexpr int kTop = 10;
+constexpr int kLeft = 30;
+constexpr int kNumberColumn = 49;
+constexpr int kNumberWidth = 8;  // up to the frame
+
+// A blank and the number; a number too long for that drops the blank, so
+// the frame stays whole.
+std::string numberField(long long n) {
+  std::string text = " " + std::to_string(n);
+  if (text.size() > static_cast<size_t>(kNumberWidth)) text.erase(0, text.size() - kNumberWidth);
+  return text;
+}
+
+}  // namespace
+
+void showBlockInfo(EditorState& s) {
+  redrawWindow(s);
+  drawFrame(s);
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.showCursor(false);
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  for (int i = 0; i < 9; ++i) sc.printAt(kTop + i, kLeft, kInfoRows[i]);
+  sc.color(c.colorDialogInput, c.colorDialogBg);
+  sc.printAt(13, kNumberColumn, numberField(s.blockStart));
+  sc.printAt(14, kNumberColumn, numberField(s.blockEnd));
+  sc.printAt(15, kNumberColumn, numberField(int64_t{s.blockEnd} - s.blockStart + 1));
+  // A context of its own: a click must not place the cursor under the window.
+  const std::string topic = s.helpTopic;
+  s.helpTopic = "block.info";
+  waitForKey(s);
+  s.lastKeyTime = s.machine.secondsSinceMidnight();
+  s.helpTopic = topic;
+}
+
+}  // namespace orv

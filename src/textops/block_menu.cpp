@@ -1,0 +1,57 @@
+#include "textops/block_menu.h"
+
+#include <string>
+
+namespace orv {
+
+namespace {
+
+const char* const kEntries[] = {
+    "  Beginn         ", "  Ende           ", "  Aufheben       ", "  Kopieren       ",
+    "  Verschieben    ", "  L\x94schen        ", "  ASCII / ANSI   ", "  Gro\xE1schrift    ",
+    "  Kleinschrift   ", "  Information    ", "  Laden          ", "  Speichern      ",
+    "  Drucken        ", "  Sortieren      ", "  R\x84nder/Format  "};
+
+struct HotLetter {
+  int entry;   // 0 = Beginn
+  int column;
+  enum When { Always, WithBegin, WithBlock } when;
+};
+
+const HotLetter kHotLetters[] = {
+    {0, 20, HotLetter::Always},     {10, 22, HotLetter::Always},    {1, 20, HotLetter::WithBegin},
+    {2, 20, HotLetter::WithBlock},  {3, 20, HotLetter::WithBlock},  {4, 20, HotLetter::WithBlock},
+    {5, 20, HotLetter::WithBlock},  {6, 26, HotLetter::WithBlock},  {7, 20, HotLetter::WithBlock},
+    {8, 24, HotLetter::WithBlock},  {9, 20, HotLetter::WithBlock},  {11, 21, HotLetter::WithBlock},
+    {12, 22, HotLetter::WithBlock}, {13, 20, HotLetter::WithBlock}, {14, 20, HotLetter::WithBlock}};
+
+}  // namespace
+
+int blockMenuTop(const EditorState& s) { return s.firstTextRow == 4 ? 4 : 3; }
+
+void showBlockMenu(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  const int r = blockMenuTop(s);
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  sc.printAt(r, 16, " \xC9\xCD[\xF0]" + std::string(13, '\xCD') + "\xBB ");
+  sc.printAt(r + 1, 16, " \xBA    B L O C K    \xBA ");
+  sc.printAt(r + 2, 16, " \xC7" + std::string(17, '\xC4') + "\xB6 ");
+  for (int i = 0; i < 15; ++i) sc.printAt(r + 3 + i, 16, std::string(" \xBA") + kEntries[i] + "\xBA ");
+  sc.printAt(r + 18, 16, " \xC8" + std::string(17, '\xCD') + "\xBC ");
+
+  const bool marked = s.blockEnd != 0;
+  sc.color(c.colorHotKey, c.colorDialogBg);
+  for (const HotLetter& h : kHotLetters) {
+    if (h.when == HotLetter::WithBegin && s.blockStart == 0) continue;
+    if (h.when == HotLetter::WithBlock && !marked) continue;
+    const int row = r + 3 + h.entry;
+    sc.putChar(row, h.column, sc.charAt(row, h.column));
+  }
+  sc.showCursor(false);
+  s.cursorVisible = 0;
+  s.helpTopic = "block";
+  s.block.blockMenuMode = 1;
+}
+
+}  // namespace orv

@@ -1,0 +1,13 @@
+// The block menu " B L O C K ".
+#pragma once
+#include "core/editor_state.h"
+
+namespace orv {
+
+// First row of the menu window.
+int blockMenuTop(const EditorState& s);
+// Draws the menu with the hot letters the block state allows and enters
+// menu mode; the next key is taken as a menu letter.
+void showBlockMenu(EditorState& s);
+
+}  // namespace orv

@@ -1,0 +1,218 @@
+#include "textops/replace.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/display.h"
+#include "edit/editing.h"
+#include "edit/word_wrap.h"
+#include "files/name_field.h"
+#include "textops/search.h"
+#include "ui/help_viewer.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+const KeyCode kEsc(1, '\x1B');
+constexpr int64_t kReserve = 15000;
+
+// Where the replaced text ends, as a line and a 0-based index just behind
+// its last character.
+struct TextPlace {
+  int32_t line = 0;
+  size_t index = 0;
+};
+
+// Follows index q of the first planned line through the wrap that
+// planWrap makes of it: each break keeps the characters before it and
+// carries the rest, without the blank broken at, to the front of the next
+// line.
+TextPlace followThroughWrap(const TextBuffer& buf, int32_t first, const std::string& text, int width,
+                            size_t q) {
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  if (text.size() == w + 1 && text.back() == ' ') return {first, std::min(q, w)};
+  TextPlace before{first, q};
+  int32_t i = first;
+  std::string cur = text;
+  for (;;) {
+    const LineBreak b = breakAtWidth(cur, width);
+    if (q <= b.keptLength) return {i, q};
+    before = {i, b.keptLength};
+    q -= b.carriedFrom;
+    cur = cur.substr(b.carriedFrom) + " " + buf.line(i + 1);
+    ++i;
+    if (cur.size() <= w) break;
+  }
+  // Ending on the blank that the break dropped is ending at the end of the
+  // line before.
+  if (q == 0) return before;
+  return {i, q};
+}
+
+bool fitsInMemory(const EditorState& s, int64_t addedChars, int32_t addedLines) {
+  return freeTextMemory(s) - std::max<int64_t>(addedChars, 0) - TextBuffer::kLineOverhead * addedLines >=
+         kReserve;
+}
+
+void placeCursor(EditorState& s, TextPlace p) {
+  s.curLine = p.line;
+  s.curCol = static_cast<int>(p.index) + 1 + s.leftMargin;
+  s.curRow = s.curLine - s.topLine + s.firstTextRow;
+  if (s.curRow > s.lastTextRow) {
+    s.topLine += s.curRow - s.lastTextRow;
+    s.curRow = s.lastTextRow;
+    redrawWindow(s);
+  }
+}
+
+const char* const kWindow[] = {
+    " \xBA       S U C H E N  und  E R S E T Z E N        \xBA ",
+    " \xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6 ",
+};
+
+void drawReplaceWindow(EditorState& s) {
+  Screen& sc = s.screen();
+  const auto inner = [](const std::string& text) {
+    std::string t = text;
+    t.resize(48, ' ');
+    return " \xBA" + t + "\xBA ";
+  };
+  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  sc.printAt(6, 12, " \xC9\xCD[\xF0]" + std::string(44, '\xCD') + "\xBB ");
+  sc.printAt(7, 12, kWindow[0]);
+  sc.printAt(8, 12, kWindow[1]);
+  sc.printAt(9, 12, inner(" Ihr Suchbegriff ?"));
+  for (int r = 10; r <= 12; ++r) sc.printAt(r, 12, inner(""));
+  sc.printAt(13, 12, inner(" Ersetzen durch ?"));
+  for (int r = 14; r <= 16; ++r) sc.printAt(r, 12, inner(""));
+  sc.printAt(17, 12, kWindow[1]);
+  sc.printAt(18, 12, inner(""));
+  sc.printAt(19, 12, " \xC8" + std::string(48, '\xCD') + "\xBC ");
+}
+
+// One field of the window; the text as it was when the field is left with Esc.
+NameFieldResult editText(EditorState& s, const std::string& text, int row) {
+  Screen& sc = s.screen();
+  std::string shown = text;
+  shown.resize(46, ' ');
+  sc.color(s.colours.colorDialogInput, s.colours.colorDialogBg);
+  sc.printAt(row, 15, shown);
+  return nameField(s, text, false, row, 15, s.colours.colorDialogInput, "", false);
+}
+
+// J, N or Esc; the help key shows the manual and asks again.
+KeyCode askJN(EditorState& s, const std::string& context, int row, int col, int cursorVisible) {
+  const std::vector<KeyCode> keys = {"J", "N", "j", "n", kEsc, s.config.keyHelp};
+  for (;;) {
+    s.helpTopic = context;
+    const KeyCode k = askKey(s, keys, row, col, cursorVisible);
+    if (k == "J" || k == "N" || k == kEsc) return k;
+    showManual(s, s.helpPath);
+  }
+}
+
+void askOnRuler(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  s.rulerMarkOff = 1;
+  sc.color(c.colorKeyLabel, c.colorFrame);
+  sc.printAt(s.rulerRow, 29, "  Ersetzen ?     /    ");
+  drawYesNoButtons(s, s.rulerRow, 43, c.colorIndicatorFg, c.colorIndicatorBg, c.colorFrame);
+}
+
+}  // namespace
+
+ReplaceResult replaceAtCursor(EditorState& s) {
+  const std::string& term = s.search.searchTerm;
+  const std::string& with = s.search.replaceText;
+  const std::string line = curLineText(s);
+  const size_t at = static_cast<size_t>(std::max(textIndex(s), 1) - 1);
+  std::string next = line.substr(0, std::min(at, line.size()));
+  next += with;
+  if (at + term.size() < line.size()) next.append(line, at + term.size());
+  const size_t end = at + with.size();
+  const int64_t added = static_cast<int64_t>(next.size()) - static_cast<int64_t>(line.size());
+  const int width = lineWidth(s);
+  TextPlace resume{s.curLine, end};
+  if (static_cast<int>(next.size()) > width && width >= 1) {
+    const WrapPlan plan = planWrap(s.buffer, s.curLine, next, 0, s.buffer.lineCount, width);
+    if (!roomForLines(s, plan.linesNeeded) || !fitsInMemory(s, added, plan.linesNeeded))
+      return ReplaceResult::TooLong;
+    resume = followThroughWrap(s.buffer, s.curLine, next, width, end);
+    applyWrap(s, plan);
+    redrawWindow(s);
+  } else {
+    if (!fitsInMemory(s, added, 0)) return ReplaceResult::TooLong;
+    s.buffer.setLine(s.curLine, std::move(next));
+    drawTextRow(s, s.curRow, s.curLine);
+  }
+  s.modified = 1;
+  placeCursor(s, resume);
+  return ReplaceResult::Replaced;
+}
+
+void replaceDialog(EditorState& s) {
+  SearchState& st = s.search;
+  const std::string topic = s.helpTopic;
+  const auto close = [&] {
+    redrawWindow(s);
+    drawFrame(s);
+    s.helpTopic = topic;
+    s.rulerMarkOff = 0;
+  };
+  drawReplaceWindow(s);
+  s.helpTopic = "rueckfrage";
+  const std::string oldTerm = st.searchTerm;
+  const NameFieldResult term = editText(s, st.searchTerm, 11);
+  if (term.cancelled) return close();
+  st.searchTerm = term.text;
+  if (st.searchTerm.empty()) return close();
+  const NameFieldResult with = editText(s, st.replaceText, 15);
+  if (with.cancelled) {
+    st.searchTerm = oldTerm;
+    return close();
+  }
+  st.replaceText = with.text;
+  // An occurrence cannot be replaced by nothing.
+  if (st.replaceText.empty()) return close();
+
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.color(c.colorDialogInput, c.colorDialogBg);
+  sc.printAt(18, 20, "Ersetzen mit R\x81" "ckfrage ?  -   /   -");
+  drawYesNoButtons(s, 18, 47, c.colorIndicatorFg, c.colorIndicatorBg, c.colorDialogBg);
+  const KeyCode mode = askJN(s, "rueckfrage", 1, 1, 0);
+  if (mode == kEsc) return close();
+  const bool ask = mode == "J";
+
+  redrawWindow(s);
+  drawFrame(s);
+  bool found = false;
+  while (s.curLine <= s.buffer.lineCount) {
+    if (!searchForward(s, st.searchTerm, true)) break;
+    found = true;
+    if (ask) {
+      askOnRuler(s);
+      const KeyCode answer = askJN(s, "ersetzen", s.curRow, s.curCol, 1);
+      if (answer == kEsc) break;
+      if (answer == "N") continue;
+    }
+    if (replaceAtCursor(s) == ReplaceResult::TooLong) {
+      showTextTooLong(s);
+      break;
+    }
+  }
+  drawFrame(s);
+  if (!found) {
+    repaintTextRows(s, 12);
+    showError(s, " Der Suchbegriff ist im Text nicht vorhanden  -- Taste dr\x81" "cken -- ");
+  } else {
+    s.modified = 1;
+  }
+  close();
+}
+
+}  // namespace orv

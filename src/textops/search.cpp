@@ -1,0 +1,149 @@
+#include "textops/search.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "core/display.h"
+#include "files/name_field.h"
+#include "textops/block_case.h"
+#include "textops/replace.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+const KeyCode kEsc(1, '\x1B');
+
+bool sameKey(const KeyCode& a, const KeyCode& b) {
+  if (a.empty() || a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upperCaseChar(a[i]) != upperCaseChar(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool searchForward(EditorState& s, const std::string& term, bool silent) {
+  if (term.empty()) {
+    showError(s, " Es ist kein Suchbegriff vorhanden  -- Taste dr\x81" "cken -- ");
+    redrawWindow(s);
+    return false;
+  }
+  const TextBuffer& b = s.buffer;
+  int32_t foundLine = 0;
+  size_t foundAt = 0;
+  // The cursor line from one right of the cursor character, so that a
+  // repeated search moves on.
+  const int from = std::max(s.curCol - s.leftMargin - 1, 0);
+  {
+    const std::string_view line = b.line(s.curLine);
+    if (static_cast<size_t>(from) < line.size()) {
+      const size_t p = line.find(term, static_cast<size_t>(from));
+      if (p != std::string_view::npos) {
+        foundLine = s.curLine;
+        foundAt = p;
+      }
+    }
+  }
+  for (int32_t n = s.curLine + 1; foundLine == 0 && n <= b.lineCount; ++n) {
+    const std::string_view line = b.line(n);
+    if (line.size() < term.size()) continue;
+    const size_t p = line.find(term);
+    if (p != std::string_view::npos) {
+      foundLine = n;
+      foundAt = p;
+    }
+  }
+  if (foundLine == 0) {
+    if (!silent) showError(s, " Der Suchbegriff ist nicht vorhanden   -- Taste dr\x81" "cken -- ");
+    return false;
+  }
+  s.curCol = static_cast<int>(foundAt) + 2 + s.leftMargin;
+  s.curLine = foundLine;
+  if (s.curLine - s.topLine > 19) {
+    s.topLine = s.curLine - (s.curRow - s.firstTextRow);
+    redrawWindow(s);
+  } else {
+    s.curRow = s.curLine - s.topLine + s.firstTextRow;
+    drawPageLine(s);
+  }
+  return true;
+}
+
+void searchNext(EditorState& s) { searchForward(s, s.search.searchTerm, false); }
+
+bool jumpToMarker(EditorState& s, int d) {
+  int32_t line = s.lineMarkers[static_cast<size_t>(d)];
+  if (line == 0) return false;
+  // Markers do not follow deletions; one behind the text means its end.
+  line = std::min(line, s.buffer.lineCount);
+  s.curLine = line;
+  s.curCol = 2 + s.leftMargin;
+  s.topLine = s.curLine - 5;
+  s.curRow = s.firstTextRow + 5;
+  if (s.topLine < 1) {
+    s.topLine = 1;
+    s.curRow = s.firstTextRow + s.curLine - 1;
+  }
+  redrawWindow(s);
+  return true;
+}
+
+void deleteToLineEnd(EditorState& s) {
+  const int keep = s.curCol - 2 - s.leftMargin;
+  s.buffer.keepFront(s.curLine, static_cast<size_t>(std::max(keep, 0)));
+  setLineColours(s, s.curLine);
+  const int width = s.rightMargin + 1 - s.curCol + 1;
+  if (width > 0) s.screen().printAt(s.curRow, s.curCol, std::string(static_cast<size_t>(width), ' '));
+  s.modified = 1;
+}
+
+void findDialog(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  drawBoxFrame(s, 47, 6);
+  sc.printAt(6, 7, "[\xF0]\xC4\xC4 Ihr Suchbegriff ? ");
+  std::string shown = s.search.searchTerm;
+  shown.resize(47, ' ');
+  sc.color(c.colorDialogInput, c.colorDialogBg);
+  sc.printAt(7, 6, shown);
+  const std::string topic = s.helpTopic;
+  s.helpTopic = "suchen";
+  const NameFieldResult r = nameField(s, s.search.searchTerm, false, 7, 6, c.colorDialogInput, "", false);
+  s.helpTopic = topic;
+  repaintTextRows(s, 6);
+  // Esc leaves the term as it was and searches nothing.
+  if (r.cancelled) return;
+  s.search.searchTerm = r.text;
+  if (!s.search.searchTerm.empty()) searchForward(s, s.search.searchTerm, false);
+}
+
+bool runSearchCommand(EditorState& s, const KeyCode& key) {
+  Screen& sc = s.screen();
+  sc.showCursor(false);
+  sc.setCursorShape(6, 7);
+  showPrefixIndicator(s, "Su");
+  bool handled = key == kEsc;
+  if (!handled) {
+    const KeyCode& cfg = s.config.keySearch;
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+      handled = jumpToMarker(s, key[0] - '0');
+    } else if (sameKey(s.config.keyReplace, key)) {
+      replaceDialog(s);
+      handled = true;
+    } else if (sameKey(cfg, key)) {
+      findDialog(s);
+      handled = true;
+    } else if (sameKey(s.config.keyDeleteToLineEnd, key)) {
+      deleteToLineEnd(s);
+      handled = true;
+    }
+  }
+  if (handled) showPrefixIndicator(s, "  ");
+  setCursorShape(s, s.insertMode);
+  return !handled;
+}
+
+}  // namespace orv

@@ -1,0 +1,28 @@
+// Searching forward from the cursor, the sub-commands after the search
+// prefix key, and the jump to a line marker.
+#pragma once
+#include <string>
+
+#include "core/editor_state.h"
+
+namespace orv {
+
+// Looks for term from one character right of the cursor to the end of the
+// text, exact and within lines, and puts the cursor on the first character
+// of the first occurrence. Returns true when found; otherwise the cursor
+// stays and, unless silent, a message says so.
+bool searchForward(EditorState& s, const std::string& term, bool silent);
+// The repeat key: the current term again.
+void searchNext(EditorState& s);
+// Runs the sub-command for key. Returns true when the search prefix stays
+// pending (a key that selects nothing, or an unset marker).
+bool runSearchCommand(EditorState& s, const KeyCode& key);
+// Shows line marker d in the sixth text row with the cursor at its start;
+// false when the marker is not set.
+bool jumpToMarker(EditorState& s, int d);
+// Removes the character under the cursor and everything right of it.
+void deleteToLineEnd(EditorState& s);
+// The find box: asks for the term, then searches.
+void findDialog(EditorState& s);
+
+}  // namespace orv
