@@ -1,8 +1,9 @@
 #include "textops/block_print.h"
 
+#include "print/print_run.h"
+
 namespace orv {
 
-// The print run is not in this build yet.
-void printBlock(EditorState&) {}
+void printBlock(EditorState& s) { printRange(s, s.blockStart, s.blockEnd); }
 
 }  // namespace orv
