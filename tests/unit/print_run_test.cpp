@@ -217,6 +217,21 @@ TEST_F(PrintRunTest, ThePrintCommandMarksTheDocumentOnlyForChangedSettings) {
   }
 }
 
+TEST_F(PrintRunTest, AFileTargetOnAFullDiskIsDiskFullNotPaperOut) {
+  testing_fs::SmallFs fs("64k");
+  if (!fs.mounted()) GTEST_SKIP() << "needs root for a small tmpfs";
+  fs.fill();
+  machine.setenv("ORVELLED_LPT1", fs.dir() + "/drucker.prn");
+  testing_editor::Lines v(200, std::string(60, 'x'));
+  setText(v, 300);
+  s.linesPerPage = 0;
+  script("Leer x");
+  printLines(s, 1, 200);
+  EXPECT_EQ(waitForKey(s), "x");
+  const std::string message = runtimeErrorMessage(kPrinterDiskFull);
+  EXPECT_EQ(screenRow(18).substr(5, message.size()), message);
+}
+
 TEST_F(PrintRunTest, ATargetThatTakesNothingTimesOut) {
   // The command never reads; the pipe fills and the run gives up instead of
   // hanging the editor.
