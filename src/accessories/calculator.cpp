@@ -79,7 +79,7 @@ std::string runCalculator(EditorState& s) {
   for (;;) {
     w.draw(calc);
     const KeyCode key = waitForKeyboard(s);
-    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    s.lastKeyTime = s.machine.steadySeconds();
     if (key == "\x1B") break;
     if (!w.calcKey.empty() && key == w.calcKey) {
       withKey = true;

@@ -89,7 +89,7 @@ void showCalendar(EditorState& s) {
           key == extendedKey(81))
         break;
     }
-    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    s.lastKeyTime = s.machine.steadySeconds();
     if (key == "\x1B") break;
     if (key == extendedKey(80)) {  // Down: next month
       if (month < 12) ++month;

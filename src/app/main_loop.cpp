@@ -13,6 +13,7 @@
 #include "app/self_check.h"
 #include "files/loader.h"
 #include "files/saver.h"
+#include "print/preview.h"
 #include "print/print_run.h"
 #include "textops/block_commands.h"
 #include "textops/block_marking.h"
@@ -99,7 +100,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {fixed(kShiftTab), backTab},                          // 1
       {configured(&C::keyTabs), tabulatorDialog},           // 2 tab stop window
       {configured(&C::keyInfoScreen), notAvailable},        // 3
-      {configured(&C::keyPreview), notAvailable},           // 4
+      {configured(&C::keyPreview), printPreview},           // 4
       {configured(&C::keyFormatMenu), showFormatMenu},      // 5
       {configured(&C::keyExit), exitEditor},                // 6
       {configured(&C::keyBlockMenu),                        // 7
@@ -242,7 +243,7 @@ void mainLoop(EditorState& s) {
       s.screen().showCursor(s.cursorVisible == 1);
       s.lastKey = readKey(s);
     }
-    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    s.lastKeyTime = s.machine.steadySeconds();
     handleKey(s);
   }
 }

@@ -248,7 +248,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   s.curCol = s.leftMargin + 2;
   parseCommandLine(s);                               // 17
 
-  s.lastKeyTime = s.machine.secondsSinceMidnight();  // 18
+  s.lastKeyTime = s.machine.steadySeconds();  // 18
   clockEvent(s);
   s.clockOn = true;
   s.nextClockTime = s.lastKeyTime + 20;

@@ -32,6 +32,9 @@ struct AppHooks {
   // A click on the main screen (context "basix") at (row, col); may set
   // key to the key the click stands for.
   std::function<void(EditorState&, KeyCode& key, int row, int col)> mainScreenClick;
+  // Runs with every clock event, after the clock is drawn: starts the screen
+  // saver when the keyboard has been idle long enough.
+  std::function<void(EditorState&)> clockTick;
 };
 
 // The block commands: where the pending sub-command came from, and which
@@ -117,7 +120,7 @@ struct EditorState {
   KeyCode lastKey, cmdKey;
   std::string helpTopic = "basix";
   ClickZones clickZones;  // of the open dialog, installed by its DialogScope
-  double lastKeyTime = 0;
+  double lastKeyTime = 0;  // machine.steadySeconds() of the last key
 
   // Facts found at start-up.
   int floppyCount = 1;
@@ -142,7 +145,7 @@ struct EditorState {
   AppHooks hooks;
   bool hotKeysOn = false;      // the seven keyboard traps
   bool clockOn = false;        // the 20-second clock event
-  double nextClockTime = 0;    // seconds since midnight of the next tick
+  double nextClockTime = 0;    // machine.steadySeconds() of the next tick
   bool configRead = false;     // start-up has read the configuration
   int errorsSuppressed = 0;    // > 0: run-time failures are ignored
   long long programSize = -1;  // sizes seen by the self-check

@@ -274,7 +274,7 @@ class Selector {
     }
     pageEnd_ = i;
     firstFileRow_ = fileRow != 0 ? fileRow : kFirstListRow;
-    s_.lastKeyTime = s_.machine.secondsSinceMidnight();
+    s_.lastKeyTime = s_.machine.steadySeconds();
     barRow_ = firstFileRow_;
     barCol_ = kFirstColumn;
     paintBar(true);

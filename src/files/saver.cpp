@@ -210,7 +210,7 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
                   s.colours.colorKeyName, s.colours.colorFrame, 17);
       sc.showCursor(false);
       waitForKeyboard(s);
-      s.lastKeyTime = s.machine.secondsSinceMidnight();
+      s.lastKeyTime = s.machine.steadySeconds();
       restoreScreenRows(s, savedRows, 6);
       s.askNameOnSave = 1;
       s.loadName = name;

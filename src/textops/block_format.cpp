@@ -28,7 +28,7 @@ bool chooseFormat(EditorState& s, FormatKind& kind) {
   drawFormatMenu(s);
   for (;;) {
     const KeyCode key = waitForKey(s);
-    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    s.lastKeyTime = s.machine.steadySeconds();
     if (key == "\x1B") return false;
     if (key.size() == 1 && formatKindFromLetter(upperCp437(key[0]), kind)) return true;
   }

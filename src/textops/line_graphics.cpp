@@ -150,7 +150,7 @@ void showGraphicsMenu(EditorState& s) {
     sc.locate(r + 17, 45);
     sc.showCursor(true);
     const KeyCode key = waitForKey(s);
-    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    s.lastKeyTime = s.machine.steadySeconds();
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
       showManual(s, s.helpPath);
       continue;
@@ -190,7 +190,7 @@ void drawWithPen(EditorState& s, const PenSet& set) {
     sc.locate(s.curRow, s.curCol);
     sc.showCursor(true);
     const KeyCode key = waitForKey(s);
-    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    s.lastKeyTime = s.machine.steadySeconds();
     if (!s.config.keyGraphics.empty() && key == s.config.keyGraphics) break;
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
       showManual(s, s.helpPath);

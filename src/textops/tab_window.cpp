@@ -93,7 +93,7 @@ void tabulatorDialog(EditorState& s) {
     sc.locate(s.rulerRow, c);
     sc.showCursor(true);
     const KeyCode key = waitForKey(s);
-    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    s.lastKeyTime = s.machine.steadySeconds();
     if (key == "\x1B") break;
     if (const int clicked = rulerClickColumn(key); clicked != 0) {
       c = clicked;

@@ -184,7 +184,7 @@ void showManual(EditorState& s, const std::string& helpPath) {
     } while (press.key != kEsc && press.key != kUp && press.key != kPgUp && press.key != kDown &&
              press.key != kPgDn);
     const KeyCode& key = press.key;
-    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    s.lastKeyTime = s.machine.steadySeconds();
     if (key == kEsc) {
       escFromMouse = press.fromMouse;
       break;
@@ -198,7 +198,7 @@ void showManual(EditorState& s, const std::string& helpPath) {
   // A click on " Esc " would otherwise reach the screen below as a second
   // click while the button is still down.
   if (escFromMouse) s.machine.backend.pause(0.2);
-  s.lastKeyTime = s.machine.secondsSinceMidnight();
+  s.lastKeyTime = s.machine.steadySeconds();
 }
 
 }  // namespace orv

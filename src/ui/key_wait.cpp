@@ -33,16 +33,14 @@ void clockEvent(EditorState& s) {
   sc.color(s.colours.colorKeyName, s.colours.colorFrame);
   sc.printAt(1, 65, twoDigits(t.day) + "." + twoDigits(t.month) + "." + twoDigits(t.year) + "  " +
                         twoDigits(t.hour) + ":" + twoDigits(t.minute));
-  // The screen saver, an accessory above this layer, will join through a
-  // hook the app installs.
   sc.color(s.colours.colorText, s.colours.colorBackground);
   sc.cursor = saved;
+  if (s.hooks.clockTick) s.hooks.clockTick(s);
 }
 
 void serviceClock(EditorState& s) {
   if (!s.clockOn) return;
-  double now = s.machine.secondsSinceMidnight();
-  // After midnight the next tick lies "ahead" by almost a day: run it.
+  const double now = s.machine.steadySeconds();
   if (now >= s.nextClockTime || s.nextClockTime - now > kClockPeriod) {
     s.nextClockTime = now + kClockPeriod;
     clockEvent(s);

@@ -49,7 +49,7 @@ void showError(EditorState& s, const std::string& text) {
   s.machine.backend.beep();
   s.screen().showCursor(false);
   waitForKeyboard(s);
-  s.lastKeyTime = s.machine.secondsSinceMidnight();
+  s.lastKeyTime = s.machine.steadySeconds();
   if (s.configRead && s.screen().charAt(25, 2) != 0xC4) redrawWindow(s);
   drawFrame(s);
 }
@@ -62,7 +62,7 @@ KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, i
     KeyCode key = waitForKey(s);
     for (const KeyCode& k : validKeys) {
       if (!k.empty() && key == k) {
-        s.lastKeyTime = s.machine.secondsSinceMidnight();
+        s.lastKeyTime = s.machine.steadySeconds();
         return key.size() == 1 ? KeyCode(1, upperCp437(key[0])) : key;
       }
     }

@@ -94,10 +94,10 @@ TEST_F(EditFieldTest, ColoursByRow) {
 
 TEST_F(EditFieldTest, EveryKeyCountsAsActivity) {
   s.lastKeyTime = 0;
-  backend.setTime(2026, 1, 1, 10, 0);
+  const double start = backend.steadySeconds();
   script("Warte:5 7 Enter");
   editField(s, 16, 48, 4, "", "0123456789");
-  EXPECT_DOUBLE_EQ(s.lastKeyTime, 10 * 3600 + 5);
+  EXPECT_DOUBLE_EQ(s.lastKeyTime, start + 5);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(ViewerTest, EscGivesBackScreenCursorAndColours) {
   EXPECT_EQ(sc.fg(), 14);
   EXPECT_EQ(sc.bg(), 5);
   EXPECT_EQ(s().helpTopic, "dat.ueberschr");  // the caller's context
-  EXPECT_EQ(s().lastKeyTime, ed_.machine.secondsSinceMidnight());
+  EXPECT_EQ(s().lastKeyTime, ed_.machine.steadySeconds());
   EXPECT_GT(s().lastKeyTime, 0);
 }
 

@@ -1,0 +1,160 @@
+#include "print/preview.h"
+
+#include <string>
+
+#include "core/string_helpers.h"
+#include "platform/keys.h"
+#include "platform/png_image.h"
+#include "print/preview_page.h"
+#include "ui/edit_field.h"
+#include "ui/key_wait.h"
+#include "ui/runtime_errors.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kAccent = 14;
+constexpr int kLabel = 7;
+const KeyCode kEsc = "\x1b";
+const KeyCode kPgUp = extendedKey(73);
+const KeyCode kPgDn = extendedKey(81);
+
+std::string number(long n) { return " " + std::to_string(n); }
+
+// The graphics mode leaves with the preview, also when the terminal is
+// lost on the way.
+struct GraphicsModeGuard {
+  Machine& m;
+  ~GraphicsModeGuard() { m.textMode(); }
+};
+
+// The page prompt; 0 after Esc.
+int askFirstPage(EditorState& s, int pages) {
+  Screen& sc = s.screen();
+  const std::string text = "  Seitenvorschau beginnend mit Seite (1-" + std::to_string(pages) + "):  1      ";
+  const int fieldCol = 5 + static_cast<int>(text.find_last_not_of(' ') + 1);
+  for (;;) {
+    sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+    drawBoxFrame(s, static_cast<int>(text.size()), 7);
+    sc.printAt(7, 7, "[\xF0]");
+    sc.printAt(8, 6, text);
+    sc.printAt(8, fieldCol, std::string(5, ' '));
+    s.helpTopic = "preview";
+    const EditFieldResult r = editField(s, 8, fieldCol, 5, "1", "0123456789");
+    s.helpTopic = "basix";
+    if (r.cancelled) return 0;
+    const long page = r.value.empty() ? 0 : std::stol(r.value);
+    if (page >= 1 && page <= pages) return static_cast<int>(page);
+    s.machine.backend.beep();
+  }
+}
+
+void drawLabels(GraphicsScreen& g, const EditorState& s, const PreviewLayout& layout) {
+  g.printText(2, 53, "ORVELL-EDT - Editor", kAccent);
+  g.printText(4, 50, "S E I T E N V O R S C H A U", kAccent);
+  g.printText(7, 51, "linker Rand :", kLabel);
+  g.printText(8, 50, "rechter Rand :", kLabel);
+  g.printText(9, 51, "oberer Rand : ", kLabel);
+  g.printText(11, 52, "Zeilen pro Seite :", kLabel);
+  g.printText(13, 51, "Anzahl der Seiten :", kLabel);
+  g.printText(14, 50, "Vorschau auf Seite :", kLabel);
+  g.printText(18, 48, "Vorw\x84rts bl\x84ttern mit", kLabel);
+  g.printText(20, 47, "R\x81""ckw\x84rts bl\x84ttern mit", kLabel);
+  g.printText(22, 47, "Seite als PNG-Bild mit", kLabel);
+  g.printText(23, 47, "Ende der Seitenvorschau mit", kLabel);
+  g.printText(7, 65, number(s.leftMargin), kAccent);
+  g.printText(8, 65, number(s.rightMargin), kAccent);
+  g.printText(9, 65, number(s.topMargin), kAccent);
+  g.printText(11, 71, number(s.linesPerPage), kAccent);
+  g.printText(13, 71, number(layout.pageCount()), kAccent);
+  g.printText(18, 71, "Bild \x19", kAccent);
+  g.printText(20, 71, "Bild \x18", kAccent);
+  g.printText(22, 76, "P", kAccent);
+  g.printText(23, 76, "Esc", kAccent);
+}
+
+void savePageImage(EditorState& s, GraphicsScreen& g, int page) {
+  const std::string path = previewImagePath(s.docPath, page);
+  const int err = writePng(s.machine.drives, path, rgbImage(g, kPageX1, kPageY1, kPageX2, kPageY2));
+  const std::string blank(33, ' ');
+  g.printText(15, 47, blank, kLabel);
+  g.printText(16, 47, blank, kLabel);
+  if (err == 0) {
+    g.printText(15, 47, "Seite gespeichert als", kLabel);
+    g.printText(16, 47, fitText(path, 33), kAccent);
+  } else {
+    g.printText(15, 47, "Seite nicht gespeichert:", kLabel);
+    g.printText(16, 47, fitText(runtimeErrorMessage(err), 33), kAccent);
+  }
+}
+
+void showPages(EditorState& s, GraphicsMode mode, const PreviewLayout& layout, int page) {
+  Machine& m = s.machine;
+  GraphicsScreen& g = m.graphicsMode(mode);
+  GraphicsModeGuard guard{m};
+  drawLabels(g, s, layout);
+  const PreviewStamps stamps = prepareStamps(g);
+  PreviewPager pager(layout, page);
+  const auto lineText = [&](int32_t n) { return std::string(s.buffer.line(n)); };
+  for (;;) {
+    pager.draw(g, stamps, lineText);
+    g.printText(14, 71, number(pager.page()) + "  ", kAccent);
+    for (;;) {
+      const KeyCode key = waitForKeyboard(s);
+      if (key == kEsc) return;
+      if (key == kPgDn) {
+        pager.pageDown();
+        break;
+      }
+      if (key == kPgUp) {
+        pager.pageUp();
+        break;
+      }
+      if (key == "P" || key == "p") savePageImage(s, g, pager.page());
+    }
+  }
+}
+
+}  // namespace
+
+std::string previewImagePath(const std::string& docPath, int page) {
+  const size_t slash = docPath.find_last_of("\\:");
+  const std::string dir = slash == std::string::npos ? std::string() : docPath.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? docPath : docPath.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return dir + name + "-S" + std::to_string(page) + ".png";
+}
+
+void printPreview(EditorState& s) {
+  const BiosFacts bios = s.machine.backend.bios();
+  if (bios.crtcPort == 0x3D4 && bios.charHeight == 8) {
+    showError(s, " Vorschau ist mit dieser Grafikkarte nicht m\x94glich  -- Taste dr\x81""cken -- ");
+    return;
+  }
+  const GraphicsMode mode = bios.crtcPort == 0x3B4 ? GraphicsMode::Hercules : GraphicsMode::Ega16;
+  PreviewLayout layout;
+  layout.leftMargin = s.leftMargin;
+  layout.rightMargin = s.rightMargin;
+  layout.topMargin = s.topMargin;
+  layout.linesPerPage = s.linesPerPage;
+  layout.lineCount = s.buffer.lineCount;
+
+  Screen& sc = s.screen();
+  const bool clockWasOn = s.clockOn;
+  s.clockOn = false;
+  const std::string saved = saveScreenRows(s, 1, 25);
+  const CursorState cursor = sc.cursor;
+  const int fg = sc.fg(), bg = sc.bg();
+  const int page = askFirstPage(s, layout.pageCount());
+  if (page > 0) showPages(s, mode, layout, page);
+  restoreScreenRows(s, saved, 1);
+  sc.color(fg, bg);
+  sc.cursor = cursor;
+  s.lastKeyTime = s.machine.steadySeconds();
+  s.clockOn = clockWasOn;
+}
+
+}  // namespace orv
