@@ -6,6 +6,8 @@
 #include "platform/keys.h"
 #include "platform/png_image.h"
 #include "print/preview_page.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/edit_field.h"
 #include "ui/key_wait.h"
 #include "ui/runtime_errors.h"
@@ -35,15 +37,15 @@ int askFirstPage(EditorState& s, int pages) {
   Screen& sc = s.screen();
   const std::string text = "  Seitenvorschau beginnend mit Seite (1-" + std::to_string(pages) + "):  1      ";
   const int fieldCol = 5 + static_cast<int>(text.find_last_not_of(' ') + 1);
+  // The close box is the one place to click.
+  DialogScope scope(s, "preview", {zoneAt(7, 7, 9, kEsc)});
   for (;;) {
     sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
     drawBoxFrame(s, static_cast<int>(text.size()), 7);
     sc.printAt(7, 7, "[\xF0]");
     sc.printAt(8, 6, text);
     sc.printAt(8, fieldCol, std::string(5, ' '));
-    s.helpTopic = "preview";
     const EditFieldResult r = editField(s, 8, fieldCol, 5, "1", "0123456789");
-    s.helpTopic = "basix";
     if (r.cancelled) return 0;
     const long page = r.value.empty() ? 0 : std::stol(r.value);
     if (page >= 1 && page <= pages) return static_cast<int>(page);

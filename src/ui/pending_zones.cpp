@@ -70,7 +70,6 @@ const std::map<std::string, ClickZones>& contextZones() {
        {zoneAt(6, 8, 10, kEsc), configuredZoneAt(6, 26, 54, &EditorConfig::keyHelp),
         zoneAt(9, 7, 54, keyFrom(importName))}},
       {"dat.info", {zoneAt(6, 23, 25, kEsc)}},
-      {"preview", {zoneAt(7, 7, 9, kEsc)}},
       {"suchen", {zoneAt(6, 7, 9, kEsc)}},
       {"ascii.tabelle",
        {zoneBelowBase(1, 1, 24, 26, kEsc), zoneBelowBase(2, 17, 25, 55, keyFrom(asciiTableCell))}},

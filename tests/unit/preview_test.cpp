@@ -189,6 +189,17 @@ TEST_F(PreviewCommandTest, PromptRefusesPagesOutOfRangeAndEscGivesTheTextBack) {
   EXPECT_TRUE(machine.screen.video == before);
 }
 
+TEST_F(PreviewCommandTest, TheCloseBoxOfThePromptIsEsc) {
+  const VideoMemory before = machine.screen.video;
+  // Beside the box nothing happens; on its last cell the preview ends.
+  keys("Maus:7,10,1 Warte:0.1 Maus:7,6,1 Warte:0.1 Maus:7,9,1");
+  printPreview(s);
+  EXPECT_FALSE(backend.lastGraphics);
+  EXPECT_EQ(backend.beeps, 0);
+  EXPECT_TRUE(machine.screen.video == before);
+  EXPECT_THROW(backend.poll(0), ScriptFinished);
+}
+
 TEST_F(PreviewCommandTest, ColourAdapterIsRefused) {
   BiosFacts cga;
   cga.charHeight = 8;
