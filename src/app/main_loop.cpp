@@ -229,16 +229,17 @@ void handleKey(EditorState& s) {
     dispatchCommand(s);
     return;
   }
-  insertTyped(s, k);
+  if (!insertTyped(s, k)) return;
   wrapAfterTyping(s);
   s.curCol += 1;
 }
 
-void mainLoop(EditorState& s) {
+void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys) {
   for (;;) {
     drawColumnMark(s);
     s.lastKey.clear();
     while (s.lastKey.empty()) {
+      if (betweenKeys) betweenKeys(s);
       s.screen().locate(s.curRow, s.curCol);
       s.screen().showCursor(s.cursorVisible == 1);
       s.lastKey = readKey(s);

@@ -1,9 +1,13 @@
 #pragma once
+#include <functional>
+
 #include "core/editor_state.h"
 
 namespace orv {
 
-[[noreturn]] void mainLoop(EditorState& s);
+// betweenKeys, when set, runs before every key wait of the loop, where the
+// state must be whole (the key storm checks it there).
+[[noreturn]] void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys = {});
 // One pass of the loop body for a key already in lastKey.
 void handleKey(EditorState& s);
 void dispatchCommand(EditorState& s);

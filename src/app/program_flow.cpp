@@ -323,7 +323,7 @@ int runEditor(Machine& machine, const RunHooks& hooks) {
       rescueOnLostTerminal(s, [&] {
         startupSequence(s, carried);
         if (hooks.afterStartup) hooks.afterStartup(s);
-        mainLoop(s);
+        mainLoop(s, hooks.betweenKeys);
       });
     } catch (const RestartRequest& r) {
       carried = r.carried;

@@ -12,6 +12,8 @@ namespace orv {
 struct RunHooks {
   // Called once the start-up sequence is done, before the main loop.
   std::function<void(EditorState&)> afterStartup;
+  // Called before every key wait of the main loop.
+  std::function<void(EditorState&)> betweenKeys;
 };
 
 // Runs start-up and the main loop until the program ends; returns the exit status.

@@ -212,7 +212,9 @@ void drawColumnMark(EditorState& s) {
   if (s.rulerMarkOff != 1) {
     size_t old = static_cast<size_t>(s.rulerMarkCol);
     char under = old < s.rulerLine.size() ? s.rulerLine[old] : ' ';
-    sc.putChar(s.rulerRow, s.rulerMarkCol + 1, static_cast<uint8_t>(under));
+    // After a margin change the old place may be where a border now stands.
+    if (s.rulerMarkCol + 1 > L + 1 && s.rulerMarkCol + 1 < R + 2)
+      sc.putChar(s.rulerRow, s.rulerMarkCol + 1, static_cast<uint8_t>(under));
     int col = s.curCol;
     if (col < L + 2) col = L + 2;
     else if (col > R + 1) col = R + 1;

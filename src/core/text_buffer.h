@@ -88,6 +88,9 @@ class TextBuffer {
   int64_t bytesUsed() const { return live_ + kLineOverhead * static_cast<int64_t>(stored()); }
   // Bytes of the chunks that no line uses any more (for tests).
   int64_t wasteBytes() const { return allocatedUsed_ - live_; }
+  // Bytes the text would use with every line up to lineCount stored: never
+  // less than bytesUsed, so a growth that fits this fits the real store.
+  int64_t bytesAtMost() const { return live_ + kLineOverhead * static_cast<int64_t>(lineCount); }
 
  private:
   struct Chunk;

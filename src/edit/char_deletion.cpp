@@ -25,16 +25,17 @@ Join joinLines(EditorState& s) {
     // The join frees a line and the wrap raises the count back, so the
     // count stays; only what the wrap needs beyond that must fit.
     const WrapPlan plan = planWrap(s.buffer, upper, joined, 1, s.buffer.lineCount, width);
-    if (!roomForLines(s, plan.linesNeeded)) {
-      showTextTooLong(s);
-      return Join::refused;
-    }
+    // The caller shows the box once the cursor is back where it was: the
+    // box repaints the status line from it.
+    if (!roomForLines(s, plan.linesNeeded, static_cast<int64_t>(plan.lines.size()) + 1)) return Join::refused;
   }
 
   s.curLine = upper;
   --s.curRow;
   s.curCol = lm + static_cast<int>(above.size()) + 2;
-  blockLineRemoved(s, s.curLine);
+  // The lower line is the one that goes; its text lives on in the upper. A
+  // join that wraps gives the line back at once, so the marks stay.
+  if (!wraps) blockLineRemoved(s, upper + 1);
   s.buffer.setLine(upper, std::move(joined));
   // Removed while lineCount still counts it, so the last line moves up too.
   s.buffer.deleteLines(upper + 1, 1);
@@ -42,10 +43,10 @@ Join joinLines(EditorState& s) {
 
   if (wraps) {
     ++s.buffer.lineCount;
-    blockLineInserted(s, s.curLine);
     wrapLines(s);
     s.curCol = lm + s.buffer.length(s.curLine) + 2;
     if (s.buffer.lineCount > 1 && s.buffer.line(s.buffer.lineCount).empty()) --s.buffer.lineCount;
+    keepBlockInText(s);
   }
 
   s.curCol = std::clamp(s.curCol, lm + 2, lm + s.buffer.length(s.curLine) + 2);
@@ -74,6 +75,7 @@ void deleteChar(EditorState& s) {
     if (joinLines(s) == Join::refused) {
       --s.curLine;
       --s.curRow;
+      showTextTooLong(s);
       return;
     }
   }
@@ -91,6 +93,7 @@ void backspace(EditorState& s) {
     }
     drawCursorLine(s, true);
   } else if (joinLines(s) == Join::refused) {
+    showTextTooLong(s);
     return;
   }
   s.modified = 1;

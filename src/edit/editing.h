@@ -7,7 +7,9 @@
 
 namespace orv {
 
-void insertTyped(EditorState& s, const std::string& text);
+// False, with the text-too-long box and nothing changed, when the text has
+// no memory left for it.
+bool insertTyped(EditorState& s, const std::string& text);
 void wrapAfterTyping(EditorState& s);
 void wrapLines(EditorState& s);
 void deleteChar(EditorState& s);
@@ -20,19 +22,24 @@ void deleteLine(EditorState& s);
 void deleteWord(EditorState& s);
 
 // Re-breaks lines longer than rm - lm from index i on; count and i are
-// updated. Stops with the text-too-long box when memory runs short.
-void reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t& i);
+// updated. Stops when memory runs short - with the text-too-long box when
+// report is set - and returns false then.
+bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t& i, bool report = true);
 // Refills paragraphs to the width rm - lm (only with rewrapOnMarginChange "J").
 void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t i);
 
 // Block bookkeeping for a line inserted or removed at n.
 void blockLineInserted(EditorState& s, int32_t n);
 void blockLineRemoved(EditorState& s, int32_t n);
+// After the text shrank at its end: a block reaching past the last line is
+// cut back to it, one left without lines (or a begin beyond the text) goes.
+void keepBlockInText(EditorState& s);
 // Enter splitting line n: a block that begins on it moves down as a whole.
 void blockLineSplit(EditorState& s, int32_t n);
 
-// True when the text can grow by count lines without passing maxLines.
-bool roomForLines(const EditorState& s, int32_t count);
+// True when the text can grow by count lines and chars characters without
+// passing maxLines or the memory budget.
+bool roomForLines(const EditorState& s, int32_t count, int64_t chars = 0);
 // The box "Der Text ist zu lang"; waits for a key.
 void showTextTooLong(EditorState& s);
 

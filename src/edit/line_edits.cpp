@@ -57,6 +57,11 @@ void tabKey(EditorState& s) {
   if (p > s.rightMargin + 1) return;
   const int o = s.curCol;
   const std::string old = curLineText(s);
+  // Blanks, inserted or filled up to the stop, are text too.
+  if (!roomForLines(s, 0, std::max(p - o, 0) + (old.empty() ? TextBuffer::kLineOverhead : 0))) {
+    showTextTooLong(s);
+    return;
+  }
   s.curCol = p;
   if (s.insertMode != 1) {
     if (lm + static_cast<int>(old.size()) + 2 < p) {
@@ -100,9 +105,9 @@ void insertEmptyLine(EditorState& s) {
 void deleteLine(EditorState& s) {
   s.buffer.deleteLines(s.curLine, 1);
   blockLineRemoved(s, s.curLine);
-  if (s.blockEnd != 0 && s.blockEnd < s.blockStart) s.blockStart = s.blockEnd = 0;
-  redrawWindow(s);
   if (s.curLine < s.buffer.lineCount) --s.buffer.lineCount;
+  keepBlockInText(s);
+  redrawWindow(s);
   s.modified = 1;
 }
 

@@ -22,9 +22,9 @@ bool allBlank(std::string_view s) { return s.find_first_not_of(' ') == std::stri
 // to holds a one-character stand-in; where the buffer keeps a line depends
 // only on whether it is empty, and nothing reads the text before it is
 // written for good.
-void reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t& i) {
+bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t& i, bool report) {
   const int w = rm - lm;
-  if (w < 1) return;
+  if (w < 1) return true;
   const size_t width = static_cast<size_t>(w);
   const int32_t maxLines = lines.maxLines();
   // insertLine and deleteLines move the lines up to the buffer's own count.
@@ -33,7 +33,9 @@ void reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
   std::string carried;  // from carriedFrom on: the text of line i while held
   size_t carriedFrom = 0;
   while (i <= count && i <= maxLines) {
-    if (!hasRoom(s)) {
+    // The lines given may be a trial copy of the text: their own memory
+    // counts.
+    if (s.machine.textBudget - lines.bytesUsed() < 15000) {
       tooLong = true;
       break;
     }
@@ -98,9 +100,10 @@ void reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
     }
     ++i;
   }
-  if (tooLong) showTextTooLong(s);
+  if (tooLong && report) showTextTooLong(s);
   if (count < maxLines && !lines.line(count + 1).empty()) ++count;
   lines.lineCount = count;
+  return !tooLong;
 }
 
 // The same steps as reflowLines, one line behind the reading: a line no

@@ -84,9 +84,10 @@ void takeBackTyped(EditorState& s) {
 
 }  // namespace
 
-void insertTyped(EditorState& s, const std::string& text) {
+bool insertTyped(EditorState& s, const std::string& text) {
   const int lm = s.leftMargin;
   std::string line = curLineText(s);
+  const size_t before = line.size();
   if (s.curCol > lm + 2 + static_cast<int>(line.size()))
     line.resize(static_cast<size_t>(s.curCol - 2 - lm), ' ');
   const size_t at = static_cast<size_t>(std::max(textIndex(s), 1) - 1);
@@ -98,12 +99,19 @@ void insertTyped(EditorState& s, const std::string& text) {
     const size_t n = std::min(text.size(), line.size() - at);
     line.replace(at, n, text, 0, n);
   }
+  // A line typed into beyond the stored text may be stored anew as well.
+  if (!roomForLines(s, 0, static_cast<int64_t>(line.size()) - static_cast<int64_t>(before) +
+                              (before == 0 ? TextBuffer::kLineOverhead : 0))) {
+    showTextTooLong(s);
+    return false;
+  }
   const int length = static_cast<int>(line.size());
   s.buffer.setLine(s.curLine, std::move(line));
   s.modified = 1;
-  if (lm + length > s.rightMargin) return;  // the caller wraps it
+  if (lm + length > s.rightMargin) return true;  // the caller wraps it
   drawCursorLine(s, false);
   marginBell(s, length);
+  return true;
 }
 
 bool wrapTypedLine(EditorState& s) {
@@ -116,7 +124,8 @@ bool wrapTypedLine(EditorState& s) {
   const int d = t + 1 - blank;
   const WrapPlan plan = planWrap(s.buffer, s.curLine, line, 0, s.buffer.lineCount, width);
   const CursorAfterWrap c = cursorAfterWrap(s, plan, d);
-  if (!roomForLines(s, plan.linesNeeded + c.linesNeeded)) return false;
+  // A break where no blank is dropped leaves one character more.
+  if (!roomForLines(s, plan.linesNeeded + c.linesNeeded, static_cast<int64_t>(plan.lines.size()))) return false;
   applyWrap(s, plan);
   s.buffer.lineCount = c.lineCount;
   s.curLine = c.curLine;
@@ -139,7 +148,7 @@ void wrapLines(EditorState& s) {
   const int width = lineWidth(s);
   if (width < 1) return;
   const WrapPlan plan = planWrap(s.buffer, s.curLine, curLineText(s), 0, s.buffer.lineCount, width);
-  if (!roomForLines(s, plan.linesNeeded)) {
+  if (!roomForLines(s, plan.linesNeeded, static_cast<int64_t>(plan.lines.size()))) {
     showTextTooLong(s);
     return;
   }

@@ -30,7 +30,17 @@ void extendBlockDown(EditorState& s) {
     s.blockStart = 0;
     s.blockEnd = 0;
   }
-  if (s.blockStart == 0) {
+  // An open begin (from the mark key) is completed down to the line just
+  // left; below that line it cannot be, so the marking starts afresh there.
+  if (s.blockStart != 0 && s.blockEnd == 0) {
+    if (s.blockStart <= left) {
+      s.blockEnd = left;
+    } else {
+      s.blockStart = left;
+      s.blockEnd = left;
+    }
+    showPrefixIndicator(s, "  ");
+  } else if (s.blockStart == 0) {
     s.blockStart = left;
     s.blockEnd = left;
   } else if (s.blockEnd < s.buffer.lineCount) {

@@ -25,21 +25,33 @@ void shiftRuler(EditorState& s, int oldLeft) {
 
 }  // namespace
 
-void applyMarginChange(EditorState& s, int newLeft, int newRight) {
+bool applyMarginChange(EditorState& s, int newLeft, int newRight) {
   const int oldLeft = s.leftMargin, oldRight = s.rightMargin;
   s.leftMargin = newLeft;
   s.rightMargin = newRight;
-  applyMargins(s, oldLeft, oldRight);
+  return applyMargins(s, oldLeft, oldRight);
 }
 
-void applyMargins(EditorState& s, int oldLeft, int oldRight) {
+bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
   const int newLeft = s.leftMargin, newRight = s.rightMargin;
-  int32_t count = s.buffer.lineCount;
+  // Re-broken on a copy first: a re-break that runs out of memory or lines
+  // half way would leave lines wider than the new margins, so then the
+  // margins and the text stay as they were.
+  TextBuffer text = s.buffer;
+  int32_t count = text.lineCount;
   int32_t from = 1;
-  reflowLines(s, s.buffer, newLeft, newRight, count, from);
+  if (!reflowLines(s, text, newLeft, newRight, count, from, false)) {
+    s.leftMargin = oldLeft;
+    s.rightMargin = oldRight;
+    showTextTooLong(s);
+    drawFrame(s);
+    redrawWindow(s);
+    return false;
+  }
   // Only a wider line can take words back from the next one.
-  if (newRight - newLeft > oldRight - oldLeft) rewrapText(s, s.buffer, newLeft, newRight, count, 1);
-  s.buffer.lineCount = count;
+  if (newRight - newLeft > oldRight - oldLeft) rewrapText(s, text, newLeft, newRight, count, 1);
+  text.lineCount = count;
+  s.buffer = std::move(text);
 
   shiftRuler(s, oldLeft);
   tabStopsFromRuler(s);
@@ -59,6 +71,7 @@ void applyMargins(EditorState& s, int oldLeft, int oldRight) {
   drawFrame(s);
   redrawWindow(s);
   setModified(s);
+  return true;
 }
 
 }  // namespace orv

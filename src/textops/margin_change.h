@@ -10,10 +10,12 @@ namespace orv {
 // has its paragraphs refilled, the ruler with its tab stops moves with the
 // left margin, a changed margin removes the block marks, the cursor goes to
 // the start of its line, and frame and window are redrawn. The text counts
-// as modified even when the margins stayed the same.
-void applyMarginChange(EditorState& s, int newLeft, int newRight);
+// as modified even when the margins stayed the same. A change whose
+// re-break cannot complete (memory, lines) is refused with the
+// text-too-long box: false, margins and text unchanged.
+bool applyMarginChange(EditorState& s, int newLeft, int newRight);
 // The same for margins already set, with oldLeft and oldRight the ones in
-// force before.
-void applyMargins(EditorState& s, int oldLeft, int oldRight);
+// force before (put back when the change is refused).
+bool applyMargins(EditorState& s, int oldLeft, int oldRight);
 
 }  // namespace orv

@@ -117,6 +117,11 @@ void repaintTextRows(EditorState& s, int row) {
     sc.color(c.colorFrame, c.colorBackground);
     sc.printAt(r, R + 2, "\xB0" + std::string(static_cast<size_t>(std::max(0, 78 - R)), ' '));
   }
+  // The scroll-bar thumb may sit in one of these rows.
+  if (s.thumbRow >= row && s.thumbRow <= row + 2) {
+    sc.color(c.colorBackground, c.colorFrame);
+    sc.putChar(s.thumbRow, R + 2, 0xB0);
+  }
 }
 
 std::string saveScreenRows(EditorState& s, int fromRow, int toRow) {

@@ -9,6 +9,7 @@
 
 #include "core/display.h"
 #include "editor_fixture.h"
+#include "textops/block_marking.h"
 
 namespace orv {
 namespace {
@@ -19,7 +20,7 @@ using Op = std::function<void(EditorState&)>;
 
 // Types one character the way the main loop does.
 void typeChar(EditorState& s, char c) {
-  insertTyped(s, std::string(1, c));
+  if (!insertTyped(s, std::string(1, c))) return;
   wrapAfterTyping(s);
   s.curCol += 1;
 }
@@ -425,7 +426,8 @@ TEST_F(EditTest, BlockRulesAtTheirEdges) {
   } cases[] = {
       {true, 5, 5, 7, 5, 8},  {true, 4, 5, 7, 6, 8},  {true, 7, 5, 7, 5, 8},
       {true, 8, 5, 7, 5, 7},  {false, 5, 5, 7, 5, 6}, {false, 4, 5, 7, 4, 6},
-      {false, 7, 5, 7, 5, 6}, {false, 8, 5, 7, 5, 7}, {false, 5, 5, 5, 5, 4},
+      {false, 7, 5, 7, 5, 6}, {false, 8, 5, 7, 5, 7},
+      {false, 5, 5, 5, 0, 0},  // the block was that line: it is gone
   };
   for (const Case& c : cases) {
     s.blockStart = c.start;
@@ -744,6 +746,142 @@ TEST_F(EditFullText, ReflowStopsBeforePushingALineOut) {
   EXPECT_EQ(backend.beeps, 1);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc"}));
+}
+
+
+// ------------------------------------------- block marks after line edits
+
+// None, open (begin only) or 1 <= begin <= end <= lineCount.
+bool blockIsWhole(const EditorState& s) {
+  if (s.blockStart == 0 && s.blockEnd == 0) return true;
+  if (s.blockStart >= 1 && s.blockEnd == 0) return true;
+  return s.blockStart >= 1 && s.blockStart <= s.blockEnd && s.blockEnd <= s.buffer.lineCount;
+}
+
+TEST_F(EditTest, BlockMarksStayInTheTextAfterJoinsWrapsAndShiftDown) {
+  struct Case {
+    const char* name;
+    Lines before;
+    int32_t line;
+    int col;
+    int32_t start, end;
+    Op op;
+    int32_t newStart, newEnd;
+  } cases[] = {
+      {"begin on line 3, then Shift+Down: the block is that line", {"a", "b", "c", "d"}, 3, 2, 3, 0,
+       extendBlockDown, 3, 3},
+      {"begin on line 3, Shift+Down from line 2: a new block there", {"a", "b", "c", "d"}, 2, 2, 3, 0,
+       extendBlockDown, 2, 2},
+      {"Backspace joins line 3 into the one-line block 2", {"a", "b", "c"}, 3, 2, 2, 2, backspace, 2, 2},
+      {"Backspace joins the one-line block 3 into line 2", {"a", "b", "c"}, 3, 2, 3, 3, backspace, 0, 0},
+      {"Del join that wraps, block on line 1 of two", {std::string(40, 'a'), std::string(30, 'b') + " cc"}, 1, 42,
+       1, 1, deleteChar, 1, 1},
+      {"Del join that wraps, block over both lines", {std::string(40, 'a'), std::string(30, 'b') + " cc"}, 1, 42,
+       1, 2, deleteChar, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    margins(0, 60);
+    setText(c.before);
+    at(c.line, c.col);
+    s.blockStart = c.start;
+    s.blockEnd = c.end;
+    c.op(s);
+    EXPECT_TRUE(blockIsWhole(s)) << s.blockStart << ".." << s.blockEnd << " of " << s.buffer.lineCount;
+    EXPECT_EQ(s.blockStart, c.newStart);
+    EXPECT_EQ(s.blockEnd, c.newEnd);
+  }
+}
+
+// ------------------------------------------------------ the memory budget
+
+// Every way the text grows keeps within the budget: what would pass it is
+// refused, with the box, before anything changes.
+TEST_F(EditTest, NoGrowthPassesTheMemoryBudget) {
+  struct Case {
+    const char* name;
+    int insert;
+    Lines before;
+    int32_t line;
+    int col;
+    Op op;
+  } cases[] = {
+      {"typing", 1, {"abc"}, 1, 5, [](EditorState& st) { typeChar(st, 'x'); }},
+      {"typing beyond the end of the line", 1, {"abc"}, 1, 30, [](EditorState& st) { typeChar(st, 'x'); }},
+      {"typing that wraps", 1, {std::string(30, 'a') + " " + std::string(29, 'b')}, 1, 62,
+       [](EditorState& st) { typeChar(st, 'x'); }},
+      {"Enter", 1, {"abc def"}, 1, 5, enterKey},
+      {"Enter on the last line in overwrite mode", 0, {"abc"}, 1, 3, enterKey},
+      {"inserting an empty line", 1, {"abc"}, 1, 2, insertEmptyLine},
+      {"Tab", 1, {"abc"}, 1, 2, tabKey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    margins(0, 60);
+    s.insertMode = c.insert;
+    setText(c.before);
+    at(c.line, c.col);
+    // Not one byte left.
+    machine.textBudget = s.buffer.bytesAtMost();
+    const Lines before = text();
+    const int col = s.curCol;
+    const int32_t lineCount = s.buffer.lineCount;
+    backend.beeps = 0;
+    backend.pushKey(KeyEvent{"\r"});
+    c.op(s);
+    EXPECT_LE(s.buffer.bytesUsed(), machine.textBudget);
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(s.buffer.lineCount, lineCount);
+    EXPECT_EQ(s.curCol, col);
+    EXPECT_EQ(backend.beeps, 1) << "the text-too-long box";
+  }
+}
+
+TEST_F(EditTest, TypingFillsTheBudgetAndStopsThere) {
+  margins(0, 60);
+  setText({""});
+  at(1, 2);
+  machine.textBudget = 2000;
+  for (int i = 0; i < 3000; ++i) {
+    backend.pushKey(KeyEvent{"\r"});
+    if (i % 50 == 49) enterKey(s); else typeChar(s, static_cast<char>('a' + i % 26));
+    ASSERT_LE(s.buffer.bytesUsed(), machine.textBudget) << "after " << i << " keys";
+  }
+  EXPECT_GT(s.buffer.bytesUsed(), 1800);  // refused only near the end
+}
+
+
+// A full text refuses the join whose wrap needs another line; the box
+// repaints the status line, which must still show the cursor's line.
+TEST_F(EditTest, RefusedJoinInAFullTextKeepsTheStatusLineNumber) {
+  struct Case {
+    const char* name;
+    int32_t line;
+    int col;
+    Op op;
+  } cases[] = {
+      {"Del at the end of line 8", 8, 3, deleteChar},
+      {"Backspace at the start of line 9", 9, 2, backspace},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    margins(0, 60);
+    Lines lines(7, "x");
+    lines.push_back("x");
+    lines.push_back(std::string(60, 'b'));
+    lines.push_back(std::string(60, 'd'));
+    setText(lines, 10);  // full: lineCount = maxLines
+    at(c.line, c.col);
+    backend.pushKey(KeyEvent{"\r"});
+    c.op(s);
+    EXPECT_EQ(text(), lines);
+    EXPECT_EQ(s.curLine, c.line);
+    std::string shown = machine.screen.rowText(s.statusRow).substr(69, 5);
+    shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+    EXPECT_EQ(shown, std::to_string(c.line));
+    EXPECT_EQ(backend.beeps, 1);
+    backend.beeps = 0;
+  }
 }
 
 }  // namespace

@@ -131,5 +131,32 @@ TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
   EXPECT_EQ(s.curCol, 2);
 }
 
+
+// A re-break that runs out of memory half way would leave lines wider
+// than the margins: the change is refused as a whole.
+TEST_F(MarginChangeTest, ChangeWhoseReBreakCannotCompleteIsRefused) {
+  Lines lines;
+  for (int i = 0; i < 6; ++i) {
+    lines.push_back("eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf dreizehn");
+    lines.push_back("");
+  }
+  setText(lines);
+  // Room for breaking about one line, not all six.
+  machine.textBudget = s.buffer.bytesUsed() + 15000 + 40;
+  backend.pushKey(KeyEvent{"\r"});
+  EXPECT_FALSE(applyMarginChange(s, 0, 40));
+  EXPECT_EQ(s.leftMargin, 0);
+  EXPECT_EQ(s.rightMargin, 78);
+  EXPECT_EQ(text(), lines);
+  EXPECT_EQ(backend.beeps, 1);
+  EXPECT_EQ(machine.screen.rowText(4).substr(1, 20), lines[0].substr(0, 20));
+
+  // With the memory it needs the same change goes through.
+  plentyOfMemory();
+  EXPECT_TRUE(applyMarginChange(s, 0, 40));
+  EXPECT_EQ(s.rightMargin, 40);
+  for (int32_t n = 1; n <= s.buffer.lineCount; ++n) EXPECT_LE(s.buffer.length(n), 40) << n;
+}
+
 }  // namespace
 }  // namespace orv
