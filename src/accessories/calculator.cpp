@@ -100,6 +100,8 @@ std::string runCalculator(EditorState& s) {
     if (error != 0) reportRuntimeError(s, error);
   }
   restoreScreenRows(s, saved, w.top);
+  // An error box meanwhile redrew the scroll bar under the window.
+  drawScrollBar(s);
   return calc.display() + (withKey ? "*" : "");
 }
 

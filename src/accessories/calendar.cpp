@@ -4,6 +4,7 @@
 
 #include "accessories/calendar_month.h"
 #include "platform/keys.h"
+#include "ui/dialog_scope.h"
 #include "ui/key_wait.h"
 #include "ui/window_services.h"
 
@@ -69,6 +70,9 @@ void drawMonth(EditorState& s, const MonthSheet& m, const Date& header) {
 }  // namespace
 
 void showCalendar(EditorState& s) {
+  // Its own context, so that a click into the calendar never reaches the
+  // main screen hidden under it.
+  DialogScope scope(s, "kalender");
   Screen& sc = s.screen();
   const std::string saved = saveScreenRows(s, 3, 23);
   const CursorState cursor = sc.cursor;

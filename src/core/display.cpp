@@ -182,8 +182,11 @@ void drawScrollBar(EditorState& s) {
     t = s.lastTextRow - 1;
   else
     t = std::min<int64_t>(t, s.lastTextRow - 1);
+  // The whole track, not only the old thumb: rows a dialog saved and gave
+  // back may hold a thumb from before.
   sc.color(c.colorFrame, c.colorBackground);
-  sc.putChar(s.thumbRow, R + 2, static_cast<uint8_t>(kTrack));
+  for (int row = s.firstTextRow + 1; row <= s.lastTextRow - 1; ++row)
+    sc.putChar(row, R + 2, static_cast<uint8_t>(kTrack));
   sc.color(c.colorBackground, c.colorFrame);
   sc.putChar(static_cast<int>(t), R + 2, static_cast<uint8_t>(kTrack));
   s.thumbRow = static_cast<int>(t);

@@ -77,12 +77,16 @@ void tabKey(EditorState& s) {
   const bool tooLong = static_cast<int>(line.size()) > lineWidth(s);
   s.buffer.setLine(s.curLine, std::move(line));
   if (tooLong) {
+    // The wrap places the cursor on the last character typed, here the last
+    // blank, as typing does before it moves on by one.
+    s.curCol = p - 1;
     if (!wrapTypedLine(s)) {
       s.buffer.setLine(s.curLine, old);
       s.curCol = o;
       showTextTooLong(s);
       return;
     }
+    s.curCol += 1;
   } else {
     drawCursorLine(s, false);
   }

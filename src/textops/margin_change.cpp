@@ -23,6 +23,13 @@ void shiftRuler(EditorState& s, int oldLeft) {
   }
 }
 
+void copyText(const TextBuffer& from, TextBuffer& to) {
+  to.reset(from.maxLines());
+  to.reserve(from.lastTextLine());
+  for (int32_t n = 1; n <= from.lastTextLine(); ++n) to.setLine(n, from.line(n));
+  to.lineCount = from.lineCount;
+}
+
 }  // namespace
 
 bool applyMarginChange(EditorState& s, int newLeft, int newRight) {
@@ -37,7 +44,8 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
   // Re-broken on a copy first: a re-break that runs out of memory or lines
   // half way would leave lines wider than the new margins, so then the
   // margins and the text stay as they were.
-  TextBuffer text = s.buffer;
+  TextBuffer text;
+  copyText(s.buffer, text);
   int32_t count = text.lineCount;
   int32_t from = 1;
   if (!reflowLines(s, text, newLeft, newRight, count, from, false)) {
@@ -51,7 +59,7 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
   // Only a wider line can take words back from the next one.
   if (newRight - newLeft > oldRight - oldLeft) rewrapText(s, text, newLeft, newRight, count, 1);
   text.lineCount = count;
-  s.buffer = std::move(text);
+  copyText(text, s.buffer);
 
   shiftRuler(s, oldLeft);
   tabStopsFromRuler(s);

@@ -41,7 +41,10 @@ class Checker {
 
   std::string run() {
     state();
-    if (!fault_.empty()) return fault_;
+    // A modal command (block or format menu, a prefix) waits for its key
+    // with its own window over the screen and its own context.
+    if (!fault_.empty() || s_.modalActive != 0) return fault_;
+    if (s_.helpTopic != "basix") fail("screen context is \"", s_.helpTopic, "\" on the main screen");
     screen();
     return fault_;
   }
@@ -63,7 +66,6 @@ class Checker {
   void state() {
     const TextBuffer& b = s_.buffer;
     const int32_t n = b.lineCount;
-    if (s_.helpTopic != "basix") fail("screen context is \"", s_.helpTopic, "\" on the main screen");
     if (n < 1 || n > b.maxLines()) fail("lineCount ", n, " outside 1..", b.maxLines());
     if (s_.curLine < 1 || s_.curLine > n) fail("curLine ", s_.curLine, " outside 1..", n);
     if (s_.topLine < 1 || s_.curLine < s_.topLine || s_.curLine > s_.topLine + 19)
@@ -117,6 +119,7 @@ class Checker {
     const uint8_t track = makeAttr(c.colorFrame, c.colorBackground);
     const uint8_t thumb = makeAttr(c.colorBackground, c.colorFrame);
     int thumbs = 0;
+    std::string thumbRows;
     for (int i = 0; i < 20 && fault_.empty(); ++i) {
       const int r = s_.firstTextRow + i;
       const int32_t n = s_.topLine + i;
@@ -129,11 +132,14 @@ class Checker {
       if (i > 0 && i < 19) {
         const uint8_t a = sc_.attrAt(r, R + 2);
         if (bar != kTrack || (a != track && a != thumb)) fail("scroll bar broken in row ", r, ": |", rowChars(), "|");
-        if (a == thumb) ++thumbs;
+        if (a == thumb) {
+          ++thumbs;
+          thumbRows += " " + std::to_string(r);
+        }
       }
       if (R < 78 && chars(sc_, r, R + 3, 80) != std::string(static_cast<size_t>(78 - R), ' '))
         fail("right of the scroll bar in row ", r, " not blank: |", rowChars(), "|");
-      std::string want = s_.buffer.line(n).substr(0, static_cast<size_t>(R - L));
+      std::string want(s_.buffer.line(n).substr(0, static_cast<size_t>(R - L)));
       want.resize(static_cast<size_t>(R - L), ' ');
       if (chars(sc_, r, L + 2, R + 1) != want)
         fail("row ", r, " does not show line ", n, ": |", rowChars(), "| instead of |", want, "|");
@@ -143,7 +149,7 @@ class Checker {
         if (sc_.attrAt(r, col) != attr)
           fail("row ", r, " column ", col, " in the wrong colours for line ", n, inBlock(s_, n) ? " (in the block)" : "");
     }
-    if (fault_.empty() && thumbs != 1) fail(thumbs, " scroll-bar thumbs");
+    if (fault_.empty() && thumbs != 1) fail(thumbs, " scroll-bar thumbs (rows", thumbRows, ", thumbRow ", s_.thumbRow, ")");
   }
 };
 

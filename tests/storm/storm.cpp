@@ -10,7 +10,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "core/program_flow.h"
+#include "app/program_flow.h"
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
