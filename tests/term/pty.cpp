@@ -146,6 +146,12 @@ void PtySession::send(const std::string& bytes) {
 }
 
 void PtySession::reply(const char* bytes, size_t len) {
+  const std::string answer(bytes, len);
+  if (deviceAttributes && answer.rfind("\x1b[?", 0) == 0 && answer.back() == 'c') {
+    if (deviceAttributes->empty()) return;
+    bytes = deviceAttributes->data();
+    len = deviceAttributes->size();
+  }
   if (master_ >= 0 && !eof_) {
     ssize_t n = write(master_, bytes, len);
     (void)n;

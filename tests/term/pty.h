@@ -59,6 +59,10 @@ class PtySession {
   bool cursorVisible() const { return cursorVisible_; }
   int bells() const { return bells_; }
 
+  // What the terminal answers to the primary device attributes request in
+  // place of libvterm's own answer; an empty text: no answer at all.
+  std::optional<std::string> deviceAttributes;
+
   const std::string& output() const { return output_; }
   std::string outputSince(size_t mark) const { return output_.substr(mark); }
   pid_t pid() const { return pid_; }
