@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (i > 1) setup.commandTail += ' ';
     setup.commandTail += argv[i];
+    setup.arguments.push_back(argv[i]);
   }
   char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf)) setup.hostCwd = buf;

@@ -154,9 +154,14 @@ void parseCommandLine(EditorState& s) {
          return words;
        }()) {
     if (!tail.empty()) tail += ' ';
-    tail += looksLikeHostPath(word) ? s.machine.drives.fromUserPath(word) : word;
+    tail += looksLikeHostPath(word) ? s.machine.drives.fromUserPath(word) : utf8ToCp437(word);
   }
-  const CommandLine cl = splitCommandLine(tail);
+  CommandLine cl = splitCommandLine(tail);
+  // One argument that names an existing file is that file, blanks and all.
+  if (s.machine.arguments.size() == 1) {
+    const std::string name = s.machine.drives.fromCommandLine(s.machine.arguments[0]);
+    if (fileExists(s.machine.drives, name)) cl = CommandLine{"", name};
+  }
   s.cmdOption = cl.option;
   if (!cl.option.empty()) {
     char letter = cl.option.size() == 2 ? static_cast<char>(upperCp437(cl.option[1])) : 0;
@@ -270,7 +275,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
     s.noAutoLoad = 0;
   }
   if (!s.cmdFile.empty() && s.noAutoLoad == 0) {     // 21
-    s.loadName = upperCp437(s.cmdFile);
+    s.loadName = s.cmdFile;  // as typed: the exact host spelling wins
     loadFile(s, kKindDocument, s.loadName, 1, 1);
   }
   if (s.loadName.empty() || s.docName.empty()) {

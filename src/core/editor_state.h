@@ -9,6 +9,8 @@
 #include "core/click_zone.h"
 #include "core/editor_config.h"
 #include "core/text_buffer.h"
+#include "platform/cp437.h"
+#include "platform/file_stamp.h"
 #include "platform/machine.h"
 
 namespace orv {
@@ -115,6 +117,12 @@ struct EditorState {
   // as "J" when it is saved (a load sets "J" or "N").
   std::string saveLayout;
   std::string lastBlockFile;     // name of the last block file inserted
+  // The document's file as it was read: how a save writes it back, and
+  // what it looked like, so that a save notices a change made meanwhile.
+  std::string docLineEnd = "\r\n";
+  TextEncoding docEncoding = TextEncoding::Cp437;
+  bool docPartlyLoaded = false;  // the file did not fit: saving over it asks first
+  FileStamp docStamp;            // as loaded or last saved
 
   // Keyboard and context.
   KeyCode lastKey, cmdKey;

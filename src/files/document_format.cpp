@@ -138,39 +138,73 @@ int textKey(const std::string& password) {
   return sum;
 }
 
+namespace {
+
+// Codes the shift cipher cannot carry: control codes (a shifted TAB could
+// become CR and split the line on the next load), 255 (which the shift
+// would give the same code as a blank) and a § whose shift would make it
+// Ctrl-Z or run past 255. Such a character is written as kEscape and a
+// fixed code in 64..96. Code 1 never comes out of the shift, not even in
+// files written before the escape existed, so those read as they did.
+constexpr int kEscape = 1;
+
+int shiftOf(int length, int key, int position) { return length + key + position; }
+
+bool needsEscape(int code, int shift) {
+  if (code == 21) return 21 + shift == 26 || 21 + shift > 255;
+  return code < 32 || code == 255;
+}
+
+int escaped(int code) { return code == 255 ? 96 : 64 + code; }
+int unescaped(int payload) { return payload == 96 ? 255 : payload - 64; }
+
+}  // namespace
+
 std::string encryptLine(const std::string& line, int key) {
-  std::string out(line.size(), '\0');
+  std::string out;
+  out.reserve(line.size());
   const int L = static_cast<int>(line.size());
   for (int i = 1; i <= L; ++i) {
     const int code = static_cast<unsigned char>(line[static_cast<size_t>(i - 1)]);
+    const int shift = shiftOf(L, key, i);
     int c;
-    if (code == 244) {
+    if (needsEscape(code, shift)) {
+      out += static_cast<char>(kEscape);
+      c = escaped(code);
+    } else if (code == 244) {
       c = 21;
     } else {
       // Taking 223 off until the code is at most 255 lands in 33..255; done
       // by division, as the sum grows with the length of the line.
-      c = code + L + key + i;
+      c = code + shift;
       if (c > 255) c = 33 + (c - 33) % 223;
     }
-    out[static_cast<size_t>(i - 1)] = static_cast<char>(c);
+    out += static_cast<char>(c);
   }
   return out;
 }
 
 std::string decryptLine(const std::string& line, int key) {
-  std::string out(line.size(), '\0');
-  const int L = static_cast<int>(line.size());
-  for (int i = 1; i <= L; ++i) {
-    const int code = static_cast<unsigned char>(line[static_cast<size_t>(i - 1)]);
+  // The shift counts the characters of the plain line: every escape stands
+  // for one together with the code after it.
+  const int L = static_cast<int>(line.size() - static_cast<size_t>(std::count(line.begin(), line.end(), kEscape)));
+  std::string out;
+  out.reserve(line.size());
+  int i = 0;
+  for (size_t at = 0; at < line.size(); ++at) {
+    ++i;
+    const int code = static_cast<unsigned char>(line[at]);
     int c;
-    if (code == 21) {
+    if (code == kEscape && at + 1 < line.size()) {
+      c = unescaped(static_cast<unsigned char>(line[++at]));
+    } else if (code == 21) {
       c = 244;
     } else {
       // Adding 223 until the code is at least 32 lands in 32..254.
-      c = code - (L + key + i);
+      c = code - shiftOf(L, key, i);
       if (c != 21 && c < 32) c = 254 - (254 - c) % 223;
     }
-    out[static_cast<size_t>(i - 1)] = static_cast<char>(c);
+    out += static_cast<char>(c);
   }
   return out;
 }

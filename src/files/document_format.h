@@ -29,6 +29,9 @@ std::string formatLayoutLine(const DocumentLayout& layout);
 // 12 characters in 33..254 derived one-way from the password.
 std::string passwordCheckValue(const std::string& password);
 int textKey(const std::string& password);
+// Every code 0..255 comes back through decryptLine, and no enciphered line
+// holds CR, LF or Ctrl-Z. A line of text codes keeps its length; each
+// control code (and 255) takes one character more.
 std::string encryptLine(const std::string& line, int key);
 std::string decryptLine(const std::string& line, int key);
 

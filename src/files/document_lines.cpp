@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files/document_format.h"
+#include "platform/cp437.h"
 
 namespace orv {
 
@@ -31,11 +32,6 @@ bool DocumentLineSplitter::emit(std::string_view line) {
   return !ended_;
 }
 
-// Saving writes the lines of a Linux file back with CR LF.
-char DocumentLineSplitter::lineEndFor(const char* data, size_t size) {
-  return !std::memchr(data, '\r', size) && std::memchr(data, '\n', size) ? '\n' : '\r';
-}
-
 bool DocumentLineSplitter::feed(const char* data, size_t size) {
   if (ended_) return false;
   const char* p = data;
@@ -51,7 +47,7 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
   while (p < end) {
     const char* cr = static_cast<const char*>(std::memchr(p, lineEnd_, static_cast<size_t>(end - p)));
     const char* stop = cr ? cr : end;
-    if (!protected_) {
+    if (!protected_ && lineEnd_ == '\r') {
       if (!zSought || (z && z < p)) {
         z = static_cast<const char*>(std::memchr(p, '\x1A', static_cast<size_t>(end - p)));
         zSought = true;
@@ -69,9 +65,12 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
       break;
     }
     if (pending_.empty()) {
-      if (!emit(std::string_view(p, static_cast<size_t>(cr - p)))) return false;
+      std::string_view line(p, static_cast<size_t>(cr - p));
+      if (lineEnd_ == '\n' && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (!emit(line)) return false;
     } else {
       pending_.append(p, static_cast<size_t>(cr - p));
+      if (lineEnd_ == '\n' && pending_.back() == '\r') pending_.pop_back();
       const bool go = emit(pending_);
       pending_.clear();
       if (!go) return false;
@@ -94,13 +93,132 @@ void DocumentLineSplitter::finish() {
   ended_ = true;
 }
 
+namespace {
+
+// The characters a UTF-8 file may hold to be edited as CP437: those with a
+// CP437 code of their own that reads back as the same character. ASCII
+// stays bytes either way, so only codes from 128 count, and § and ¶, which
+// German text uses and the editor keeps as 21 and 20.
+std::optional<uint8_t> editableCode(char32_t ch) {
+  const std::optional<uint8_t> c = unicodeToCp437(ch);
+  if (!c || cp437ToUnicode(*c) != ch) return std::nullopt;
+  if (*c >= 128 || *c == 20 || *c == 21) return c;
+  return std::nullopt;
+}
+
+bool encodedAsUtf8(uint8_t c) { return c >= 128 || c == 20 || c == 21; }
+
+}  // namespace
+
+void HostTextScan::feed(const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    const auto b = static_cast<uint8_t>(data[i]);
+    if (b == '\n') {
+      if (lastWasCr_) ++lfAfterCr_;
+      else ++lfAlone_;
+    }
+    lastWasCr_ = b == '\r';
+    if (pending_ > 0) {
+      if ((b & 0xC0) == 0x80) {
+        codePoint_ = (codePoint_ << 6) | (b & 0x3Fu);
+        if (--pending_ == 0) endSequence();
+        continue;
+      }
+      invalid_ = true;
+      pending_ = 0;
+    }
+    if (b < 0x80) {
+      // A raw § or ¶ code would be written back as its UTF-8 form.
+      if (b == 20 || b == 21) foreign_ = true;
+      continue;
+    }
+    nonAscii_ = true;
+    const int len = utf8SequenceLength(b);
+    if (len < 2) {
+      invalid_ = true;
+      continue;
+    }
+    pending_ = len - 1;
+    sequenceLength_ = len;
+    codePoint_ = b & (0x7Fu >> len);
+  }
+}
+
+void HostTextScan::endSequence() {
+  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  const char32_t ch = codePoint_;
+  if (ch < kMin[sequenceLength_] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
+    invalid_ = true;
+    return;
+  }
+  if (!editableCode(ch)) foreign_ = true;
+}
+
+TextEncoding HostTextScan::encoding() const {
+  if (!nonAscii_ || invalid_ || pending_ > 0) return TextEncoding::Cp437;
+  return foreign_ ? TextEncoding::Utf8Foreign : TextEncoding::Utf8;
+}
+
+std::string utf8LineToCp437(std::string_view line) {
+  const std::string text(line);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const auto b = static_cast<uint8_t>(text[pos]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++pos;
+      continue;
+    }
+    const std::optional<char32_t> ch = decodeUtf8(text, pos);
+    const std::optional<uint8_t> c = ch ? editableCode(*ch) : std::nullopt;
+    out += static_cast<char>(c ? *c : b);
+  }
+  return out;
+}
+
+std::string cp437LineToUtf8(std::string_view line) {
+  std::string out;
+  out.reserve(line.size() + line.size() / 8);
+  for (char ch : line) {
+    const auto c = static_cast<uint8_t>(ch);
+    if (encodedAsUtf8(c)) out += encodeUtf8(cp437ToUnicode(c));
+    else out += ch;
+  }
+  return out;
+}
+
+std::string mendedUtf8Line(std::string_view line) {
+  const std::string text(line);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const auto b = static_cast<uint8_t>(text[pos]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++pos;
+      continue;
+    }
+    const size_t start = pos;
+    if (decodeUtf8(text, pos) && pos - start > 1) {
+      out.append(text, start, pos - start);
+    } else {
+      pos = start + 1;
+      out += encodeUtf8(cp437ToUnicode(b));
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> splitDocumentLines(const std::string& bytes) {
   std::vector<std::string> lines;
   DocumentLineSplitter split([&](std::string_view line) {
     lines.emplace_back(line);
     return true;
   });
-  split.useLineEnd(DocumentLineSplitter::lineEndFor(bytes.data(), bytes.size()));
+  HostTextScan scan;
+  scan.feed(bytes.data(), bytes.size());
+  split.useLineEnd(scan.lineEnd());
   split.feed(bytes.data(), bytes.size());
   split.finish();
   return lines;

@@ -2,10 +2,13 @@
 // a large file is never held twice.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/cp437.h"
 
 namespace orv {
 
@@ -21,11 +24,11 @@ class DocumentLineSplitter {
   // Hands over a last line that has no line end.
   void finish();
 
-  // A file written on Linux ends its lines with LF alone and holds no CR;
-  // read by the CR rule it would become one line full of LF characters.
-  // lineEndFor looks at the start of a file and says which byte ends its
-  // lines; useLineEnd switches the splitter to it before the first piece.
-  static char lineEndFor(const char* data, size_t size);
+  // '\r' (the default): a line ends at CR, an LF right after it belongs to
+  // the line end, a lone LF is a character, Ctrl-Z ends a plain file.
+  // '\n', for a file written on Linux: every LF ends a line, a CR right
+  // before it belongs to the line end, and Ctrl-Z is a character (no Linux
+  // program ends a text with it). Set before the first piece.
   void useLineEnd(char end) { lineEnd_ = end; }
 
   // True once one of the first two lines was the password line.
@@ -42,6 +45,42 @@ class DocumentLineSplitter {
   char lineEnd_ = '\r';  // '\n' for a file written on Linux
   bool emit(std::string_view line);
 };
+
+// What a first pass over a whole file finds: how its lines end, and whether
+// it is UTF-8. Fed the file piece by piece.
+class HostTextScan {
+ public:
+  void feed(const char* data, size_t size);
+
+  // A file in which every LF follows a CR is read by the CR rule; any other
+  // file with an LF by the LF rule (a DOS file with one stray LF, or a
+  // Linux file with a few CR LF lines, then both read as they look).
+  char lineEnd() const { return lfAlone_ > 0 ? '\n' : '\r'; }
+  // What a save writes after each line: what most of the lines had, CR LF
+  // on a tie and for a file read by the CR rule.
+  std::string savedLineEnd() const { return lfAlone_ > lfAfterCr_ ? "\n" : "\r\n"; }
+
+  TextEncoding encoding() const;
+
+ private:
+  uint64_t lfAlone_ = 0, lfAfterCr_ = 0;
+  bool lastWasCr_ = false;
+  bool nonAscii_ = false, invalid_ = false, foreign_ = false;
+  int pending_ = 0;       // continuation bytes still expected
+  int sequenceLength_ = 0;
+  char32_t codePoint_ = 0;
+  void endSequence();
+};
+
+// Decodes one line of a UTF-8 file of TextEncoding::Utf8 into CP437, and
+// encodes a line back: codes 128..255 and § (21) and ¶ (20) as their UTF-8
+// form, every other code as the byte it is.
+std::string utf8LineToCp437(std::string_view line);
+std::string cp437LineToUtf8(std::string_view line);
+// A line of an TextEncoding::Utf8Foreign file made valid UTF-8 for saving: its
+// sequences stay as they are, and a byte that belongs to none (a character
+// typed in the editor) is written as the UTF-8 form of its CP437 glyph.
+std::string mendedUtf8Line(std::string_view line);
 
 // The lines of a whole file (no empty line is added for an empty file).
 std::vector<std::string> splitDocumentLines(const std::string& bytes);

@@ -8,11 +8,14 @@
 #include "edit/editing.h"
 #include "core/control_flow.h"
 #include "edit/reflow.h"
+#include "core/string_helpers.h"
+#include "ui/key_wait.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/name_field.h"
 #include "files/saver.h"
 #include "files/state_layout.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
@@ -24,6 +27,7 @@ namespace {
 
 const char* const kWrongPassword = " ung\x81ltiges Pa\xE1wort !!    -- Taste dr\x81" "cken -- ";
 const char* const kTooLong = "  Der Text ist zu lang   -- Taste dr\x81" "cken --  ";
+const char* const kPressKey = "   -- Taste dr\x81" "cken -- ";
 
 std::string fileNamePart(const std::string& name) {
   const size_t sep = name.find_last_of("\\:");
@@ -74,6 +78,41 @@ void deriveMargins(EditorState& s) {
   }
 }
 
+// A hint that waits for a key, in the style of the space check's.
+void hintAndWait(EditorState& s, const std::string& text) {
+  const std::string rows = saveScreenRows(s, 17, 19);
+  showMessage(s, text, " Hinweis ", s.colours.colorKeyName, s.colours.colorFrame, 17);
+  s.screen().showCursor(false);
+  waitForKeyboard(s);
+  s.lastKeyTime = s.machine.steadySeconds();
+  restoreScreenRows(s, rows, 17);
+}
+
+// How the whole file ends its lines and holds its characters: a first pass,
+// since a file may change its ways far behind its start.
+HostTextScan scanFile(EditorState& s, const std::string& name) {
+  HostTextScan scan;
+  readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) {
+    scan.feed(data, size);
+    return true;
+  });
+  return scan;
+}
+
+// A rescue copy (NAME.SAV, NAME.SV1, ...) written after the file was: the
+// text of the copy may be what the user last had.
+void mentionNewerRescueCopy(EditorState& s, const std::string& name, const FileStamp& stamp) {
+  std::string newest;
+  for (const std::string& copy : rescueCopyNames(name)) {
+    const FileStamp c = fileStamp(s.machine.drives, copy);
+    if (!c.exists) break;  // the copies are numbered without gaps
+    if (c.modifiedNs > stamp.modifiedNs) newest = copy;
+  }
+  if (newest.empty()) return;
+  hintAndWait(s, " Die Rettungskopie " + trimRight(fitText(fileNamePart(newest), 12)) + " ist neuer als die Datei" +
+                     kPressKey);
+}
+
 }  // namespace
 
 int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
@@ -102,6 +141,11 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   bool sawPasswordLine = false;
   bool wrongPassword = false;
   bool tooLong = false;
+  bool full = false;  // lines were left in the file for want of room
+  // The whole file is looked at once before it is read.
+  const FileStamp stamp = fileStamp(s.machine.drives, name);
+  const HostTextScan scan = scanFile(s, name);
+  const bool decodeUtf8 = scan.encoding() == TextEncoding::Utf8;
 
   // The lines are re-broken as they are read when that surely ends where
   // reading them all and then re-breaking would: with room for every line
@@ -128,8 +172,16 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
     if (s.documentPassword.empty() || line.substr(9) != passwordCheckValue(s.documentPassword))
       wrongPassword = true;
   };
-  auto store = [&](std::string_view line) {
-    if (index > maxLines) return false;
+  auto store = [&](std::string_view raw) {
+    if (index > maxLines) {
+      full = true;
+      return false;
+    }
+    // A UTF-8 file is edited in CP437 (never a protected one: its bytes are
+    // cipher).
+    std::string decoded;
+    if (decodeUtf8 && !sawPasswordLine) decoded = utf8LineToCp437(raw);
+    const std::string_view line = decodeUtf8 && !sawPasswordLine ? std::string_view(decoded) : raw;
     if (index == firstLine && mayReflow && !sawPasswordLine && s.rightMargin - s.leftMargin >= 1)
       writer.emplace(b, s.rightMargin - s.leftMargin, firstLine);
     if (writer) {
@@ -173,7 +225,7 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
     const int err = readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) {
       if (!firstPiece) return splitter.feed(data, size);
       firstPiece = false;
-      splitter.useLineEnd(DocumentLineSplitter::lineEndFor(data, size));
+      splitter.useLineEnd(scan.lineEnd());
       const bool go = splitter.feed(data, size);
       // The lines of the first piece tell how many the whole file will
       // have; room for them, and for those re-breaking adds, is made at once.
@@ -220,7 +272,7 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
     gaveUp = false;
     index = firstLine;
     fileLine = 0;
-    firstWasMarker = sawPasswordLine = wrongPassword = tooLong = false;
+    firstWasMarker = sawPasswordLine = wrongPassword = tooLong = full = false;
     charsRead = 0;
     err = readText();
   }
@@ -243,6 +295,8 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   if (tooLong) showError(s, kTooLong);
   b.lineCount = std::clamp(index, 1, maxLines);
   const int32_t linesRead = index - firstLine;
+  if (full)
+    showError(s, " Die Datei ist zu gro\xE1: nur " + std::to_string(linesRead) + " Zeilen geladen" + kPressKey);
 
   if (!document) s.lastBlockFile = name;
 
@@ -286,8 +340,17 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
     adoptDocumentPath(s, name);
     if (s.saveLayout == "N") deriveMargins(s);
     s.curCol = s.leftMargin + 2;
+    // A save writes the file back as it came, and asks before it puts
+    // part of a file, or an old text, over what is on the disk.
+    s.docLineEnd = scan.savedLineEnd();
+    s.docEncoding = sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
+    s.docPartlyLoaded = full || tooLong;
+    s.docStamp = stamp;
     drawFrame(s);
     redrawWindow(s);
+    if (s.docEncoding == TextEncoding::Utf8Foreign)
+      hintAndWait(s, " Die Datei hat Zeichen, die ich nicht zeigen kann" + std::string(kPressKey));
+    mentionNewerRescueCopy(s, s.docPath, stamp);
   }
   return linesRead;
 }
@@ -332,6 +395,8 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
   }
   s.documentPassword = password;
   sc.color(c.colorDialogFg, c.colorDialogBg);
+  // A Linux path means here what it means on the command line.
+  name = s.machine.drives.fromUserPath(name);
   name = normaliseFileName(s, name, true, 7, 6);
 
   if (document) {

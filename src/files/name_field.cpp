@@ -6,6 +6,7 @@
 #include "ui/key_wait.h"
 #include "core/string_helpers.h"
 #include "files/file_selector.h"
+#include "platform/files.h"
 #include "ui/click_zones.h"
 #include "ui/help_viewer.h"
 #include "ui/runtime_errors.h"
@@ -43,6 +44,10 @@ void changeToDirectory(EditorState& s, const std::string& dir) {
     if (checkRuntime(s, d.selectDrive(dir[0]))) return;
   }
   checkRuntime(s, d.changeDirectory(dir.size() == 2 && dir[1] == ':' ? dir + "\\" : dir));
+}
+
+bool isHostPath(const std::string& text) {
+  return text.rfind("/", 0) == 0 || text.rfind("./", 0) == 0 || text.rfind("../", 0) == 0;
 }
 
 }  // namespace
@@ -110,13 +115,21 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
     }
     const unsigned char code = static_cast<unsigned char>(c);
     if (code < 32 && code != 21) continue;
+    // Only twelve characters of a password count; more would be marks
+    // that promise a protection the file does not get.
+    if (inPassword && t.size() - semicolon - 1 >= 12) {
+      s.machine.backend.beep();
+      continue;
+    }
     if (inPassword && selectorEnabled) {
       sc.color(colour, sc.bg());
       sc.putChar(row, column + std::min<int>(static_cast<int>(t.size()), width - 1), kHiddenMark);
       t += c;
       continue;
     }
-    t += fileMode && !inPassword ? upperCp437(c) : c;
+    // A Linux path ("/srv/texte/Brief.txt", "./notiz") is spelled as the
+    // host spells it; DOS names are capitals.
+    t += fileMode && !inPassword && !isHostPath(t) ? upperCp437(c) : c;
     drawField(s, t, row, column, width, colour);
   }
 }
@@ -124,11 +137,16 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
 std::string normaliseFileName(EditorState& s, const std::string& name, bool applyDefault, int row,
                               int column) {
   if (!name.empty() && name.back() == '.') return name.substr(0, name.size() - 1);
+  // The 8.3 rules are for names still to be made: a file that exists under
+  // the name as typed (conf.yaml, Makefile) is that file.
+  const bool exists = fileExists(s.machine.drives, name);
   std::string out = name;
-  if (applyDefault && fileNamePart(out).find('.') == std::string::npos) out += s.config.defaultExtension;
+  if (applyDefault && fileNamePart(out).find('.') == std::string::npos &&
+      (!exists || fileExists(s.machine.drives, out + s.config.defaultExtension)))
+    out += s.config.defaultExtension;
   const std::string part = fileNamePart(out);
   const size_t dot = part.rfind('.');
-  if (dot != std::string::npos && part.size() - dot - 1 > 3) {
+  if (dot != std::string::npos && part.size() - dot - 1 > 3 && !exists) {
     out.resize(out.size() - (part.size() - dot - 1 - 3));
     if (row > 0) {
       // Shown as the dialog shows a name: padded, or "..." and its tail.
@@ -142,13 +160,11 @@ std::string normaliseFileName(EditorState& s, const std::string& name, bool appl
 
 std::string adoptDocumentPath(EditorState& s, const std::string& name) {
   DriveTable& d = s.machine.drives;
-  std::string n = name;
-  if (n.find(':') == std::string::npos && n.find('\\') == std::string::npos) n = s.docDir + "\\" + n;
-  const bool hasDrive = n.size() >= 2 && n[1] == ':';
-  if (!hasDrive) n = s.docDir.substr(0, 2) + n;
-  if (n.size() < 3 || n[2] != '\\') n.insert(2, "\\");
-  // "." and ".." would otherwise end up in the document directory's name.
-  n = d.absolute(n);
+  // The name means what it meant when the file was read or written: a
+  // relative one ("TMP\NOTES.TXT") counts from the current directory, and
+  // the path keeps the host's spelling of the file, so that the next save
+  // goes into that file and no other.
+  const std::string n = d.canonical(name);
   const char drive = static_cast<char>(upperCp437(n[0]));
   if (s.docDir.empty() || drive != static_cast<char>(upperCp437(s.docDir[0])))
     checkRuntime(s, d.selectDrive(drive));

@@ -9,6 +9,8 @@
 #include "files/loader.h"
 #include "files/name_field.h"
 #include "files/state_layout.h"
+#include "files/document_lines.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "platform/safe_save.h"
 #include "ui/help_viewer.h"
@@ -29,16 +31,30 @@ int plainIndent(const EditorState& s) {
   return s.saveLayout == "N" && s.config.keepMarginOnPlainSave == "J" ? s.leftMargin : 0;
 }
 
+// A line as the file holds it: a UTF-8 file gets its characters back in
+// UTF-8, and one with characters the editor cannot show keeps its own
+// sequences while typed characters are written in UTF-8 too.
+std::string hostLine(const EditorState& s, const std::string& line) {
+  switch (s.docEncoding) {
+    case TextEncoding::Utf8: return cp437LineToUtf8(line);
+    case TextEncoding::Utf8Foreign: return mendedUtf8Line(line);
+    case TextEncoding::Cp437: break;
+  }
+  return line;
+}
+
 // The file image of lines first..last: optional layout and password lines,
 // then the text; the last buffer line has no line end, and an empty one
-// adds nothing.
+// adds nothing. Lines end as they did in the file the text came from.
 std::string documentBytes(const EditorState& s, int32_t first, int32_t last, bool withLayout,
                           const std::string& password) {
   std::string out;
-  if (withLayout) out += formatLayoutLine(layoutOf(s)) + "\r\n";
+  // A protected file is always written the editor's own way.
+  const std::string lineEnd = password.empty() ? s.docLineEnd : "\r\n";
+  if (withLayout) out += formatLayoutLine(layoutOf(s)) + lineEnd;
   int key = 0;
   if (!password.empty()) {
-    out += "REM @@pw:" + passwordCheckValue(password) + "\r\n";
+    out += "REM @@pw:" + passwordCheckValue(password) + lineEnd;
     key = textKey(password);
   }
   const std::string indent(static_cast<size_t>(password.empty() ? std::max(0, plainIndent(s)) : 0), ' ');
@@ -47,9 +63,9 @@ std::string documentBytes(const EditorState& s, int32_t first, int32_t last, boo
     if (!password.empty()) {
       out += encryptLine(line, key);
     } else if (n < last || !line.empty()) {
-      out += indent + line;
+      out += indent + hostLine(s, line);
     }
-    if (n < last) out += "\r\n";
+    if (n < last) out += lineEnd;
   }
   return out;
 }
@@ -106,7 +122,8 @@ bool askName(EditorState& s, const std::string& kind, std::string& name, std::st
     password = entry.substr(semi + 1, 12);
     entry.resize(semi);
   }
-  name = normaliseFileName(s, entry, true, 7, 6);
+  // A Linux path means here what it means on the command line.
+  name = normaliseFileName(s, s.machine.drives.fromUserPath(entry), true, 7, 6);
   return true;
 }
 
@@ -149,19 +166,110 @@ bool askLayout(EditorState& s) {
 // " Die Datei " + name in at most 35 columns, without the padding.
 std::string questionName(const std::string& name) { return " Die Datei " + trimRight(fitText(name, 35)); }
 
-// The name for a rescue copy: the document's name with the extension SAV,
-// or SV1, SV2 ... (then S10 ...) when that is taken. Empty when all are.
+// The first free rescue name for path; empty when all are taken.
 std::string rescueName(const EditorState& s, const std::string& path) {
-  const size_t sep = path.find_last_of("\\:");
-  const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
-  const size_t dot = path.rfind('.');
-  const std::string stem = dot == std::string::npos || dot < nameStart ? path : path.substr(0, dot);
-  for (int i = 0; i < 100; ++i) {
-    const std::string ext = i == 0 ? "SAV" : i < 10 ? "SV" + std::to_string(i) : "S" + std::to_string(i);
-    const std::string candidate = stem + "." + ext;
+  for (const std::string& candidate : rescueCopyNames(path))
     if (!fileExists(s.machine.drives, candidate)) return candidate;
-  }
   return {};
+}
+
+const char* const kPartlyLoaded = " Nur ein Teil der Datei ist geladen - trotzdem speichern ?    /   ";
+const char* const kChangedOnDisk = " Die Datei wurde inzwischen ver\x84ndert - trotzdem speichern ?    /   ";
+const char* const kReadOnly = " Die Datei ist schreibgesch\x81tzt - trotzdem \x81" "berschreiben ?    /   ";
+const char* const kNoBackup = " Keine Sicherungskopie m\x94glich - ohne sie speichern ?    /   ";
+
+// The questions before anything is written: the name (while one is to be
+// asked), the space on the drive, the layout line and overwriting. False
+// when the user cancelled.
+bool settleName(EditorState& s, const std::string& kind, long long needed, const std::string& savedRows,
+                std::string& name, std::string& password) {
+  const bool isDocument = kind == kKindDocument;
+  for (;;) {
+    const bool asked = s.askNameOnSave != 0;
+    if (asked && !askName(s, kind, name, password)) return false;
+    if (name.empty()) return false;
+
+    long long free = freeBytesFor(s, name);
+    const long long existing = fileLength(s.machine.drives, name);
+    if (existing > 0) free += existing;
+    if (needed > free + 512) {
+      // Not enough room: beep, say so, and let the user pick another drive.
+      s.machine.backend.beep();
+      const std::string drive(1, driveOfName(s, name));
+      showMessage(s, " Es ist zuwenig Platz auf " + drive + ":" + "  -- Taste dr\x81" "cken -- ", " Hinweis ",
+                  s.colours.colorKeyName, s.colours.colorFrame, 17);
+      s.screen().showCursor(false);
+      waitForKeyboard(s);
+      s.lastKeyTime = s.machine.steadySeconds();
+      restoreScreenRows(s, savedRows, 6);
+      s.askNameOnSave = 1;
+      s.loadName = name;
+      continue;
+    }
+
+    if (isDocument && asked && !askLayout(s)) return false;
+
+    if (asked && fileExists(s.machine.drives, name)) {
+      const YesNo a = askYesNo(s, questionName(name) + " \x81" "berschreiben ?    /   ", "dat.ueberschr");
+      if (a == YesNo::Cancelled) return false;
+      if (a == YesNo::No) {
+        restoreScreenRows(s, savedRows, 6);
+        s.loadName = name;
+        continue;
+      }
+    }
+    // From here on the name is the host file's own: an alias or other
+    // capitals never become the name of a new file or a backup.
+    name = s.machine.drives.canonical(name);
+    return true;
+  }
+}
+
+// The editor makes a protected file read-only itself; such a file carries
+// the password line in its first two lines.
+bool carriesPasswordLine(EditorState& s, const std::string& name) {
+  DocumentLineSplitter split([lines = 0](std::string_view) mutable { return ++lines < 2; });
+  readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) { return split.feed(data, size); });
+  split.finish();
+  return split.isProtected();
+}
+
+bool sameFile(const EditorState& s, const std::string& a, const std::string& b) {
+  const DriveTable& d = s.machine.drives;
+  return d.toHost(a) == d.toHost(b);
+}
+
+// Saving over a file that exists: a partly loaded text over its file, a
+// file changed by someone else since it was loaded, and a file the user made
+// read-only are each written only when the user says so. False to cancel.
+bool mayOverwrite(EditorState& s, bool isDocument, const std::string& name, SafeSaveOptions& options) {
+  if (!fileExists(s.machine.drives, name)) return true;
+  const bool ownFile = isDocument && s.docStamp.exists && sameFile(s, name, s.docPath);
+  if (ownFile && s.docPartlyLoaded && askYesNo(s, kPartlyLoaded, "dat.ueberschr") != YesNo::Yes) return false;
+  if (ownFile && fileStamp(s.machine.drives, name) != s.docStamp &&
+      askYesNo(s, kChangedOnDisk, "dat.ueberschr") != YesNo::Yes)
+    return false;
+  int attributes = 0;
+  if (getFileAttributes(s.machine.drives, name, attributes) == 0 && (attributes & kDosReadOnly) &&
+      !carriesPasswordLine(s, name)) {
+    if (askYesNo(s, kReadOnly, "dat.ueberschr") != YesNo::Yes) return false;
+    options.keepMode = true;
+  }
+  return true;
+}
+
+// The safe save; when only the backup copy could not be made (a directory
+// that takes no new files), the user may save without it.
+int writeFile(EditorState& s, const std::string& name, const std::string& bytes, SafeSaveOptions options) {
+  bool backupFailed = false;
+  const DriveTable& d = s.machine.drives;
+  int err = safeSave(d, name, bytes, options, nullptr, &backupFailed);
+  if (err != 0 && backupFailed) {
+    if (askYesNo(s, kNoBackup, "dat.ueberschr") != YesNo::Yes) return -1;
+    options.backupPath.clear();
+    err = safeSave(d, name, bytes, options);
+  }
+  return err;
 }
 
 }  // namespace
@@ -174,18 +282,15 @@ ClickZones layoutQuestionZones() {
 void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std::string& kind,
                   const std::string& documentPath) {
   const bool isDocument = kind == kKindDocument;
-  if (s.saveLayout.empty()) s.saveLayout = "J";                          // 1
+  if (s.saveLayout.empty()) s.saveLayout = "J";
   const std::string savedRows = saveScreenRows(s, 6, 19);
-  const long long needed = neededBytes(s, firstLine, lastLine);          // 2
-  s.loadName = isDocument ? documentPath : s.docDir + "\\";             // 3
+  const long long needed = neededBytes(s, firstLine, lastLine);
+  s.loadName = isDocument ? documentPath : s.docDir + "\\";
+  // A block is always saved under a name asked for, with its own password.
   const int keptAskName = s.askNameOnSave;
   const std::string keptPassword = s.documentPassword;
   if (!isDocument) s.askNameOnSave = 1;
-
-  std::string name = documentPath;
-  std::string password = s.documentPassword;
-  Screen& sc = s.screen();
-  const auto finish = [&] {                                              // 20
+  const auto finish = [&] {
     if (!isDocument) {
       s.askNameOnSave = keptAskName;
       s.documentPassword = keptPassword;
@@ -193,71 +298,38 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
     restoreScreenRows(s, savedRows, 6);
   };
 
-  for (;;) {
-    const bool asked = s.askNameOnSave != 0;
-    if (asked) {                                                         // 4
-      if (!askName(s, kind, name, password)) return finish();
-    }
-    if (name.empty()) return finish();                                   // 5
+  std::string name = documentPath;
+  std::string password = s.documentPassword;
+  if (!settleName(s, kind, needed, savedRows, name, password)) return finish();
 
-    long long free = freeBytesFor(s, name);                              // 6
-    const long long existing = fileLength(s.machine.drives, name);
-    if (existing > 0) free += existing;
-    if (needed > free + 512) {
-      s.machine.backend.beep();
-      const std::string drive(1, driveOfName(s, name));
-      showMessage(s, " Es ist zuwenig Platz auf " + drive + ":" + "  -- Taste dr\x81" "cken -- ", " Hinweis ",
-                  s.colours.colorKeyName, s.colours.colorFrame, 17);
-      sc.showCursor(false);
-      waitForKeyboard(s);
-      s.lastKeyTime = s.machine.steadySeconds();
-      restoreScreenRows(s, savedRows, 6);
-      s.askNameOnSave = 1;
-      s.loadName = name;
-      continue;
-    }
-
-    if (isDocument && asked && !askLayout(s)) return finish();          // 7
-
-    const bool exists = fileExists(s.machine.drives, name);
-    if (asked && exists) {                                               // 8
-      const YesNo a = askYesNo(s, questionName(name) + " \x81" "berschreiben ?    /   ", "dat.ueberschr");
-      if (a == YesNo::Cancelled) return finish();
-      if (a == YesNo::No) {
-        restoreScreenRows(s, savedRows, 6);
-        s.loadName = name;
-        continue;
-      }
-    }
-    break;
-  }
-
-  sc.showCursor(false);                                                  // 9
+  s.screen().showCursor(false);
   // The old file is not touched before the new text is complete: the safe
   // save writes a new file beside it and only then puts it in the old one's
-  // place (making it writable again, the backup taken in the same step).
-  // A write that fails part-way therefore leaves the old file, the text in
-  // the editor and its modified mark as they were, where the old design
-  // left a truncated file behind.
-  SafeSaveOptions options;                                               // 10
+  // place (the backup taken in the same step). A write that fails part-way
+  // therefore leaves the old file, the text in the editor and its modified
+  // mark as they were.
+  SafeSaveOptions options;
   if (s.config.makeBackup == "J" && fileExists(s.machine.drives, name)) options.backupPath = backupName(name);
-  options.readOnly = !password.empty();                                  // 18
-  showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,  // 12
+  options.readOnly = !password.empty();
+  if (!mayOverwrite(s, isDocument, name, options)) return finish();
+  showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
-  const std::string bytes =                                              // 13-17
-      documentBytes(s, firstLine, lastLine, isDocument && s.saveLayout == "J", password);
-  const int err = safeSave(s.machine.drives, s.machine.drives.absolute(name), bytes, options);  // 11
+  const std::string bytes = documentBytes(s, firstLine, lastLine, isDocument && s.saveLayout == "J", password);
+  const int err = writeFile(s, name, bytes, options);
   if (err != 0) {
-    reportRuntimeError(s, err);
+    if (err > 0) reportRuntimeError(s, err);
     return finish();
   }
-  if (isDocument) {                                                      // 19
+  if (isDocument) {
     // The password of the name field counts only once the text is saved
     // with it; a cancelled question keeps the protection as it was.
     s.documentPassword = password;
     s.docPath = adoptDocumentPath(s, name);
     s.askNameOnSave = 0;
     s.modified = 0;
+    // The file now holds this text, whole, as it is on the disk.
+    s.docPartlyLoaded = false;
+    s.docStamp = fileStamp(s.machine.drives, name);
   }
   finish();
 }
@@ -272,6 +344,17 @@ bool askSaveChanges(EditorState& s) {
   // A save that was cancelled or failed must not let the caller throw the
   // text away: the text stays and editing goes on.
   return s.modified == 0;
+}
+
+std::vector<std::string> rescueCopyNames(const std::string& path) {
+  const size_t sep = path.find_last_of("\\:");
+  const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
+  const size_t dot = path.rfind('.');
+  const std::string stem = dot == std::string::npos || dot < nameStart ? path : path.substr(0, dot);
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i)
+    names.push_back(stem + "." + (i == 0 ? "SAV" : i < 10 ? "SV" + std::to_string(i) : "S" + std::to_string(i)));
+  return names;
 }
 
 void writeRescueCopy(EditorState& s) {

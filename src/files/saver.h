@@ -1,6 +1,7 @@
 // Saving documents and blocks; the question before a changed text is replaced.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/editor_state.h"
 
@@ -14,5 +15,8 @@ bool askSaveChanges(EditorState& s);
 ClickZones layoutQuestionZones();
 // Writes a rescue copy of a modified text (hang-up, termination).
 void writeRescueCopy(EditorState& s);
+// The names a rescue copy of path may get, in the order they are taken:
+// the extension SAV, then SV1 .. SV9, S10 .. S99.
+std::vector<std::string> rescueCopyNames(const std::string& path);
 
 }  // namespace orv

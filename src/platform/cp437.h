@@ -7,6 +7,13 @@
 
 namespace orv {
 
+// How a text file on the host holds its characters.
+enum class TextEncoding {
+  Cp437,        // ASCII only, or not valid UTF-8: the bytes are the text
+  Utf8,         // valid UTF-8, every character with a CP437 form
+  Utf8Foreign,  // valid UTF-8 with characters that have none
+};
+
 // The glyph of every CP437 code, control codes as their symbols (18 "↕").
 char32_t cp437ToUnicode(uint8_t code);
 // CP437 code for a Unicode character; nullopt when it has none.

@@ -108,7 +108,8 @@ bool matchesDosPattern(const std::string& name, const std::string& pattern) {
   return true;
 }
 
-std::vector<std::string> dosNamesFor(const std::vector<std::string>& hostNames) {
+std::vector<std::string> dosNamesFor(const std::vector<std::string>& hostNames,
+                                     const std::map<std::string, std::string>& kept) {
   std::vector<std::string> out(hostNames.size());
   // A valid 8.3 name keeps its capital form. When several host names share
   // one capital form, it goes to the one a DOS path with that name resolves
@@ -130,9 +131,14 @@ std::vector<std::string> dosNamesFor(const std::vector<std::string>& hostNames) 
     out[i] = name;
     used.insert(name);
   }
+  for (const auto& [host, alias] : kept) used.insert(alias);
   std::vector<size_t> needAlias;
-  for (size_t i : order)
-    if (out[i].empty()) needAlias.push_back(i);
+  for (size_t i : order) {
+    if (!out[i].empty()) continue;
+    const auto k = kept.find(hostNames[i]);
+    if (k != kept.end()) out[i] = k->second;
+    else needAlias.push_back(i);
+  }
 
   std::map<std::string, int> nextNumber;  // per basis, so that many alike stay quick
   for (size_t i : needAlias) {
@@ -172,11 +178,38 @@ std::string join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-int listHostDirectory(const std::string& hostDir, std::vector<DosDirEntry>& entries) {
+std::vector<std::string> AliasBook::namesFor(const std::string& hostDir,
+                                             const std::vector<std::string>& hostNames) {
+  std::map<std::string, std::string>& kept = byDir_[hostDir];
+  const std::vector<std::string> dos = dosNamesFor(hostNames, kept);
+  for (size_t i = 0; i < hostNames.size(); ++i)
+    if (dos[i] != fold(utf8ToCp437(hostNames[i]))) kept.emplace(hostNames[i], dos[i]);
+  return dos;
+}
+
+std::optional<std::string> AliasBook::hostNameOf(const std::string& hostDir, const std::string& dosName) {
+  const std::string wanted = fold(dosName);
+  auto findIn = [&]() -> std::optional<std::string> {
+    const auto d = byDir_.find(hostDir);
+    if (d == byDir_.end()) return std::nullopt;
+    for (const auto& [host, alias] : d->second)
+      if (alias == wanted) return host;
+    return std::nullopt;
+  };
+  if (std::optional<std::string> h = findIn()) return h;
+  // Not handed out yet: hand out the directory's aliases now, as a listing
+  // would have.
+  std::vector<std::string> names;
+  if (readNames(hostDir, names) != 0) return std::nullopt;
+  namesFor(hostDir, names);
+  return findIn();
+}
+
+int listHostDirectory(const std::string& hostDir, std::vector<DosDirEntry>& entries, AliasBook* aliases) {
   entries.clear();
   std::vector<std::string> names;
   if (const int err = readNames(hostDir, names)) return errnoToRuntimeError(err, false, hostDir + "/");
-  const std::vector<std::string> dos = dosNamesFor(names);
+  const std::vector<std::string> dos = aliases ? aliases->namesFor(hostDir, names) : dosNamesFor(names);
   for (size_t i = 0; i < names.size(); ++i) {
     struct stat st;
     if (statEntry(join(hostDir, names[i]), st) != 0) continue;
@@ -229,7 +262,7 @@ int DirSearch::findFirst(const DriveTable& drives, const std::string& dosPattern
   }
   if (!S_ISDIR(st.st_mode)) return 76;
   std::vector<DosDirEntry> all;
-  if (const int rc = listHostDirectory(*host, all)) return rc;
+  if (const int rc = listHostDirectory(*host, all, &drives.aliases())) return rc;
   const uint8_t special = kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume;
   for (const DosDirEntry& e : all)
     if ((e.attributes & special & ~attributeMask) == 0 && matchesDosPattern(e.name, pattern))

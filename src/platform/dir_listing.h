@@ -3,14 +3,17 @@
 // 8.3 name is shown in capitals; every other name (too long, blanks, a
 // leading dot, characters DOS does not allow, or a second spelling of a name
 // that differs only in case) gets an alias such as LANGER~1.TXT. Aliases are
-// handed out in byte order of the host names that need one, so the same
-// directory always gives the same aliases; DriveTable resolves them back.
+// handed out in byte order of the host names that need one, and an AliasBook
+// remembers them: once shown, an alias names the same host file for the
+// whole run, whatever is added to the directory later.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/alias_book.h"
 #include "platform/drives.h"
 
 namespace orv {
@@ -39,13 +42,18 @@ bool isShortName(const std::string& cp437Name);
 bool matchesDosPattern(const std::string& name, const std::string& pattern);
 
 // DOS names for the entries of one host directory, given by their host
-// names; returned in the order of hostNames.
-std::vector<std::string> dosNamesFor(const std::vector<std::string>& hostNames);
+// names; returned in the order of hostNames. kept (host name -> alias) are
+// aliases handed out before: they stay, and no new alias takes one of them.
+std::vector<std::string> dosNamesFor(const std::vector<std::string>& hostNames,
+                                     const std::map<std::string, std::string>& kept = {});
+
 // Every entry of a host directory ("." and ".." left out) with its DOS name
 // and attributes, sorted by DOS name. Entries that cannot be examined (a
 // dangling link) are left out. Returns 0 or a run-time error number.
-int listHostDirectory(const std::string& hostDir, std::vector<DosDirEntry>& entries);
-// The host name in hostDir whose alias is dosName (any case).
+int listHostDirectory(const std::string& hostDir, std::vector<DosDirEntry>& entries,
+                      AliasBook* aliases = nullptr);
+// The host name in hostDir whose alias is dosName (any case), as a fresh
+// listing gives it.
 std::optional<std::string> hostNameOfAlias(const std::string& hostDir, const std::string& dosName);
 
 // Find first / find next. The pattern is a DOS path whose last name may hold

@@ -48,7 +48,7 @@ bool hostIsDirectory(const std::string& path) {
 // equals the name but for case, the first in byte order so that the choice
 // does not depend on the order of the directory.
 std::optional<std::string> findEntry(const std::string& dir, const std::string& exact,
-                                     const std::string& dosName) {
+                                     const std::string& dosName, AliasBook& aliases) {
   if (exact.empty()) return std::nullopt;
   if (hostExists(hostJoin(dir, exact))) return exact;
   DIR* d = ::opendir(dir.c_str());
@@ -69,21 +69,21 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   if (sameButCase) return sameButCase;
   // A short alias from a directory listing (LANGER~1.TXT) for a host name
   // that has no 8.3 form of its own.
-  if (dosName.find('~') != std::string::npos) return hostNameOfAlias(dir, dosName);
+  if (dosName.find('~') != std::string::npos) return aliases.hostNameOf(dir, dosName);
   return std::nullopt;
 }
 
 // Host names for the DOS names below root; names from the first one that
 // does not exist on are kept as written.
 std::vector<std::string> resolveNames(const std::string& root,
-                                      const std::vector<std::string>& dosNames) {
+                                      const std::vector<std::string>& dosNames, AliasBook& aliases) {
   std::vector<std::string> out;
   std::string dir = root;
   bool found = true;
   for (const std::string& n : dosNames) {
     std::string host = cp437ToUtf8(n);
     if (found) {
-      if (std::optional<std::string> e = findEntry(dir, host, n))
+      if (std::optional<std::string> e = findEntry(dir, host, n, aliases))
         host = *e;
       else
         found = false;
@@ -222,7 +222,7 @@ int DriveTable::changeDirectory(const std::string& dosPath) {
   const std::string abs = absolute(dosPath);
   const char l = abs[0];
   if (!isMapped(l)) return 68;
-  const std::vector<std::string> names = resolveNames(roots_.at(l), splitDosPath(abs.substr(2)));
+  const std::vector<std::string> names = resolveNames(roots_.at(l), splitDosPath(abs.substr(2)), aliases_);
   if (!hostIsDirectory(hostPath(roots_.at(l), names))) return 76;
   dirs_[l] = dosDirectory(names);
   if (l == current_) syncProcess();
@@ -265,7 +265,15 @@ std::optional<std::string> DriveTable::toHost(const std::string& dosPath) const 
   const std::string abs = absolute(dosPath);
   auto it = roots_.find(abs[0]);
   if (it == roots_.end()) return std::nullopt;
-  return hostPath(it->second, resolveNames(it->second, splitDosPath(abs.substr(2))));
+  return hostPath(it->second, resolveNames(it->second, splitDosPath(abs.substr(2)), aliases_));
+}
+
+std::string DriveTable::canonical(const std::string& dosPath) const {
+  const std::string abs = absolute(dosPath);
+  auto it = roots_.find(abs[0]);
+  if (it == roots_.end()) return abs;
+  const std::vector<std::string> names = resolveNames(it->second, splitDosPath(abs.substr(2)), aliases_);
+  return abs.substr(0, 2) + dosDirectory(names);
 }
 
 std::string DriveTable::toDos(const std::string& hostPathText) const {
@@ -282,7 +290,7 @@ std::string DriveTable::toDos(const std::string& hostPathText) const {
   for (const std::string& n : splitHostPath(full)) {
     std::string host = n;
     if (found) {
-      if (std::optional<std::string> e = findEntry(dir, n, utf8ToCp437(n)))
+      if (std::optional<std::string> e = findEntry(dir, n, utf8ToCp437(n), aliases_))
         host = *e;
       else
         found = false;
@@ -322,6 +330,11 @@ std::string DriveTable::fromUserPath(const std::string& text) const {
   if (!host) return text;
   const std::string dos = toDos(text);
   return dos.empty() ? text : dos;
+}
+
+std::string DriveTable::fromCommandLine(const std::string& word) const {
+  const bool host = word.rfind("/", 0) == 0 || word.rfind("./", 0) == 0 || word.rfind("../", 0) == 0;
+  return host ? fromUserPath(word) : utf8ToCp437(word);
 }
 
 void DriveTable::syncProcess() const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/alias_book.h"
+
 namespace orv {
 
 class DriveTable {
@@ -51,11 +53,22 @@ class DriveTable {
   // Host path on the command line or in ORVELLED ("/..." or "./...") turned
   // into DOS form; other texts are returned unchanged.
   std::string fromUserPath(const std::string& text) const;
+  // A name from the command line: a host path as fromUserPath, any other
+  // name converted from the terminal's UTF-8 into CP437.
+  std::string fromCommandLine(const std::string& word) const;
+  // The absolute DOS path with the host spelling of every name that exists:
+  // an alias, or a name typed in other capitals, becomes the name of the
+  // host file it stands for, so that nothing is ever stored under an alias.
+  std::string canonical(const std::string& dosPath) const;
+
+  // The aliases shown so far; resolving and listing both use them.
+  AliasBook& aliases() const { return aliases_; }
 
  private:
   std::map<char, std::string> roots_;
   std::map<char, std::string> dirs_;  // per drive: "\" or "\A\B", host spelling
   char current_ = 'C';
+  mutable AliasBook aliases_;
   void syncProcess() const;
 };
 

@@ -55,6 +55,7 @@ Machine::Machine(Backend& b, const MachineSetup& setup)
     : backend(b),
       drives(envValue(setup.environment, "ORVELLED_DRIVES")),
       commandTail(setup.commandTail),
+      arguments(setup.arguments),
       programFile(setup.programFile),
       textBudget(textBudgetFrom(setup.environment)),
       env_(setup.environment) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/drives.h"
@@ -17,6 +18,7 @@ namespace orv {
 struct MachineSetup {
   std::map<std::string, std::string> environment;  // the DOS environment
   std::string commandTail;                          // arguments joined by blanks
+  std::vector<std::string> arguments;               // the same, one by one
   std::string hostCwd;                              // working directory at start
   std::string programFile;                          // host path of the program
   bool followProcessCwd = false;
@@ -35,6 +37,7 @@ class Machine {
   Screen screen;
   DriveTable drives;
   std::string commandTail;
+  std::vector<std::string> arguments;
   std::string programFile;
   int64_t textBudget;
 

@@ -92,11 +92,17 @@ mode_t withWriteBit(mode_t mode, bool readOnly) {
   return readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR)) : (mode | S_IWUSR);
 }
 
+// A short hidden name beside the target: a long target name must not make
+// the temporary one longer than a name may be.
+std::string tempName(const std::string& dir, const char* tag, unsigned number) {
+  return dir + "/.orv" + tag + std::to_string(::getpid()) + "-" + std::to_string(number) + ".tmp";
+}
+
 // A name nobody uses yet in dir, taken by creating the file exclusively.
-int createExclusive(const std::string& dir, const std::string& base, std::string& path, int& fd) {
+int createExclusive(const std::string& dir, std::string& path, int& fd) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path = dir + "/." + base + ".orv-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    path = tempName(dir, "-", ++counter);
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return 0;
     if (errno != EEXIST) return errno;
@@ -110,13 +116,13 @@ struct Owner {
   gid_t gid = 0;
 };
 
-// Writes bytes into a new file next to base in dir, complete and on disk,
+// Writes bytes into a new file in dir, complete and on disk,
 // with the given mode and owner. On failure nothing is left behind.
 // ownerLost reports that only the owner could not be given to the copy.
-int writeNewFile(const std::string& dir, const std::string& base, const std::string& bytes, mode_t mode,
-                 const Owner& owner, std::string& path, bool* ownerLost = nullptr) {
+int writeNewFile(const std::string& dir, const std::string& bytes, mode_t mode, const Owner& owner,
+                 std::string& path, bool* ownerLost = nullptr) {
   int fd = -1;
-  if (int err = createExclusive(dir, base, path, fd)) return err;
+  if (int err = createExclusive(dir, path, fd)) return err;
   int err = writeAll(fd, bytes, 0);
   if (!err && owner.keep && ::fchown(fd, owner.uid, owner.gid) != 0) {
     err = errno;
@@ -135,13 +141,12 @@ int writeNewFile(const std::string& dir, const std::string& base, const std::str
 int makeBackup(const std::string& targetHost, const struct stat& old, const std::string& backupHost,
                bool mustCopy) {
   const std::string dir = hostDirOf(backupHost);
-  const std::string base = hostBaseOf(backupHost);
   std::string tmp;
   bool made = false;
   if (!mustCopy) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100 && !made; ++attempt) {
-      tmp = dir + "/." + base + ".orv-" + std::to_string(::getpid()) + "-b" + std::to_string(++counter);
+      tmp = tempName(dir, "-b", ++counter);
       if (::link(targetHost.c_str(), tmp.c_str()) == 0) {
         made = true;
       } else if (errno != EEXIST) {
@@ -154,8 +159,8 @@ int makeBackup(const std::string& targetHost, const struct stat& old, const std:
     if (int err = readAll(targetHost, bytes)) return err;
     Owner owner{true, old.st_uid, old.st_gid};
     bool ownerLost = false;
-    int err = writeNewFile(dir, base, bytes, old.st_mode & 07777, owner, tmp, &ownerLost);
-    if (err && ownerLost) err = writeNewFile(dir, base, bytes, old.st_mode & 07777, Owner{}, tmp);
+    int err = writeNewFile(dir, bytes, old.st_mode & 07777, owner, tmp, &ownerLost);
+    if (err && ownerLost) err = writeNewFile(dir, bytes, old.st_mode & 07777, Owner{}, tmp);
     if (err) return err;
   }
   if (::rename(tmp.c_str(), backupHost.c_str()) != 0) {
@@ -169,7 +174,7 @@ int makeBackup(const std::string& targetHost, const struct stat& old, const std:
 // Overwrites the file itself. The old contents are kept in memory and put
 // back when any step fails, so a full disk does not leave half a text.
 int overwriteInPlace(const std::string& host, const struct stat& old, const std::string& bytes,
-                     bool readOnly) {
+                     mode_t finalMode) {
   std::string oldBytes;
   if (int err = readAll(host, oldBytes)) return err;
   const bool madeWritable = (old.st_mode & S_IWUSR) == 0;
@@ -197,12 +202,18 @@ int overwriteInPlace(const std::string& host, const struct stat& old, const std:
     return err;
   }
   if (::close(fd) != 0) err = errno;
-  if (!err) ::chmod(host.c_str(), withWriteBit(old.st_mode, readOnly));
+  if (!err) ::chmod(host.c_str(), finalMode);
   return err;
 }
 
+mode_t savedMode(const SafeSaveOptions& options, bool exists, const struct stat& old) {
+  if (!exists) return withWriteBit(defaultMode(), options.readOnly);
+  if (options.keepMode && !options.readOnly) return old.st_mode & 07777;
+  return withWriteBit(old.st_mode, options.readOnly);
+}
+
 int doSave(const DriveTable& drives, const std::string& dosPath, const std::string& bytes,
-           const SafeSaveOptions& options, SaveMethod& method) {
+           const SafeSaveOptions& options, SaveMethod& method, bool& backupFailed) {
   const std::optional<std::string> given = drives.toHost(dosPath);
   if (!given) return 68;
   std::string host = *given;
@@ -237,12 +248,12 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
 
   bool inPlace = exists && (old.st_nlink > 1 || ::access(dir.c_str(), W_OK) != 0);
   if (!inPlace) {
-    const mode_t mode = withWriteBit(exists ? old.st_mode : defaultMode(), options.readOnly);
+    const mode_t mode = savedMode(options, exists, old);
     Owner owner;
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) owner = {true, old.st_uid, old.st_gid};
     std::string tmp;
     bool ownerLost = false;
-    const int err = writeNewFile(dir, hostBaseOf(host), bytes, mode, owner, tmp, &ownerLost);
+    const int err = writeNewFile(dir, bytes, mode, owner, tmp, &ownerLost);
     if (err && ownerLost) {
       inPlace = true;
     } else if (err == EACCES && exists) {
@@ -253,6 +264,7 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
       if (exists && !backupHost.empty()) {
         if (int b = makeBackup(host, old, backupHost, false)) {
           ::unlink(tmp.c_str());
+          backupFailed = ::access(host.c_str(), W_OK) == 0;
           return errnoToRuntimeError(b, true, backupHost);
         }
       }
@@ -269,10 +281,15 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
 
   // In place: the backup must be a copy, since the file keeps its identity.
   if (!backupHost.empty()) {
-    if (int b = makeBackup(host, old, backupHost, true)) return errnoToRuntimeError(b, true, backupHost);
+    if (int b = makeBackup(host, old, backupHost, true)) {
+      // Only worth asking about when the file itself could take the text.
+      backupFailed = ::access(host.c_str(), W_OK) == 0;
+      return errnoToRuntimeError(b, true, backupHost);
+    }
     syncDirectory(hostDirOf(backupHost));
   }
-  if (int err = overwriteInPlace(host, old, bytes, options.readOnly)) return errnoToRuntimeError(err, true, host);
+  if (int err = overwriteInPlace(host, old, bytes, savedMode(options, true, old)))
+    return errnoToRuntimeError(err, true, host);
   method = SaveMethod::InPlace;
   return 0;
 }
@@ -280,10 +297,12 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
 }  // namespace
 
 int safeSave(const DriveTable& drives, const std::string& dosPath, const std::string& bytes,
-             const SafeSaveOptions& options, SaveMethod* method) {
+             const SafeSaveOptions& options, SaveMethod* method, bool* backupFailed) {
   SaveMethod m = SaveMethod::None;
-  const int err = doSave(drives, dosPath, bytes, options, m);
+  bool backupLost = false;
+  const int err = doSave(drives, dosPath, bytes, options, m, backupLost);
   if (method) *method = err ? SaveMethod::None : m;
+  if (backupFailed) *backupFailed = err != 0 && backupLost;
   return err;
 }
 

@@ -24,6 +24,9 @@ struct SafeSaveOptions {
   // The saved file ends without (true) or with (false) owner write
   // permission; the old file's other permission bits are kept.
   bool readOnly = false;
+  // The saved file keeps the old file's permissions as they are, read-only
+  // included (for a file the user made read-only and agreed to overwrite).
+  bool keepMode = false;
 };
 
 // How the last safeSave replaced the file (tests look at it).
@@ -35,8 +38,11 @@ enum class SaveMethod { None, Renamed, InPlace };
 // several hard links, an owner that cannot be kept, a directory without
 // write permission) the file is overwritten in place instead, after the
 // backup copy, and put back as it was when a write fails.
+// backupFailed reports that the failure was the backup copy's: nothing was
+// written, and the caller may ask whether to save without one.
 int safeSave(const DriveTable& drives, const std::string& dosPath, const std::string& bytes,
-             const SafeSaveOptions& options = {}, SaveMethod* method = nullptr);
+             const SafeSaveOptions& options = {}, SaveMethod* method = nullptr,
+             bool* backupFailed = nullptr);
 
 // Free bytes for the file system holding dosPath (or the nearest existing
 // directory above it); -1 when the drive is not mapped.

@@ -130,40 +130,29 @@ TEST(DocumentFormat, AtMostFifteenTabStops) {
   EXPECT_EQ(formatLayoutLine(l), expected);
 }
 
-// Every character the editor can hold in a line: § and 32..254.
-std::string storableCharacters() {
-  std::string s(1, '\x15');
-  for (int c = 32; c <= 254; ++c) s += static_cast<char>(c);
-  return s;
-}
-
-TEST(DocumentFormat, CipherRoundTripOverEveryStorableCode) {
-  const std::string all = storableCharacters();
-  const char* passwords[] = {"a", "geheim", "Passwort1234", "\x84\x94\x81\xE1", "zz"};
-  for (const char* pw : passwords) {
+// Lines loaded from files hold any byte, so every code 0..255 must come
+// back, and nothing enciphered may hold a byte that ends a line or the file.
+TEST(DocumentFormat, CipherRoundTripOverEveryCode) {
+  std::string all;
+  for (int c = 0; c <= 255; ++c) all += static_cast<char>(c);
+  const std::string letters = "Geheimnis12\x84\x94";
+  for (size_t pwLength = 1; pwLength <= 12; ++pwLength) {
+    const std::string pw = letters.substr(0, pwLength);
     const int key = textKey(pw);
     ASSERT_GE(key, 1);
     ASSERT_LE(key, 76);
     for (size_t len = 0; len <= 200; ++len) {
-      // Rotate through the alphabet so that every code meets every position.
+      // Rotate through the codes so that every code meets every position.
       for (size_t start = 0; start < all.size(); start += 37) {
         std::string line;
         for (size_t i = 0; i < len; ++i) line += all[(start + i) % all.size()];
         const std::string enc = encryptLine(line, key);
-        ASSERT_EQ(enc.size(), line.size());
-        const std::string dec = decryptLine(enc, key);
-        for (size_t i = 0; i < len; ++i) {
-          const int shift = static_cast<int>(len) + key + static_cast<int>(i) + 1;
-          // § comes back only while its shift stays within 234; lines that
-          // long never leave the editor (they are at most 79 characters).
-          if (line[i] == '\x15' && shift > 234) continue;
-          ASSERT_EQ(dec[i], line[i]) << "pw " << pw << " len " << len << " pos " << i;
-        }
+        ASSERT_EQ(decryptLine(enc, key), line) << "pw " << pw << " len " << len << " start " << start;
         for (char c : enc) {
           const int code = static_cast<unsigned char>(c);
-          ASSERT_TRUE(code == 21 || code >= 24) << code;
           ASSERT_NE(code, 13);
           ASSERT_NE(code, 10);
+          ASSERT_NE(code, 26);
         }
       }
     }
@@ -177,13 +166,22 @@ TEST(DocumentFormat, CipherEdgeCases) {
   EXPECT_EQ(encryptLine(blanks, key).find(' '), std::string::npos);
   const std::string signs = "\x15 Abs. 3 \xF4 Integral \x15\x15";
   EXPECT_EQ(decryptLine(encryptLine(signs, key), key), signs);
-  // ⌠ is stored as code 21; code 255 comes back as a blank.
+  // Text keeps its length, so files written before read as they did; ⌠ is
+  // stored as code 21.
+  std::string text;
+  for (int c = 32; c <= 254; ++c) text += static_cast<char>(c);
+  EXPECT_EQ(encryptLine(text, key).size(), text.size());
   EXPECT_EQ(encryptLine("\xF4", key), "\x15");
-  EXPECT_EQ(decryptLine(encryptLine("\xFF", key), key), " ");
   // The shift grows with the position and the length.
   EXPECT_EQ(encryptLine("A", 1), std::string(1, static_cast<char>('A' + 3)));
   EXPECT_EQ(encryptLine("AA", 1), std::string("\x45\x46"));
   EXPECT_EQ(encryptLine("\xFE", 5), std::string(1, static_cast<char>(254 + 7 - 223)));
+  // A § shifted by exactly 5 was once written as Ctrl-Z: it still reads as §,
+  // and is now written another way.
+  EXPECT_EQ(decryptLine("\x1A", 3), "\x15");
+  EXPECT_EQ(encryptLine("\x15", 3).find('\x1A'), std::string::npos);
+  // TAB + "X" with the key of "j" once enciphered to a CR.
+  EXPECT_EQ(decryptLine(encryptLine("\tX", textKey("j")), textKey("j")), "\tX");
 }
 
 TEST(DocumentFormat, TextKeyRange) {

@@ -32,8 +32,12 @@ TEST(DocumentLines, ByteRules) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\r\nb", {"a", "b"}},
       {"a\rb\r", {"a", "b"}},
-      {"a\nb\r\n", {"a\nb"}},  // a lone LF belongs to the line
-      {"\n\r\n", {"\n"}},
+      // One LF without a CR before it: every LF ends a line, with a CR
+      // before it as part of the end.
+      {"a\nb\r\n", {"a", "b"}},
+      {"\n\r\n", {"", ""}},
+      {"a\r\nb\nc\rd\n", {"a", "b", "c\rd"}},
+      {"a\x1A" "b\n", {"a\x1A" "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\r\n\r\n", {"a", ""}},
       {"a\x1A" "b\r\nc\r\n", {"a"}},
@@ -58,7 +62,9 @@ TEST(DocumentLines, ByteRules) {
       pieces.emplace_back(l);
       return true;
     });
-    split.useLineEnd(DocumentLineSplitter::lineEndFor(c.bytes.data(), c.bytes.size()));
+    HostTextScan scan;
+    scan.feed(c.bytes.data(), c.bytes.size());
+    split.useLineEnd(scan.lineEnd());
     for (char ch : c.bytes) split.feed(&ch, 1);
     split.finish();
     EXPECT_EQ(pieces, c.lines);
@@ -113,6 +119,12 @@ class LoaderTest : public ::testing::Test {
     return out;
   }
   void keys(const std::string& script) { backend_.setScript(parseKeyScript(script)); }
+  // What the screen showed at the last key wait.
+  std::string shownRow(int row) const {
+    std::string out;
+    for (int c = 1; c <= 80; ++c) out += static_cast<char>(backend_.lastVideo.ch(row, c));
+    return out;
+  }
 
   std::string root_;
   MachineSetup setup_;
@@ -138,7 +150,7 @@ TEST_F(LoaderTest, PlainFiles) {
       {"empty file", "", {"", ""}},
       {"one line with CR LF", "Hallo\r\n", {"Hallo", ""}},
       {"no final CR LF", "Hallo\r\nWelt", {"Hallo", "Welt", ""}},
-      {"lone LF inside a line", "a\nb\r\nc\r\n", {"a\nb", "c", ""}},
+      {"one lone LF: every LF ends a line", "a\nb\r\nc\r\n", {"a", "b", "c", ""}},
       {"Ctrl-Z ends the file", "eins\r\nzwei\x1A" "drei\r\nvier\r\n", {"eins", "zwei", ""}},
       {"layout line removed", "REM @@@,0,70,3,60,1,2,9\r\nText\r\n", {"Text", ""}},
       {"marker line then empty line", "REM @@@,0,70,3,60,1,1\r\n\r\nText\r\n", {"", "Text", ""}},
@@ -409,7 +421,10 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
     int32_t index = first;
     int boxes = 0;
     for (const std::string& line : lines) {
-      if (index > maxLines) break;
+      if (index > maxLines) {
+        ++boxes;  // the file did not fit: that is said
+        break;
+      }
       b.setLine(index, line);
       if (!hasRoom(want.s)) {
         ++boxes;
@@ -482,10 +497,16 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   std::string bytes;
   for (int i = 0; i < 50; ++i) bytes += "Zeile " + std::to_string(i) + "\r\n";
   write("V.TXT", bytes);
+  // A file with more lines than the text can hold says so, and saving it
+  // over its file will ask first.
   s_->buffer.reset(10);
+  keys("Enter");
   loadFile(*s_, kKindDocument, "V.TXT", 1, 1);
   EXPECT_EQ(s_->buffer.lineCount, 10);
   EXPECT_EQ(s_->buffer.line(10), "Zeile 9");
+  EXPECT_NE(shownRow(18).find("Die Datei ist zu gro\xE1: nur 10 Zeilen geladen"), std::string::npos) << shownRow(18);
+  EXPECT_TRUE(s_->docPartlyLoaded);
+  EXPECT_EQ(backend_.beeps, 1);
 
   // With the reserve nearly used up, reading stops after the line that
   // crossed it; that line stays the last one.
@@ -495,7 +516,8 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   loadFile(*s_, kKindDocument, "V.TXT", 1, 1);
   EXPECT_EQ(s_->buffer.lineCount, 4);
   EXPECT_EQ(s_->buffer.line(4), "Zeile 3");
-  EXPECT_EQ(backend_.beeps, 2);
+  EXPECT_TRUE(s_->docPartlyLoaded);
+  EXPECT_EQ(backend_.beeps, 3);
 
   // A full text is re-broken only as far as it keeps every line; the
   // margins come from the layout line.
@@ -504,13 +526,13 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   write("P.TXT", para);
   s_->buffer.reset(10);
   machine_->textBudget = int64_t{64} << 20;
-  keys("Enter");
+  keys("Enter Enter");  // the file did not fit, nor its re-breaking
   loadFile(*s_, kKindDocument, "P.TXT", 1, 1);
   const Lines full = {"aaaa bbbb", "cccc aaaa", "bbbb cccc", "aaaa bbbb", "cccc aaaa", "bbbb cccc", "aaaa bbbb",
                       "cccc aaaa", "bbbb cccc", "aaaa bbbb cccc aaaa bbbb cccc aaaa bbbb cccc aaaa bbbb cccc"};
   EXPECT_EQ(text(), full);
   EXPECT_EQ(s_->rightMargin, 10);
-  EXPECT_EQ(backend_.beeps, 3);
+  EXPECT_EQ(backend_.beeps, 5);
 }
 
 TEST_F(LoaderTest, NormaliseFileName) {
@@ -547,15 +569,19 @@ TEST_F(LoaderTest, AdoptDocumentPath) {
     const char* current;
   } cases[] = {
       {"D:\\TEXTE", "BRIEF.TXT", "D:\\TEXTE\\BRIEF.TXT", "D:\\TEXTE", "BRIEF.TXT", "D:\\TEXTE"},
+      // A relative path counts from the current directory, as when reading.
+      {"D:\\TEXTE", "ALT\\A.TXT", "D:\\TEXTE\\ALT\\A.TXT", "D:\\TEXTE\\ALT", "A.TXT", "D:\\TEXTE\\ALT"},
       {"D:", "BRIEF.TXT", "D:\\BRIEF.TXT", "D:", "BRIEF.TXT", "D:\\"},
-      {"D:\\TEXTE", "D:BRIEF.TXT", "D:\\BRIEF.TXT", "D:", "BRIEF.TXT", "D:\\"},
+      {"D:\\TEXTE", "D:BRIEF.TXT", "D:\\TEXTE\\BRIEF.TXT", "D:\\TEXTE", "BRIEF.TXT", "D:\\TEXTE"},
       {"D:", "\\TEXTE\\ALT\\A.TXT", "D:\\TEXTE\\ALT\\A.TXT", "D:\\TEXTE\\ALT", "A.TXT", "D:\\TEXTE\\ALT"},
-      {"D:\\TEXTE", "TEXTE\\B.TXT", "D:\\TEXTE\\B.TXT", "D:\\TEXTE", "B.TXT", "D:\\TEXTE"},
+      {"D:", "TEXTE\\B.TXT", "D:\\TEXTE\\B.TXT", "D:\\TEXTE", "B.TXT", "D:\\TEXTE"},
       {"D:", "D:\\TEXTE\\ALT\\..\\C.TXT", "D:\\TEXTE\\C.TXT", "D:\\TEXTE", "C.TXT", "D:\\TEXTE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // The document directory is the current one, as after every load.
     s_->docDir = c.docDir;
+    ASSERT_EQ(machine_->drives.changeDirectory(std::string(c.docDir) + "\\"), 0);
     EXPECT_EQ(adoptDocumentPath(*s_, c.name), c.result);
     EXPECT_EQ(s_->docDir, c.dir);
     EXPECT_EQ(s_->docName, c.file);

@@ -1,0 +1,426 @@
+// Files from a Linux host: line ends, aliases, spellings, saves that must
+// not lose text, and the questions that guard them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "core/program_flow.h"
+#include "files/document_lines.h"
+#include "files/loader.h"
+#include "files/name_field.h"
+#include "files/saver.h"
+#include "platform/dir_listing.h"
+#include "platform/headless_backend.h"
+#include "platform/key_notation.h"
+#include "platform/machine.h"
+#include "scratch_fs.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using testing_fs::readBytes;
+using testing_fs::writeBytes;
+
+TEST(HostText, LineEndsFromTheWholeFile) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+    std::string saved;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}, "\r\n"},
+      {"a\nb\n", {"a", "b"}, "\n"},
+      // One CR LF line does not make a Linux file a DOS one ...
+      {"a\r\nb\nc\n", {"a", "b", "c"}, "\n"},
+      // ... nor one LF line a DOS file a Linux one; it saves as most lines were.
+      {"a\r\nb\r\nc\n", {"a", "b", "c"}, "\r\n"},
+      {"a\r\nb\n", {"a", "b"}, "\r\n"},
+      // With the CR rule a lone CR ends a line; with the LF rule it is text.
+      {"a\rb\r\n", {"a", "b"}, "\r\n"},
+      {"a\rb\n", {"a\rb"}, "\n"},
+      {"", {}, "\r\n"},
+      {"ohne Zeilenende", {"ohne Zeilenende"}, "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(splitDocumentLines(c.bytes), c.lines);
+    HostTextScan scan;
+    // Fed in single bytes: a CR and its LF in different pieces.
+    for (char ch : c.bytes) scan.feed(&ch, 1);
+    EXPECT_EQ(scan.savedLineEnd(), c.saved);
+  }
+}
+
+TEST(HostText, Utf8Detection) {
+  const struct {
+    std::string bytes;
+    TextEncoding encoding;
+  } cases[] = {
+      {"plain ASCII\n", TextEncoding::Cp437},
+      {"gr\xC3\xBC\xC3\x9F" "e \xC2\xA7 3\n", TextEncoding::Utf8},          // grüße § 3
+      {"Preis 5 \xE2\x82\xAC\n", TextEncoding::Utf8Foreign},                  // €
+      {"\xE6\x97\xA5\xE6\x9C\xAC\n", TextEncoding::Utf8Foreign},             // 日本
+      {"gr\x81\xE1" "e\r\n", TextEncoding::Cp437},                            // CP437 bytes
+      {"\xC3\n", TextEncoding::Cp437},                                        // cut short
+      {"\xC0\xAF\n", TextEncoding::Cp437},                                    // overlong
+      {"\xC3\xA4 and a raw \x15\n", TextEncoding::Utf8Foreign},              // 21 is no §
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    HostTextScan scan;
+    for (char ch : c.bytes) scan.feed(&ch, 1);
+    EXPECT_EQ(scan.encoding(), c.encoding);
+  }
+  const std::string line = "gr\xC3\xBC\xC3\x9F" "e \xC2\xA7 3\t\xE2\x95\x94";  // grüße § 3 TAB ╔
+  const std::string cp = utf8LineToCp437(line);
+  EXPECT_EQ(cp, "gr\x81\xE1" "e \x15 3\t\xC9");
+  EXPECT_EQ(cp437LineToUtf8(cp), line);
+  // A foreign file keeps its sequences; a typed ä is written as UTF-8.
+  EXPECT_EQ(mendedUtf8Line("\xE2\x82\xAC \x84"), "\xE2\x82\xAC \xC3\xA4");
+}
+
+// The ordinary user tests run as, when the tests run as root: root may
+// write where the user may not.
+constexpr uid_t kOrdinaryUser = 65534;
+
+// Runs check in a child process as an ordinary user (as the current user
+// when that is one already) and gives its exit code.
+int asOrdinaryUser(const std::function<int()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0) ::_exit(100);
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+class HostFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(root_.empty());
+    // An ordinary user must reach the directory too.
+    ::chmod(root_.c_str(), 0777);
+    start(root_);
+  }
+
+  // A fresh editor with D: on the scratch directory, started in cwd.
+  void start(const std::string& cwd) {
+    s_.reset();
+    machine_.reset();
+    backend_ = std::make_unique<HeadlessBackend>();
+    MachineSetup setup;
+    setup.environment["ORVELLED_DRIVES"] = "D=" + root_;
+    setup.hostCwd = cwd;
+    machine_ = std::make_unique<Machine>(*backend_, setup);
+    machine_->textBudget = int64_t{64} << 20;
+    machine_->drives.selectDrive('D');
+    s_ = std::make_unique<EditorState>(*machine_);
+    EditorState& s = *s_;
+    s.buffer.reset(100000);
+    s.configRead = true;
+    s.config.defaultExtension = ".ASC";
+    s.config.makeBackup = "N";
+    s.config.keepMarginOnPlainSave = "N";
+    s.leftMargin = 0;
+    s.rightMargin = 78;
+    s.rulerLine = std::string(80, '~');
+    s.docDir = "D:";
+    s.docName = "NEU.ASC";
+    s.helpPath = "D:\\ORVELLED.DOC";
+  }
+
+  std::string host(const std::string& name) const { return root_ + "/" + name; }
+  void keys(const std::string& script) { backend_->setScript(parseKeyScript(script)); }
+  void load(const std::string& name) { loadFile(*s_, kKindDocument, name, 1, 1); }
+  void save() { saveDocument(*s_, 1, s_->buffer.lineCount, kKindDocument, s_->docPath); }
+  void edit(const std::string& firstLine) {
+    s_->buffer.setLine(1, firstLine);
+    s_->modified = 1;
+  }
+  std::string shownRow(int row) const {
+    std::string out;
+    for (int c = 1; c <= 80; ++c) out += static_cast<char>(backend_->lastVideo.ch(row, c));
+    return out;
+  }
+  // Whether some key wait showed text (the screen at the last one, or the
+  // question answered before it).
+  bool asked(const std::string& text) const { return shownRow(18).find(text) != std::string::npos; }
+
+  testing_fs::ScratchDir scratch_{"hostfiles"};
+  const std::string root_ = scratch_.path();
+  std::unique_ptr<HeadlessBackend> backend_;
+  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<EditorState> s_;
+};
+
+// Loading and saving again without a change gives the file back byte for
+// byte, whatever its line ends and encoding; an edit keeps the file's ways.
+TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
+  std::string longLinux;
+  for (int i = 0; i < 3000; ++i) longLinux += "Zeile " + std::to_string(i) + " mit etwas Text\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"Linux file", "eins\nzwei\n\ndrei\n"},
+      {"DOS file", "eins\r\nzwei\r\n"},
+      {"UTF-8 with umlauts", "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xC2\xA7 4\n\xE2\x95\x94\xE2\x95\x90\n"},
+      {"UTF-8 with a euro sign", "5 \xE2\x82\xAC f\xC3\xBCr alle\n"},
+      {"Linux file past the first 64 KB", longLinux},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(root_);
+    writeBytes(host("t.txt"), c.bytes);
+    keys("Enter");  // the note on characters that cannot be shown, if any
+    load("D:\\t.txt");
+    s_->modified = 1;
+    save();
+    EXPECT_EQ(readBytes(host("t.txt")), c.bytes);
+  }
+
+  // A Linux file with a CR LF line at its start and another far behind the
+  // first piece: every LF ends a line, and a save writes LF throughout.
+  start(root_);
+  writeBytes(host("m.txt"), "kopf\r\n" + longLinux + "fuss\r\nende\n");
+  load("D:\\m.txt");
+  EXPECT_EQ(s_->buffer.lineCount, 3000 + 4);
+  EXPECT_EQ(s_->buffer.line(1), "kopf");
+  EXPECT_EQ(s_->buffer.line(3002), "fuss");
+  save();
+  EXPECT_EQ(readBytes(host("m.txt")), "kopf\n" + longLinux + "fuss\nende\n");
+
+  // Typed umlauts go into a UTF-8 file as UTF-8.
+  start(root_);
+  writeBytes(host("u.txt"), "M\xC3\xBCller\n");
+  load("D:\\u.txt");
+  EXPECT_EQ(s_->buffer.line(1), "M\x81ller");
+  edit("M\x81ller \x84\xE1");
+  save();
+  EXPECT_EQ(readBytes(host("u.txt")), "M\xC3\xBCller \xC3\xA4\xC3\x9F\n");
+}
+
+TEST_F(HostFilesTest, ForeignUtf8IsSaidOnceAndNeverSplit) {
+  // 40 euro signs (three bytes each) without a blank: breaking at the width
+  // must not cut one.
+  std::string line;
+  for (int i = 0; i < 40; ++i) line += "\xE2\x82\xAC";
+  writeBytes(host("e.txt"), line + "\n");
+  s_->rightMargin = 77;  // no multiple of three
+  keys("Enter");
+  load("D:\\e.txt");
+  EXPECT_NE(shownRow(18).find("Die Datei hat Zeichen, die ich nicht zeigen kann"), std::string::npos);
+  EXPECT_EQ(s_->docEncoding, TextEncoding::Utf8Foreign);
+  std::string joined;
+  for (int32_t n = 1; n < s_->buffer.lineCount; ++n) {
+    const std::string l = s_->buffer.line(n);
+    ASSERT_EQ(l.size() % 3, 0u) << n;
+    joined += l;
+  }
+  EXPECT_EQ(joined, line);
+}
+
+// An alias names the same file for the whole run, and a document opened
+// through one keeps the host name.
+TEST_F(HostFilesTest, AliasesStayAndTheDocumentKeepsItsHostName) {
+  writeBytes(host("longname_b.txt"), "b\n");
+  writeBytes(host("longname_c.txt"), "c\n");
+  DirSearch search;
+  DosDirEntry e;
+  ASSERT_EQ(search.findFirst(machine_->drives, "D:\\*.*", 0, e), 0);
+  EXPECT_EQ(e.name, "LONGNA~1.TXT");
+  load("D:\\LONGNA~1.TXT");
+  EXPECT_EQ(s_->docPath, "D:\\longname_b.txt");
+  writeBytes(host("longname_a.txt"), "a\n");
+  EXPECT_EQ(machine_->drives.toHost("D:\\LONGNA~1.TXT"), host("longname_b.txt"));
+  edit("neu");
+  save();
+  EXPECT_EQ(readBytes(host("longname_b.txt")), "neu\n");
+  EXPECT_EQ(readBytes(host("longname_a.txt")), "a\n");
+
+  // Saved under its alias, with a backup: the backup takes the host name.
+  s_->config.makeBackup = "J";
+  s_->askNameOnSave = 1;
+  keys("Entf \"LONGNA~2.TXT\" Enter N J");  // no layout line, overwrite
+  save();
+  EXPECT_EQ(readBytes(host("longname_c.txt")), "neu\n");
+  EXPECT_EQ(readBytes(host("longname_c.bak")), "c\n");
+  EXPECT_EQ(s_->docPath, "D:\\longname_c.txt");
+}
+
+// Of two files that differ in case, the one spelled as given is the one
+// loaded and saved; a relative path with a backslash counts from the
+// current directory for both.
+TEST_F(HostFilesTest, ExactSpellingAndRelativePaths) {
+  writeBytes(host("Brief.txt"), "klein\n");
+  writeBytes(host("BRIEF.TXT"), "GROSS\n");
+  load(machine_->drives.fromCommandLine(root_ + "/Brief.txt"));
+  EXPECT_EQ(s_->buffer.line(1), "klein");
+  edit("neu");
+  save();
+  EXPECT_EQ(readBytes(host("Brief.txt")), "neu\n");
+  EXPECT_EQ(readBytes(host("BRIEF.TXT")), "GROSS\n");
+
+  fs::create_directories(host("sub/tmp"));
+  writeBytes(host("sub/tmp/notes.txt"), "notiz\n");
+  fs::create_directories(host("tmp"));
+  writeBytes(host("tmp/notes.txt"), "anderes\n");
+  start(root_ + "/sub");
+  load("tmp\\notes.txt");
+  EXPECT_EQ(s_->buffer.line(1), "notiz");
+  EXPECT_EQ(s_->docPath, "D:\\sub\\tmp\\notes.txt");
+  edit("geaendert");
+  save();
+  EXPECT_EQ(readBytes(host("sub/tmp/notes.txt")), "geaendert\n");
+  EXPECT_EQ(readBytes(host("tmp/notes.txt")), "anderes\n");
+}
+
+// Saving over the file asks where that could cost text: a file read only in
+// part, one changed by someone else, one the user made read-only.
+TEST_F(HostFilesTest, QuestionsBeforeOverwriting) {
+  std::string many;
+  for (int i = 0; i < 50; ++i) many += "Zeile " + std::to_string(i) + "\n";
+  const struct {
+    const char* what;
+    std::function<void()> prepare;  // after the load
+    const char* question;
+  } cases[] = {
+      {"partly loaded", [&] {}, "Nur ein Teil der Datei ist geladen - trotzdem speichern ?"},
+      {"changed on disk", [&] { writeBytes(host("v.txt"), many + "von anderswo\n"); },
+       "Die Datei wurde inzwischen ver\x84ndert - trotzdem speichern ?"},
+      {"read-only", [&] { ::chmod(host("v.txt").c_str(), 0444); },
+       "Die Datei ist schreibgesch\x81tzt - trotzdem \x81" "berschreiben ?"},
+  };
+  for (const auto& c : cases) {
+    for (const char* answer : {"N", "J"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + answer);
+      start(root_);
+      ::chmod(host("v.txt").c_str(), 0644);
+      writeBytes(host("v.txt"), many);
+      if (std::string(c.what) == "partly loaded") {
+        s_->buffer.reset(10);
+        keys("Enter");
+      }
+      load("D:\\v.txt");
+      c.prepare();
+      const std::string before = readBytes(host("v.txt"));
+      edit("neu");
+      keys(answer);
+      save();
+      EXPECT_TRUE(asked(c.question)) << shownRow(18);
+      const bool yes = std::string(answer) == "J";
+      EXPECT_EQ(readBytes(host("v.txt")).substr(0, 4) == "neu\n", yes);
+      if (!yes) {
+        EXPECT_EQ(readBytes(host("v.txt")), before);
+      }
+      EXPECT_EQ(s_->modified, yes ? 0 : 1);
+    }
+  }
+  // A read-only file stays read-only after the save the user agreed to.
+  struct stat st;
+  ASSERT_EQ(::stat(host("v.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+
+  // Saving a second time asks nothing: the file is the editor's own now.
+  ::chmod(host("v.txt").c_str(), 0644);
+  start(root_);
+  writeBytes(host("w.txt"), "a\n");
+  load("D:\\w.txt");
+  edit("b");
+  save();
+  edit("c");
+  save();
+  EXPECT_EQ(readBytes(host("w.txt")), "c\n");
+}
+
+// As an ordinary user: a directory that takes no new file holds a writable
+// file. The backup cannot be made; the user is asked and the file saved in
+// place. A read-only file of the user's own is only overwritten when asked.
+TEST_F(HostFilesTest, SavesOfAnOrdinaryUser) {
+  fs::create_directories(host("fest"));
+  writeBytes(host("fest/brief.txt"), "alt\n");
+  ::chmod(host("fest/brief.txt").c_str(), 0666);
+  ::chmod(host("fest").c_str(), 0555);
+  writeBytes(host("nurlesen.txt"), "alt\n");
+  ::chmod(host("nurlesen.txt").c_str(), 0444);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(host("nurlesen.txt").c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+  }
+
+  const int rc = asOrdinaryUser([&] {
+    start(root_);
+    s_->config.makeBackup = "J";
+    load("D:\\fest\\brief.txt");
+    edit("neu");
+    keys("J");
+    save();
+    if (!asked("Keine Sicherungskopie m\x94glich - ohne sie speichern ?")) return 1;
+    if (readBytes(host("fest/brief.txt")) != "neu\n") return 2;
+    if (s_->modified != 0) return 3;
+
+    start(root_);
+    load("D:\\nurlesen.txt");
+    edit("neu");
+    keys("N");
+    save();
+    if (readBytes(host("nurlesen.txt")) != "alt\n") return 4;
+    keys("J");
+    save();
+    if (readBytes(host("nurlesen.txt")) != "neu\n") return 5;
+    struct stat st;
+    if (::stat(host("nurlesen.txt").c_str(), &st) != 0 || (st.st_mode & 0777) != 0444) return 6;
+    return 0;
+  });
+  ::chmod(host("fest").c_str(), 0755);
+  EXPECT_EQ(rc, 0);
+}
+
+TEST_F(HostFilesTest, LongNameSaves) {
+  const std::string name = std::string(236, 'n') + ".txt";  // 240 bytes
+  writeBytes(host(name), "alt\n");
+  load("D:\\" + name);
+  edit("neu");
+  save();
+  EXPECT_EQ(readBytes(host(name)), "neu\n");
+  EXPECT_EQ(s_->errorOccurred, 0);
+}
+
+TEST_F(HostFilesTest, NewerRescueCopyIsMentioned) {
+  writeBytes(host("brief.txt"), "alt\n");
+  writeBytes(host("brief.SAV"), "gerettet\n");
+  // The copy is the newer one by a second.
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, host("brief.txt").c_str(), times, 0), 0);
+  keys("Enter");
+  load("D:\\brief.txt");
+  EXPECT_NE(shownRow(18).find("Die Rettungskopie brief.SAV ist neuer als die Datei"), std::string::npos)
+      << shownRow(18);
+
+  // An older copy is not worth a word.
+  start(root_);
+  times[1] = {2000000000, 0};
+  ASSERT_EQ(::utimensat(AT_FDCWD, host("brief.txt").c_str(), times, 0), 0);
+  load("D:\\brief.txt");
+  EXPECT_EQ(shownRow(18).find("Rettungskopie"), std::string::npos);
+}
+
+TEST_F(HostFilesTest, PasswordTakesTwelveCharacters) {
+  keys("\"A;1234567890abcdef\" Enter");
+  const NameFieldResult r = nameField(*s_, "", true, 7, 6, 15, kKindDocument, true);
+  EXPECT_EQ(r.text, "A;1234567890ab");
+  const std::string row = shownRow(7);
+  EXPECT_EQ(std::count(row.begin(), row.end(), '\xF7'), 12);
+  EXPECT_EQ(backend_->beeps, 4);
+}
+
+}  // namespace
+}  // namespace orv
