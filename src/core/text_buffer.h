@@ -55,6 +55,9 @@ class TextBuffer {
   // Number of the last line of the document; callers keep it up to date as
   // the operations of the text buffer say (insertLine does not change it).
   int32_t lineCount = 1;
+  // The lines hold UTF-8 sequences kept as bytes (a file with characters
+  // that have no CP437 form): a line is never broken inside one.
+  bool utf8Sequences = false;
 
   // Line n; empty for any n beyond the stored text or outside 1..capacity.
   // The view is valid until the next change of the buffer.

@@ -55,7 +55,7 @@ bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
         size_t keptLength = 0;
         if (held) {
           const std::string_view text = std::string_view(carried).substr(carriedFrom);
-          const LineBreak cut = breakAtWidth(text, w);
+          const LineBreak cut = breakAtWidth(text, w, lines.utf8Sequences);
           kept.assign(text.substr(0, cut.keptLength));
           carriedFrom += cut.carriedFrom;
           if (carriedFrom * 2 > carried.size()) {
@@ -64,7 +64,7 @@ bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
           }
         } else {
           const std::string& line = lines.line(i);
-          const LineBreak cut = breakAtWidth(line, w);
+          const LineBreak cut = breakAtWidth(line, w, lines.utf8Sequences);
           carried.assign(line, cut.carriedFrom);
           carriedFrom = 0;
           keptLength = cut.keptLength;
@@ -120,7 +120,7 @@ void ReflowingWriter::add(std::string_view line) {
     put(std::string(line));
     return;
   }
-  const LineBreak cut = breakAtWidth(line, static_cast<int>(width_));
+  const LineBreak cut = breakAtWidth(line, static_cast<int>(width_), lines_.utf8Sequences);
   ++breaks_;
   put(std::string(line.substr(0, cut.keptLength)));
   carried_.assign(line.substr(cut.carriedFrom));
@@ -165,7 +165,7 @@ void ReflowingWriter::receive(std::string_view line) {
 // line of any length is carried on in time proportional to it.
 void ReflowingWriter::breakCarried() {
   const std::string_view text = std::string_view(carried_).substr(carriedFrom_);
-  const LineBreak cut = breakAtWidth(text, static_cast<int>(width_));
+  const LineBreak cut = breakAtWidth(text, static_cast<int>(width_), lines_.utf8Sequences);
   ++breaks_;
   put(std::string(text.substr(0, cut.keptLength)));
   carriedFrom_ += cut.carriedFrom;
@@ -200,7 +200,7 @@ void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& coun
 
     std::string joined = lines.line(i) + " " + lines.line(i + 1);
     if (static_cast<int>(joined.size()) > w) {
-      splitAtWidth(joined, w, kept, carried);
+      splitAtWidth(joined, w, kept, carried, lines.utf8Sequences);
       lines.setLine(i, kept);
       if (!carried.empty()) {
         lines.setLine(i + 1, carried);

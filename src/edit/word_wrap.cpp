@@ -9,20 +9,27 @@
 
 namespace orv {
 
-LineBreak breakAtWidth(std::string_view line, int width) {
+LineBreak breakAtWidth(std::string_view line, int width, bool utf8) {
   if (width < 0) return {line.size(), line.size()};
   const size_t w = static_cast<size_t>(width);
   // The last blank up to position width + 1 (one just past the width
   // counts), else the position width + 1 itself.
   const size_t searched = std::min(line.size(), w + 1);
   const void* blank = searched ? ::memrchr(line.data(), ' ', searched) : nullptr;
-  const size_t at = blank ? static_cast<size_t>(static_cast<const char*>(blank) - line.data()) : w;
+  size_t at = blank ? static_cast<size_t>(static_cast<const char*>(blank) - line.data()) : w;
   if (at >= line.size()) return {line.size(), line.size()};
+  // Back to the start of the sequence the cut would fall into.
+  if (utf8 && !blank) {
+    size_t start = at;
+    while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) --start;
+    if (start > 0) at = start;
+  }
   return {at, line[at] == ' ' ? at + 1 : at};
 }
 
-void splitAtWidth(const std::string& line, int width, std::string& kept, std::string& carried) {
-  const LineBreak b = breakAtWidth(line, width);
+void splitAtWidth(const std::string& line, int width, std::string& kept, std::string& carried,
+                  bool utf8) {
+  const LineBreak b = breakAtWidth(line, width, utf8);
   carried.assign(line, b.carriedFrom);
   kept.assign(line, 0, b.keptLength);
 }
@@ -48,7 +55,7 @@ WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, i
       ++lc;
       ++plan.linesNeeded;
     }
-    splitAtWidth(cur, width, kept, carried);
+    splitAtWidth(cur, width, kept, carried, buf.utf8Sequences);
     plan.lines.push_back(kept);
     cur = carried + " " + buf.line(i + 1 + shift);
     ++i;

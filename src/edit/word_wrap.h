@@ -14,7 +14,10 @@ namespace orv {
 // Breaks an over-long line at its last blank within width + 1, or at
 // width + 1 when there is none. kept is what stays on the line, carried what
 // goes on to the next one (without the blank broken at).
-void splitAtWidth(const std::string& line, int width, std::string& kept, std::string& carried);
+// With utf8 a break without a blank never falls inside a UTF-8 sequence
+// (for lines that hold such sequences as bytes).
+void splitAtWidth(const std::string& line, int width, std::string& kept, std::string& carried,
+                  bool utf8 = false);
 
 // Where splitAtWidth breaks: kept is line[0, keptLength), carried runs from
 // carriedFrom to the end. For re-breaking without building either string.
@@ -22,7 +25,7 @@ struct LineBreak {
   size_t keptLength = 0;
   size_t carriedFrom = 0;
 };
-LineBreak breakAtWidth(std::string_view line, int width);
+LineBreak breakAtWidth(std::string_view line, int width, bool utf8 = false);
 
 struct WrapPlan {
   int32_t first = 0;               // the line the wrap starts at

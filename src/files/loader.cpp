@@ -146,6 +146,7 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   const FileStamp stamp = fileStamp(s.machine.drives, name);
   const HostTextScan scan = scanFile(s, name);
   const bool decodeUtf8 = scan.encoding() == TextEncoding::Utf8;
+  if (document) b.utf8Sequences = scan.encoding() == TextEncoding::Utf8Foreign;
 
   // The lines are re-broken as they are read when that surely ends where
   // reading them all and then re-breaking would: with room for every line

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-#include "core/program_flow.h"
 #include "files/document_lines.h"
 #include "files/loader.h"
 #include "files/name_field.h"
