@@ -139,6 +139,23 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
   mouse.settle();
   InputEvent ev;
   for (;;) {
+    // Stopped from the shell: the terminal goes back to it in its own
+    // state, and on continuing the screen is entered and painted anew.
+    if (term::takeStopRequest()) {
+      const bool wasActive = active;
+      suspend();
+      term::stopHere();
+      if (wasActive) resume();
+      continue;
+    }
+    // Continued after a stop that could not be caught (SIGSTOP): whatever
+    // the terminal shows now, paint it all again.
+    if (term::takeContinued() && active) {
+      reset_prog_mode();
+      mouseReportsOn();
+      checkSize();
+      continue;
+    }
     switch (term::pendingSignalEvent()) {
       case term::SignalEvent::Terminate: ev.kind = InputEvent::Kind::Terminate; return ev;
       case term::SignalEvent::Hangup: ev.kind = InputEvent::Kind::Hangup; return ev;
@@ -172,6 +189,7 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
     if (got == ERR) {
       const int err = errno;
       if (term::pendingSignalEvent() != term::SignalEvent::None) continue;
+      if (err == EINTR) continue;  // a stop or continue: see the top
       // A read that ends well before its time without a key: the terminal
       // may be gone. Curses' timeouts often end a little early, so only a
       // read that did not last half its time counts, and only runs of such

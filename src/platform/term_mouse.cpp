@@ -23,8 +23,16 @@ const ButtonBits kButtons[] = {
 
 void MouseTracker::apply(int row, int col, uint32_t bstate) {
   settle();
-  state_.x = std::clamp(col, 0, 79) * 8;
-  state_.y = std::clamp(row, 0, 24) * 8;
+  // Outside the 80 x 25 screen of a larger terminal nothing is pressed:
+  // clamped onto row 25 or column 80 a click would run a key-line command
+  // or scroll. A button let go out there is still let go.
+  if (row < 0 || row > 24 || col < 0 || col > 79) {
+    for (const ButtonBits& b : kButtons)
+      if (bstate & b.released) state_.buttons &= ~b.bit;
+    return;
+  }
+  state_.x = col * 8;
+  state_.y = row * 8;
   for (const ButtonBits& b : kButtons) {
     if (bstate & b.pressed) state_.buttons |= b.bit;
     if (bstate & b.released) state_.buttons &= ~b.bit;

@@ -12,11 +12,16 @@ namespace {
 volatile sig_atomic_t gTerminate = 0;
 volatile sig_atomic_t gHangup = 0;
 volatile sig_atomic_t gHaveSaved = 0;
+volatile sig_atomic_t gStop = 0;       // Ctrl+Z from the shell, kill -TSTP
+volatile sig_atomic_t gContinued = 0;  // SIGCONT
 termios gSaved;
 
-constexpr int kFlagSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// SIGQUIT ends the editor as SIGTERM does: with the rescue copy and the
+// terminal given back.
+constexpr int kFlagSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr int kFlagCount = 6;
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
-struct sigaction gOldFlag[3];
+struct sigaction gOldFlag[kFlagCount];
 struct sigaction gOldCrash[4];
 bool gInstalled = false;
 
@@ -30,6 +35,10 @@ constexpr char kReset[] =
 void onFlagSignal(int sig) {
   if (sig == SIGHUP)
     gHangup = 1;
+  else if (sig == SIGTSTP)
+    gStop = 1;
+  else if (sig == SIGCONT)
+    gContinued = 1;
   else
     gTerminate = 1;
 }
@@ -65,13 +74,15 @@ void installSignalHandlers(const termios* saved) {
   if (gInstalled) return;
   gTerminate = 0;
   gHangup = 0;
+  gStop = 0;
+  gContinued = 0;
 
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
   // No SA_RESTART: a signal must wake the read in poll.
   sa.sa_handler = onFlagSignal;
-  for (int i = 0; i < 3; ++i) sigaction(kFlagSignals[i], &sa, &gOldFlag[i]);
+  for (int i = 0; i < kFlagCount; ++i) sigaction(kFlagSignals[i], &sa, &gOldFlag[i]);
 
   sa.sa_handler = onCrash;
   sa.sa_flags = SA_RESETHAND;
@@ -81,10 +92,29 @@ void installSignalHandlers(const termios* saved) {
 
 void removeSignalHandlers() {
   if (!gInstalled) return;
-  for (int i = 0; i < 3; ++i) sigaction(kFlagSignals[i], &gOldFlag[i], nullptr);
+  for (int i = 0; i < kFlagCount; ++i) sigaction(kFlagSignals[i], &gOldFlag[i], nullptr);
   for (int i = 0; i < 4; ++i) sigaction(kCrashSignals[i], &gOldCrash[i], nullptr);
   gInstalled = false;
   gHaveSaved = 0;
+}
+
+bool takeStopRequest() {
+  if (!gStop) return false;
+  gStop = 0;
+  return true;
+}
+
+bool takeContinued() {
+  if (!gContinued) return false;
+  gContinued = 0;
+  return true;
+}
+
+void stopHere() {
+  // SIGSTOP, not SIGTSTP again: a process group without a parent shell
+  // (started by a terminal program itself) would have SIGTSTP discarded.
+  raise(SIGSTOP);
+  gContinued = 0;
 }
 
 SignalEvent pendingSignalEvent() {

@@ -15,6 +15,12 @@ void removeSignalHandlers();
 // The signal received so far. It stays set: a program that was told to
 // end, or lost its terminal, hears it on every later poll as well.
 SignalEvent pendingSignalEvent();
+// A stop (SIGTSTP) or a continue (SIGCONT) asked for since the last call.
+bool takeStopRequest();
+bool takeContinued();
+// Stops the process as SIGTSTP's default action does; returns once it is
+// continued.
+void stopHere();
 
 // The byte sequence that puts a terminal back into the state a shell
 // expects: mouse reports off, default cursor shape, normal screen,

@@ -243,6 +243,9 @@ int TerminalBackend::runShell() {
 
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
+  // A Ctrl+Z typed to the shell was the shell's.
+  term::takeStopRequest();
+  term::takeContinued();
   impl_->resume();
   if (pid < 0) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);

@@ -189,7 +189,8 @@ TEST_F(BackendPty, EscapeAloneAndBeforeALetterAndUnknownGlyphs) {
   pty.send("\xe2\x82\xac" "a");
   ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 2; }, 1000));
   EXPECT_EQ(keys()[1], "a");
-  EXPECT_GE(pty.bells(), 1);
+  // The bell may come after the key: wait for it as for the keys.
+  EXPECT_TRUE(pty.waitFor([&] { return pty.bells() >= 1; }, 1000));
   // ESC O and ESC [ alone, as Alt+O and Alt+[ send them, are one key each.
   pty.send("\x1bO");
   ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 3; }, 1000));
@@ -306,12 +307,12 @@ TEST_F(BackendPty, MouseReportsInTheDriverSpace) {
     EXPECT_GT(ours, curses) << "1002 must follow curses' 1000";
   }
   // SGR reports: press at column 11 row 6, drag one cell right, release;
-  // a right press beyond the 80 x 25 area is clamped.
+  // a right press beyond the 80 x 25 area presses nothing.
   pty.send("\x1b[<0;11;6M");
   pty.send("\x1b[<32;12;6M");
   pty.send("\x1b[<0;12;6m");
   pty.send("\x1b[<2;90;30M");
-  const std::vector<std::string> want = {"M 80 40 1", "M 88 40 1", "M 88 40 0", "M 632 192 2"};
+  const std::vector<std::string> want = {"M 80 40 1", "M 88 40 1", "M 88 40 0", "M 88 40 0"};
   auto mice = [&] {
     std::vector<std::string> m;
     for (const std::string& l : events())
@@ -356,6 +357,7 @@ TEST_F(BackendPty, SignalsAndALostTerminalEndTheWait) {
       {"SIGTERM", [](PtySession& p) { kill(p.pid(), SIGTERM); }, "T", false},
       {"SIGHUP", [](PtySession& p) { kill(p.pid(), SIGHUP); }, "H", false},
       {"SIGINT", [](PtySession& p) { kill(p.pid(), SIGINT); }, "T", false},
+      {"SIGQUIT", [](PtySession& p) { kill(p.pid(), SIGQUIT); }, "T", false},
       {"closed terminal", [](PtySession& p) { p.hangUp(); }, "H", true},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -204,6 +206,38 @@ TEST_F(EditorPty, TerminationBySignalStillRestoresTheTerminal) {
   const std::string tail = pty.outputSince(mark);
   EXPECT_NE(tail.find("\x1b[?1002l"), std::string::npos) << visible(tail);
   EXPECT_NE(tail.find("\x1b[?1049l"), std::string::npos) << visible(tail);
+}
+
+// Ctrl+Z from the shell (SIGTSTP): the terminal goes back to the shell's
+// screen and modes and the editor really stops; continued, it takes its
+// screen again and paints all of it.
+TEST_F(EditorPty, StopFromTheShellGivesTheTerminalBackAndContinuingRepaints) {
+  pty.send("abc");
+  ASSERT_TRUE(pty.waitFor([&] { return screenShows("abc"); }, 2000));
+  const size_t mark = pty.output().size();
+  auto stopped = [&] {
+    std::ifstream stat("/proc/" + std::to_string(pty.pid()) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t paren = all.rfind(')');
+    return paren != std::string::npos && paren + 2 < all.size() && all[paren + 2] == 'T';
+  };
+  kill(pty.pid(), SIGTSTP);
+  ASSERT_TRUE(pty.waitFor(stopped, 3000)) << "the editor did not stop";
+  pty.pump(50);
+  const std::string tail = pty.outputSince(mark);
+  EXPECT_NE(tail.find("\x1b[?1049l"), std::string::npos) << visible(tail);
+  EXPECT_NE(tail.find("\x1b[?1002l"), std::string::npos) << visible(tail);
+  EXPECT_FALSE(screenShows("ORVELL-EDT")) << screenText();
+
+  kill(pty.pid(), SIGCONT);
+  ASSERT_TRUE(pty.waitFor(
+      [&] {
+        return pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0 && screenShows("abc") &&
+               pty.rowText(25).find("Ende") != std::string::npos;
+      },
+      3000))
+      << screenText();
+  EXPECT_EQ(quit(), std::optional<int>(0));
 }
 
 }  // namespace
