@@ -44,11 +44,11 @@ bool isAltDigit(const KeyCode& k) {
 }
 
 // Turns the hot keys off for the length of a dispatched command, and while
-// the block or format menu waits for its letter: a hot key must not move the cursor
+// the format menu waits for its letter: a hot key must not move the cursor
 // or the marks under a window that is about to act on them.
 struct HotKeysOff {
   explicit HotKeysOff(EditorState& st) : s(st) { s.hotKeysOn = false; }
-  ~HotKeysOff() { s.hotKeysOn = s.block.blockMenuMode == 0 && s.formatActive == 0; }
+  ~HotKeysOff() { s.hotKeysOn = s.formatActive == 0; }
   EditorState& s;
 };
 
@@ -103,12 +103,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyPreview), printPreview},           // 4
       {configured(&C::keyFormatMenu), showFormatMenu},      // 5
       {configured(&C::keyExit), exitEditor},                // 6
-      {configured(&C::keyBlockMenu),                        // 7
-       [](EditorState& s) {
-         showBlockMenu(s);
-         s.blockActive = 1;
-         s.modalActive = 1;
-       }},
+      {configured(&C::keyBlockMenu), blockMenuCommand},     // 7
       {configured(&C::keyHelp),                             // 8
        [](EditorState& s) { showManual(s, s.helpPath); }},
       {configured(&C::keySave), saveCommand},               // 9

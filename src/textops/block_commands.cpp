@@ -164,6 +164,7 @@ void setMarker(EditorState& s, int d) {
 }
 
 bool runBlockCommand(EditorState& s, const KeyCode& key) {
+  s.lastKeyTime = s.machine.secondsSinceMidnight();
   if (!s.config.keyBlockMenu.empty() && key == s.config.keyBlockMenu) return true;
   const bool menu = s.block.blockMenuMode == 1;
   bool handled = key == kEsc;
@@ -183,7 +184,6 @@ bool runBlockCommand(EditorState& s, const KeyCode& key) {
   if (menu && command == BlockCommand::Begin) showPrefixIndicator(s, "Bl");
   s.block.blockMenuMode = 0;
   s.cursorVisible = 1;
-  s.helpTopic = "basix";
   redrawWindow(s);
   setCursorShape(s, s.insertMode);
   drawFrame(s);

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/display.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/key_wait.h"
 
 namespace orv {
@@ -38,6 +40,11 @@ std::string numberField(long long n) {
 void showBlockInfo(EditorState& s) {
   redrawWindow(s);
   drawFrame(s);
+  // A context of its own, so that a click cannot place the cursor under the
+  // window; a click on the window counts as the key it asks for.
+  DialogScope scope(s, "block.info",
+                    {zoneRows(kTop, kTop + 8, kLeft + 1, kLeft + 27,
+                              [](EditorState&, int, int) { return pressOf("\x1B"); })});
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   sc.showCursor(false);
@@ -47,12 +54,8 @@ void showBlockInfo(EditorState& s) {
   sc.printAt(13, kNumberColumn, numberField(s.blockStart));
   sc.printAt(14, kNumberColumn, numberField(s.blockEnd));
   sc.printAt(15, kNumberColumn, numberField(int64_t{s.blockEnd} - s.blockStart + 1));
-  // A context of its own: a click must not place the cursor under the window.
-  const std::string topic = s.helpTopic;
-  s.helpTopic = "block.info";
   waitForKey(s);
   s.lastKeyTime = s.machine.secondsSinceMidnight();
-  s.helpTopic = topic;
 }
 
 }  // namespace orv

@@ -2,10 +2,17 @@
 
 #include <string>
 
+#include "textops/block_commands.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
+#include "ui/key_wait.h"
+
 namespace orv {
 
 namespace {
 
+// The entries and, row by row, the highlighted letter that chooses each.
+const char kLetters[] = "BEAKVL/GnIdpuSR";
 const char* const kEntries[] = {
     "  Beginn         ", "  Ende           ", "  Aufheben       ", "  Kopieren       ",
     "  Verschieben    ", "  L\x94schen        ", "  ASCII / ANSI   ", "  Gro\xE1schrift    ",
@@ -50,8 +57,22 @@ void showBlockMenu(EditorState& s) {
   }
   sc.showCursor(false);
   s.cursorVisible = 0;
-  s.helpTopic = "block";
   s.block.blockMenuMode = 1;
+}
+
+ClickZones blockMenuZones() {
+  return {zoneBelowBase(0, 0, 19, 21, "\x1B"),
+          zoneBelowBase(3, 17, 18, 34, [](EditorState& s, int row, int) {
+            return pressOf(KeyCode(1, kLetters[row - blockMenuTop(s) - 3]));
+          })};
+}
+
+void blockMenuCommand(EditorState& s) {
+  DialogScope scope(s, "block", blockMenuZones());
+  showBlockMenu(s);
+  // The menu key itself leaves the menu waiting.
+  while (runBlockCommand(s, waitForKey(s))) {
+  }
 }
 
 }  // namespace orv

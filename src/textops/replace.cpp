@@ -9,6 +9,8 @@
 #include "edit/word_wrap.h"
 #include "files/name_field.h"
 #include "textops/search.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
 
@@ -68,10 +70,6 @@ void placeCursor(EditorState& s, TextPlace p) {
   }
 }
 
-const char* const kWindow[] = {
-    " \xBA       S U C H E N  und  E R S E T Z E N        \xBA ",
-    " \xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6 ",
-};
 
 void drawReplaceWindow(EditorState& s) {
   Screen& sc = s.screen();
@@ -82,13 +80,14 @@ void drawReplaceWindow(EditorState& s) {
   };
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
   sc.printAt(6, 12, " \xC9\xCD[\xF0]" + std::string(44, '\xCD') + "\xBB ");
-  sc.printAt(7, 12, kWindow[0]);
-  sc.printAt(8, 12, kWindow[1]);
+  const std::string divider = " \xC7" + std::string(48, '\xC4') + "\xB6 ";
+  sc.printAt(7, 12, inner("       S U C H E N  und  E R S E T Z E N"));
+  sc.printAt(8, 12, divider);
   sc.printAt(9, 12, inner(" Ihr Suchbegriff ?"));
   for (int r = 10; r <= 12; ++r) sc.printAt(r, 12, inner(""));
   sc.printAt(13, 12, inner(" Ersetzen durch ?"));
   for (int r = 14; r <= 16; ++r) sc.printAt(r, 12, inner(""));
-  sc.printAt(17, 12, kWindow[1]);
+  sc.printAt(17, 12, divider);
   sc.printAt(18, 12, inner(""));
   sc.printAt(19, 12, " \xC8" + std::string(48, '\xCD') + "\xBC ");
 }
@@ -103,11 +102,33 @@ NameFieldResult editText(EditorState& s, const std::string& text, int row) {
   return nameField(s, text, false, row, 15, s.colours.colorDialogInput, "", false);
 }
 
+constexpr int kCloseBox = 15;
+constexpr int kModeRow = 18;
+constexpr int kModeButtons = 47;
+constexpr int kRulerButtons = 43;
+
+// While the texts are edited only the close box takes clicks: a click is a
+// whole answer in an entry field.
+ClickZones fieldZones() { return {zoneAt(6, kCloseBox, kCloseBox + 2, kEsc)}; }
+
+}  // namespace
+
+ClickZones replaceModeZones() {
+  return {zoneAt(6, kCloseBox, kCloseBox + 2, kEsc), zoneAt(kModeRow, kModeButtons, kModeButtons + 2, "J"),
+          zoneAt(kModeRow, kModeButtons + 4, kModeButtons + 6, "N"), helpKeyZone()};
+}
+ClickZones replaceQuestionZones() {
+  const auto key = [](KeyCode k) { return [k](EditorState&, int, int) { return pressOf(k); }; };
+  return {zoneOnRuler(kRulerButtons, kRulerButtons + 2, key("J")),
+          zoneOnRuler(kRulerButtons + 4, kRulerButtons + 6, key("N")), helpKeyZone()};
+}
+
+namespace {
+
 // J, N or Esc; the help key shows the manual and asks again.
-KeyCode askJN(EditorState& s, const std::string& context, int row, int col, int cursorVisible) {
+KeyCode askJN(EditorState& s, int row, int col, int cursorVisible) {
   const std::vector<KeyCode> keys = {"J", "N", "j", "n", kEsc, s.config.keyHelp};
   for (;;) {
-    s.helpTopic = context;
     const KeyCode k = askKey(s, keys, row, col, cursorVisible);
     if (k == "J" || k == "N" || k == kEsc) return k;
     showManual(s, s.helpPath);
@@ -120,7 +141,7 @@ void askOnRuler(EditorState& s) {
   s.rulerMarkOff = 1;
   sc.color(c.colorKeyLabel, c.colorFrame);
   sc.printAt(s.rulerRow, 29, "  Ersetzen ?     /    ");
-  drawYesNoButtons(s, s.rulerRow, 43, c.colorIndicatorFg, c.colorIndicatorBg, c.colorFrame);
+  drawYesNoButtons(s, s.rulerRow, kRulerButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorFrame);
 }
 
 }  // namespace
@@ -156,15 +177,13 @@ ReplaceResult replaceAtCursor(EditorState& s) {
 
 void replaceDialog(EditorState& s) {
   SearchState& st = s.search;
-  const std::string topic = s.helpTopic;
+  DialogScope scope(s, "rueckfrage", fieldZones());
   const auto close = [&] {
     redrawWindow(s);
     drawFrame(s);
-    s.helpTopic = topic;
     s.rulerMarkOff = 0;
   };
   drawReplaceWindow(s);
-  s.helpTopic = "rueckfrage";
   const std::string oldTerm = st.searchTerm;
   const NameFieldResult term = editText(s, st.searchTerm, 11);
   if (term.cancelled) return close();
@@ -182,21 +201,23 @@ void replaceDialog(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   sc.color(c.colorDialogInput, c.colorDialogBg);
-  sc.printAt(18, 20, "Ersetzen mit R\x81" "ckfrage ?  -   /   -");
-  drawYesNoButtons(s, 18, 47, c.colorIndicatorFg, c.colorIndicatorBg, c.colorDialogBg);
-  const KeyCode mode = askJN(s, "rueckfrage", 1, 1, 0);
+  sc.printAt(kModeRow, 20, "Ersetzen mit R\x81" "ckfrage ?  -   /   -");
+  drawYesNoButtons(s, kModeRow, kModeButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorDialogBg);
+  scope.change("rueckfrage", replaceModeZones());
+  const KeyCode mode = askJN(s, 1, 1, 0);
   if (mode == kEsc) return close();
   const bool ask = mode == "J";
 
   redrawWindow(s);
   drawFrame(s);
+  scope.change("ersetzen", replaceQuestionZones());
   bool found = false;
   while (s.curLine <= s.buffer.lineCount) {
     if (!searchForward(s, st.searchTerm, true)) break;
     found = true;
     if (ask) {
       askOnRuler(s);
-      const KeyCode answer = askJN(s, "ersetzen", s.curRow, s.curCol, 1);
+      const KeyCode answer = askJN(s, s.curRow, s.curCol, 1);
       if (answer == kEsc) break;
       if (answer == "N") continue;
     }

@@ -15,5 +15,9 @@ enum class ReplaceResult { Replaced, TooLong };
 ReplaceResult replaceAtCursor(EditorState& s);
 // The window "S U C H E N  und  E R S E T Z E N" and the replace run.
 void replaceDialog(EditorState& s);
+// Clicks while the window asks whether to ask for each occurrence, and
+// while that question stands on the ruler row.
+ClickZones replaceModeZones();
+ClickZones replaceQuestionZones();
 
 }  // namespace orv

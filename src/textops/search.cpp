@@ -7,6 +7,8 @@
 #include "files/name_field.h"
 #include "textops/block_case.h"
 #include "textops/replace.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -99,20 +101,25 @@ void deleteToLineEnd(EditorState& s) {
   s.modified = 1;
 }
 
+constexpr int kFindCloseBox = 7;
+
+ClickZones findBoxZones() { return {zoneAt(6, kFindCloseBox, kFindCloseBox + 2, kEsc)}; }
+
 void findDialog(EditorState& s) {
-  Screen& sc = s.screen();
-  const ColourSet& c = s.colours;
-  sc.color(c.colorDialogFg, c.colorDialogBg);
-  drawBoxFrame(s, 47, 6);
-  sc.printAt(6, 7, "[\xF0]\xC4\xC4 Ihr Suchbegriff ? ");
-  std::string shown = s.search.searchTerm;
-  shown.resize(47, ' ');
-  sc.color(c.colorDialogInput, c.colorDialogBg);
-  sc.printAt(7, 6, shown);
-  const std::string topic = s.helpTopic;
-  s.helpTopic = "suchen";
-  const NameFieldResult r = nameField(s, s.search.searchTerm, false, 7, 6, c.colorDialogInput, "", false);
-  s.helpTopic = topic;
+  NameFieldResult r;
+  {
+    DialogScope scope(s, "suchen", findBoxZones());
+    Screen& sc = s.screen();
+    const ColourSet& c = s.colours;
+    sc.color(c.colorDialogFg, c.colorDialogBg);
+    drawBoxFrame(s, 47, 6);
+    sc.printAt(6, kFindCloseBox, "[\xF0]\xC4\xC4 Ihr Suchbegriff ? ");
+    std::string shown = s.search.searchTerm;
+    shown.resize(47, ' ');
+    sc.color(c.colorDialogInput, c.colorDialogBg);
+    sc.printAt(7, 6, shown);
+    r = nameField(s, s.search.searchTerm, false, 7, 6, c.colorDialogInput, "", false);
+  }
   repaintTextRows(s, 6);
   // Esc leaves the term as it was and searches nothing.
   if (r.cancelled) return;

@@ -24,5 +24,6 @@ bool jumpToMarker(EditorState& s, int d);
 void deleteToLineEnd(EditorState& s);
 // The find box: asks for the term, then searches.
 void findDialog(EditorState& s);
+ClickZones findBoxZones();
 
 }  // namespace orv

@@ -14,11 +14,6 @@ PressAt keyFrom(std::function<KeyCode(EditorState&, int row, int col)> f) {
   return [f = std::move(f)](EditorState& s, int row, int col) { return pressOf(f(s, row, col)); };
 }
 
-KeyCode blockMenuLetter(EditorState& s, int row, int) {
-  static const char kLetters[] = "BEAKVL/GnIdpuSR";
-  return KeyCode(1, kLetters[row - windowBase(s) - 3]);
-}
-
 KeyCode importName(EditorState& s, int row, int) {
   const Screen& sc = s.screen();
   KeyCode text;
@@ -41,21 +36,12 @@ KeyCode launcherKey(int firstScan, int row) { return extendedKey(firstScan + row
 
 const std::map<std::string, ClickZones>& contextZones() {
   static const std::map<std::string, ClickZones> zones = {
-      {"block",
-       {zoneBelowBase(0, 0, 19, 21, kEsc), zoneBelowBase(3, 17, 18, 34, keyFrom(blockMenuLetter))}},
       {"format",
        {zoneAt(6, 13, 15, kEsc), zoneAt(9, 13, 23, "L"), zoneAt(9, 28, 36, "Z"), zoneAt(10, 13, 24, "R"),
         zoneAt(10, 28, 36, "B"), zoneAt(11, 13, 30, "a")}},
       {"tabulator",
        {zoneOnRuler(2, 79, keyFrom([](EditorState&, int, int col) { return "mt " + std::to_string(col); })),
         zoneAt(6, 15, 17, kEsc)}},
-      {"rueckfrage",
-       {zoneAt(6, 15, 17, kEsc), zoneAt(18, 47, 49, "J"), zoneAt(18, 51, 53, "N"), helpKeyZone()}},
-      // The replace question stands on the ruler row, which is row 3 only
-      // while the status line is at the top; its buttons go where it goes.
-      {"ersetzen",
-       {zoneOnRuler(43, 45, keyFrom([](EditorState&, int, int) { return KeyCode("J"); })),
-        zoneOnRuler(47, 49, keyFrom([](EditorState&, int, int) { return KeyCode("N"); })), helpKeyZone()}},
       {"raender",
        {zoneAt(5, 22, 24, kEsc), zoneAt(19, 42, 44, "J"), zoneAt(19, 46, 48, "N"), helpKeyZone()}},
       {"grafik",
@@ -70,7 +56,6 @@ const std::map<std::string, ClickZones>& contextZones() {
        {zoneAt(6, 8, 10, kEsc), configuredZoneAt(6, 26, 54, &EditorConfig::keyHelp),
         zoneAt(9, 7, 54, keyFrom(importName))}},
       {"dat.info", {zoneAt(6, 23, 25, kEsc)}},
-      {"suchen", {zoneAt(6, 7, 9, kEsc)}},
       {"ascii.tabelle",
        {zoneBelowBase(1, 1, 24, 26, kEsc), zoneBelowBase(2, 17, 25, 55, keyFrom(asciiTableCell))}},
       {"progr.rufen",

@@ -16,6 +16,9 @@
 #include "files/saver.h"
 #include "platform/key_notation.h"
 #include "print/print_dialog.h"
+#include "textops/block_menu.h"
+#include "textops/replace.h"
+#include "textops/search.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
 
@@ -137,6 +140,10 @@ class MouseTest : public EditorTest<RecordingBackend> {
     if (context == "Lay.speichern") s.clickZones = layoutQuestionZones();
     if (context == "dat.ueberschr") s.clickZones = yesNoZones(47);
     if (context == "druckdaten") s.clickZones = printDialogZones();
+    if (context == "block") s.clickZones = blockMenuZones();
+    if (context == "suchen") s.clickZones = findBoxZones();
+    if (context == "rueckfrage") s.clickZones = replaceModeZones();
+    if (context == "ersetzen") s.clickZones = replaceQuestionZones();
   }
 
   // One key wait in which the mouse is read (steps already scripted).
@@ -789,7 +796,7 @@ TEST_F(MarginDragTest, AKeyTypedDuringTheDragIsHandledAfterIt) {
 // ---------------------------------------------------------------- the key wait
 
 TEST_F(MouseTest, HeldButtonRepeatsItsKeyEveryFifthOfASecond) {
-  s.helpTopic = "rueckfrage";
+  enter("rueckfrage");
   backend.setScript({mouseStep(18, 48, 1), mouseStep(18, 48, 1), mouseStep(18, 48, 1), keyStep("n")});
   const double start = clock();
   for (int i = 1; i <= 3; ++i) {
@@ -805,7 +812,7 @@ TEST_F(MouseTest, HeldButtonRepeatsItsKeyEveryFifthOfASecond) {
 }
 
 TEST_F(MouseTest, DialogClicksPauseAlsoWhenTheyMiss) {
-  s.helpTopic = "rueckfrage";
+  enter("rueckfrage");
   backend.setScript({mouseStep(10, 10, 1), mouseStep(18, 52, 2)});
   const double start = clock();
   EXPECT_EQ(read(), "");
@@ -815,7 +822,7 @@ TEST_F(MouseTest, DialogClicksPauseAlsoWhenTheyMiss) {
 }
 
 TEST_F(MouseTest, AskKeyTakesClicksAndTheErrorWaitIgnoresThem) {
-  s.helpTopic = "rueckfrage";
+  enter("rueckfrage");
   backend.setScript({mouseStep(6, 16, 1), mouseStep(18, 30, 1), mouseStep(18, 52, 1)});
   EXPECT_EQ(askKey(s, {"J", "N", "j", "n"}, 1, 1, 0), "N");  // Esc is not asked for
   backend.setScript({mouseStep(18, 48, 1), mouseStep(18, 48, 1), keyStep("q")});
