@@ -29,7 +29,7 @@ namespace {
 
 // Every terminal answers the device attributes at once; a terminal that
 // stays silent this long is not waited for again.
-constexpr int kQueryTimeoutMs = 150;
+constexpr int kQueryTimeoutMs = 300;
 
 }  // namespace
 
