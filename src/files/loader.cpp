@@ -293,6 +293,13 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
     carried.noAutoLoad = 1;
     restartEditor(carried);
   }
+  // A block file that does not fit goes in not at all rather than in part:
+  // the text is left as it was.
+  if (!document && (tooLong || full)) {
+    for (int32_t n = firstLine; n <= index && n <= b.capacity(); ++n) b.setLine(n, "");
+    showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
+    return 0;
+  }
   if (tooLong) showError(s, kTooLong);
   b.lineCount = std::clamp(index, 1, maxLines);
   const int32_t linesRead = index - firstLine;

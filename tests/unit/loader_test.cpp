@@ -420,25 +420,34 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
     TextBuffer& b = want.s.buffer;
     int32_t index = first;
     int boxes = 0;
+    bool refused = false;
     for (const std::string& line : lines) {
       if (index > maxLines) {
-        ++boxes;  // the file did not fit: that is said
+        refused = true;
         break;
       }
       b.setLine(index, line);
       if (!hasRoom(want.s)) {
-        ++boxes;
+        refused = true;
         break;
       }
       ++index;
     }
-    b.lineCount = std::clamp(index, 1, maxLines);
-    int32_t count = b.lineCount;
-    int32_t from = first;
-    reflowLines(want.s, b, lm, rm, count, from);
-    b.lineCount = count;
+    int32_t linesRead = index - first;
+    if (refused) {
+      // A block that does not fit is taken back whole, which is said once.
+      ++boxes;
+      for (int32_t n = first; n <= index && n <= b.capacity(); ++n) b.setLine(n, "");
+      linesRead = 0;
+    } else {
+      b.lineCount = std::clamp(index, 1, maxLines);
+      int32_t count = b.lineCount;
+      int32_t from = first;
+      reflowLines(want.s, b, lm, rm, count, from);
+      b.lineCount = count;
+    }
 
-    EXPECT_EQ(loadFile(got.s, kKindBlock, "D:\\Z.TXT", first, first), index - first);
+    EXPECT_EQ(loadFile(got.s, kKindBlock, "D:\\Z.TXT", first, first), linesRead);
     EXPECT_EQ(got.s.buffer.lineCount, b.lineCount);
     Lines gotText, wantText;
     for (int32_t n = 1; n <= b.lineCount + 3; ++n) {
