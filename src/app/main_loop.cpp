@@ -48,7 +48,7 @@ bool isAltDigit(const KeyCode& k) {
 // or the marks under a window that is about to act on them.
 struct HotKeysOff {
   explicit HotKeysOff(EditorState& st) : s(st) { s.hotKeysOn = false; }
-  ~HotKeysOff() { s.hotKeysOn = s.formatActive == 0; }
+  ~HotKeysOff() { s.hotKeysOn = s.prefix != PrefixMode::FormatMenu; }
   EditorState& s;
 };
 
@@ -145,20 +145,12 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {fixedChar(8), backspace},                            // 34
       {fixedChar(9), tabKey},                               // 35
       {configured(&C::keyBlockPrefix),                      // 36
-       [](EditorState& s) {
-         s.blockActive = 1;
-         s.modalActive = 1;
-         showPrefixIndicator(s, "Bl");
-       }},
+       [](EditorState& s) { enterPrefix(s, PrefixMode::Block); }},
       {configured(&C::keySearchNext), searchNext},          // 37
       {fixedChar(13), enterKey},                            // 38
       {configured(&C::keyInsertLine), insertEmptyLine},     // 39
       {configured(&C::keySearchPrefix),                     // 40
-       [](EditorState& s) {
-         s.searchActive = 1;
-         s.modalActive = 1;
-         showPrefixIndicator(s, "Su");
-       }},
+       [](EditorState& s) { enterPrefix(s, PrefixMode::Search); }},
       {configured(&C::keyDeleteWord), deleteWord},          // 41
       {configured(&C::keyDeleteLine), deleteLine},          // 42
       {fixedChar(27), cancelOpenBlockBegin},                // 43
@@ -191,32 +183,57 @@ void dispatchCommand(EditorState& s) {
   }
 }
 
-void handleModalKey(EditorState& s) {
+namespace {
+
+// The format menu stays open until a command closes it.
+bool formatMenuKey(EditorState& s, const KeyCode& key) {
+  runFormatCommand(s, key, s.leftMargin, s.rightMargin, true);
+  return s.prefix == PrefixMode::FormatMenu;
+}
+
+// What each prefix shows in the status line while it waits, and the
+// handler of its sub-key, which keeps its own table of sub-keys and returns
+// true while the prefix stays pending.
+struct PrefixEntry {
+  PrefixMode mode;
+  const char* indicator;  // nullptr: none
+  bool (*subKey)(EditorState&, const KeyCode&);
+};
+
+const PrefixEntry kPrefixes[] = {
+    {PrefixMode::Block, "Bl", runBlockCommand},
+    {PrefixMode::Search, "Su", runSearchCommand},
+    {PrefixMode::FormatMenu, nullptr, formatMenuKey},
+};
+
+const PrefixEntry* prefixEntry(PrefixMode mode) {
+  for (const PrefixEntry& e : kPrefixes)
+    if (e.mode == mode) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+void enterPrefix(EditorState& s, PrefixMode mode) {
+  s.prefix = mode;
+  const PrefixEntry* e = prefixEntry(mode);
+  if (e != nullptr && e->indicator != nullptr) showPrefixIndicator(s, e->indicator);
+}
+
+void handlePrefixKey(EditorState& s) {
   // Hot keys stay live while a bare prefix waits, but not while its
   // sub-command runs.
   HotKeysOff off(s);
-  if (s.formatActive == 1) {
-    runFormatCommand(s, s.lastKey, s.leftMargin, s.rightMargin, true);
-    return;
-  }
-  bool pending = false;
-  if (s.blockActive == 1) {
-    pending = runBlockCommand(s, s.lastKey);
-  } else if (s.searchActive == 1) {
-    pending = runSearchCommand(s, s.lastKey);
-  }
-  if (pending) return;
-  s.searchActive = 0;
-  s.blockActive = 0;
-  s.formatActive = 0;
-  s.modalActive = 0;
+  const PrefixEntry* e = prefixEntry(s.prefix);
+  const bool pending = e != nullptr && e->subKey(s, s.lastKey);
+  if (!pending) s.prefix = PrefixMode::None;
 }
 
 void handleKey(EditorState& s) {
   const KeyCode& k = s.lastKey;
   if (k.empty()) return;
-  if (s.modalActive == 1) {
-    handleModalKey(s);
+  if (s.prefix != PrefixMode::None) {
+    handlePrefixKey(s);
     return;
   }
   unsigned char first = static_cast<unsigned char>(k[0]);

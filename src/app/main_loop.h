@@ -11,7 +11,11 @@ namespace orv {
 // One pass of the loop body for a key already in lastKey.
 void handleKey(EditorState& s);
 void dispatchCommand(EditorState& s);
-void handleModalKey(EditorState& s);
+// Sets the prefix that waits for its sub-key, with its indicator.
+void enterPrefix(EditorState& s, PrefixMode mode);
+// The key in lastKey after a prefix goes to the prefix's handler in the
+// feature folder; the prefix ends unless that handler keeps it pending.
+void handlePrefixKey(EditorState& s);
 void dosShell(EditorState& s);
 // The seven keyboard traps (15..21).
 void runHotKey(EditorState& s, int trap);

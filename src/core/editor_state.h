@@ -26,6 +26,10 @@ struct CarriedValues {
 
 struct EditorState;
 
+// A prefix waiting for its sub-key: the block prefix ("Bl" in the status
+// line), the search prefix ("Su") or an open format menu.
+enum class PrefixMode { None, Block, Search, FormatMenu };
+
 // What the layers below reach of the app layer on top: it installs these
 // when it builds the editor; empty ones do nothing.
 struct AppHooks {
@@ -75,10 +79,7 @@ struct EditorState {
   int insertMode = 1;
   int modified = 0;
   int askNameOnSave = 1;
-  int modalActive = 0;
-  int searchActive = 0;
-  int blockActive = 0;
-  int formatActive = 0;
+  PrefixMode prefix = PrefixMode::None;
   int statusAtTop = 1;
   int cursorVisible = 1;
   int errorOccurred = 0;

@@ -56,8 +56,7 @@ void drawFormatMenu(EditorState& s) {
 void showFormatMenu(EditorState& s) {
   drawFormatMenu(s);
   s.cursorVisible = 0;
-  s.formatActive = 1;
-  s.modalActive = 1;
+  s.prefix = PrefixMode::FormatMenu;
 }
 
 void formatLines(TextBuffer& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
@@ -87,8 +86,7 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
     }
     setModified(s);
   }
-  s.formatActive = 0;
-  s.modalActive = 0;
+  s.prefix = PrefixMode::None;
   s.helpTopic = "basix";
   if (!known && !esc) {
     // The error box redraws what the menu covered.
