@@ -43,7 +43,7 @@ class Checker {
     state();
     // A modal command (block or format menu, a prefix) waits for its key
     // with its own window over the screen and its own context.
-    if (!fault_.empty() || s_.modalActive != 0) return fault_;
+    if (!fault_.empty() || s_.prefix != PrefixMode::None) return fault_;
     if (s_.helpTopic != "basix") fail("screen context is \"", s_.helpTopic, "\" on the main screen");
     screen();
     return fault_;
@@ -91,8 +91,6 @@ class Checker {
     const int width = s_.rightMargin - s_.leftMargin;
     for (int32_t k = 1; k <= n && fault_.empty(); ++k)
       if (b.length(k) > width) fail("line ", k, " has ", b.length(k), " characters, wider than ", width);
-    if (s_.modalActive == 0 && (s_.searchActive || s_.blockActive || s_.formatActive))
-      fail("a prefix mode is set without modalActive");
   }
 
   void screen() {
