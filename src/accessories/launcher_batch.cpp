@@ -1,0 +1,53 @@
+#include "accessories/launcher_batch.h"
+
+#include "core/string_helpers.h"
+
+namespace orv {
+
+namespace {
+
+bool hasDrive(const std::string& path) {
+  const char d = upperCp437(path.empty() ? '\0' : path[0]);
+  return path.size() >= 2 && d >= 'A' && d <= 'Z' && path[1] == ':';
+}
+
+std::string cdLine(const std::string& dir) {
+  const std::string rest = dir.size() > 2 ? dir.substr(2) : "";
+  return "CD " + (rest.empty() ? std::string("\\") : rest);
+}
+
+}  // namespace
+
+std::optional<ProgramEntry> parseProgramEntry(const std::string& entry) {
+  const size_t amp = entry.find('&');
+  if (amp == std::string::npos) return std::nullopt;
+  ProgramEntry e{trim(entry.substr(0, amp)), upperCp437(trim(entry.substr(amp + 1)))};
+  if (!hasDrive(e.directory) || e.command.empty()) return std::nullopt;
+  return e;
+}
+
+bool isParameterCode(unsigned char c) { return (c >= 32 && c != 127) || c == 21; }
+
+std::string batchFileText(const BatchRequest& r) {
+  const std::string& cmd = r.program.command;
+  const bool isBatch = cmd.size() >= 3 && cmd.compare(cmd.size() - 3, 3, "BAT") == 0;
+  const std::string back[2] = {r.programDir.substr(0, 2), cdLine(r.programDir)};
+  // A password never goes into a file; the editor asks for it again.
+  std::string doc = r.documentPath.substr(0, r.documentPath.find(';'));
+  const std::string lines[9] = {
+      "CLS",
+      r.program.directory.substr(0, 2),
+      cdLine(r.program.directory),
+      (isBatch ? "call " : "") + cmd + " " + r.parameters,
+      back[0],
+      back[1],
+      r.programBase + r.option + " " + doc,
+      back[0],
+      back[1],
+  };
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+}  // namespace orv
