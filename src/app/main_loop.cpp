@@ -4,7 +4,10 @@
 
 #include "platform/keys.h"
 #include "accessories/calculator.h"
+#include "accessories/ascii_table.h"
 #include "accessories/calendar.h"
+#include "accessories/info_screen.h"
+#include "accessories/launcher.h"
 #include "core/cursor_commands.h"
 #include "core/display.h"
 #include "edit/editing.h"
@@ -13,6 +16,7 @@
 #include "app/self_check.h"
 #include "files/loader.h"
 #include "files/saver.h"
+#include "files/table_import.h"
 #include "print/preview.h"
 #include "print/print_run.h"
 #include "textops/block_commands.h"
@@ -69,10 +73,6 @@ auto fixed(KeyCode code) {
 auto fixedChar(char c) {
   return [c](const EditorState&, const KeyCode& k) { return k.size() == 1 && k[0] == c; };
 }
-// Commands of subsystems that are not in this build yet: the key is taken
-// (so that later entries do not see it) and nothing happens.
-void notAvailable(EditorState&) {}
-
 void cancelOpenBlockBegin(EditorState& s) {
   if (s.blockEnd < s.blockStart) {
     s.blockStart = 0;
@@ -99,7 +99,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
   static const std::vector<DispatchEntry> table = {
       {fixed(kShiftTab), backTab},                          // 1
       {configured(&C::keyTabs), tabulatorDialog},           // 2 tab stop window
-      {configured(&C::keyInfoScreen), notAvailable},        // 3
+      {configured(&C::keyInfoScreen), infoScreen},          // 3
       {configured(&C::keyPreview), printPreview},           // 4
       {configured(&C::keyFormatMenu), showFormatMenu},      // 5
       {configured(&C::keyExit), exitEditor},                // 6
@@ -135,7 +135,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyPageDown), pageDown},              // 24
       {fixed(kIns), toggleInsertMode},                      // 25
       {fixed(kDel), deleteChar},                            // 26
-      {configured(&C::keyTableImport), notAvailable},       // 27
+      {configured(&C::keyTableImport), importTable},        // 27
       {configured(&C::keyWordLeft), wordLeft},              // 28
       {configured(&C::keyWordRight), wordRight},            // 29
       {configured(&C::keyWindowBottom), windowBottom},      // 30
@@ -154,14 +154,15 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyDeleteWord), deleteWord},          // 41
       {configured(&C::keyDeleteLine), deleteLine},          // 42
       {fixedChar(27), cancelOpenBlockBegin},                // 43
-      {configured(&C::keyAsciiTable), notAvailable},        // 44
+      {configured(&C::keyAsciiTable), asciiTable},          // 44
       {configured(&C::keyCalendar), showCalendar},          // 45
       {configured(&C::keyDosShell),                         // 46
        [](EditorState& s) {
          dosShell(s);
          clockEvent(s);
        }},
-      {[](const EditorState&, const KeyCode& k) { return isAltDigit(k); }, notAvailable},  // 47
+      {[](const EditorState&, const KeyCode& k) { return isAltDigit(k); },  // 47
+       [](EditorState& s) { launchProgram(s, s.cmdKey); }},
   };
   return table;
 }

@@ -14,26 +14,6 @@ PressAt keyFrom(std::function<KeyCode(EditorState&, int row, int col)> f) {
   return [f = std::move(f)](EditorState& s, int row, int col) { return pressOf(f(s, row, col)); };
 }
 
-KeyCode importName(EditorState& s, int row, int) {
-  const Screen& sc = s.screen();
-  KeyCode text;
-  for (int c = 7; c <= kCols && sc.charAt(row, c) != ' '; ++c) text += static_cast<char>(sc.charAt(row, c));
-  return text;
-}
-
-KeyCode asciiTableCell(EditorState& s, int row, int col) {
-  // The space character has a cell of its own that looks like every blank.
-  if (row == windowBase(s) + 4 && col == 25) return " ";
-  const uint8_t c = s.screen().charAt(row, col);
-  // A NUL cell would read as the start of an extended code.
-  if (c == ' ' || c == 0) return {};
-  // Esc would close the table instead of naming its character.
-  if (c == 27) return "27";
-  return KeyCode(1, static_cast<char>(c));
-}
-
-KeyCode launcherKey(int firstScan, int row) { return extendedKey(firstScan + row); }
-
 const std::map<std::string, ClickZones>& contextZones() {
   static const std::map<std::string, ClickZones> zones = {
       {"format",
@@ -52,17 +32,6 @@ const std::map<std::string, ClickZones>& contextZones() {
         zoneBelowBase(12, 12, 45, 51, "I"), zoneBelowBase(14, 14, 22, 26, "J"),
         zoneBelowBase(14, 14, 27, 32, "K"), zoneBelowBase(14, 14, 33, 38, "L"),
         zoneBelowBase(14, 14, 39, 44, "M"), zoneBelowBase(14, 14, 45, 51, "N"), helpKeyZone()}},
-      {"ziff.namen",
-       {zoneAt(6, 8, 10, kEsc), configuredZoneAt(6, 26, 54, &EditorConfig::keyHelp),
-        zoneAt(9, 7, 54, keyFrom(importName))}},
-      {"dat.info", {zoneAt(6, 23, 25, kEsc)}},
-      {"ascii.tabelle",
-       {zoneBelowBase(1, 1, 24, 26, kEsc), zoneBelowBase(2, 17, 25, 55, keyFrom(asciiTableCell))}},
-      {"progr.rufen",
-       {zoneAt(8, 6, 8, kEsc),
-        // Alt+1 .. Alt+5 in the left column, Alt+6 .. Alt+0 in the right.
-        zoneRows(11, 15, 7, 28, keyFrom([](EditorState&, int row, int) { return launcherKey(109, row); })),
-        zoneRows(11, 15, 31, 52, keyFrom([](EditorState&, int row, int) { return launcherKey(114, row); }))}},
   };
   return zones;
 }

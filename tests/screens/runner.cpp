@@ -214,7 +214,12 @@ class ScreenCase : public testing::Test {
 
   void compare(Machine& machine, HeadlessBackend& backend, const Outcome& outcome) {
     std::vector<std::string> actual;
-    for (int r = 1; r <= kRows; ++r) actual.push_back(rtrim(cp437ToUtf8(machine.screen.rowText(r))));
+    // Cells as the terminal shows them: tab, LF and CR are glyphs there too.
+    for (int r = 1; r <= kRows; ++r) {
+      std::string row;
+      for (unsigned char c : machine.screen.rowText(r)) row += encodeUtf8(cp437ToUnicode(c));
+      actual.push_back(rtrim(row));
+    }
 
     std::vector<std::string> expected =
         fs::exists(dir_ / "expected") ? splitLines(readFile(dir_ / "expected")) : std::vector<std::string>{};

@@ -288,36 +288,10 @@ TEST_F(MouseTest, FixedZonesOfTheDialogsAndTheirEdges) {
       {"namen.edi", true, 8, 6, kEsc},
       {"namen.edi", true, 8, 8, kEsc},
       {"namen.edi", true, 8, 9, kNone},
-      {"ziff.namen", true, 6, 8, kEsc},
-      {"ziff.namen", true, 6, 10, kEsc},
-      {"ziff.namen", true, 6, 11, kNone},
-      {"ziff.namen", true, 6, 25, kNone},
-      {"ziff.namen", true, 6, 26, fkey(1)},
-      {"ziff.namen", true, 6, 54, fkey(1)},
-      {"ziff.namen", true, 6, 55, kNone},
-      {"dat.info", true, 6, 22, kNone},
-      {"dat.info", true, 6, 23, kEsc},
-      {"dat.info", true, 6, 25, kEsc},
-      {"dat.info", true, 6, 26, kNone},
       {"suchen", true, 6, 6, kNone},
       {"suchen", true, 6, 7, kEsc},
       {"suchen", true, 6, 9, kEsc},
       {"suchen", true, 6, 10, kNone},
-      {"progr.rufen", true, 8, 6, kEsc},
-      {"progr.rufen", true, 8, 8, kEsc},
-      {"progr.rufen", true, 8, 9, kNone},
-      {"progr.rufen", true, 10, 7, kNone},
-      {"progr.rufen", true, 11, 6, kNone},
-      {"progr.rufen", true, 11, 7, extendedKey(120)},   // Alt+1
-      {"progr.rufen", true, 11, 28, extendedKey(120)},
-      {"progr.rufen", true, 11, 29, kNone},
-      {"progr.rufen", true, 13, 7, extendedKey(122)},   // Alt+3
-      {"progr.rufen", true, 15, 28, extendedKey(124)},  // Alt+5
-      {"progr.rufen", true, 11, 30, kNone},
-      {"progr.rufen", true, 11, 31, extendedKey(125)},  // Alt+6
-      {"progr.rufen", true, 15, 52, extendedKey(129)},  // Alt+0
-      {"progr.rufen", true, 15, 53, kNone},
-      {"progr.rufen", true, 16, 7, kNone},
       {"rechner", true, 6, 7, kNone},  // a context without zones
   };
   checkZones(cases);
@@ -396,11 +370,6 @@ TEST_F(MouseTest, WindowsThatMoveWithTheStatusLine) {
         {"grafik", top, B + 14, 51, "N"},
         {"grafik", top, B + 14, 52, kNone},
 
-        {"ascii.tabelle", top, B + 1, 23, kNone},
-        {"ascii.tabelle", top, B + 1, 24, kEsc},
-        {"ascii.tabelle", top, B + 1, 26, kEsc},
-        {"ascii.tabelle", top, B + 1, 27, kNone},
-        {"ascii.tabelle", top, B, 25, kNone},
     };
     cases.insert(cases.end(), relative.begin(), relative.end());
     // The tab window's zone is the ruler row, wherever the ruler is.
@@ -469,14 +438,6 @@ TEST_F(MouseTest, KeysReadFromTheScreen) {
   sc.printAt(22, 70, "LETZTE");
   sc.printAt(3, 3, "TITEL");
   sc.printAt(23, 3, "FUSS");
-  sc.printAt(9, 7, "UMSATZ.PRN weiter");
-  const int B = 4;
-  sc.putChar(B + 2, 25, 'A');
-  sc.putChar(B + 3, 30, 27);
-  sc.putChar(B + 4, 25, ' ');
-  sc.putChar(B + 17, 55, 0xE1);
-  sc.putChar(B + 18, 30, 'x');
-  sc.putChar(B + 2, 56, 'y');
   s.loadName = "D:\\BRIEF.ASC";
 
   const ZoneCase cases[] = {
@@ -492,35 +453,16 @@ TEST_F(MouseTest, KeysReadFromTheScreen) {
       {"F1.namen", true, 22, 75, "LETZTE"},
       {"F1.namen", true, 3, 3, kNone},
       {"F1.namen", true, 23, 3, kNone},
-      {"ziff.namen", true, 9, 6, kNone},
-      {"ziff.namen", true, 9, 7, "UMSATZ.PRN"},
-      {"ziff.namen", true, 9, 30, "UMSATZ.PRN"},  // the whole row gives the name
-      {"ziff.namen", true, 9, 54, "UMSATZ.PRN"},
-      {"ziff.namen", true, 9, 55, kNone},
       {"namen.edi", true, 7, 5, kNone},
       {"namen.edi", true, 7, 6, "D:\\BRIEF.ASC"},
       {"namen.edi", true, 7, 70, "D:\\BRIEF.ASC"},
       {"namen.edi", true, 7, 71, kNone},
-      {"ascii.tabelle", true, B + 2, 25, "A"},
-      {"ascii.tabelle", true, B + 2, 24, kNone},
-      {"ascii.tabelle", true, B + 2, 26, kNone},  // a blank cell
-      {"ascii.tabelle", true, B + 2, 56, kNone},
-      {"ascii.tabelle", true, B + 3, 30, "27"},   // not Esc
-      {"ascii.tabelle", true, B + 4, 25, " "},    // the space character's cell
-      {"ascii.tabelle", true, B + 4, 26, kNone},
-      {"ascii.tabelle", true, B + 17, 55, "\xE1"},
-      {"ascii.tabelle", true, B + 18, 30, kNone},
   };
   for (const ZoneCase& c : cases) {
     enter(c.context);
     EXPECT_EQ(named(click(c.row, c.col)), named(c.expected.empty() ? kBefore : c.expected))
         << c.context << " Zeile " << c.row << " Spalte " << c.col;
   }
-  // Without a word at column 7 the import row gives nothing.
-  sc.printAt(9, 1, std::string(80, ' '));
-  sc.printAt(9, 8, "NAME");
-  enter("ziff.namen");
-  EXPECT_EQ(click(9, 8), kBefore);
   s.loadName.clear();
   enter("namen.edi");
   EXPECT_EQ(click(7, 10), kBefore);

@@ -58,3 +58,59 @@ TEST(TableParse, AFullTableAndFilesThatAreNoTables) {
 
 }  // namespace
 }  // namespace orv
+
+#include "editor_fixture.h"
+#include "files/table_import.h"
+
+namespace orv {
+namespace {
+
+using testing_editor::Lines;
+using testing_editor::TestEditor;
+
+Lines numbered(int n) {
+  Lines l;
+  for (int i = 1; i <= n; ++i) l.push_back("Zeile " + std::to_string(i));
+  return l;
+}
+
+TEST(TableInsert, ThreeRowsAtLineTenWithTheBlockBehindThem) {
+  TestEditor<> e;
+  e.setText(numbered(20), 300);
+  e.at(10, 2);
+  e.s.blockStart = 12;
+  e.s.blockEnd = 14;
+  insertTableRows(e.s, {"a", "b", "c"});
+  const TextBuffer& b = e.s.buffer;
+  EXPECT_EQ(b.lineCount, 25);
+  EXPECT_EQ(b.line(9), "Zeile 9");
+  EXPECT_EQ(b.line(10), " ");
+  EXPECT_EQ(b.line(11), "a");
+  EXPECT_EQ(b.line(13), "c");
+  EXPECT_EQ(b.line(14), "");
+  EXPECT_EQ(b.line(15), "Zeile 10");
+  EXPECT_EQ(b.line(25), "Zeile 20");
+  EXPECT_EQ(e.s.blockStart, 17);
+  EXPECT_EQ(e.s.blockEnd, 19);
+  EXPECT_EQ(e.s.modified, 1);
+}
+
+TEST(TableInsert, AHundredRowsLeaveNoSpacerAndRemoveNothing) {
+  TestEditor<> e;
+  e.setText(numbered(3), 300);
+  e.at(2, 2);
+  e.s.blockStart = 1;
+  e.s.blockEnd = 3;  // a block around the cursor line grows with the table
+  insertTableRows(e.s, Lines(100, "x"));
+  const TextBuffer& b = e.s.buffer;
+  EXPECT_EQ(b.lineCount, 104);
+  EXPECT_EQ(b.line(2), " ");
+  EXPECT_EQ(b.line(102), "x");
+  EXPECT_EQ(b.line(103), "Zeile 2");
+  EXPECT_EQ(b.line(104), "Zeile 3");
+  EXPECT_EQ(e.s.blockStart, 1);
+  EXPECT_EQ(e.s.blockEnd, 104);
+}
+
+}  // namespace
+}  // namespace orv

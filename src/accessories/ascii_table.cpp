@@ -1,0 +1,116 @@
+#include "accessories/ascii_table.h"
+
+#include <cstdio>
+#include <string>
+
+#include "edit/editing.h"
+#include "platform/keys.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
+#include "ui/help_viewer.h"
+#include "ui/key_wait.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kBoxLeft = 22;
+constexpr int kFirstCellColumn = 25;
+constexpr int kStartCode = 240;
+
+int cellRow(int title, int code) { return title + 2 + code / 16; }
+int cellColumn(int code) { return kFirstCellColumn + 2 * (code % 16); }
+
+void drawTable(EditorState& s, int title) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  sc.printAt(title + 1, kBoxLeft, " \xC9[\xF0]" + std::string(12, '\xCD') + "[Hex   ]\xCD[Dez    ]\xBB ");
+  for (int i = 0; i < 16; ++i) sc.printAt(title + 2 + i, kBoxLeft, " \xBA" + std::string(33, ' ') + "\xBA ");
+  sc.printAt(title + 18, kBoxLeft, " \xC8" + std::string(33, '\xCD') + "\xBC ");
+  for (int code = 0; code < 256; ++code) sc.putChar(cellRow(title, code), cellColumn(code), static_cast<uint8_t>(code));
+  sc.color(c.colorAccessoryTitleFg, c.colorAccessoryTitleBg);
+  sc.printAt(title, kBoxLeft, "           ASCII - Tabelle           ");
+}
+
+void mark(EditorState& s, int title, int code, bool on) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  const int row = cellRow(title, code), col = cellColumn(code);
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  sc.putChar(row, col - 1, on ? 0xDE : ' ');
+  sc.putChar(row, col + 1, on ? 0xDD : ' ');
+  if (on) sc.color(c.colorAccessoryTitleFg, c.colorAccessoryTitleBg);
+  sc.putChar(row, col, static_cast<uint8_t>(code));
+  if (!on) return;
+  char hex[4], dec[4];
+  std::snprintf(hex, sizeof hex, "%02X", code);
+  std::snprintf(dec, sizeof dec, "%3d", code);
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  sc.printAt(title + 1, 44, hex);
+  sc.printAt(title + 1, 53, dec);
+}
+
+}  // namespace
+
+std::optional<int> asciiCellAt(int titleRow, int row, int col) {
+  const int r = row - titleRow - 2;
+  const int x = col - kFirstCellColumn;
+  if (r < 0 || r > 15 || x < 0 || x > 30 || x % 2 != 0) return std::nullopt;
+  return r * 16 + x / 2;
+}
+
+bool typeableCode(int code) { return code != 0 && code != 10 && code != 13 && code != 26; }
+
+void asciiTable(EditorState& s) {
+  // The table moves with the text window.
+  const int title = s.firstTextRow == 4 ? 4 : 3;
+  const KeyCode esc = "\x1B";
+  ClickZones zones = {
+      zoneAt(title + 1, kBoxLeft + 2, kBoxLeft + 4, esc),
+      zoneRows(title + 2, title + 17, kFirstCellColumn, kFirstCellColumn + 30,
+               [title](EditorState&, int row, int col) {
+                 KeyPress p;
+                 p.fromMouse = true;
+                 if (const auto code = asciiCellAt(title, row, col)) p.pick = std::to_string(*code);
+                 return p;
+               }),
+  };
+  std::optional<int> chosen;
+  {
+    DialogScope scope(s, "ascii.tabelle", std::move(zones), {2, 23});
+    s.screen().showCursor(false);
+    drawTable(s, title);
+    int code = kStartCode;
+    for (;;) {
+      mark(s, title, code, true);
+      const KeyPress p = waitForPress(s);
+      s.lastKeyTime = s.machine.secondsSinceMidnight();
+      mark(s, title, code, false);
+      int pick = -1;
+      if (!p.pick.empty()) pick = std::stoi(p.pick);
+      else if (p.key == "\r") pick = code;
+      if (pick >= 0) {
+        if (typeableCode(pick)) {
+          chosen = pick;
+          break;
+        }
+        s.machine.backend.beep();
+        continue;
+      }
+      if (p.key == esc) break;
+      if (p.key == extendedKey(77)) code = code / 16 * 16 + (code % 16 + 1) % 16;
+      else if (p.key == extendedKey(75)) code = code / 16 * 16 + (code % 16 + 15) % 16;
+      else if (p.key == extendedKey(80)) code = (code + 16) % 256;
+      else if (p.key == extendedKey(72)) code = (code + 240) % 256;
+      else if (!s.config.keyHelp.empty() && p.key == s.config.keyHelp) showManual(s, s.helpPath);
+    }
+  }
+  if (!chosen) return;
+  s.lastKey = KeyCode(1, static_cast<char>(*chosen));
+  insertTyped(s, s.lastKey);
+  wrapAfterTyping(s);
+  s.curCol += 1;
+}
+
+}  // namespace orv

@@ -1,0 +1,172 @@
+#include "accessories/launcher.h"
+
+#include <optional>
+
+#include "accessories/launcher_batch.h"
+#include "core/control_flow.h"
+#include "core/display.h"
+#include "core/string_helpers.h"
+#include "files/saver.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/safe_save.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
+#include "ui/help_viewer.h"
+#include "ui/key_wait.h"
+#include "ui/runtime_errors.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kTop = 8;
+constexpr int kBottom = 16;
+constexpr int kFieldRow = 9;
+constexpr int kFieldColumn = 7;
+constexpr int kFieldWidth = 47;
+constexpr size_t kMaxParameters = 46;
+constexpr int kAltOne = 120;  // scan codes of Alt+1 .. Alt+9, then Alt+0
+
+KeyCode altKeyOf(int entry) { return extendedKey(entry == 0 ? kAltOne + 9 : kAltOne + entry - 1); }
+
+std::string commandOf(const EditorState& s, int entry) {
+  const auto e = parseProgramEntry(s.externalPrograms[static_cast<size_t>(entry)]);
+  return e ? e->command : "";
+}
+
+void drawTitle(EditorState& s, const std::string& command) {
+  Screen& sc = s.screen();
+  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  sc.printAt(kTop, 4, " \xDA" + std::string(48, '\xC4') + "\xB7 ");
+  std::string title = "[\xF0]\xC4\xC4 Ihre Parameter zum Programm " + command + " ";
+  title.resize(48, '\xC4');
+  sc.printAt(kTop, 6, title);
+}
+
+// The box with the ten keys; its list lines are the click zones that stand
+// for the Alt keys.
+ClickZones drawBox(EditorState& s, const std::string& command) {
+  Screen& sc = s.screen();
+  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  for (int r = kTop + 1; r < kBottom; ++r) sc.printAt(r, 4, " \xB3" + std::string(48, ' ') + "\xBA ");
+  sc.printAt(kBottom, 4, " \xD4" + std::string(48, '\xCD') + "\xBC ");
+  sc.printAt(kTop + 2, 6, std::string(48, '\xC4'));
+  drawTitle(s, command);
+  ClickZones zones = {zoneAt(kTop, 6, 8, "\x1B")};
+  for (int i = 0; i < 10; ++i) {
+    const int entry = (i + 1) % 10;
+    const int row = 11 + i % 5, col = i < 5 ? 7 : 31;
+    sc.printAt(row, col, "Alt + " + std::to_string(entry) + " - " + commandOf(s, entry));
+    zones.push_back(zoneAt(row, col, col + 21, altKeyOf(entry)));
+  }
+  return zones;
+}
+
+void drawField(EditorState& s, const std::string& text) {
+  Screen& sc = s.screen();
+  sc.color(s.colours.colorDialogInput, s.colours.colorDialogBg);
+  std::string shown = text;
+  shown.resize(kFieldWidth, ' ');
+  sc.printAt(kFieldRow, kFieldColumn, shown);
+  sc.locate(kFieldRow, kFieldColumn + static_cast<int>(text.size()));
+  sc.showCursor(true);
+}
+
+struct Choice {
+  std::optional<ProgramEntry> program;
+  std::string parameters;
+};
+
+// Reads the parameters; an Alt key of the list switches the program. No
+// program when the user cancels.
+Choice readParameters(EditorState& s, int entry) {
+  Choice c;
+  c.program = parseProgramEntry(s.externalPrograms[static_cast<size_t>(entry)]);
+  DialogScope scope(s, "progr.rufen", {}, {kTop, kBottom});
+  scope.change("progr.rufen", drawBox(s, c.program ? c.program->command : ""));
+  std::string text;
+  for (;;) {
+    drawField(s, text);
+    const KeyPress p = waitForPress(s);
+    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    const KeyCode& k = p.key;
+    if (const int other = launcherEntryOf(k); other >= 0) {
+      // An empty entry has nothing to switch to.
+      if (auto e = parseProgramEntry(s.externalPrograms[static_cast<size_t>(other)])) {
+        c.program = e;
+        text.clear();
+        drawTitle(s, e->command);
+      }
+      continue;
+    }
+    if (k == "\x1B") return {};
+    if (k == "\r") break;
+    if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
+      showManual(s, s.helpPath);
+      continue;
+    }
+    if (k == extendedKey(83)) {
+      text.clear();
+      continue;
+    }
+    if (k == "\b") {
+      if (!text.empty()) text.pop_back();
+      continue;
+    }
+    if (k.size() != 1 || p.fromMouse) continue;
+    if (!isParameterCode(static_cast<unsigned char>(k[0]))) {
+      s.machine.backend.beep();
+      continue;
+    }
+    if (text.size() < kMaxParameters) text += k;
+  }
+  s.screen().showCursor(false);
+  c.parameters = text;
+  return c;
+}
+
+std::string directoryOfPath(const std::string& path) {
+  const size_t sep = path.rfind('\\');
+  if (sep == std::string::npos) return path;
+  return sep == 2 ? path.substr(0, 3) : path.substr(0, sep);
+}
+
+}  // namespace
+
+int launcherEntryOf(const KeyCode& key) {
+  const int sc = scanCode(key);
+  if (sc < kAltOne || sc > kAltOne + 9) return -1;
+  return (sc - kAltOne + 1) % 10;
+}
+
+void launchProgram(EditorState& s, const KeyCode& key) {
+  const int entry = launcherEntryOf(key);
+  if (entry < 0 || s.machine.getenv("ORVELLPG") != "ja") return;
+  while (!askSaveChanges(s)) {
+  }
+  repaintTextRows(s, 17);
+  drawStatusPath(s);
+  const Choice c = readParameters(s, entry);
+  if (!c.program) return;
+  BatchRequest r;
+  r.program = *c.program;
+  r.parameters = c.parameters;
+  r.programDir = directoryOfPath(s.helpPath);
+  r.programBase = s.config.helpFileBase;
+  r.option = s.cmdOption;
+  // A document that has no name yet is not handed on.
+  if (!s.loadName.empty()) r.documentPath = s.docPath;
+  const std::string dir = r.programDir.size() == 3 ? r.programDir.substr(0, 2) : r.programDir;
+  const std::string first = dir + "\\orvepr1.bat";
+  // The runner is still carrying out orvepr1.bat when it started us.
+  const std::string file = fileExists(s.machine.drives, first) ? dir + "\\orvepr2.bat" : first;
+  // A batch file that could not be written would lose the text for nothing.
+  if (checkRuntime(s, safeSave(s.machine.drives, file, batchFileText(r)))) return;
+  s.screen().color(7, 0);
+  s.screen().cls();
+  throw ProgramEnd{0};
+}
+
+}  // namespace orv

@@ -1,0 +1,134 @@
+#include "files/table_import.h"
+
+#include "core/display.h"
+#include "core/string_helpers.h"
+#include "files/name_field.h"
+#include "files/table_parse.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
+#include "ui/runtime_errors.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kLeft = 5;
+const char* const kNotFound = "  Diese Datei finde ich nicht   -- Taste dr\x81" "cken --  ";
+const char* const kTooLong = "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ";
+const char* const kNoTable = "  Das ist keine ZIFFRANO - Tabelle   -- Taste dr\x81" "cken --  ";
+
+std::string fileNamePart(const std::string& name) {
+  const size_t sep = name.find_last_of("\\:");
+  return sep == std::string::npos ? name : name.substr(sep + 1);
+}
+
+std::string initialName(EditorState& s) {
+  const std::string& dir = s.docDir;
+  if (directoryExists(s.machine.drives, dir.substr(0, 2) + "\\ziffrano")) return dir.substr(0, 2) + "\\ZIFFRANO\\";
+  return dir.size() <= 2 ? dir + "\\" : dir;
+}
+
+ClickZones drawDialog(EditorState& s) {
+  Screen& sc = s.screen();
+  const ColourSet& c = s.colours;
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  sc.printAt(6, kLeft, " \xDA\xC4[\xF0]" + std::string(61, '\xC4') + "\xB7 ");
+  sc.printAt(7, kLeft, " \xB3 Laden einer ZIFFRANO - Tabelle" + std::string(34, ' ') + "\xBA ");
+  sc.printAt(8, kLeft, " \xC3" + std::string(65, '\xC4') + "\xB6 ");
+  for (int r = 9; r <= 10; ++r) sc.printAt(r, kLeft, " \xB3" + std::string(65, ' ') + "\xBA ");
+  KeyCode help = s.config.keyHelp;
+  renderKeyName(sc, help, 0, 0);
+  const std::string label = " " + help + " - Anzeige der Dateinamen ";
+  sc.color(c.colorHotKey, c.colorDialogBg);
+  sc.printAt(6, 26, label);
+  sc.color(c.colorDialogFg, c.colorDialogBg);
+  // A click on the name takes it as it stands.
+  PressAt shownName = [](EditorState& st, int row, int) {
+    KeyPress p;
+    p.fromMouse = true;
+    for (int col = 7; col <= kCols && st.screen().charAt(row, col) != ' '; ++col)
+      p.pick += static_cast<char>(st.screen().charAt(row, col));
+    if (p.pick.empty()) p.key = "\r";
+    return p;
+  };
+  return {zoneAt(6, 8, 10, "\x1B"),
+          configuredZoneAt(6, 26, 26 + static_cast<int>(label.size()) - 1, &EditorConfig::keyHelp),
+          zoneAt(9, 7, 71, shownName)};
+}
+
+void drawWaitBox(EditorState& s) {
+  Screen& sc = s.screen();
+  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  sc.printAt(11, kLeft, " \xDA" + std::string(48, '\xC4') + "\xB7 ");
+  sc.printAt(12, kLeft, " \xB3 Einen Moment bitte ..." + std::string(25, ' ') + "\xBA ");
+  sc.printAt(13, kLeft, " \xD4" + std::string(48, '\xCD') + "\xBC ");
+}
+
+}  // namespace
+
+void insertTableRows(EditorState& s, const std::vector<std::string>& rows) {
+  std::vector<std::string> lines;
+  lines.push_back(" ");
+  lines.insert(lines.end(), rows.begin(), rows.end());
+  if (rows.size() < static_cast<size_t>(kTableMaxRows)) lines.emplace_back();
+  const int32_t at = s.curLine;
+  const int32_t count = static_cast<int32_t>(lines.size());
+  for (int32_t i = 0; i < count; ++i) {
+    s.buffer.insertLine(at + i, lines[static_cast<size_t>(i)]);
+    ++s.buffer.lineCount;
+  }
+  // The marked lines keep their text: the block moves down with it.
+  if (s.blockStart >= at) {
+    s.blockStart += count;
+    if (s.blockEnd != 0) s.blockEnd += count;
+  } else if (s.blockEnd >= at) {
+    s.blockEnd += count;
+  }
+  setModified(s);
+}
+
+void importTable(EditorState& s) {
+  std::optional<std::vector<std::string>> rows;
+  {
+    DialogScope scope(s, "ziff.namen", {}, {6, 13});
+    s.screen().showCursor(false);
+    scope.change("ziff.namen", drawDialog(s));
+    const std::string start = initialName(s);
+    s.screen().printAt(9, 7, fitText(start, 65));
+    const NameFieldResult r = nameField(s, start, true, 9, 7, s.colours.colorDialogInput, "", true);
+    if (r.cancelled || r.text.empty()) return;
+    std::string name = normaliseFileName(s, r.text, false, 0, 0);
+    if (name.empty()) return;
+    if (fileNamePart(name).find('.') == std::string::npos) name += ".CAL";
+    if (!fileExists(s.machine.drives, name)) {
+      showError(s, kNotFound);
+      return;
+    }
+    if (static_cast<int64_t>(s.buffer.lineCount) + 101 > s.buffer.maxLines()) {
+      showError(s, kTooLong);
+      return;
+    }
+    drawWaitBox(s);
+    std::string bytes;
+    if (checkRuntime(s, readFileBytes(s.machine.drives, name, bytes))) return;
+    rows = parseTable(bytes, lineWidth(s));
+    if (!rows) {
+      showError(s, kNoTable);
+      return;
+    }
+    int64_t grow = TextBuffer::kLineOverhead * static_cast<int64_t>(rows->size() + 2);
+    for (const std::string& row : *rows) grow += static_cast<int64_t>(row.size());
+    if (freeTextMemory(s) - grow < 15000) {
+      showError(s, kTooLong);
+      return;
+    }
+  }
+  insertTableRows(s, *rows);
+  redrawWindow(s);
+  drawFrame(s);
+}
+
+}  // namespace orv

@@ -1,0 +1,9 @@
+CLS
+D:
+CD \
+WP.EXE 
+D:
+CD \
+ORVELLED D:\BRIEF.TXT
+D:
+CD \
