@@ -283,7 +283,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
     s.docPath = s.docDir + "\\" + "NEU.ASC";
   }
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
-  s.screen().printAt(s.statusRow, 5, fitText(s.docPath, 38));
+  drawStatusPath(s);
 
   initMouse(s);                                      // 22
   drawPageLine(s);                                   // 23

@@ -104,7 +104,17 @@ void drawMainScreen(EditorState& s) {
 
 void drawStatusPath(EditorState& s) {
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
-  s.screen().printAt(s.statusRow, 5, fitText(s.docDir + "\\" + s.docName, 38));
+  // A file that is not written the DOS way says how it is: "UTF-8", "LF".
+  std::string format;
+  if (s.docEncoding != TextEncoding::Cp437) format = "UTF-8";
+  if (s.docLineEnd == "\n") format += format.empty() ? "LF" : " LF";
+  const std::string path = s.docDir + "\\" + s.docName;
+  if (format.empty()) {
+    s.screen().printAt(s.statusRow, 5, fitText(path, 38));
+  } else {
+    const int room = 38 - static_cast<int>(format.size()) - 1;
+    s.screen().printAt(s.statusRow, 5, fitText(path, room) + " " + format);
+  }
 }
 
 void drawStatusFrame(EditorState& s) {

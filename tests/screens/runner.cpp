@@ -11,7 +11,8 @@
 //                            equals the case file NAME byte for byte
 //             @fehlt NAME    no file NAME is left in the program directory
 //             @nurlesen NAME ja|nein   NAME is (not) read-only
-//   args      command-line tail (optional)
+//   args      command-line arguments, split at blanks outside double
+//             quotes (optional)
 //   doc       text placed in the buffer after start-up (optional, UTF-8)
 //   config    entry replacements "NN text" for ORVELLED.CFG, or the single
 //             line "#keine" for a program directory without it (optional)
@@ -147,7 +148,26 @@ class ScreenCase : public testing::Test {
       }
     if (fs::exists(dir_ / "args")) {
       auto a = splitLines(readFile(dir_ / "args"));
-      if (!a.empty()) setup.commandTail = a[0];
+      if (!a.empty()) {
+        // The arguments as a shell splits them: at blanks, except inside
+        // double quotes; the tail joins them with blanks.
+        std::string arg;
+        bool quoted = false, any = false;
+        for (char ch : a[0] + " ") {
+          if (ch == '"') {
+            quoted = !quoted;
+            any = true;
+          } else if (ch == ' ' && !quoted) {
+            if (any || !arg.empty()) setup.arguments.push_back(arg);
+            arg.clear();
+            any = false;
+          } else {
+            arg += ch;
+          }
+        }
+        for (const std::string& w : setup.arguments)
+          setup.commandTail += (setup.commandTail.empty() ? "" : " ") + w;
+      }
     }
     setup.hostCwd = prog.string();
 

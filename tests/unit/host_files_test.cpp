@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/control_flow.h"
 #include "files/document_lines.h"
 #include "files/loader.h"
 #include "files/name_field.h"
@@ -381,6 +382,70 @@ TEST_F(HostFilesTest, SavesOfAnOrdinaryUser) {
   });
   ::chmod(host("fest").c_str(), 0755);
   EXPECT_EQ(rc, 0);
+}
+
+// A name that exists on the host is that file; the 8.3 rules (default
+// extension, extension cut to three) are for names still to be made.
+TEST_F(HostFilesTest, ExistingHostNamesOpenAsTheyAre) {
+  for (const char* f : {"conf.yaml", "notes.markdown", "Makefile", "BRIEF", "BRIEF.ASC"}) writeBytes(host(f), "x\n");
+  const struct {
+    const char* name;
+    const char* result;
+  } cases[] = {
+      {"conf.yaml", "conf.yaml"},
+      {"D:\\notes.markdown", "D:\\notes.markdown"},
+      {"Makefile", "Makefile"},
+      {"BRIEF", "BRIEF.ASC"},  // the default extension wins where both exist
+      {"NEU.MARKDOWN", "NEU.MAR"},
+      {"NEU", "NEU.ASC"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(normaliseFileName(*s_, c.name, true, 0, 0), c.result) << c.name;
+  load("notes.markdown");
+  EXPECT_EQ(s_->docPath, "D:\\notes.markdown");
+  EXPECT_EQ(s_->buffer.line(1), "x");
+}
+
+// A Linux path typed into the name field means what it means on the
+// command line: the file is written there, and the document is that file.
+TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
+  fs::create_directories(host("texte"));
+  s_->buffer.setLine(1, "eins");
+  s_->buffer.lineCount = 1;
+  s_->askNameOnSave = 1;
+  s_->docPath = "D:\\NEU.ASC";
+  keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter N");  // no layout line
+  save();
+  EXPECT_EQ(readBytes(host("texte/Kopie.txt")), "eins");
+  EXPECT_EQ(s_->docPath, "D:\\texte\\Kopie.txt");
+  edit("zwei");
+  save();
+  EXPECT_EQ(readBytes(host("texte/Kopie.txt")), "zwei");
+  EXPECT_EQ(s_->errorOccurred, 0);
+
+  // Loading restarts the editor with the file's DOS name.
+  keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter");
+  s_->modified = 0;
+  try {
+    loadDialog(*s_, kKindDocument, s_->docPath);
+    ADD_FAILURE() << "no restart";
+  } catch (const RestartRequest& r) {
+    EXPECT_EQ(r.carried.loadName, "D:\\texte\\Kopie.txt");
+  }
+
+  // A name typed in capitals for a file spelled in small letters: the
+  // backup keeps the host's spelling.
+  start(root_);
+  writeBytes(host("lf.txt"), "alt\n");
+  load("D:\\lf.txt");
+  s_->config.makeBackup = "J";
+  s_->askNameOnSave = 1;
+  edit("neu");
+  keys("Entf \"LF.TXT\" Enter N J");
+  save();
+  EXPECT_EQ(readBytes(host("lf.txt")), "neu\n");
+  EXPECT_EQ(readBytes(host("lf.bak")), "alt\n");
+  EXPECT_FALSE(fs::exists(host("LF.bak")));
+  EXPECT_FALSE(fs::exists(host("LF.TXT")));
 }
 
 TEST_F(HostFilesTest, LongNameSaves) {
