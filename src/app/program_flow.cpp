@@ -15,6 +15,7 @@
 #include "files/loader.h"
 #include "files/saver.h"
 #include "platform/files.h"
+#include "platform/program_dir.h"
 #include "ui/runtime_errors.h"
 
 namespace orv {
@@ -36,6 +37,21 @@ std::string directoryOf(const std::string& path) {
 void changeToDirectory(EditorState& s, const std::string& dir) {
   if (dir.size() >= 2 && dir[1] == ':') checkRuntime(s, s.machine.drives.selectDrive(dir[0]));
   checkRuntime(s, s.machine.drives.changeDirectory(dir));
+}
+
+// Without ORVELLED and without an ORVELLED.CFG in the current directory the
+// editor started from anywhere would only say that the file is missing; the
+// user's own program directory is taken instead, made on the first start.
+void adoptUserProgramDirectory(EditorState& s) {
+  if (!s.helpPath.empty() || !trim(s.machine.getenv("ORVELLED")).empty()) return;
+  suppressErrors(s);
+  const bool here = fileExists(s.machine.drives, "ORVELLED.CFG");
+  restoreErrorReporting(s);
+  if (here) return;
+  const std::string dir = preparedUserProgramDirectory(
+      {{"XDG_DATA_HOME", s.machine.getenv("XDG_DATA_HOME")}, {"HOME", s.machine.getenv("HOME")}},
+      s.machine.programFile);
+  if (!dir.empty()) s.machine.setenv("ORVELLED", dir);
 }
 
 void countHardDrives(EditorState& s) {
@@ -200,6 +216,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
 
   s.externalPrograms.fill("");                       // 1
   s.startDir = drives.currentDirectory();            // 2
+  adoptUserProgramDirectory(s);
   loadConfig(s);                                     // 3
   s.configRead = true;
   s.colours = s.config.colours;
