@@ -173,6 +173,9 @@ TEST_F(PrintRunTest, FailingTargetsShowThePrinterMessageAndChangeNothing) {
   for (const FailureCase& c : cases) {
     ::unlink((dir.path() + "/lp").c_str());
     if (c.spooler) fakeSpooler(c.spooler);
+    // Where the port would fall back on lp, the host's own lp must not
+    // stand in for the missing one.
+    machine.setenv("PATH", c.spooler || c.lpt != "-" ? dir.path() + ":/usr/bin:/bin" : dir.path());
     s.printerPort = c.port;
     const std::string var = std::string("ORVELLED_LPT") + c.port[3];
     machine.setenv(var, c.lpt == "-" ? "" : c.lpt);
