@@ -100,6 +100,8 @@ struct TerminalBackend::Impl {
   InputEvent keyEvent(const KeyEvent& key);
   void readMouseReports();
   bool inputLost(int err);
+  bool swallowLateReply(wint_t introducer);
+  int apcCode = 0, stringEndCode = 0;
 };
 
 namespace term {

@@ -74,6 +74,9 @@ void TerminalBackend::Impl::setupInput() {
   // key_defined know the terminal's own sequences.
   decoder = term::KeyDecoder(linuxConsole);
   decoder.install(cursesTerminal());
+  // Codes curses gives the start and end of a kitty answer.
+  apcCode = key_defined("\x1b_");
+  stringEndCode = key_defined("\x1b\\");
 
   mmask_t old = 0;
   const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &old);
@@ -131,6 +134,33 @@ bool TerminalBackend::Impl::inputLost(int err) {
     if ((p.revents & POLLIN) && ++fruitlessReads >= 3) return true;
   }
   return ++fruitlessReads >= kFruitlessLimit;
+}
+
+// An answer to the graphics questions that came after we stopped waiting
+// for it (ESC [ ? ... c, or ESC _ G ... ESC backslash, whose first and
+// last two bytes curses knows as Alt keys) is no key: it goes. Anything
+// else stays for the key decoding.
+bool TerminalBackend::Impl::swallowLateReply(wint_t introducer) {
+  wint_t ch = 0;
+  wtimeout(input, 0);
+  const int got = wget_wch(input, &ch);
+  if (got == ERR) return false;
+  if ((introducer == '[' && ch != '?') || (introducer == '_' && ch != 'G') || got != OK) {
+    // Not an answer: the character goes back to be read next.
+    if (got == KEY_CODE_YES)
+      ungetch(static_cast<int>(ch));
+    else
+      unget_wch(static_cast<wchar_t>(ch));
+    return false;
+  }
+  for (int n = 0; n < 4096; ++n) {
+    const int more = wget_wch(input, &ch);
+    if (more == ERR) return true;
+    if (introducer == '[' && !(more == OK && (ch == ';' || (ch >= '0' && ch <= '9')))) return true;
+    if (introducer == '_' && more == KEY_CODE_YES && static_cast<int>(ch) == stringEndCode) return true;
+    if (introducer == '_' && more == OK && ch == '\\') return true;
+  }
+  return true;
 }
 
 InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
@@ -217,6 +247,7 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
         continue;
       }
       if (tooSmall) continue;
+      if (apcCode > 0 && static_cast<int>(ch) == apcCode && swallowLateReply('_')) continue;
       if (auto key = decoder.fromCode(static_cast<int>(ch))) return keyEvent(*key);
       continue;
     }
@@ -227,6 +258,7 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       wint_t next = 0;
       wtimeout(input, 0);
       const int more = wget_wch(input, &next);
+      if (more == OK && (next == '[' || next == '_') && swallowLateReply(next)) continue;
       if (more == OK && (next == 'O' || next == '['))
         if (auto alt = term::altCharacter(static_cast<char>(next))) return keyEvent(*alt);
       if (more != ERR) lookahead = RawInput{more, next};

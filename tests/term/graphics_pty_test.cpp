@@ -82,3 +82,19 @@ TEST_F(GraphicsPty, ASilentTerminalGetsBlockPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers that come after the editor stopped waiting for them are no keys.
+TEST_F(GraphicsPty, LateAnswersOfTheTerminalAreNotTyped) {
+  startEditor(false);
+  if (HasFatalFailure()) return;
+  pty.waitQuiet(30, 2000);
+  pty.send("\x1b[?62;4;22c");
+  pty.send("\x1b_Gi=31;OK\x1b\\");
+  pty.send("xy");
+  EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("xy") != std::string::npos; }, 3000)) << screenText();
+  EXPECT_EQ(pty.rowText(4).substr(0, 5), "\xE2\x94\x82xy") << screenText();  // "│xy"
+}
+
+}  // namespace
