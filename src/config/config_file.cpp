@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "config/key_codes.h"
+#include "config/shipped_config.h"
 #include "core/control_flow.h"
 #include "core/string_helpers.h"
 #include "platform/files.h"
@@ -224,13 +225,19 @@ void loadConfig(EditorState& s) {
   restoreErrorReporting(s);
 
   std::vector<std::string> lines;
-  if (checkRuntime(s, readTextLines(s.machine.drives, name, lines))) return;
+  // Without its settings the editor would have no keys (not even one to
+  // end it) and every colour 0: after the report it takes the shipped ones.
+  if (checkRuntime(s, readTextLines(s.machine.drives, name, lines))) {
+    interpretConfigEntries(s, shippedConfigEntries());
+    return;
+  }
 
   size_t i = 0;
   while (i < lines.size() && lines[i].compare(0, 7, "ANFANG:") != 0) ++i;
   std::vector<std::string> entries;
   bool complete = false;
-  if (i < lines.size()) {
+  const bool foundStart = i < lines.size();
+  if (foundStart) {
     for (++i; i < lines.size() && !complete; ++i) {
       entries.push_back(lines[i]);
       complete = isEndLine(lines[i]) || entries.size() == kMaxEntryLines;
@@ -239,7 +246,7 @@ void loadConfig(EditorState& s) {
   // Reading on past the end would fail again and again; one report is enough.
   if (!complete) reportRuntimeError(s, kInputPastEnd);
 
-  interpretConfigEntries(s, entries);
+  interpretConfigEntries(s, foundStart ? entries : shippedConfigEntries());
 }
 
 void interpretConfigEntries(EditorState& s, const std::vector<std::string>& entries) {

@@ -6,6 +6,7 @@
 
 #include "config/config_file.h"
 #include "config/key_codes.h"
+#include "config/shipped_config.h"
 #include "core/editor_state.h"
 #include "app/program_flow.h"
 #include "editor_fixture.h"
@@ -429,11 +430,13 @@ TEST_F(ConfigFile, MissingFileEndsTheProgram) {
 TEST_F(ConfigFile, MissingStartMarkerOrEndMarker) {
   const std::string pastEnd = runtimeErrorMessage(62);
   {
+    // No entry block at all: after the report the shipped settings.
     write(root / "work" / "ORVELLED.CFG", {"Strg+A x", "ENDE:"});
     Editor ed(in(root / "work"));
     ASSERT_EQ(ed.boxesShown(1, [&] { loadConfig(ed.s); }), 1);
     EXPECT_EQ(ed.lastBoxText(), pastEnd);
-    EXPECT_EQ(ed.s.config.keyDeleteLine, "");
+    EXPECT_EQ(ed.s.config.keyDeleteLine, "\x19");
+    EXPECT_EQ(ed.s.config.keyExit, std::string("\0\x2D", 2));
   }
   {
     write(root / "work" / "ORVELLED.CFG", {"ANFANG:", "Strg+A x", "Strg+B x", "Strg+C x"});
@@ -460,6 +463,39 @@ TEST_F(ConfigFile, ElevenProgramPairsWithoutEndMarker) {
   EXPECT_EQ(p[9], "C:\\PROG9&P9.EXE");
   EXPECT_EQ(p[0], "C:\\PROG10&P10.EXE");
   for (const std::string& entry : p) EXPECT_EQ(entry.find("PROG11"), std::string::npos);
+}
+
+// ORVELLED names a directory without ORVELLED.CFG: the error is reported,
+// and then the editor has the shipped keys and colours, so it can be used
+// and ended instead of showing nothing and taking no key.
+TEST_F(ConfigFile, MissingFileInTheNamedDirectoryFallsBackOnTheShippedSettings) {
+  Editor ed(in(root / "work", {{"ORVELLED", (root / "prog").string()}}));
+  ASSERT_EQ(ed.boxesShown(1, [&] { loadConfig(ed.s); }), 1);
+  EXPECT_EQ(ed.lastBoxText(), runtimeErrorMessage(53));
+
+  MachineSetup shipped;
+  shipped.hostCwd = std::string(ORV_SOURCE_DIR) + "/data";
+  Editor reference(shipped);
+  ASSERT_EQ(reference.boxesShown(0, [&] { loadConfig(reference.s); }), 0);
+  EXPECT_EQ(ed.s.config.keyExit, reference.s.config.keyExit);
+  EXPECT_EQ(ed.s.config.keyHelp, reference.s.config.keyHelp);
+  EXPECT_EQ(ed.s.config.colours.colorBackground, reference.s.config.colours.colorBackground);
+  EXPECT_EQ(ed.s.config.colours.colorText, reference.s.config.colours.colorText);
+  EXPECT_EQ(ed.s.config.rightMargin, reference.s.config.rightMargin);
+  EXPECT_NE(ed.s.config.colours.colorText, ed.s.config.colours.colorBackground);
+}
+
+TEST(ConfigShipped, BuiltInSettingsAreTheShippedFileLineForLine) {
+  std::ifstream in(std::string(ORV_SOURCE_DIR) + "/data/ORVELLED.CFG", std::ios::binary);
+  std::vector<std::string> block;
+  bool inBlock = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (inBlock) block.push_back(line);
+    if (!inBlock && line.compare(0, 7, "ANFANG:") == 0) inBlock = true;
+    if (inBlock && line.compare(0, 5, "ENDE:") == 0) break;
+  }
+  EXPECT_EQ(shippedConfigEntries(), block);
 }
 
 TEST(ConfigShipped, ParsesWithoutErrorAndGivesTheDefaultKeys) {
