@@ -5,6 +5,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libssl3 libpng-dev)
 if [ "${1:-build}" = test ]; then
   pkgs+=(libgtest-dev googletest libvterm-dev)
+  # The fuzz targets: clang with libFuzzer.
+  pkgs+=(clang libclang-rt-dev)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

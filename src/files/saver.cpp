@@ -50,7 +50,17 @@ std::string documentBytes(const EditorState& s, int32_t first, int32_t last, boo
                           const std::string& password) {
   std::string out;
   // A protected file is always written the editor's own way.
-  const std::string lineEnd = password.empty() ? s.docLineEnd : "\r\n";
+  std::string lineEnd = password.empty() ? s.docLineEnd : "\r\n";
+  // A CR or a Ctrl-Z inside a line (read from a file whose lines end at LF,
+  // where both are characters) would end the line or the whole text when
+  // read back from a file ending its lines with CR LF: such a text goes
+  // out with LF.
+  if (password.empty() && lineEnd == "\r\n")
+    for (int32_t n = first; n <= last; ++n)
+      if (s.buffer.line(n).find_first_of("\r\x1A") != std::string_view::npos) {
+        lineEnd = "\n";
+        break;
+      }
   if (withLayout) out += formatLayoutLine(layoutOf(s)) + lineEnd;
   int key = 0;
   if (!password.empty()) {

@@ -1,0 +1,115 @@
+// The document loader with a save and a reload: whatever a file holds,
+// loading it, saving the text and loading that again gives the same text,
+// margins and layout. Questions are answered with J, boxes closed at once.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/loader.h"
+#include "files/saver.h"
+#include "fuzz_backend.h"
+#include "platform/machine.h"
+
+using namespace orv;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string& scratch() {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/orv-fuzz-loader-XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr) __builtin_trap();
+    return std::string(tmpl);
+  }();
+  return dir;
+}
+
+struct Loaded {
+  std::vector<std::string> lines;
+  int leftMargin = 0, rightMargin = 0;
+  bool ok = false;
+};
+
+// An editor on the scratch directory (drive D:) that loads name.
+Loaded load(const std::string& name, bool save) {
+  fuzzing::AnsweringBackend backend("J");
+  MachineSetup setup;
+  setup.environment["ORVELLED_DRIVES"] = "D=" + scratch();
+  setup.hostCwd = scratch();
+  Machine machine(backend, setup);
+  machine.textBudget = int64_t{16} << 20;
+  machine.drives.selectDrive('D');
+  EditorState s(machine);
+  s.buffer.reset(5000);
+  s.configRead = true;
+  s.config.defaultExtension = ".ASC";
+  s.config.makeBackup = "N";
+  s.config.keepMarginOnPlainSave = "N";
+  s.leftMargin = 0;
+  s.rightMargin = 78;
+  s.rulerLine = std::string(80, '~');
+  s.docDir = "D:";
+  s.docName = "NEU.ASC";
+  s.helpPath = "D:\\ORVELLED.DOC";
+  Loaded out;
+  try {
+    loadFile(s, kKindDocument, name, 1, 1);
+    if (s.errorOccurred) return out;
+    if (save) {
+      s.modified = 1;
+      s.askNameOnSave = 0;
+      saveDocument(s, 1, s.buffer.lineCount, kKindDocument, "D:\\OUT.TXT");
+      if (s.errorOccurred || s.modified) return out;
+    }
+  } catch (const fuzzing::TooManyKeys&) {
+    return out;
+  }
+  // A CR as the very last character of a line reads back as part of the
+  // line end in either line-end style: the one thing no file can keep.
+  for (int32_t n = 1; n <= s.buffer.lineCount; ++n) {
+    std::string line = s.buffer.line(n);
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    out.lines.push_back(line);
+  }
+  out.leftMargin = s.leftMargin;
+  out.rightMargin = s.rightMargin;
+  out.ok = true;
+  return out;
+}
+
+[[noreturn]] void fail(const char* what, const Loaded& a, const Loaded& b) {
+  std::fprintf(stderr, "round trip: %s (margins %d..%d, then %d..%d)\n", what, a.leftMargin, a.rightMargin,
+               b.leftMargin, b.rightMargin);
+  for (size_t i = 0; i < std::max(a.lines.size(), b.lines.size()); ++i)
+    std::fprintf(stderr, "%3zu |%s|\n    |%s|\n", i + 1, i < a.lines.size() ? a.lines[i].c_str() : "-",
+                 i < b.lines.size() ? b.lines[i].c_str() : "-");
+  __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 20000) return 0;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // A protected file needs its password, which a load from here cannot give.
+  if (bytes.find("REM @@pw:") != std::string::npos) return 0;
+  std::ofstream(scratch() + "/IN.TXT", std::ios::binary | std::ios::trunc) << bytes;
+  std::error_code ec;
+  fs::remove(scratch() + "/OUT.TXT", ec);
+  const Loaded first = load("D:\\IN.TXT", true);
+  if (!first.ok) return 0;
+  const Loaded again = load("D:\\OUT.TXT", false);
+  if (!again.ok) fail("what was saved does not load", first, again);
+  if (again.lines != first.lines) fail("other text", first, again);
+  if (again.leftMargin != first.leftMargin || again.rightMargin != first.rightMargin)
+    fail("other margins", first, again);
+  return 0;
+}
