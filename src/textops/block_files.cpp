@@ -10,17 +10,16 @@ void loadBlock(EditorState& s) {
   TextBuffer& b = s.buffer;
   const int32_t first = b.lineCount + 1;
   loadDialog(s, kKindBlock, s.lastBlockFile);
-  if (first < b.lineCount) {
+  // The loader closes the text with an empty line behind the lines it read;
+  // that line is not part of the block. Lines are kept without the margin,
+  // so only its emptiness tells.
+  int32_t last = b.lineCount;
+  if (last >= first && b.line(last).empty()) --last;
+  if (last - first + 1 >= 2) {
     s.blockStart = first;
-    s.blockEnd = b.lineCount;
-    // A file that ends with a line end brings an empty last line; it is not
-    // part of the block. Lines are kept without the margin, so only its
-    // emptiness tells.
-    if (b.line(b.lineCount).empty()) {
-      b.setLine(b.lineCount, "");
-      --s.blockEnd;
-      --b.lineCount;
-    }
+    s.blockEnd = last;
+    b.setLine(last + 1, "");
+    b.lineCount = last;
     moveBlockToCursor(s);
   }
   s.modified = 1;

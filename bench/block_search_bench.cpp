@@ -1,0 +1,121 @@
+// Block commands and search in a large document: the CR LF file of 1.5
+// million lines the load benchmark uses, with a word that occurs only on its
+// last line. Times a block copy and a block delete of 100 000 lines in the
+// middle of the text, and a search from the top that finds the word, against
+// `grep -F -c` for the same word on the same file in the same run.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/program_flow.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+#include "textops/block_transfer.h"
+#include "textops/search.h"
+
+namespace fs = std::filesystem;
+using namespace orv;
+
+namespace {
+
+constexpr long kLines = 1500000;
+constexpr int32_t kBlock = 100000;
+const char* const kWord = "Zielwortxq";
+
+void makeFile(const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  uint32_t r = 12345;
+  auto next = [&] {
+    r = r * 1103515245u + 12345u;
+    return (r >> 8) & 0xFFFFFF;
+  };
+  std::string line;
+  for (long n = 0; n < kLines; ++n) {
+    line.clear();
+    if (n % 10 != 9) {
+      const size_t len = 14 + next() % 119;
+      while (line.size() < len) {
+        if (!line.empty()) line += ' ';
+        const size_t w = 2 + next() % 8;
+        for (size_t i = 0; i < w; ++i) line += static_cast<char>('a' + next() % 26);
+      }
+      line.resize(len);
+      if (line.back() == ' ') line.back() = 'x';
+    }
+    out << line << "\r\n";
+  }
+  out << "das letzte " << kWord << " steht hier\r\n";
+}
+
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main() {
+  const fs::path dir = fs::temp_directory_path() / ("orv-block-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "gross.txt";
+  makeFile(file);
+  fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
+
+  MachineSetup setup;
+  setup.environment["ORVELLED_DRIVES"] = "D=" + dir.string();
+  setup.environment["ORVELLED_MEM"] = "1G";
+  setup.hostCwd = dir.string();
+  setup.commandTail = file.string();
+  HeadlessBackend backend;
+  Machine machine(backend, setup);
+
+  double copy = 0, del = 0, search = 0;
+  int32_t lines = 0, foundLine = 0;
+  RunHooks hooks;
+  hooks.afterStartup = [&](EditorState& s) {
+    lines = s.buffer.lineCount;
+    // The block from the middle, copied to a line in the first half.
+    s.blockStart = lines / 2;
+    s.blockEnd = lines / 2 + kBlock - 1;
+    s.curLine = lines / 4;
+    s.topLine = s.curLine;
+    s.curRow = s.firstTextRow;
+    auto t = std::chrono::steady_clock::now();
+    copyBlock(s);
+    copy = seconds(t);
+    t = std::chrono::steady_clock::now();
+    deleteBlock(s);
+    del = seconds(t);
+    s.curLine = s.topLine = 1;
+    s.curRow = s.firstTextRow;
+    s.curCol = s.leftMargin + 2;
+    t = std::chrono::steady_clock::now();
+    searchForward(s, kWord, true);
+    search = seconds(t);
+    foundLine = s.curLine;
+  };
+  try {
+    runEditor(machine, hooks);
+  } catch (const ScriptFinished&) {
+  }
+
+  const std::string grep = "grep -F -c " + std::string(kWord) + " " + file.string() + " > /dev/null";
+  const auto t = std::chrono::steady_clock::now();
+  const int rc = std::system(grep.c_str());
+  const double grepTime = seconds(t);
+
+  std::printf("text: %d lines; word found on line %d\n", lines, foundLine);
+  std::printf("block copy of %d lines:   %.1f ms\n", kBlock, copy * 1e3);
+  std::printf("block delete of %d lines: %.1f ms\n", kBlock, del * 1e3);
+  std::printf("search to the last line:      %.1f ms\n", search * 1e3);
+  if (rc == 0)
+    std::printf("grep -F -c on the file:       %.1f ms (search / grep = %.2f)\n", grepTime * 1e3, search / grepTime);
+  else
+    std::printf("grep -F -c did not run\n");
+  fs::remove_all(dir);
+  return 0;
+}
