@@ -17,26 +17,15 @@
 #include "platform/files.h"
 #include "platform/program_dir.h"
 #include "ui/runtime_errors.h"
+#include "platform/dos_path.h"
 
 namespace orv {
 
 namespace {
 
-std::string withoutRootBackslash(std::string dir) {
-  if (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\') dir.resize(2);
-  return dir;
-}
-
-std::string directoryOf(const std::string& path) {
-  size_t p = path.rfind('\\');
-  if (p == std::string::npos) return {};
-  return p == 2 && path[1] == ':' ? path.substr(0, 3) : path.substr(0, p);
-}
-
 // Drive and directory of a DOS path: select the drive, then CHDIR.
 void changeToDirectory(EditorState& s, const std::string& dir) {
-  if (dir.size() >= 2 && dir[1] == ':') checkRuntime(s, s.machine.drives.selectDrive(dir[0]));
-  checkRuntime(s, s.machine.drives.changeDirectory(dir));
+  checkRuntime(s, changeToDosDirectory(s.machine.drives, dir));
 }
 
 // Without ORVELLED and without an ORVELLED.CFG in the current directory the
@@ -309,7 +298,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
 }
 
 void startNewDocument(EditorState& s) {
-  changeToDirectory(s, directoryOf(s.helpPath));
+  changeToDirectory(s, dosDirectoryOf(s.helpPath));
   CarriedValues carried;
   carried.helpPath = s.helpPath;
   carried.calcMemory = s.calcMemory;
@@ -319,7 +308,7 @@ void startNewDocument(EditorState& s) {
 
 void exitEditor(EditorState& s) {
   if (!askSaveChanges(s)) return;
-  if (s.config.exitToProgramDir) changeToDirectory(s, directoryOf(s.helpPath));
+  if (s.config.exitToProgramDir) changeToDirectory(s, dosDirectoryOf(s.helpPath));
   s.screen().color(7, 0);
   s.screen().cls();
   throw ProgramEnd{0};

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/password_hash.h"
+#include "platform/dos_path.h"
 
 namespace orv {
 
@@ -209,12 +210,6 @@ std::string decryptLine(const std::string& line, int key) {
   return out;
 }
 
-std::string backupName(const std::string& fileName) {
-  const size_t sep = fileName.find_last_of("\\:");
-  const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
-  const size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || dot < nameStart) return fileName + ".bak";
-  return fileName.substr(0, dot + 1) + "bak";
-}
+std::string backupName(const std::string& fileName) { return dosStem(fileName) + ".bak"; }
 
 }  // namespace orv

@@ -20,6 +20,7 @@
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
+#include "platform/dos_path.h"
 
 namespace orv {
 
@@ -28,11 +29,6 @@ namespace {
 const char* const kWrongPassword = " ung\x81ltiges Pa\xE1wort !!    -- Taste dr\x81" "cken -- ";
 const char* const kTooLong = "  Der Text ist zu lang   -- Taste dr\x81" "cken --  ";
 const char* const kPressKey = "   -- Taste dr\x81" "cken -- ";
-
-std::string fileNamePart(const std::string& name) {
-  const size_t sep = name.find_last_of("\\:");
-  return sep == std::string::npos ? name : name.substr(sep + 1);
-}
 
 // The name as the dialog shows it: padded to 65, or "..." and its tail.
 std::string shownName(const std::string& name) {
@@ -109,7 +105,7 @@ void mentionNewerRescueCopy(EditorState& s, const std::string& name, const FileS
     if (c.modifiedNs > stamp.modifiedNs) newest = copy;
   }
   if (newest.empty()) return;
-  hintAndWait(s, " Die Rettungskopie " + trimRight(fitText(fileNamePart(newest), 12)) + " ist neuer als die Datei" +
+  hintAndWait(s, " Die Rettungskopie " + trimRight(fitText(dosFileName(newest), 12)) + " ist neuer als die Datei" +
                      kPressKey);
 }
 
@@ -419,7 +415,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
     carried.documentPassword = password;
     // The start-up gives a name without a dot the default extension; the
     // dot says the name is already complete.
-    carried.loadName = fileNamePart(name).find('.') == std::string::npos ? name + "." : name;
+    carried.loadName = dosFileName(name).find('.') == std::string::npos ? name + "." : name;
     restartEditor(carried);
   }
   // The block's password serves this one file; the document keeps its own.

@@ -10,6 +10,7 @@
 #include "ui/click_zones.h"
 #include "ui/help_viewer.h"
 #include "ui/runtime_errors.h"
+#include "platform/dos_path.h"
 
 namespace orv {
 
@@ -31,19 +32,6 @@ void drawField(EditorState& s, const std::string& text, int row, int column, int
   visible.resize(static_cast<size_t>(width), ' ');
   sc.color(colour, sc.bg());
   sc.printAt(row, column, visible);
-}
-
-std::string fileNamePart(const std::string& name) {
-  const size_t sep = name.find_last_of("\\:");
-  return sep == std::string::npos ? name : name.substr(sep + 1);
-}
-
-void changeToDirectory(EditorState& s, const std::string& dir) {
-  DriveTable& d = s.machine.drives;
-  if (dir.size() >= 2 && dir[1] == ':') {
-    if (checkRuntime(s, d.selectDrive(dir[0]))) return;
-  }
-  checkRuntime(s, d.changeDirectory(dir.size() == 2 && dir[1] == ':' ? dir + "\\" : dir));
 }
 
 bool isHostPath(const std::string& text) {
@@ -141,10 +129,10 @@ std::string normaliseFileName(EditorState& s, const std::string& name, bool appl
   // the name as typed (conf.yaml, Makefile) is that file.
   const bool exists = fileExists(s.machine.drives, name);
   std::string out = name;
-  if (applyDefault && fileNamePart(out).find('.') == std::string::npos &&
+  if (applyDefault && dosFileName(out).find('.') == std::string::npos &&
       (!exists || fileExists(s.machine.drives, out + s.config.defaultExtension)))
     out += s.config.defaultExtension;
-  const std::string part = fileNamePart(out);
+  const std::string part = dosFileName(out);
   const size_t dot = part.rfind('.');
   if (dot != std::string::npos && part.size() - dot - 1 > 3 && !exists) {
     out.resize(out.size() - (part.size() - dot - 1 - 3));
@@ -165,14 +153,10 @@ std::string adoptDocumentPath(EditorState& s, const std::string& name) {
   // the path keeps the host's spelling of the file, so that the next save
   // goes into that file and no other.
   const std::string n = d.canonical(name);
-  const char drive = static_cast<char>(upperCp437(n[0]));
-  if (s.docDir.empty() || drive != static_cast<char>(upperCp437(s.docDir[0])))
-    checkRuntime(s, d.selectDrive(drive));
-  const size_t sep = n.rfind('\\');
-  s.docName = n.substr(sep + 1);
-  s.docDir = n.substr(0, sep);
-  s.docPath = s.docDir + "\\" + s.docName;
-  checkRuntime(s, d.changeDirectory(s.docDir.size() == 2 ? s.docDir + "\\" : s.docDir));
+  s.docName = dosFileName(n);
+  s.docDir = withoutRootBackslash(dosDirectoryOf(n));
+  s.docPath = joinDosPath(s.docDir, s.docName);
+  checkRuntime(s, changeToDosDirectory(d, s.docDir));
   return n;
 }
 
@@ -180,7 +164,7 @@ void changeToDirectoryOf(EditorState& s, const std::string& path) {
   int p = static_cast<int>(path.size()) - 4;
   const int at = lastIndexBefore(p, path, '\\');
   if (at <= 0) return;
-  changeToDirectory(s, path.substr(0, static_cast<size_t>(at - 1)));
+  checkRuntime(s, changeToDosDirectory(s.machine.drives, path.substr(0, static_cast<size_t>(at - 1))));
 }
 
 }  // namespace orv

@@ -18,6 +18,7 @@
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
+#include "platform/dos_path.h"
 
 namespace orv {
 
@@ -357,10 +358,7 @@ bool askSaveChanges(EditorState& s) {
 }
 
 std::vector<std::string> rescueCopyNames(const std::string& path) {
-  const size_t sep = path.find_last_of("\\:");
-  const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
-  const size_t dot = path.rfind('.');
-  const std::string stem = dot == std::string::npos || dot < nameStart ? path : path.substr(0, dot);
+  const std::string stem = dosStem(path);
   std::vector<std::string> names;
   for (int i = 0; i < 100; ++i)
     names.push_back(stem + "." + (i == 0 ? "SAV" : i < 10 ? "SV" + std::to_string(i) : "S" + std::to_string(i)));
@@ -377,11 +375,8 @@ void writeRescueCopy(EditorState& s) {
   // The document's own directory first; when that cannot take it (gone,
   // read-only), the program directory.
   std::vector<std::string> places = {s.machine.drives.absolute(s.docPath)};
-  const size_t sep = s.helpPath.rfind('\\');
-  const size_t docSep = s.docPath.find_last_of("\\:");
-  if (sep != std::string::npos)
-    places.push_back(s.helpPath.substr(0, sep + 1) +
-                     s.docPath.substr(docSep == std::string::npos ? 0 : docSep + 1));
+  const std::string programDir = dosDirectoryOf(s.helpPath);
+  if (!programDir.empty()) places.push_back(joinDosPath(programDir, dosFileName(s.docPath)));
   for (const std::string& place : places) {
     const std::string target = rescueName(s, place);
     if (!target.empty() && safeSave(s.machine.drives, target, bytes, options) == 0) return;

@@ -10,6 +10,7 @@
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
+#include "platform/dos_path.h"
 
 namespace orv {
 
@@ -19,11 +20,6 @@ constexpr int kLeft = 5;
 const char* const kNotFound = "  Diese Datei finde ich nicht   -- Taste dr\x81" "cken --  ";
 const char* const kTooLong = "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ";
 const char* const kNoTable = "  Das ist keine ZIFFRANO - Tabelle   -- Taste dr\x81" "cken --  ";
-
-std::string fileNamePart(const std::string& name) {
-  const size_t sep = name.find_last_of("\\:");
-  return sep == std::string::npos ? name : name.substr(sep + 1);
-}
 
 std::string initialName(EditorState& s) {
   const std::string& dir = s.docDir;
@@ -102,7 +98,7 @@ void importTable(EditorState& s) {
     if (r.cancelled || r.text.empty()) return;
     std::string name = normaliseFileName(s, r.text, false, 0, 0);
     if (name.empty()) return;
-    if (fileNamePart(name).find('.') == std::string::npos) name += ".CAL";
+    if (dosFileName(name).find('.') == std::string::npos) name += ".CAL";
     if (!fileExists(s.machine.drives, name)) {
       showError(s, kNotFound);
       return;

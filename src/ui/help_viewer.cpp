@@ -9,6 +9,7 @@
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
+#include "platform/dos_path.h"
 
 namespace orv {
 
@@ -29,11 +30,6 @@ const std::string kUpLabel = " \x18 ";
 const std::string kDownLabel = " \x19 ";
 const std::string kEscLabel = " Esc ";
 const std::string kEnd = " = Ende";
-
-std::string fileNameOf(const std::string& path) {
-  const size_t cut = path.find_last_of("\\:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 void label(EditorState& s, int column, const std::string& text) {
   s.screen().color(s.colours.colorDialogInput, s.colours.colorDialogBg);
@@ -152,7 +148,7 @@ std::vector<std::string> manualTextLines(const std::vector<std::string>& fileLin
 void showManual(EditorState& s, const std::string& helpPath) {
   Screen& sc = s.screen();
   if (!fileExists(s.machine.drives, helpPath)) {
-    showError(s, "  Die Datei " + fileNameOf(helpPath) + " fehlt ...  ---  Taste dr\x81" "cken  ---  ");
+    showError(s, "  Die Datei " + dosFileName(helpPath) + " fehlt ...  ---  Taste dr\x81" "cken  ---  ");
     return;
   }
   DialogScope scope(s, keyLineContext(1, 1), {}, {1, 25});
