@@ -109,253 +109,323 @@ void mentionNewerRescueCopy(EditorState& s, const std::string& name, const FileS
                      kPressKey);
 }
 
-}  // namespace
-
-int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
-                 int32_t wrapFrom) {
-  const bool document = kind == kKindDocument;
-  Screen& sc = s.screen();
-  TextBuffer& b = s.buffer;
-  const std::string name = document ? normaliseFileName(s, fileName, true, 0, 0) : fileName;
-
-  if (checkRuntime(s, checkReadable(s.machine.drives, name))) {
-    if (document) s.loadName.clear();
-    return 0;
+// Reads one file into the buffer from firstLine on: the marker lines in
+// front (layout, password), the text lines, decoded from UTF-8 where the
+// file is, and broken at the width on the way where that surely ends as
+// breaking them afterwards would. What it found stays in its fields.
+class FileReader {
+ public:
+  FileReader(EditorState& s, bool document, const std::string& name, int32_t firstLine, int32_t wrapFrom,
+             const HostTextScan& scan)
+      : s_(s),
+        b_(s.buffer),
+        document_(document),
+        name_(name),
+        firstLine_(firstLine),
+        maxLines_(s.buffer.maxLines()),
+        scan_(scan),
+        decodeUtf8_(scan.encoding() == TextEncoding::Utf8),
+        mayReflow_(wrapFrom == firstLine && s.buffer.lastTextLine() < firstLine),
+        layoutBefore_(layoutOf(s)),
+        bytesBefore_(s.buffer.bytesUsed()),
+        fileBytes_(fileLength(s.machine.drives, name)) {
   }
-  showMessage(s, "  Die Datei wird geladen ...  ", " Hinweis ", s.colours.colorDialogFg,
-              s.colours.colorDialogBg, 13);
-  if (document) {
-    b.reset(b.maxLines());
-    s.lineMarkers.fill(0);
-    s.saveLayout = "N";
+
+  // Reads the file; when breaking on the way turns out not to fit (short of
+  // memory or lines), reads it once more the plain way. The read error.
+  int read() {
+    int err = readOnce();
+    if (gaveUp_) {
+      forgetWhatWasRead();
+      err = readOnce();
+    }
+    return err;
   }
 
-  const int32_t maxLines = b.maxLines();
-  int32_t index = firstLine;
-  int fileLine = 0;
-  bool firstWasMarker = false;
+  int32_t index = 0;             // where the next line would go
   bool sawPasswordLine = false;
   bool wrongPassword = false;
-  bool tooLong = false;
-  bool full = false;  // lines were left in the file for want of room
-  // The whole file is looked at once before it is read.
-  const FileStamp stamp = fileStamp(s.machine.drives, name);
-  const HostTextScan scan = scanFile(s, name);
-  const bool decodeUtf8 = scan.encoding() == TextEncoding::Utf8;
-  if (document) b.utf8Sequences = scan.encoding() == TextEncoding::Utf8Foreign;
-
-  // The lines are re-broken as they are read when that surely ends where
-  // reading them all and then re-breaking would: with room for every line
-  // read, all lines the breaking adds and the longest the text can grow on
-  // the way. A protected file is deciphered first, and a text running
-  // short of memory or lines is read again the plain way.
+  bool tooLong = false;          // string memory ran short
+  bool full = false;             // lines were left in the file for want of room
   std::optional<ReflowingWriter> writer;
-  bool mayReflow = wrapFrom == firstLine && b.lastTextLine() < firstLine;
-  bool gaveUp = false;
-  const DocumentLayout layoutBefore = layoutOf(s);
-  const int64_t bytesBefore = b.bytesUsed();
-  int64_t charsRead = 0;
-  auto writerFits = [&] {
-    const int64_t lines = int64_t{index} + writer->insertedLines() + 1;
-    return lines < maxLines && bytesBefore + charsRead + writer->growthBound() +
-                                       TextBuffer::kLineOverhead * lines + 15000 <=
-                                   s.machine.textBudget;
-  };
 
-  auto checkPassword = [&](std::string_view line) {
+ private:
+  EditorState& s_;
+  TextBuffer& b_;
+  const bool document_;
+  const std::string name_;
+  const int32_t firstLine_;
+  const int32_t maxLines_;
+  const HostTextScan& scan_;
+  const bool decodeUtf8_;
+  bool mayReflow_;
+  bool gaveUp_ = false;
+  int fileLine_ = 0;
+  bool firstWasMarker_ = false;
+  const DocumentLayout layoutBefore_;
+  const int64_t bytesBefore_;
+  int64_t charsRead_ = 0;
+  const long long fileBytes_;
+
+  bool writerFits() const {
+    const int64_t lines = int64_t{index} + writer->insertedLines() + 1;
+    return lines < maxLines_ && bytesBefore_ + charsRead_ + writer->growthBound() +
+                                        TextBuffer::kLineOverhead * lines + 15000 <=
+                                    s_.machine.textBudget;
+  }
+
+  // A protected file cannot be opened without its password (as from the
+  // command line, where none can be given).
+  void checkPassword(std::string_view line) {
     sawPasswordLine = true;
-    // A protected file cannot be opened without its password (as from the
-    // command line, where none can be given).
-    if (s.documentPassword.empty() || line.substr(9) != passwordCheckValue(s.documentPassword))
+    if (s_.documentPassword.empty() || line.substr(9) != passwordCheckValue(s_.documentPassword))
       wrongPassword = true;
-  };
-  auto store = [&](std::string_view raw) {
-    if (index > maxLines) {
+  }
+
+  // The splitter's sink: the first line, and the second after a marker
+  // line, may be marker lines; everything else is text.
+  bool take(std::string_view line) {
+    const int k = fileLine_++;
+    if (k == 0 || (k == 1 && firstWasMarker_)) {
+      const std::string head(line.substr(0, 9));
+      if (isMarkerLine(head)) {
+        if (k == 0) firstWasMarker_ = true;
+        if (isPasswordLine(head)) {
+          checkPassword(line);
+          return !wrongPassword;
+        }
+        // Only the first line can carry the layout.
+        if (k == 0 && document_ && isLayoutLine(head)) applyLayout(s_, std::string(line));
+        return true;
+      }
+    }
+    return store(line);
+  }
+
+  bool store(std::string_view raw) {
+    if (index > maxLines_) {
       full = true;
       return false;
     }
     // A UTF-8 file is edited in CP437 (never a protected one: its bytes are
     // cipher).
     std::string decoded;
-    if (decodeUtf8 && !sawPasswordLine) decoded = utf8LineToCp437(raw);
-    const std::string_view line = decodeUtf8 && !sawPasswordLine ? std::string_view(decoded) : raw;
-    if (index == firstLine && mayReflow && !sawPasswordLine && s.rightMargin - s.leftMargin >= 1)
-      writer.emplace(b, s.rightMargin - s.leftMargin, firstLine);
+    const bool decode = decodeUtf8_ && !sawPasswordLine;
+    if (decode) decoded = utf8LineToCp437(raw);
+    const std::string_view line = decode ? std::string_view(decoded) : raw;
+    if (index == firstLine_ && mayReflow_ && !sawPasswordLine && s_.rightMargin - s_.leftMargin >= 1)
+      writer.emplace(b_, s_.rightMargin - s_.leftMargin, firstLine_);
     if (writer) {
-      if (gaveUp) return false;
+      if (gaveUp_) return false;
       writer->add(line);
-      charsRead += static_cast<int64_t>(line.size());
+      charsRead_ += static_cast<int64_t>(line.size());
       ++index;
-      if (!writerFits()) gaveUp = true;
-      return !gaveUp;
+      if (!writerFits()) gaveUp_ = true;
+      return !gaveUp_;
     }
-    b.setLine(index, std::string(line));
-    if (!hasRoom(s)) {
+    b_.setLine(index, std::string(line));
+    if (!hasRoom(s_)) {
       tooLong = true;
       return false;
     }
     ++index;
     return true;
-  };
-  auto take = [&](std::string_view line) {
-    const int k = fileLine++;
-    if (k == 0 || (k == 1 && firstWasMarker)) {
-      const std::string head(line.substr(0, 9));
-      if (isMarkerLine(head)) {
-        if (k == 0) firstWasMarker = true;
-        if (isPasswordLine(head)) {
-          checkPassword(line);
-          return !wrongPassword;
-        }
-        // Only the first line can carry the layout.
-        if (k == 0 && document && isLayoutLine(head)) applyLayout(s, std::string(line));
-        return true;
-      }
-    }
-    return store(line);
-  };
+  }
 
-  const long long fileBytes = fileLength(s.machine.drives, name);
-  auto readText = [&] {
-    DocumentLineSplitter splitter(take);
+  // The lines of the first piece tell how many the whole file will have;
+  // room for them, and for those re-breaking adds, is made at once. A file
+  // that will not or only just fit is read the plain way from here, rather
+  // than found out at its end and read twice. False to stop reading.
+  bool planFromFirstPiece(size_t size) {
+    if (fileBytes_ <= static_cast<long long>(size) || index <= firstLine_) return true;
+    const int32_t added = writer ? writer->insertedLines() : 0;
+    const double perByte = static_cast<double>(index - firstLine_ + added) / static_cast<double>(size);
+    const double expected = static_cast<double>(index + added) + perByte * static_cast<double>(fileBytes_ - size);
+    b_.reserve(static_cast<int32_t>(std::min(expected * 1.3, static_cast<double>(maxLines_))));
+    const double bytes = static_cast<double>(bytesBefore_ + fileBytes_ + 15000) +
+                         static_cast<double>(TextBuffer::kLineOverhead) * expected * 1.1;
+    if (writer && (expected * 1.1 >= maxLines_ || bytes > static_cast<double>(s_.machine.textBudget))) {
+      gaveUp_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  int readOnce() {
+    index = firstLine_;
+    DocumentLineSplitter splitter([this](std::string_view line) { return take(line); });
+    splitter.useLineEnd(scan_.lineEnd());
     bool firstPiece = true;
-    const int err = readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) {
-      if (!firstPiece) return splitter.feed(data, size);
-      firstPiece = false;
-      splitter.useLineEnd(scan.lineEnd());
+    const int err = readFileChunks(s_.machine.drives, name_, [&](const char* data, size_t size) {
       const bool go = splitter.feed(data, size);
-      // The lines of the first piece tell how many the whole file will
-      // have; room for them, and for those re-breaking adds, is made at once.
-      if (go && fileBytes > static_cast<long long>(size) && index > firstLine) {
-        const int32_t added = writer ? writer->insertedLines() : 0;
-        const double perByte = static_cast<double>(index - firstLine + added) / static_cast<double>(size);
-        const double expected = static_cast<double>(index + added) + perByte * static_cast<double>(fileBytes - size);
-        b.reserve(static_cast<int32_t>(std::min(expected * 1.3, static_cast<double>(maxLines))));
-        // A file that will not or only just fit is read the plain way from
-        // here, rather than found out at its end and read twice.
-        const double bytes = static_cast<double>(bytesBefore + fileBytes + 15000) +
-                             static_cast<double>(TextBuffer::kLineOverhead) * expected * 1.1;
-        if (writer && (expected * 1.1 >= maxLines || bytes > static_cast<double>(s.machine.textBudget))) {
-          gaveUp = true;
-          return false;
-        }
-      }
-      return go;
+      if (!firstPiece || !go) return go;
+      firstPiece = false;
+      return planFromFirstPiece(size);
     });
     splitter.finish();
     // The first line, and the second after a marker line, is read even at
     // the end of the file: an empty file gives one empty text line.
-    if (!wrongPassword && !tooLong && !gaveUp) {
-      if (fileLine == 0) take("");
-      if (fileLine == 1 && firstWasMarker && !wrongPassword) take("");
+    if (!wrongPassword && !tooLong && !gaveUp_) {
+      if (fileLine_ == 0) take("");
+      if (fileLine_ == 1 && firstWasMarker_ && !wrongPassword) take("");
     }
-    if (writer && !gaveUp) {
+    if (writer && !gaveUp_) {
       writer->finish();
-      gaveUp = !writerFits();
+      gaveUp_ = !writerFits();
     }
     return err;
-  };
+  }
 
-  int err = readText();
-  if (gaveUp) {
-    if (document) {
-      b.reset(b.maxLines());
+  void forgetWhatWasRead() {
+    if (document_) {
+      b_.reset(b_.maxLines());
     } else {
-      for (int32_t n = firstLine; n < writer->nextLine(); ++n) b.setLine(n, "");
+      for (int32_t n = firstLine_; n < writer->nextLine(); ++n) b_.setLine(n, "");
     }
-    setLayout(s, layoutBefore);
+    setLayout(s_, layoutBefore_);
     writer.reset();
-    mayReflow = false;
-    gaveUp = false;
-    index = firstLine;
-    fileLine = 0;
-    firstWasMarker = sawPasswordLine = wrongPassword = tooLong = full = false;
-    charsRead = 0;
-    err = readText();
+    mayReflow_ = false;
+    gaveUp_ = false;
+    fileLine_ = 0;
+    firstWasMarker_ = sawPasswordLine = wrongPassword = tooLong = full = false;
+    charsRead_ = 0;
   }
-  checkRuntime(s, err);
+};
 
-  if (wrongPassword) {
-    showError(s, kWrongPassword);
-    if (!document) {
-      for (int32_t n = firstLine; n < index; ++n) b.setLine(n, "");
-      return 0;
-    }
-    changeToDirectoryOf(s, s.helpPath);
-    sc.cls();
-    CarriedValues carried;
-    carried.helpPath = s.helpPath;
-    carried.calcMemory = s.calcMemory;
-    carried.noAutoLoad = 1;
-    restartEditor(carried);
+// The file can be read: say so and, for a document, start from an empty
+// text. False (the error shown) when it cannot.
+bool beginLoading(EditorState& s, bool document, const std::string& name) {
+  if (checkRuntime(s, checkReadable(s.machine.drives, name))) {
+    if (document) s.loadName.clear();
+    return false;
   }
-  // A block file that does not fit goes in not at all rather than in part:
-  // the text is left as it was.
-  if (!document && (tooLong || full)) {
-    for (int32_t n = firstLine; n <= index && n <= b.capacity(); ++n) b.setLine(n, "");
-    showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
-    return 0;
+  showMessage(s, "  Die Datei wird geladen ...  ", " Hinweis ", s.colours.colorDialogFg,
+              s.colours.colorDialogBg, 13);
+  if (document) {
+    s.buffer.reset(s.buffer.maxLines());
+    s.lineMarkers.fill(0);
+    s.saveLayout = "N";
   }
-  if (tooLong) showError(s, kTooLong);
-  b.lineCount = std::clamp(index, 1, maxLines);
-  const int32_t linesRead = index - firstLine;
-  if (full)
-    showError(s, " Die Datei ist zu gro\xE1: nur " + std::to_string(linesRead) + " Zeilen geladen" + kPressKey);
+  return true;
+}
 
-  if (!document) s.lastBlockFile = name;
-
-  // A password given for a file without a password line does not touch the
-  // text: deciphering plain lines would garble them, and a typo in the name
-  // field must not do that. The password still protects the next save.
-  if (!s.documentPassword.empty() && sawPasswordLine) {
-    const int key = textKey(s.documentPassword);
-    showMessage(s, "  Der Text wird entschl\x81sselt       ", " Hinweis ", s.colours.colorDialogFg,
-                s.colours.colorDialogBg, 13);
-    const bool clockWasOn = s.clockOn;
-    s.clockOn = false;
-    for (int32_t n = firstLine; n <= b.lineCount; ++n) {
-      const std::string& line = b.line(n);
-      if (!line.empty()) b.setLine(n, decryptLine(line, key));
-      sc.printAt(14, 36, std::to_string(n));
-      // Let the count be seen moving on a long text.
-      if ((n & 4095) == 0) s.machine.present();
-    }
-    s.clockOn = clockWasOn;
+// A wrong password: a block goes in not at all; a document load starts the
+// editor again with an empty text in the program directory.
+void rejectWrongPassword(EditorState& s, bool document, int32_t firstLine, int32_t index) {
+  showError(s, kWrongPassword);
+  if (!document) {
+    for (int32_t n = firstLine; n < index; ++n) s.buffer.setLine(n, "");
+    return;
   }
+  changeToDirectoryOf(s, s.helpPath);
+  s.screen().cls();
+  CarriedValues carried;
+  carried.helpPath = s.helpPath;
+  carried.calcMemory = s.calcMemory;
+  carried.noAutoLoad = 1;
+  restartEditor(carried);
+}
 
+// Deciphers the lines read, counting them in the box as it goes; the clock
+// is stopped meanwhile so that it does not write over the count.
+void decipherLines(EditorState& s, int32_t firstLine) {
+  TextBuffer& b = s.buffer;
+  const int key = textKey(s.documentPassword);
+  showMessage(s, "  Der Text wird entschl\x81sselt       ", " Hinweis ", s.colours.colorDialogFg,
+              s.colours.colorDialogBg, 13);
+  const bool clockWasOn = s.clockOn;
+  s.clockOn = false;
+  for (int32_t n = firstLine; n <= b.lineCount; ++n) {
+    const std::string& line = b.line(n);
+    if (!line.empty()) b.setLine(n, decryptLine(line, key));
+    s.screen().printAt(14, 36, std::to_string(n));
+    // Let the count be seen moving on a long text.
+    if ((n & 4095) == 0) s.machine.present();
+  }
+  s.clockOn = clockWasOn;
+}
+
+// Breaks the lines longer than the width from wrapFrom on; where the reader
+// broke them already, this only settles the count.
+void breakLongLines(EditorState& s, const FileReader& reader, int32_t wrapFrom) {
+  TextBuffer& b = s.buffer;
   int32_t count = b.lineCount;
   int32_t from = wrapFrom;
-  if (writer) {
-    // The writer broke every line; reflowLines only settles the count.
-    count += writer->insertedLines();
-    from = writer->nextLine();
+  if (reader.writer) {
+    count += reader.writer->insertedLines();
+    from = reader.writer->nextLine();
   }
   reflowLines(s, b, s.leftMargin, s.rightMargin, count, from);
   b.lineCount = count;
+}
 
-  if (document) {
-    s.topLine = 1;
-    s.curLine = 1;
-    s.curRow = s.firstTextRow;
-    s.blockStart = 0;
-    s.blockEnd = 0;
-    s.askNameOnSave = 0;
-    s.modified = 0;
-    adoptDocumentPath(s, name);
-    if (s.saveLayout == "N") deriveMargins(s);
-    s.curCol = s.leftMargin + 2;
-    // A save writes the file back as it came, and asks before it puts
-    // part of a file, or an old text, over what is on the disk.
-    s.docLineEnd = scan.savedLineEnd();
-    s.docEncoding = sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
-    s.docPartlyLoaded = full || tooLong;
-    s.docStamp = stamp;
-    drawFrame(s);
-    redrawWindow(s);
-    if (s.docEncoding == TextEncoding::Utf8Foreign)
-      hintAndWait(s, " Die Datei hat Zeichen, die ich nicht zeigen kann" + std::string(kPressKey));
-    mentionNewerRescueCopy(s, s.docPath, stamp);
+// The loaded text becomes the document: cursor at its start, named, not
+// modified, its margins; and what a save needs to write it back as it came
+// and to notice a change made to the file meanwhile.
+void adoptLoadedDocument(EditorState& s, const std::string& name, const FileReader& reader,
+                         const HostTextScan& scan, const FileStamp& stamp) {
+  s.topLine = 1;
+  s.curLine = 1;
+  s.curRow = s.firstTextRow;
+  s.blockStart = 0;
+  s.blockEnd = 0;
+  s.askNameOnSave = 0;
+  s.modified = 0;
+  adoptDocumentPath(s, name);
+  if (s.saveLayout == "N") deriveMargins(s);
+  s.curCol = s.leftMargin + 2;
+  s.docLineEnd = scan.savedLineEnd();
+  s.docEncoding = reader.sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
+  s.docPartlyLoaded = reader.full || reader.tooLong;
+  s.docStamp = stamp;
+  drawFrame(s);
+  redrawWindow(s);
+  if (s.docEncoding == TextEncoding::Utf8Foreign)
+    hintAndWait(s, " Die Datei hat Zeichen, die ich nicht zeigen kann" + std::string(kPressKey));
+  mentionNewerRescueCopy(s, s.docPath, stamp);
+}
+
+}  // namespace
+
+int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
+                 int32_t wrapFrom) {
+  const bool document = kind == kKindDocument;
+  TextBuffer& b = s.buffer;
+  const std::string name = document ? normaliseFileName(s, fileName, true, 0, 0) : fileName;
+  if (!beginLoading(s, document, name)) return 0;
+
+  // The whole file is looked at once before it is read: its line ends and
+  // its encoding may change far behind its start.
+  const FileStamp stamp = fileStamp(s.machine.drives, name);
+  const HostTextScan scan = scanFile(s, name);
+  if (document) b.utf8Sequences = scan.encoding() == TextEncoding::Utf8Foreign;
+  FileReader reader(s, document, name, firstLine, wrapFrom, scan);
+  checkRuntime(s, reader.read());
+
+  if (reader.wrongPassword) {
+    rejectWrongPassword(s, document, firstLine, reader.index);
+    return 0;
   }
+  // A block file that does not fit goes in not at all rather than in part:
+  // the text is left as it was.
+  if (!document && (reader.tooLong || reader.full)) {
+    for (int32_t n = firstLine; n <= reader.index && n <= b.capacity(); ++n) b.setLine(n, "");
+    showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
+    return 0;
+  }
+  if (reader.tooLong) showError(s, kTooLong);
+  b.lineCount = std::clamp(reader.index, 1, b.maxLines());
+  const int32_t linesRead = reader.index - firstLine;
+  if (reader.full)
+    showError(s, " Die Datei ist zu gro\xE1: nur " + std::to_string(linesRead) + " Zeilen geladen" + kPressKey);
+
+  if (!document) s.lastBlockFile = name;
+  // A password given for a file without a password line does not touch the
+  // text: deciphering plain lines would garble them, and a typo in the name
+  // field must not do that. The password still protects the next save.
+  if (!s.documentPassword.empty() && reader.sawPasswordLine) decipherLines(s, firstLine);
+  breakLongLines(s, reader, wrapFrom);
+  if (document) adoptLoadedDocument(s, name, reader, scan, stamp);
   return linesRead;
 }
 
