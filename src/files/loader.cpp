@@ -483,9 +483,11 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
     carried.helpPath = s.helpPath;
     carried.calcMemory = s.calcMemory;
     carried.documentPassword = password;
-    // The start-up gives a name without a dot the default extension; the
-    // dot says the name is already complete.
-    carried.loadName = dosFileName(name).find('.') == std::string::npos ? name + "." : name;
+    // The file just found is the one loaded: its full name, so that nothing
+    // on the way can make a relative one mean another. The start-up gives a
+    // name without a dot the default extension; the dot says it is complete.
+    const std::string full = s.machine.drives.canonical(name);
+    carried.loadName = dosFileName(full).find('.') == std::string::npos ? full + "." : full;
     restartEditor(carried);
   }
   // The block's password serves this one file; the document keeps its own.

@@ -282,6 +282,16 @@ TEST_F(HostFilesTest, ExactSpellingAndRelativePaths) {
   save();
   EXPECT_EQ(readBytes(host("sub/tmp/notes.txt")), "geaendert\n");
   EXPECT_EQ(readBytes(host("tmp/notes.txt")), "anderes\n");
+
+  // Typed into the load field, the same path names the same file.
+  start(root_ + "/sub");
+  keys("Entf \"TMP\\\\NOTES.TXT\" Enter");
+  try {
+    loadDialog(*s_, kKindDocument, "");
+    ADD_FAILURE() << "no restart";
+  } catch (const RestartRequest& r) {
+    EXPECT_EQ(r.carried.loadName, "D:\\sub\\tmp\\notes.txt");
+  }
 }
 
 // Saving over the file asks where that could cost text: a file read only in
