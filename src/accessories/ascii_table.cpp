@@ -85,7 +85,7 @@ void asciiTable(EditorState& s) {
     for (;;) {
       mark(s, title, code, true);
       const KeyPress p = waitForPress(s);
-      s.lastKeyTime = s.machine.secondsSinceMidnight();
+      s.lastKeyTime = s.machine.steadySeconds();
       mark(s, title, code, false);
       int pick = -1;
       if (!p.pick.empty()) pick = std::stoi(p.pick);

@@ -90,7 +90,7 @@ Choice readParameters(EditorState& s, int entry) {
   for (;;) {
     drawField(s, text);
     const KeyPress p = waitForPress(s);
-    s.lastKeyTime = s.machine.secondsSinceMidnight();
+    s.lastKeyTime = s.machine.steadySeconds();
     const KeyCode& k = p.key;
     if (const int other = launcherEntryOf(k); other >= 0) {
       // An empty entry has nothing to switch to.

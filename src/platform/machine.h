@@ -69,7 +69,9 @@ class Machine {
     present();
     return backend.poll(timeoutMs);
   }
-  double secondsSinceMidnight() const { return backend.now().secondsSinceMidnight; }
+  // Every interval (lastKeyTime, the clock event, pauses) is measured on
+  // this clock, never on the time of day, which jumps at midnight; the day
+  // clock (backend.now()) is only for showing.
   double steadySeconds() const { return backend.steadySeconds(); }
 
  private:
