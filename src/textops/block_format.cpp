@@ -11,6 +11,7 @@
 #include "core/string_helpers.h"
 #include "textops/format.h"
 #include "textops/margins_dialog.h"
+#include "ui/dialog_scope.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -18,13 +19,13 @@ namespace orv {
 namespace {
 
 void closeWindows(EditorState& s) {
-  s.helpTopic = "basix";
   redrawWindow(s);
   drawFrame(s);
 }
 
 // The format letter, or false for Esc.
 bool chooseFormat(EditorState& s, FormatKind& kind) {
+  DialogScope scope(s, "format", formatMenuZones());
   drawFormatMenu(s);
   for (;;) {
     const KeyCode key = waitForKey(s);
@@ -48,7 +49,6 @@ void formatBlockToMargins(EditorState& s) {
     closeWindows(s);
     return;
   }
-  s.helpTopic = "basix";
 
   // The whole result is built aside first, so that a text that would not
   // fit is refused before anything has changed.

@@ -5,6 +5,7 @@
 #include "core/display.h"
 #include "core/string_helpers.h"
 #include "platform/cp437.h"
+#include "ui/click_zones.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -34,6 +35,17 @@ struct HotLetter {
 };
 constexpr HotLetter kHotLetters[] = {{9, 13, 'L'}, {9, 28, 'Z'}, {10, 13, 'R'}, {10, 28, 'B'}, {11, 23, 'a'}};
 
+}  // namespace
+
+// The close box and each menu line, from its hot letter to the end of its
+// word.
+ClickZones formatMenuZones() {
+  return {zoneAt(6, 13, 15, "\x1B"), zoneAt(9, 13, 23, "L"), zoneAt(9, 28, 36, "Z"), zoneAt(10, 13, 24, "R"),
+          zoneAt(10, 28, 36, "B"), zoneAt(11, 13, 30, "a")};
+}
+
+namespace {
+
 void applyToLine(TextBuffer& lines, int32_t n, FormatKind kind, int lm, int rm) {
   std::string line = lines.line(n);
   formatLine(line, kind, lm, rm);
@@ -50,11 +62,15 @@ void drawFormatMenu(EditorState& s) {
   sc.color(s.colours.colorHotKey, s.colours.colorDialogBg);
   for (const HotLetter& h : kHotLetters) sc.putChar(h.row, h.col, static_cast<uint8_t>(h.letter));
   sc.showCursor(false);
-  s.helpTopic = "format";
 }
 
+// The menu stays open while the edit loop waits for the next key, so it
+// has no dialog scope: the context is set here and given back by
+// runFormatCommand.
 void showFormatMenu(EditorState& s) {
   drawFormatMenu(s);
+  s.helpTopic = "format";
+  s.clickZones = formatMenuZones();
   s.cursorVisible = 0;
   s.prefix = PrefixMode::FormatMenu;
 }
@@ -88,6 +104,7 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
   }
   s.prefix = PrefixMode::None;
   s.helpTopic = "basix";
+  s.clickZones.clear();
   if (!known && !esc) {
     // The error box redraws what the menu covered.
     showError(s, "  Falsche Taste gedr\x81" "ckt  -- Taste dr\x81" "cken --  ");

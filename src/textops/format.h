@@ -9,9 +9,11 @@
 
 namespace orv {
 
-// Draws the menu window " F O R M A T " (rows 6..18), hides the cursor and
-// sets the mouse context; nothing more.
+// Draws the menu window " F O R M A T " (rows 6..18) and hides the cursor;
+// nothing more.
 void drawFormatMenu(EditorState& s);
+// Its click zones (context "format").
+ClickZones formatMenuZones();
 // The format menu key: draws the menu and makes a format command pending.
 void showFormatMenu(EditorState& s);
 // The key after the format menu, applied with the margins lm and rm to the

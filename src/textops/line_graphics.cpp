@@ -9,6 +9,8 @@
 #include "core/string_helpers.h"
 #include "platform/cp437.h"
 #include "textops/junctions.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
 
 namespace orv {
@@ -50,6 +52,24 @@ const char* const kMenuRows[] = {
 };
 
 int menuTop(const EditorState& s) { return s.firstTextRow == 4 ? 4 : 3; }
+
+}  // namespace
+
+// The close box, each line form's row and each fill character with its
+// letter.
+ClickZones graphicsMenuZones() {
+  ClickZones zones = {zoneBelowBase(0, 0, 22, 24, "\x1B")};
+  for (int i = 0; i < 4; ++i) zones.push_back(zoneBelowBase(4 + 2 * i, 4 + 2 * i, 21, 52, KeyCode(1, static_cast<char>('A' + i))));
+  const int from[] = {22, 27, 33, 39, 45}, to[] = {26, 32, 38, 44, 51};
+  for (int i = 0; i < 5; ++i) {
+    zones.push_back(zoneBelowBase(12, 12, from[i], to[i], KeyCode(1, static_cast<char>('E' + i))));
+    zones.push_back(zoneBelowBase(14, 14, from[i], to[i], KeyCode(1, static_cast<char>('J' + i))));
+  }
+  zones.push_back(helpKeyZone());
+  return zones;
+}
+
+namespace {
 
 void drawMenu(EditorState& s) {
   Screen& sc = s.screen();
@@ -138,14 +158,15 @@ uint8_t penCharacter(const PenSet& pen, int dir, int prevDir, bool eraserOn) {
   return ch;
 }
 
-void showGraphicsMenu(EditorState& s) {
+namespace {
+
+// The choice; false for Esc.
+bool choosePen(EditorState& s, PenSet& pen) {
+  DialogScope scope(s, "grafik", graphicsMenuZones());
   drawMenu(s);
   Screen& sc = s.screen();
   const int r = menuTop(s);
-  PenSet pen{};
-  bool chosen = false;
   for (;;) {
-    s.helpTopic = "grafik";
     sc.setCursorShape(6, 7);
     sc.locate(r + 17, 45);
     sc.showCursor(true);
@@ -155,14 +176,16 @@ void showGraphicsMenu(EditorState& s) {
       showManual(s, s.helpPath);
       continue;
     }
-    if (key == "\x1B") break;
-    if (key.size() == 1 && penSetForLetter(upperCp437(key[0]), pen)) {
-      chosen = true;
-      break;
-    }
+    if (key == "\x1B") return false;
+    if (key.size() == 1 && penSetForLetter(upperCp437(key[0]), pen)) return true;
   }
-  s.helpTopic = "basix";
-  if (!chosen) {
+}
+
+}  // namespace
+
+void showGraphicsMenu(EditorState& s) {
+  PenSet pen{};
+  if (!choosePen(s, pen)) {
     redrawWindow(s);
     setCursorShape(s, s.insertMode);
     return;
@@ -170,6 +193,7 @@ void showGraphicsMenu(EditorState& s) {
   redrawWindow(s);
   drawFrame(s);
   drawWithPen(s, pen);
+  setCursorShape(s, s.insertMode);
   drawFrame(s);
   s.rulerMarkOff = 0;
   drawColumnMark(s);
@@ -183,9 +207,9 @@ void drawWithPen(EditorState& s, const PenSet& set) {
   s.insertMode = 0;
   s.rulerMarkOff = 1;
   Pen pen;
+  DialogScope scope(s, kDrawingTopic);
   drawHelpRow(s, pen);
   for (;;) {
-    s.helpTopic = kDrawingTopic;
     sc.setCursorShape(0, 7);
     sc.locate(s.curRow, s.curCol);
     sc.showCursor(true);
@@ -229,8 +253,6 @@ void drawWithPen(EditorState& s, const PenSet& set) {
     if (s.curLine > s.buffer.lineCount && s.curLine <= s.buffer.maxLines()) s.buffer.lineCount = s.curLine;
   }
   s.insertMode = savedInsert;
-  s.helpTopic = "basix";
-  setCursorShape(s, s.insertMode);
 }
 
 }  // namespace orv

@@ -5,6 +5,8 @@
 #include "config/key_codes.h"
 #include "platform/cp437.h"
 #include "textops/margin_change.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/edit_field.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
@@ -42,6 +44,18 @@ std::string withValue(const char* text, int value) {
   row.resize(32, ' ');
   return row;
 }
+
+constexpr int kButtonColumn = 42;
+
+}  // namespace
+
+// The close box in the top border and the J/N buttons of the confirmation.
+ClickZones marginsZones() {
+  return {zoneAt(5, 22, 24, "\x1B"), zoneAt(kMessageRow, kButtonColumn, kButtonColumn + 2, "J"),
+          zoneAt(kMessageRow, kButtonColumn + 4, kButtonColumn + 6, "N"), helpKeyZone()};
+}
+
+namespace {
 
 void drawDialog(EditorState& s, int left, int right) {
   Screen& sc = s.screen();
@@ -101,10 +115,9 @@ Answer confirm(EditorState& s) {
   const ColourSet& c = s.colours;
   sc.color(c.colorStatus, c.colorBackground);
   sc.printAt(kMessageRow, 22, utf8ToCp437("   Ränder richtig  -   /   -   "));
-  drawYesNoButtons(s, kMessageRow, 42, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
+  drawYesNoButtons(s, kMessageRow, kButtonColumn, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
   const std::vector<KeyCode> keys = {"J", "N", "j", "n", "\x1B", s.config.keyHelp};
   for (;;) {
-    s.helpTopic = "raender";
     const KeyCode k = askKey(s, keys, kMessageRow, 1, 0);
     if (k == "J") return Answer::Yes;
     if (k == "N") return Answer::No;
@@ -118,8 +131,8 @@ Answer confirm(EditorState& s) {
 void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
   const bool block = mode == kMarginsBlock;
   int L = left, R = right + 1;
+  DialogScope scope(s, "raender", marginsZones());
   drawDialog(s, L, R);
-  s.helpTopic = "raender";
   // The block's margins lie inside the document's.
   const int lowest = block ? s.leftMargin : 0;
   const int highest = block ? s.rightMargin + 1 : 79;
@@ -128,7 +141,6 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
     int v = 0;
     for (;;) {
       if (!askValue(s, kLeftRow, L, v)) {
-        s.helpTopic = "basix";
         mode = kMarginsCancelled;
         return;
       }
@@ -147,7 +159,6 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
     clearMessage(s);
     for (;;) {
       if (!askValue(s, kRightRow, R, v)) {
-        s.helpTopic = "basix";
         mode = kMarginsCancelled;
         return;
       }
@@ -162,14 +173,12 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
       }
     }
     const Answer a = confirm(s);
-    s.helpTopic = "basix";
     if (a == Answer::Cancel) {
       mode = kMarginsCancelled;
       return;
     }
     if (a == Answer::Yes) break;
     clearMessage(s);
-    s.helpTopic = "raender";
   }
   left = L;
   right = R - 1;

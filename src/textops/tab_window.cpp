@@ -7,6 +7,8 @@
 #include "core/display.h"
 #include "ui/key_wait.h"
 #include "platform/cp437.h"
+#include "ui/click_zones.h"
+#include "ui/dialog_scope.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -57,6 +59,60 @@ void toggleStop(EditorState& s, int col, int& count) {
 
 }  // namespace
 
+// A click on the ruler picks its column; the close box gives Esc.
+ClickZones tabulatorZones() {
+  return {zoneOnRuler(kFirstColumn, kLastColumn,
+                      [](EditorState&, int, int col) { return KeyPress{{}, "mt " + std::to_string(col), false}; }),
+          zoneAt(6, 15, 17, "\x1B")};
+}
+
+namespace {
+
+void runTabulatorWindow(EditorState& s) {
+  Screen& sc = s.screen();
+  s.rulerLine.resize(80, fillChar(s));
+  int count = static_cast<int>(std::count(s.rulerLine.begin(), s.rulerLine.end(), kTabMark));
+  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+  int row = 6;
+  for (const char* text : kWindow) sc.printAt(row++, 12, utf8ToCp437(text));
+  drawRuler(s);
+  int c = 12;
+  s.machine.backend.pause(kSettlePause);
+  for (;;) {
+    sc.color(s.colours.colorStatus, s.colours.colorBackground);
+    sc.printAt(s.statusRow, 77, (" " + std::to_string(c - 1) + "   ").substr(0, 4));
+    sc.setCursorShape(6, 7);
+    sc.locate(s.rulerRow, c);
+    sc.showCursor(true);
+    const KeyPress press = waitForPress(s);
+    const KeyCode& key = press.key;
+    s.lastKeyTime = s.machine.steadySeconds();
+    if (key == "\x1B") break;
+    if (!press.pick.empty()) {
+      // A click on the ruler acts as Return on its column.
+      if (const int clicked = rulerClickColumn(press.pick); clicked != 0) {
+        c = clicked;
+        toggleStop(s, c, count);
+        drawRuler(s);
+      }
+    } else if (key == extendedKey(77)) {
+      c = std::min(c + 1, kLastColumn);
+    } else if (key == extendedKey(75)) {
+      c = std::max(c - 1, kFirstColumn);
+    } else if (key == extendedKey(83)) {
+      s.rulerLine.assign(80, fillChar(s));
+      count = 0;
+      drawRuler(s);
+    } else if (key == "\r") {
+      toggleStop(s, c, count);
+      drawRuler(s);
+    }
+  }
+  tabStopsFromRuler(s);
+}
+
+}  // namespace
+
 int rulerClickColumn(const KeyCode& key) {
   if (key.size() < 4 || key.compare(0, 3, "mt ") != 0 || key.size() > 5) return 0;
   int col = 0;
@@ -75,48 +131,12 @@ void tabStopsFromRuler(EditorState& s) {
 }
 
 void tabulatorDialog(EditorState& s) {
-  Screen& sc = s.screen();
-  const std::string saved = saveScreenRows(s, 6, 20);
-  s.rulerLine.resize(80, fillChar(s));
-  int count = static_cast<int>(std::count(s.rulerLine.begin(), s.rulerLine.end(), kTabMark));
-  sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  int row = 6;
-  for (const char* text : kWindow) sc.printAt(row++, 12, utf8ToCp437(text));
-  drawRuler(s);
-  s.helpTopic = "tabulator";
-  int c = 12;
-  s.machine.backend.pause(kSettlePause);
-  for (;;) {
-    sc.color(s.colours.colorStatus, s.colours.colorBackground);
-    sc.printAt(s.statusRow, 77, (" " + std::to_string(c - 1) + "   ").substr(0, 4));
-    sc.setCursorShape(6, 7);
-    sc.locate(s.rulerRow, c);
-    sc.showCursor(true);
-    const KeyCode key = waitForKey(s);
-    s.lastKeyTime = s.machine.steadySeconds();
-    if (key == "\x1B") break;
-    if (const int clicked = rulerClickColumn(key); clicked != 0) {
-      c = clicked;
-      toggleStop(s, c, count);
-      drawRuler(s);
-    } else if (key == extendedKey(77)) {
-      c = std::min(c + 1, kLastColumn);
-    } else if (key == extendedKey(75)) {
-      c = std::max(c - 1, kFirstColumn);
-    } else if (key == extendedKey(83)) {
-      s.rulerLine.assign(80, fillChar(s));
-      count = 0;
-      drawRuler(s);
-    } else if (key == "\r") {
-      toggleStop(s, c, count);
-      drawRuler(s);
-    }
+  {
+    DialogScope scope(s, "tabulator", tabulatorZones(), {6, 20});
+    runTabulatorWindow(s);
   }
-  tabStopsFromRuler(s);
-  restoreScreenRows(s, saved, 6);
   drawFrame(s);
   setCursorShape(s, s.insertMode);
-  s.helpTopic = "basix";
 }
 
 }  // namespace orv

@@ -14,6 +14,10 @@
 #include "files/file_selector.h"
 #include "files/name_field.h"
 #include "files/saver.h"
+#include "textops/format.h"
+#include "textops/line_graphics.h"
+#include "textops/margins_dialog.h"
+#include "textops/tab_window.h"
 #include "platform/key_notation.h"
 #include "print/print_dialog.h"
 #include "textops/block_menu.h"
@@ -144,6 +148,10 @@ class MouseTest : public EditorTest<RecordingBackend> {
     if (context == "suchen") s.clickZones = findBoxZones();
     if (context == "rueckfrage") s.clickZones = replaceModeZones();
     if (context == "ersetzen") s.clickZones = replaceQuestionZones();
+    if (context == "format") s.clickZones = formatMenuZones();
+    if (context == "raender") s.clickZones = marginsZones();
+    if (context == "tabulator") s.clickZones = tabulatorZones();
+    if (context == "grafik") s.clickZones = graphicsMenuZones();
   }
 
   // One key wait in which the mouse is read (steps already scripted).
