@@ -38,12 +38,15 @@ bool chooseFormat(EditorState& s, FormatKind& kind) {
 }  // namespace
 
 void formatBlockToMargins(EditorState& s) {
+  // The block menu may still stand over the text.
+  redrawWindow(s);
   int left = s.leftMargin, right = s.rightMargin, mode = kMarginsBlock;
   marginsDialog(s, left, right, mode);
   if (mode == kMarginsCancelled) {
     closeWindows(s);
     return;
   }
+  redrawWindow(s);
   FormatKind kind{};
   if (!chooseFormat(s, kind)) {
     closeWindows(s);
