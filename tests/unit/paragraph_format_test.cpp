@@ -100,11 +100,11 @@ TEST_F(ParagraphFormatTest, MenuCommandOnTheCursorLineOrTheBlock) {
   EXPECT_EQ(text(), (Lines{"aa                bb", "cc dd", "         ee", "ff gg", "hh"}));
 
   // The menu key again keeps the command pending.
-  s.formatActive = 1;
+  s.prefix = PrefixMode::FormatMenu;
   runFormatCommand(s, s.config.keyFormatMenu, 0, 20, false);
-  EXPECT_EQ(s.formatActive, 1);
+  EXPECT_EQ(s.prefix, PrefixMode::FormatMenu);
   runFormatCommand(s, "\x1B", 0, 20, false);
-  EXPECT_EQ(s.formatActive, 0);
+  EXPECT_EQ(s.prefix, PrefixMode::None);
   EXPECT_EQ(s.helpTopic, "basix");
 }
 
