@@ -11,6 +11,7 @@
 #include "core/cursor_commands.h"
 #include "core/display.h"
 #include "edit/editing.h"
+#include "edit/paste.h"
 #include "ui/key_wait.h"
 #include "app/program_flow.h"
 #include "app/self_check.h"
@@ -233,6 +234,16 @@ void handlePrefixKey(EditorState& s) {
 void handleKey(EditorState& s) {
   const KeyCode& k = s.lastKey;
   if (k.empty()) return;
+  if (k == kPastedTextKey) {
+    // A prefix or menu waiting for its letter takes no text.
+    HotKeysOff off(s);
+    if (s.prefix != PrefixMode::None)
+      s.machine.backend.beep();
+    else
+      insertPastedText(s, s.pasted);
+    s.pasted = {};
+    return;
+  }
   if (s.prefix != PrefixMode::None) {
     handlePrefixKey(s);
     return;
@@ -250,12 +261,15 @@ void handleKey(EditorState& s) {
 void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys) {
   for (;;) {
     drawColumnMark(s);
+    // Loading and saving under a new name change it; the backend sends
+    // only a changed title.
+    s.machine.backend.setTitle(s.docName);
     s.lastKey.clear();
     while (s.lastKey.empty()) {
       if (betweenKeys) betweenKeys(s);
       s.screen().locate(s.curRow, s.curCol);
       s.screen().showCursor(s.cursorVisible == 1);
-      s.lastKey = readKey(s);
+      s.lastKey = readKeyOrPaste(s);
     }
     s.lastKeyTime = s.machine.steadySeconds();
     handleKey(s);

@@ -150,6 +150,9 @@ struct EditorState {
   // External program table (0..9), filled from the configuration.
   std::array<std::string, 10> externalPrograms;
 
+  // Text the terminal pasted, waiting for the main loop (kPastedTextKey).
+  PastedText pasted;
+
   // Run-time machinery.
   AppHooks hooks;
   bool hotKeysOn = false;      // the seven keyboard traps

@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics_screen.h"
 #include "platform/video_memory.h"
@@ -26,10 +27,18 @@ struct MouseState {
   int buttons = 0;
 };
 
+// Text the terminal pasted: code-page-437 lines without their ends, and
+// the number of characters that had no CP437 form (each stands as "?").
+struct PastedText {
+  std::vector<std::string> lines;
+  int unmapped = 0;
+};
+
 struct InputEvent {
-  enum class Kind { None, Key, Mouse, Hangup, Terminate };
+  enum class Kind { None, Key, Mouse, Hangup, Terminate, Paste };
   Kind kind = Kind::None;
   KeyEvent key;
+  PastedText paste;  // Kind::Paste
 };
 
 struct LocalDateTime {
@@ -79,6 +88,10 @@ class Backend {
   virtual int runShell() = 0;
 
   virtual BiosFacts bios() const = 0;
+
+  // The name of the document for the terminal's title (CP437); the terminal
+  // shows it while the editor runs and gets its own title back at the end.
+  virtual void setTitle(const std::string& /*cp437*/) {}
 };
 
 }  // namespace orv

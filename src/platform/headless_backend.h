@@ -40,6 +40,8 @@ class HeadlessBackend : public Backend {
   void endGraphics() override;
   void pause(double seconds) override { advance(seconds); }
   void beep() override { ++beeps; }
+  void setTitle(const std::string& cp437) override { title = cp437; }
+  std::string title;
   void tone(int hz, int ms) override;
   void suspend() override { ++suspends; }
   void resume() override {}

@@ -62,6 +62,7 @@ struct TerminalBackend::Impl {
     wint_t ch;
   };
   std::optional<RawInput> lookahead;  // read ahead after an ESC
+  std::deque<KeyEvent> keysAfterPaste;  // read past curses behind a paste
   bool lost = false;  // the terminal is gone
   int fruitlessReads = 0;
   FILE* keyLog = nullptr;
@@ -92,6 +93,14 @@ struct TerminalBackend::Impl {
   void repaintGraphics();
   term::PictureKind askPictureKind();
 
+  // term_host_modes.cpp: bracketed paste and the window title, on while
+  // the editor has the terminal.
+  bool titles = false;   // the terminal takes OSC titles
+  std::string title;     // UTF-8, as last set
+  void hostModesOn();
+  void hostModesOff();
+  void sendTitle();
+
   // term_input.cpp
   void setupInput();
   void mouseReportsOn();
@@ -102,6 +111,7 @@ struct TerminalBackend::Impl {
   bool inputLost(int err);
   bool swallowLateReply(wint_t introducer);
   int apcCode = 0, stringEndCode = 0;
+  InputEvent readPaste();
 };
 
 namespace term {

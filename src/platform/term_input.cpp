@@ -13,6 +13,7 @@
 
 #include "platform/key_notation.h"
 #include "platform/term_impl.h"
+#include "platform/term_paste.h"
 #include "platform/term_signals.h"
 
 #define NCURSES_NOMACROS
@@ -163,6 +164,52 @@ bool TerminalBackend::Impl::swallowLateReply(wint_t introducer) {
   return true;
 }
 
+// The text of a paste is read past curses in large pieces: byte by byte
+// through its key tree a long paste would take seconds, and none of its
+// bytes may turn into a key.
+InputEvent TerminalBackend::Impl::readPaste() {
+  // A terminal that never sends the end marker must not hold the editor.
+  constexpr int kSilenceMs = 1000;
+  std::string buf(1 << 16, '\0');
+  auto collect = [&](term::PasteCollector& paste) {
+    while (!paste.done()) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      const int ready = ::poll(&p, 1, kSilenceMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
+      const ssize_t n = ::read(STDIN_FILENO, buf.data(), buf.size());
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) break;
+      paste.feed(buf.data(), static_cast<size_t>(n));
+    }
+  };
+  term::PasteCollector paste;
+  collect(paste);
+  std::string text = paste.text();
+  std::string rest = paste.rest();
+  // Read with it: keys typed behind the paste, and maybe a second paste,
+  // which joins the first rather than arrive as keys.
+  std::string typed;
+  for (size_t at; (at = rest.find(term::kPasteBegin)) != std::string::npos;) {
+    typed += rest.substr(0, at);
+    term::PasteCollector more;
+    more.feed(rest.data() + at + term::kPasteBegin.size(), rest.size() - at - term::kPasteBegin.size());
+    collect(more);
+    text += more.text();
+    rest = more.rest();
+  }
+  typed += rest;
+  for (const KeyEvent& key : term::decodeBytes(typed)) keysAfterPaste.push_back(key);
+  if (keyLog) {
+    std::fputs("<Einf\xC3\xBCgen>\n", keyLog);
+    std::fflush(keyLog);
+  }
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Paste;
+  ev.paste = term::decodePastedText(text);
+  return ev;
+}
+
 InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
@@ -197,6 +244,11 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       mouse.apply(r.row, r.col, r.bstate);
       ev.kind = InputEvent::Kind::Mouse;
       return ev;
+    }
+    if (!keysAfterPaste.empty() && !tooSmall) {
+      const KeyEvent key = keysAfterPaste.front();
+      keysAfterPaste.pop_front();
+      return keyEvent(key);
     }
     if (lost || !active) {
       if (lost) ev.kind = InputEvent::Kind::Hangup;
@@ -246,9 +298,16 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
         if (tooSmall) mouseQueue.clear();
         continue;
       }
+      const std::optional<KeyEvent> key = decoder.fromCode(static_cast<int>(ch));
+      if (key && term::isPasteBegin(*key)) {
+        // Read whole even when it cannot be used, or its text would come as keys.
+        InputEvent pasted = readPaste();
+        if (!tooSmall) return pasted;
+        continue;
+      }
       if (tooSmall) continue;
       if (apcCode > 0 && static_cast<int>(ch) == apcCode && swallowLateReply('_')) continue;
-      if (auto key = decoder.fromCode(static_cast<int>(ch))) return keyEvent(*key);
+      if (key) return keyEvent(*key);
       continue;
     }
     if (tooSmall) continue;

@@ -2,11 +2,13 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "platform/keys.h"
 #include "platform/cp437.h"
+#include "platform/term_paste.h"
 
 namespace orv::term {
 
@@ -123,6 +125,8 @@ std::vector<SequenceKey> buildSequences() {
     add("\x1b[" + std::to_string(t.number) + "^", navKey(t.key, kModCtrl));
 
   add("\x1b[Z", ext(15));    // Shift+Tab
+  add(std::string(kPasteBegin), pasteBeginKey());
+  out.push_back({std::string(kPasteEnd), KeyEvent{}, false});
   // The numeric keypad in application mode, which curses' keypad switch
   // also selects. Terminals send digits as digits while Num Lock is on, so
   // these come with Num Lock off: the cursor block of the keypad.
@@ -240,6 +244,52 @@ std::optional<KeyEvent> ctrlAltCode(int code) {
   }
   if (code < 1 || code > 26) return std::nullopt;
   return ext(letterScan(static_cast<char>('A' + code - 1)), ctrlAltHotKey(code));
+}
+
+KeyEvent pasteBeginKey() { return KeyEvent{std::string(kPasteBegin), 0}; }
+
+bool isPasteBegin(const KeyEvent& key) { return key.code == kPasteBegin; }
+
+std::vector<KeyEvent> decodeBytes(std::string_view bytes) {
+  static const auto* const sequences = [] {
+    auto* m = new std::unordered_map<std::string, const SequenceKey*>;
+    for (const SequenceKey& k : sequenceTable()) m->emplace(k.bytes, &k);
+    return m;
+  }();
+  static const size_t longest = [] {
+    size_t n = 0;
+    for (const SequenceKey& k : sequenceTable()) n = std::max(n, k.bytes.size());
+    return n;
+  }();
+  std::vector<KeyEvent> out;
+  const std::string all(bytes);
+  size_t pos = 0;
+  while (pos < all.size()) {
+    if (all[pos] == '\x1b') {
+      bool matched = false;
+      for (size_t len = std::min(longest, all.size() - pos); len >= 2 && !matched; --len) {
+        auto it = sequences->find(all.substr(pos, len));
+        if (it == sequences->end()) continue;
+        if (it->second->meaningful && !isPasteBegin(it->second->key)) out.push_back(it->second->key);
+        pos += len;
+        matched = true;
+      }
+      if (matched) continue;
+      if (pos + 1 < all.size())
+        if (auto alt = altCharacter(all[pos + 1])) {
+          out.push_back(*alt);
+          pos += 2;
+          continue;
+        }
+      out.push_back(chr(27));
+      ++pos;
+      continue;
+    }
+    const std::optional<char32_t> ch = decodeUtf8(all, pos);
+    if (!ch) continue;
+    if (std::optional<KeyEvent> key = decodeCharacter(*ch).key) out.push_back(*key);
+  }
+  return out;
 }
 
 CharDecode decodeCharacter(char32_t ch) {

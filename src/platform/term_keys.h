@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,16 @@ struct CharDecode {
   bool refused = false;
 };
 CharDecode decodeCharacter(char32_t ch);
+
+// The begin marker of a bracketed paste comes out of the decoder as a key
+// whose code is the marker itself (no DOS key is that long); the backend
+// then reads the text behind it as text. A stray end marker is swallowed.
+KeyEvent pasteBeginKey();
+bool isPasteBegin(const KeyEvent& key);
+// Keys in bytes that were read past curses (typed right behind a paste, in
+// the same read): the sequences of sequenceTable, ESC and a character as
+// Alt, UTF-8 characters as decodeCharacter gives them (refused ones left out).
+std::vector<KeyEvent> decodeBytes(std::string_view bytes);
 
 // The fixed curses key codes (KEY_UP, KEY_SR, KEY_F(13) ...). The Linux
 // console numbers its shifted function keys differently.

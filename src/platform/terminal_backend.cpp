@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/term_host_modes.h"
 #include "platform/term_impl.h"
 #include "platform/term_signals.h"
 
@@ -138,12 +139,15 @@ void TerminalBackend::Impl::start() {
   tooSmall = !fits();
   if (tooSmall) showSizeNote();
   mouseReportsOn();
+  titles = term::takesTitles(termName, linuxConsole);
+  hostModesOn();
 }
 
 void TerminalBackend::Impl::shutdown() {
   if (curses == nullptr) return;
   if (active) {
     mouseReportsOff();
+    hostModesOff();
     releaseOutput();
     endwin();
     active = false;
@@ -162,6 +166,7 @@ void TerminalBackend::Impl::shutdown() {
 void TerminalBackend::Impl::suspend() {
   if (!active) return;
   mouseReportsOff();
+  hostModesOff();
   releaseOutput();
   endwin();
   active = false;
@@ -181,6 +186,7 @@ void TerminalBackend::Impl::resume() {
   wrefresh(stdscr);
   checkSize();
   mouseReportsOn();
+  hostModesOn();
 }
 
 TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) { impl_->start(); }
@@ -251,6 +257,13 @@ int TerminalBackend::runShell() {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
+}
+
+void TerminalBackend::setTitle(const std::string& cp437) {
+  const std::string text = term::titleText(cp437);
+  if (text == impl_->title) return;
+  impl_->title = text;
+  if (impl_->active) impl_->sendTitle();
 }
 
 BiosFacts TerminalBackend::bios() const {

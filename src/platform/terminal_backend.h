@@ -31,6 +31,7 @@ class TerminalBackend : public Backend {
   void resume() override;
   int runShell() override;
   BiosFacts bios() const override;
+  void setTitle(const std::string& cp437) override;
 
   struct Impl;
 

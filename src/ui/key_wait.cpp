@@ -47,7 +47,9 @@ void serviceClock(EditorState& s) {
   }
 }
 
-KeyPress readKeyPress(EditorState& s) {
+namespace {
+
+KeyPress readPressOrPaste(EditorState& s, bool takesPaste) {
   serviceClock(s);
   const bool held = s.machine.backend.mouse().buttons != 0;
   InputEvent ev = s.machine.poll(held ? kHeldPollMs : kPollMs);
@@ -60,6 +62,13 @@ KeyPress readKeyPress(EditorState& s) {
     case InputEvent::Kind::Hangup:
     case InputEvent::Kind::Terminate:
       endOnSignal(s);
+    case InputEvent::Kind::Paste:
+      if (!takesPaste) {
+        s.machine.backend.beep();
+        return {};
+      }
+      s.pasted = std::move(ev.paste);
+      return pressOf(kPastedTextKey);
     case InputEvent::Kind::Key:
       break;
   }
@@ -75,7 +84,13 @@ KeyPress readKeyPress(EditorState& s) {
   return pressOf(ev.key.code);
 }
 
+}  // namespace
+
+KeyPress readKeyPress(EditorState& s) { return readPressOrPaste(s, false); }
+
 KeyCode readKey(EditorState& s) { return readKeyPress(s).key; }
+
+KeyCode readKeyOrPaste(EditorState& s) { return readPressOrPaste(s, true).key; }
 
 KeyPress waitForPress(EditorState& s) {
   for (;;) {

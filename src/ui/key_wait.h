@@ -14,6 +14,13 @@ namespace orv {
 KeyPress readKeyPress(EditorState& s);
 // The key of readKeyPress alone (empty also for a press that is a pick only).
 KeyCode readKey(EditorState& s);
+// Stands for pasted text, which is then in s.pasted. No DOS key has scan
+// code 0xFE.
+inline const KeyCode kPastedTextKey{'\0', '\xFE'};
+// readKey for the main loop, the one wait that takes pasted text; every
+// other wait answers a paste with a beep, so that pasted bytes never pick
+// a button or answer a question.
+KeyCode readKeyOrPaste(EditorState& s);
 // Blocks until a key or a pick from the keyboard or the mouse arrives.
 KeyPress waitForPress(EditorState& s);
 // Blocks until a key from the keyboard or the mouse arrives; picks are

@@ -90,6 +90,9 @@ int runBackendChild(const std::string& logPath, Frame frame, const KeyHook& hook
           line("H");
           running = false;
           break;
+        case InputEvent::Kind::Paste:
+          line("P " + std::to_string(ev.paste.lines.size()) + " " + std::to_string(ev.paste.unmapped));
+          break;
       }
     }
   }
@@ -142,6 +145,22 @@ class BackendPty : public testing::Test {
     EXPECT_TRUE(pty.waitExit(3000).has_value());
   }
 };
+
+// A paste is one event however long it is, its bytes never become keys,
+// and keys sent right behind it in the same write still arrive as keys.
+TEST_F(BackendPty, BracketedPasteIsOneEventAndKeysBehindItStayKeys) {
+  start();
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "Zeile mit \x1bx und \x19 \xe2\x98\x83\r\n";
+  pty.send("\x1b[200~" + text + "\x1b[201~\x1bOPa");
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() >= 2; }, 5000)) << visible(pty.output());
+  std::vector<std::string> pastes;
+  for (const std::string& l : events())
+    if (l.rfind("P ", 0) == 0) pastes.push_back(l);
+  EXPECT_EQ(pastes, (std::vector<std::string>{"P 3001 3000"}));
+  EXPECT_EQ(keys(), (std::vector<std::string>{tokenOf(ext(59)), tokenOf(chr('a'))}));
+  stop();
+}
 
 TEST_F(BackendPty, XtermKeySequencesArriveAsDosKeys) {
   start();

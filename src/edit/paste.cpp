@@ -1,0 +1,114 @@
+#include "edit/paste.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/display.h"
+#include "edit/editing.h"
+#include "ui/key_wait.h"
+#include "ui/window_services.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int64_t kReserve = 15000;
+
+bool isBlank(char c) { return c == ' '; }
+
+struct Place {
+  int32_t line;  // 1-based in the broken lines
+  size_t index;  // 0-based
+};
+
+// Where the cursor goes in the broken lines: in front of what followed it
+// before the paste. Breaking moves words and drops or adds blanks at the
+// breaks only, so that is in front of the same number of other characters
+// counted from the end; the blanks the rest began with come back to it.
+Place cursorBeforeRest(const TextBuffer& lines, int32_t count, int64_t restNonBlanks, size_t restLeadingBlanks) {
+  if (restNonBlanks == 0) return {count, lines.line(count).size()};
+  int64_t seen = 0;
+  for (int32_t n = count; n >= 1; --n) {
+    const std::string_view text = lines.line(n);
+    for (size_t k = text.size(); k-- > 0;) {
+      if (isBlank(text[k]) || ++seen < restNonBlanks) continue;
+      size_t at = k;
+      for (size_t b = 0; b < restLeadingBlanks && at > 0 && isBlank(text[at - 1]); ++b) --at;
+      return {n, at};
+    }
+  }
+  return {1, 0};
+}
+
+void tellUnmapped(EditorState& s, int count) {
+  showMessage(s, " " + std::to_string(count) + " Zeichen ohne CP437-Form als \"?\" eingef\x81gt  -- Taste dr\x81" "cken -- ",
+              " Hinweis ", s.colours.colorDialogFg, s.colours.colorDialogBg, 17);
+  waitForKeyboard(s);
+  s.lastKeyTime = s.machine.steadySeconds();
+  redrawWindow(s);
+  drawFrame(s);
+}
+
+}  // namespace
+
+void insertPastedText(EditorState& s, const PastedText& text) {
+  const std::vector<std::string>& pieces = text.lines;
+  if (pieces.empty() || (pieces.size() == 1 && pieces[0].empty())) return;
+  TextBuffer& b = s.buffer;
+  const int32_t first = s.curLine;
+  const std::string line = b.lineCopy(first);
+  const size_t at = static_cast<size_t>(std::max(textIndex(s) - 1, 0));
+  std::string head = line.substr(0, std::min(at, line.size()));
+  head.append(at > line.size() ? at - line.size() : 0, ' ');
+  const std::string tail = at < line.size() ? line.substr(at) : std::string();
+
+  int64_t chars = static_cast<int64_t>(head.size() + tail.size());
+  for (const std::string& p : pieces) chars += static_cast<int64_t>(p.size());
+  const int64_t restNonBlanks = std::count_if(tail.begin(), tail.end(), [](char c) { return !isBlank(c); });
+  const size_t restStart = tail.find_first_not_of(' ');
+  const size_t restLeadingBlanks = restStart == std::string::npos ? tail.size() : restStart;
+
+  // The pasted lines are broken on their own, so that the text below the
+  // cursor is left as it is; then they replace the cursor line.
+  TextBuffer broken;
+  broken.reset(b.maxLines());
+  const int32_t given = static_cast<int32_t>(pieces.size());
+  broken.reserve(given);
+  for (int32_t k = 0; k < given; ++k) {
+    std::string piece = pieces[static_cast<size_t>(k)];
+    if (k == 0) piece.insert(0, head);
+    if (k == given - 1) piece += tail;
+    broken.setLine(k + 1, piece);
+  }
+  int32_t count = given;
+  const int64_t growth = chars + TextBuffer::kLineOverhead * (given - 1) - static_cast<int64_t>(line.size());
+  if (!roomForLines(s, given - 1) || freeTextMemory(s) - growth < kReserve) {
+    showTextTooLong(s);
+    return;
+  }
+  int32_t from = 1;
+  reflowLines(s, broken, s.leftMargin, s.rightMargin, count, from);
+  if (!roomForLines(s, count - 1)) {
+    showTextTooLong(s);
+    return;
+  }
+
+  b.setLine(first, broken.line(1));
+  for (int32_t k = 2; k <= count; ++k) {
+    b.insertLine(first + k - 1, broken.line(k));
+    ++b.lineCount;
+    blockLineInserted(s, first);
+  }
+  setModified(s);
+
+  const Place p = cursorBeforeRest(broken, count, restNonBlanks, restLeadingBlanks);
+  s.curLine = first + p.line - 1;
+  s.curCol = std::min(s.leftMargin + 2 + static_cast<int>(p.index), s.rightMargin + 1);
+  const int rows = s.lastTextRow - s.firstTextRow;
+  if (s.curLine > s.topLine + rows) s.topLine = s.curLine - rows;
+  s.curRow = s.firstTextRow + (s.curLine - s.topLine);
+  redrawWindow(s);
+  if (text.unmapped > 0) tellUnmapped(s, text.unmapped);
+}
+
+}  // namespace orv

@@ -1,0 +1,189 @@
+// Bracketed paste: the bytes between the markers as CP437 lines, and those
+// lines put into the text at the cursor.
+#include "edit/paste.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "editor_fixture.h"
+#include "platform/term_keys.h"
+#include "platform/term_paste.h"
+
+namespace orv {
+namespace {
+
+using testing_editor::EditorTest;
+using testing_editor::Lines;
+
+TEST(PasteDecoding, LineEndsControlsAndCharactersWithoutCp437Form) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    Lines lines;
+    int unmapped;
+  };
+  const std::vector<Case> cases = {
+      {"CR LF, LF and CR each end one line", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, 0},
+      {"a last line end leaves an empty line", "a\r\n", {"a", ""}, 0},
+      {"empty lines stay", "a\n\n\r\n\r\rb", {"a", "", "", "", "", "b"}, 0},
+      {"umlauts, sharp s and section sign", "Grüße § ÄÖÜ", {"Gr\x81\xE1" "e \x15 \x8E\x99\x9A"}, 0},
+      {"box drawing", "┌─┐", {"\xDA\xC4\xBF"}, 0},
+      {"no CP437 form", "a☃b€c", {"a?b?c"}, 2},
+      {"broken UTF-8", std::string("a\xC3(b\xFF"), {"a?(b?"}, 2},
+      {"tab to the next multiple of eight", "ab\tc\t\td", {"ab      c               d"}, 0},
+      {"ESC, other control codes, DEL and C1 codes are dropped",
+       std::string("a\x1bx\x19\x07\x7f\xC2\x85z", 10), {"axz"}, 0},
+  };
+  for (const Case& c : cases) {
+    const PastedText got = term::decodePastedText(c.utf8);
+    EXPECT_EQ(got.lines, c.lines) << c.name;
+    EXPECT_EQ(got.unmapped, c.unmapped) << c.name;
+  }
+}
+
+TEST(PasteDecoding, CollectorFindsTheEndMarkerAcrossReads) {
+  const std::string stream = std::string("Zeile 1\r\nZeile 2") + std::string(term::kPasteEnd) + "xy";
+  for (size_t piece : {size_t{1}, size_t{3}, size_t{5}, stream.size()}) {
+    term::PasteCollector c;
+    bool done = false;
+    for (size_t at = 0; at < stream.size(); at += piece) {
+      ASSERT_FALSE(done && !c.done());
+      done = c.feed(stream.data() + at, std::min(piece, stream.size() - at));
+    }
+    EXPECT_TRUE(c.done()) << piece;
+    EXPECT_EQ(c.text(), "Zeile 1\r\nZeile 2") << piece;
+    EXPECT_EQ(c.rest(), "xy") << piece;
+  }
+  term::PasteCollector open;
+  EXPECT_FALSE(open.feed("\x1b[201", 5));
+  EXPECT_EQ(open.text(), "\x1b[201");
+}
+
+// Keys typed right behind a paste are read past curses with it.
+TEST(PasteDecoding, BytesBehindThePasteBecomeKeys) {
+  const std::vector<KeyEvent> keys = term::decodeBytes("\x1bOPa\xc3\xa4\x1bx\x1b[1;5C\r\x1b");
+  const std::vector<KeyEvent> want = {term::functionKey(1), KeyEvent{"a"}, KeyEvent{"\x84"},
+                                      KeyEvent{std::string{'\0', 45}}, term::navKey(term::NavKey::Right, term::kModCtrl),
+                                      KeyEvent{"\r"}, KeyEvent{"\x1b"}};
+  EXPECT_EQ(keys, want);
+}
+
+class PasteTest : public EditorTest<> {
+ protected:
+  void SetUp() override {
+    plentyOfMemory();
+    s.configRead = true;
+    margins(0, 30);
+    statusRows(true);
+    plainRuler();
+    mainScreenColours(7);
+    s.insertMode = 1;
+  }
+  bool screenShows(const std::string& cp437) const {
+    for (int row = 1; row <= 25; ++row)
+      if (machine.screen.rowText(row).find(cp437) != std::string::npos) return true;
+    return false;
+  }
+  void paste(const Lines& lines, int unmapped = 0) {
+    PastedText t;
+    t.lines = lines;
+    t.unmapped = unmapped;
+    insertPastedText(s, t);
+  }
+};
+
+TEST_F(PasteTest, GoesInAtTheCursorAndTheCursorEndsBehindIt) {
+  struct Case {
+    const char* name;
+    Lines pasted;
+    Lines text;
+    int32_t line;
+    int col;
+  };
+  // "vorher nachher" with the cursor on the n of nachher (column 9).
+  const std::vector<Case> cases = {
+      {"one line into the line", {"da "}, {"vorher da nachher"}, 1, 12},
+      {"two lines", {"eins", "zwei "}, {"vorher eins", "zwei nachher"}, 2, 7},
+      {"ending with a line end", {"eins", ""}, {"vorher eins", "nachher"}, 2, 2},
+      {"only line ends", {"", "", ""}, {"vorher ", "", "nachher"}, 3, 2},
+      {"too long for the margins: broken as after loading",
+       {"eins zwei drei vier fuenf sechs sieben acht "},
+       {"vorher eins zwei drei vier", "fuenf sechs sieben acht", "nachher"}, 3, 2},
+  };
+  for (const Case& c : cases) {
+    setText({"vorher nachher", "unten"});
+    at(1, 9);
+    s.modified = 0;
+    paste(c.pasted);
+    Lines want = c.text;
+    want.push_back("unten");
+    EXPECT_EQ(text(), want) << c.name;
+    EXPECT_EQ(s.curLine, c.line) << c.name;
+    EXPECT_EQ(s.curCol, c.col) << c.name;
+    EXPECT_EQ(s.curRow, s.firstTextRow + c.line - 1) << c.name;
+    EXPECT_EQ(s.modified, 1) << c.name;
+  }
+}
+
+TEST_F(PasteTest, CursorPastTheLineEndFillsWithBlanksAndBlockMovesDown) {
+  setText({"kurz", "Block"});
+  s.blockStart = 2;
+  s.blockEnd = 2;
+  at(1, 8);
+  paste({"weit", "neu"});
+  EXPECT_EQ(text(), (Lines{"kurz  weit", "neu", "Block"}));
+  EXPECT_EQ(s.blockStart, 3);
+  EXPECT_EQ(s.blockEnd, 3);
+}
+
+TEST_F(PasteTest, WindowFollowsToTheEndOfALongPaste) {
+  setText({""});
+  at(1, 2);
+  Lines many(50, "Zeile");
+  paste(many);
+  EXPECT_EQ(s.buffer.lineCount, 50);
+  EXPECT_EQ(s.curLine, 50);
+  EXPECT_EQ(s.curRow, s.lastTextRow);
+  EXPECT_EQ(s.topLine, 50 - (s.lastTextRow - s.firstTextRow));
+}
+
+TEST_F(PasteTest, PasteThatDoesNotFitIsRefusedWhole) {
+  setText({"a", "b"}, 10);
+  at(1, 2);
+  // The box waits for a key; the script's end stops the wait there.
+  EXPECT_THROW(paste(Lines(12, "x")), ScriptFinished);
+  EXPECT_TRUE(screenShows("Der Text ist zu lang"));
+  EXPECT_EQ(text(), (Lines{"a", "b"}));
+}
+
+TEST_F(PasteTest, CharactersWithoutFormAreCountedInAMessage) {
+  setText({""});
+  at(1, 2);
+  dialogColours();
+  EXPECT_THROW(paste({"a?b??"}, 3), ScriptFinished);
+  EXPECT_TRUE(screenShows(" 3 Zeichen ohne CP437-Form als \"?\" eingef\x81gt  -- Taste dr\x81" "cken -- "));
+  EXPECT_EQ(text(), (Lines{"a?b??"}));
+}
+
+// 10 000 lines must go in well within a fifth of a second in an optimised
+// build; the sanitizer build of the tests is several times slower, so this
+// only catches work that grows with the square of the paste.
+TEST_F(PasteTest, TenThousandLinesAreQuick) {
+  s.buffer.reset(200000);
+  s.buffer.lineCount = 1;
+  margins(0, 78);
+  at(1, 2);
+  std::string utf8;
+  for (int i = 0; i < 10000; ++i) utf8 += "Zeile " + std::to_string(i) + " mit Umlauten äöü und etwas mehr Text dazu\r\n";
+  const auto start = std::chrono::steady_clock::now();
+  insertPastedText(s, term::decodePastedText(utf8));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(s.buffer.lineCount, 10001);
+  EXPECT_LT(seconds, 2.0);
+}
+
+}  // namespace
+}  // namespace orv
