@@ -7,6 +7,8 @@ if [ "${1:-build}" = test ]; then
   pkgs+=(libgtest-dev googletest libvterm-dev)
   # The fuzz targets: clang with libFuzzer.
   pkgs+=(clang libclang-rt-dev)
+  # The spooler test: a private cupsd, lp, and pdftotext to read its PDF.
+  pkgs+=(cups cups-client poppler-utils)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
