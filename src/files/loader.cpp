@@ -380,6 +380,7 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.docStamp = stamp;
   drawFrame(s);
   redrawWindow(s);
+  drawStatusPath(s);  // the hints below belong to this file
   if (s.docEncoding == TextEncoding::Utf8Foreign)
     hintAndWait(s, " Die Datei hat Zeichen, die ich nicht zeigen kann" + std::string(kPressKey));
   mentionNewerRescueCopy(s, s.docPath, stamp);
