@@ -11,6 +11,7 @@
 #include "ui/key_wait.h"
 #include "app/main_loop.h"
 #include "app/self_check.h"
+#include "textops/tab_window.h"
 #include "core/string_helpers.h"
 #include "files/loader.h"
 #include "files/saver.h"
@@ -249,6 +250,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   s.tabStops.fill(0);
 
   s.rulerLine = std::string(80, s.rulerFill[0]);     // 14
+  setConfiguredTabStops(s);
   s.holidayFile = s.helpPath.substr(0, s.helpPath.size() >= 3 ? s.helpPath.size() - 3 : 0) + "KAL";
   suppressErrors(s);
   bool haveHolidays = fileExists(drives, s.holidayFile);

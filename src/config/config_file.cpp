@@ -58,6 +58,30 @@ int readNumber(const std::string& line) {
   return static_cast<int>(std::lround(std::clamp(value, -1e9, 1e9)));
 }
 
+// Columns as the status line counts them (1..78), separated by anything
+// but digits; each stands for the ruler position one further right. At
+// most 15, in ascending order; others are passed over.
+std::vector<int> tabStopColumnsOf(const std::string& text) {
+  std::vector<int> positions;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    long v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      if (v < 1000) v = v * 10 + (text[i] - '0');
+      ++i;
+    }
+    if (v >= 1 && v <= 78) positions.push_back(static_cast<int>(v) + 1);
+  }
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  if (positions.size() > 15) positions.resize(15);
+  return positions;
+}
+
 char firstUpper(const std::string& line) { return line.empty() ? '\0' : upperCp437(line[0]); }
 
 std::string yesNoLetter(const std::string& line) {
@@ -245,6 +269,11 @@ void loadConfig(EditorState& s) {
   }
   // Reading on past the end would fail again and again; one report is enough.
   if (!complete) reportRuntimeError(s, kInputPastEnd);
+  for (; i < lines.size(); ++i) {
+    if (lines[i].compare(0, 12, "TABULATOREN:") != 0) continue;
+    s.config.tabStopColumns = tabStopColumnsOf(lines[i].substr(12));
+    break;
+  }
 
   interpretConfigEntries(s, foundStart ? entries : shippedConfigEntries());
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/keys.h"
 
@@ -78,6 +79,9 @@ struct EditorConfig {
 
   // Entries 96..115: "directory&file", index 1..9 then 0 = Alt+1..Alt+9, Alt+0.
   std::array<std::string, 10> programEntries;
+  // Ruler positions of the tab stops a new document starts with, from the
+  // line "TABULATOREN:" after the entry block (none without it).
+  std::vector<int> tabStopColumns;
 };
 
 // Pointer to the key setting of entry 1..55 (nullptr outside that range).

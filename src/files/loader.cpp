@@ -39,6 +39,9 @@ std::string shownName(const std::string& name) {
 
 void applyLayout(EditorState& s, const std::string& line) {
   DocumentLayout l = layoutOf(s);
+  // The document's stops replace those a new document starts with; one
+  // left over would be saved as if it were the document's own.
+  l.tabStops.fill(0);
   parseLayoutLine(line, l);
   // Values the margin dialog would never give are taken as far as the
   // screen allows: the text must stay on it and keep a positive width.

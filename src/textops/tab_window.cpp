@@ -130,6 +130,13 @@ void tabStopsFromRuler(EditorState& s) {
     if (s.rulerLine[static_cast<size_t>(p - 1)] == kTabMark) s.tabStops[next++] = p;
 }
 
+void setConfiguredTabStops(EditorState& s) {
+  s.rulerLine.resize(80, fillChar(s));
+  for (int p : s.config.tabStopColumns)
+    if (p >= kFirstColumn && p <= kLastColumn) s.rulerLine[static_cast<size_t>(p - 1)] = kTabMark;
+  tabStopsFromRuler(s);
+}
+
 void tabulatorDialog(EditorState& s) {
   {
     DialogScope scope(s, "tabulator", tabulatorZones(), {6, 20});

@@ -12,6 +12,8 @@ void tabulatorDialog(EditorState& s);
 int rulerClickColumn(const KeyCode& key);
 // tabStops from the marks in rulerLine, all other entries cleared.
 void tabStopsFromRuler(EditorState& s);
+// The configured tab stops of a new document into rulerLine and tabStops.
+void setConfiguredTabStops(EditorState& s);
 // Its click zones (context "tabulator"): a click on the ruler picks
 // "mt" and the column.
 ClickZones tabulatorZones();

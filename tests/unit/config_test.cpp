@@ -465,6 +465,36 @@ TEST_F(ConfigFile, ElevenProgramPairsWithoutEndMarker) {
   for (const std::string& entry : p) EXPECT_EQ(entry.find("PROG11"), std::string::npos);
 }
 
+// A line TABULATOREN: after the block gives the tab stops of a new
+// document: columns as the status line counts them, sorted, at most 15,
+// the unusable ones passed over.
+TEST_F(ConfigFile, TabStopsOfANewDocumentAfterTheEndMarker) {
+  std::vector<std::string> e = validEntries();
+  e.resize(115);
+  e.push_back("ENDE:");
+  e.push_back("TABULATOREN: 16, 8 24;0,79,16,x,200,78");
+  write(root / "work" / "ORVELLED.CFG", withMarkers(e));
+  Editor ed(in(root / "work"));
+  ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0);
+  EXPECT_EQ(ed.s.config.tabStopColumns, (std::vector<int>{9, 17, 25, 79}));
+
+  std::vector<std::string> many = e;
+  many.back() = "TABULATOREN:";
+  for (int c = 2; c <= 40; c += 2) many.back() += " " + std::to_string(c);
+  write(root / "work" / "ORVELLED.CFG", withMarkers(many));
+  Editor full(in(root / "work"));
+  ASSERT_EQ(full.boxesShown(0, [&] { loadConfig(full.s); }), 0);
+  ASSERT_EQ(full.s.config.tabStopColumns.size(), 15u);
+  EXPECT_EQ(full.s.config.tabStopColumns.back(), 31);
+
+  // Without the line, or with it inside the block, there are none.
+  e.back() = "keine";
+  write(root / "work" / "ORVELLED.CFG", withMarkers(e));
+  Editor none(in(root / "work"));
+  ASSERT_EQ(none.boxesShown(0, [&] { loadConfig(none.s); }), 0);
+  EXPECT_TRUE(none.s.config.tabStopColumns.empty());
+}
+
 // ORVELLED names a directory without ORVELLED.CFG: the error is reported,
 // and then the editor has the shipped keys and colours, so it can be used
 // and ended instead of showing nothing and taking no key.

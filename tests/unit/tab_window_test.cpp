@@ -61,6 +61,16 @@ TEST_F(TabWindowTest, AtMostFifteenStopsAndDelClearsThemAll) {
   EXPECT_EQ(s.tabStops[2], 0);
 }
 
+TEST_F(TabWindowTest, ANewDocumentGetsTheConfiguredStops) {
+  s.config.tabStopColumns = {9, 17};
+  setConfiguredTabStops(s);
+  EXPECT_EQ(marks(), 2);
+  EXPECT_EQ(s.rulerLine[8], '\x12');
+  EXPECT_EQ(s.tabStops[1], 9);
+  EXPECT_EQ(s.tabStops[2], 17);
+  EXPECT_EQ(s.tabStops[3], 0);
+}
+
 TEST_F(TabWindowTest, CursorStaysOnTheRuler) {
   std::string keys;
   for (int i = 0; i < 15; ++i) keys += "Links ";
