@@ -27,6 +27,7 @@ bool gInstalled = false;
 
 constexpr char kReset[] =
     "\x1b[?1002l\x1b[?1006l\x1b[?1000l"  // mouse reports off
+    "\x1b[?2004l"                        // bracketed paste off
     "\x1b[0 q"                           // cursor shape as the terminal likes it
     "\x1b[?1l\x1b>"                      // cursor and keypad keys in normal mode
     "\x1b[?1049l"                        // normal screen
