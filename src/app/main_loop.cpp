@@ -12,6 +12,7 @@
 #include "core/display.h"
 #include "edit/editing.h"
 #include "edit/paste.h"
+#include "edit/undo.h"
 #include "ui/key_wait.h"
 #include "app/program_flow.h"
 #include "app/self_check.h"
@@ -237,6 +238,7 @@ void handleKey(EditorState& s) {
   if (k == kPastedTextKey) {
     // A prefix or menu waiting for its letter takes no text.
     HotKeysOff off(s);
+    UndoStepScope step(s, false);
     if (s.prefix != PrefixMode::None)
       s.machine.backend.beep();
     else
@@ -245,20 +247,30 @@ void handleKey(EditorState& s) {
     return;
   }
   if (s.prefix != PrefixMode::None) {
+    UndoStepScope step(s, false);
     handlePrefixKey(s);
+    return;
+  }
+  // Undo and redo are fixed keys that no configuration entry can bind:
+  // Alt+Backspace and Alt+Insert.
+  if (k == extendedKey(14) || k == extendedKey(162)) {
+    if (!(k == extendedKey(14) ? undoStep(s) : redoStep(s))) s.machine.backend.beep();
     return;
   }
   unsigned char first = static_cast<unsigned char>(k[0]);
   if (k.size() == 2 || (first < 28 && first != 21)) {
+    UndoStepScope step(s, false);
     dispatchCommand(s);
     return;
   }
+  UndoStepScope step(s, true);
   if (!insertTyped(s, k)) return;
   wrapAfterTyping(s);
   s.curCol += 1;
 }
 
 void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys) {
+  startUndoHistory(s);
   for (;;) {
     drawColumnMark(s);
     // Loading and saving under a new name change it; the backend sends
@@ -277,6 +289,7 @@ void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKe
 }
 
 void runHotKey(EditorState& s, int trap) {
+  UndoStepScope step(s, false);
   switch (trap) {
     case 15: extendBlockDown(s); break;
     case 16: shrinkBlockUp(s); break;

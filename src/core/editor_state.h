@@ -9,6 +9,7 @@
 #include "core/click_zone.h"
 #include "core/editor_config.h"
 #include "core/text_buffer.h"
+#include "core/undo_history.h"
 #include "platform/cp437.h"
 #include "platform/file_stamp.h"
 #include "platform/machine.h"
@@ -66,6 +67,7 @@ struct EditorState {
 
   // Text and configuration.
   TextBuffer buffer;
+  UndoHistory undo;  // the buffer journals every change into undo.pending
   EditorConfig config;
   ColourSet colours;  // the set in force (configured or monochrome)
 

@@ -227,6 +227,7 @@ void TextBuffer::setLine(int32_t n, std::string_view s) {
   size_t i = static_cast<size_t>(n - 1);
   if (i >= stored()) {
     if (s.empty()) return;
+    if (journal_) record(stored(), 0, {s}, i - stored());
     // A line behind the text, as loading stores them: it becomes the last
     // one, so nothing after it needs trimming.
     const uint64_t r = store(s);
@@ -234,6 +235,7 @@ void TextBuffer::setLine(int32_t n, std::string_view s) {
     recs_.push_back(r);
     return;
   }
+  if (journal_) record(i, 1, {s});
   // Store first: s may be a view of the line it replaces.
   const uint64_t r = store(s);
   release(rec(i));
@@ -245,9 +247,17 @@ void TextBuffer::setLine(int32_t n, std::string_view s) {
 void TextBuffer::insertLine(int32_t n, std::string_view s) {
   if (n < 1 || n > capacity()) return;
   size_t i = static_cast<size_t>(n - 1);
-  const uint64_t r = store(s);
   // Only the lines up to lineCount move; the element after them is overwritten.
   size_t moving = static_cast<size_t>(std::clamp<int32_t>(lineCount, 0, capacity() - 1));
+  if (journal_) {
+    if (i < moving) {
+      if (moving < stored()) record(moving, 1, {});
+      record(i, 0, {s});
+    } else {
+      record(i, 1, {s});
+    }
+  }
+  const uint64_t r = store(s);
   if (i < moving) {
     if (moving < stored()) eraseAt(moving, 1);
     growTo(i);
@@ -269,6 +279,10 @@ void TextBuffer::deleteLines(int32_t n, int32_t count) {
   if (first >= end) return;
   size_t last = std::min(first + static_cast<size_t>(count), end);
   const bool linesAfterEnd = end < stored();
+  if (journal_) {
+    record(first, last - first, {});
+    if (linesAfterEnd) record(end - (last - first), 0, {}, last - first);
+  }
   eraseAt(first, last - first);
   // Lines stored beyond lineCount keep their places: empty elements fill
   // the end of the text in front of them.
@@ -284,6 +298,14 @@ void TextBuffer::keepFront(int32_t n, size_t length) {
   uint64_t& r = rec(static_cast<size_t>(n - 1));
   std::string_view cur = view(r);
   if (length >= cur.size()) return;
+  if (journal_) {
+    record(static_cast<size_t>(n - 1), 1, {cur.substr(0, length)});
+    std::vector<Splice>* j = journal_;
+    journal_ = nullptr;
+    keepFront(n, length);
+    journal_ = j;
+    return;
+  }
   if (length == 0 || lenField(r) == kOwnChunk) {
     setLine(n, cur.substr(0, length));
     return;
@@ -303,6 +325,14 @@ void TextBuffer::dropFront(int32_t n, size_t count) {
   uint64_t& r = rec(static_cast<size_t>(n - 1));
   std::string_view cur = view(r);
   count = std::min(count, cur.size());
+  if (journal_) {
+    record(static_cast<size_t>(n - 1), 1, {cur.substr(count)});
+    std::vector<Splice>* j = journal_;
+    journal_ = nullptr;
+    dropFront(n, count);
+    journal_ = j;
+    return;
+  }
   if (count == cur.size() || lenField(r) == kOwnChunk) {
     setLine(n, cur.substr(count));
     return;
@@ -311,6 +341,36 @@ void TextBuffer::dropFront(int32_t n, size_t count) {
   c.live -= static_cast<int64_t>(count);
   live_ -= static_cast<int64_t>(count);
   r = pack(chunkOf(r), offOf(r) + count, cur.size() - count);
+  trimTail();
+  maybeCompact();
+}
+
+void TextBuffer::record(size_t at, size_t removed, std::initializer_list<std::string_view> inserted,
+                        size_t emptiesBefore) {
+  Splice sp;
+  sp.at = at;
+  for (size_t k = at; k < at + removed; ++k) sp.removed.add(k < stored() ? view(rec(k)) : std::string_view());
+  for (size_t k = 0; k < emptiesBefore; ++k) sp.inserted.add({});
+  for (std::string_view line : inserted) sp.inserted.add(line);
+  journal_->push_back(std::move(sp));
+}
+
+void TextBuffer::applySplice(size_t at, size_t removeCount, const LineList& inserted) {
+  // Lines beyond the stored text are empty: removing them changes nothing
+  // that shows, and inserting there first pads with empty lines.
+  if (at < stored()) eraseAt(at, std::min(removeCount, stored() - at));
+  size_t offset = 0;
+  bool any = at < stored();  // empty lines inside the text move the rest
+  for (uint32_t len : inserted.lengths) any = any || len != 0;
+  if (any) {
+    growTo(at);
+    for (size_t k = 0; k < inserted.count(); ++k) {
+      const uint32_t len = inserted.lengths[k];
+      insertAt(at + k);
+      rec(at + k) = store(std::string_view(inserted.chars).substr(offset, len));
+      offset += len;
+    }
+  }
   trimTail();
   maybeCompact();
 }

@@ -10,6 +10,7 @@
 // allocated per line, so a 100 MB document costs little more than its bytes.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,28 @@ inline std::string operator+(const LineView& a, const char* b) { return a.str().
 inline std::string operator+(std::string a, const LineView& b) { return a.append(b); }
 inline std::string operator+(const char* a, const LineView& b) { return std::string(a).append(b); }
 inline std::string operator+(const LineView& a, const LineView& b) { return a.str().append(b); }
+
+// Lines copied out of the buffer into one string, for the undo history.
+struct LineList {
+  std::string chars;
+  std::vector<uint32_t> lengths;
+  size_t count() const { return lengths.size(); }
+  void add(std::string_view line) {
+    chars.append(line);
+    lengths.push_back(static_cast<uint32_t>(line.size()));
+  }
+  size_t bytes() const { return chars.capacity() + lengths.capacity() * sizeof(uint32_t); }
+};
+
+// One change of the buffer, seen as an infinite sequence of lines (those
+// beyond the stored text empty): at index at (0 = line 1), the lines removed
+// gave way to the lines inserted. Every operation of the buffer is one or two
+// of these, so a list of them replayed backwards or forwards is undo and redo.
+struct Splice {
+  size_t at = 0;
+  LineList removed;
+  LineList inserted;
+};
 
 class TextBuffer {
  public:
@@ -83,6 +106,13 @@ class TextBuffer {
   // file does not move the records again and again; only a hint.
   void reserve(int32_t lines);
 
+  // While a journal is set, every change is appended to it as splices.
+  void setJournal(std::vector<Splice>* journal) { journal_ = journal; }
+  std::vector<Splice>* journal() const { return journal_; }
+  // Replaces removeCount lines at index at by inserted (not journalled):
+  // how undo and redo replay a splice.
+  void applySplice(size_t at, size_t removeCount, const LineList& inserted);
+
   // Number of the last line that is not empty (0 for none).
   int32_t lastTextLine() const { return static_cast<int32_t>(stored()); }
 
@@ -107,6 +137,7 @@ class TextBuffer {
   int32_t maxLines_ = 0;
   int64_t live_ = 0;            // bytes of all stored lines
   int64_t allocatedUsed_ = 0;   // bytes written into chunks still held
+  std::vector<Splice>* journal_ = nullptr;
 
   size_t stored() const { return recs_.size() - gapLen_; }
   uint64_t& rec(size_t k) { return recs_[k < gap_ ? k : k + gapLen_]; }
@@ -115,6 +146,8 @@ class TextBuffer {
   uint64_t store(std::string_view s);  // writes s, returns its record
   void release(uint64_t r);            // the bytes of r become waste
   void maybeCompact();
+  // Journal entries for the lines at..at+removed-1 giving way to inserted.
+  void record(size_t at, size_t removed, std::initializer_list<std::string_view> inserted, size_t emptiesBefore = 0);
   void moveGap(size_t to);
   void insertAt(size_t k);             // an empty record at k
   void eraseAt(size_t k, size_t count);

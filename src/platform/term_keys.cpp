@@ -127,6 +127,7 @@ std::vector<SequenceKey> buildSequences() {
   add("\x1b[Z", ext(15));    // Shift+Tab
   add(std::string(kPasteBegin), pasteBeginKey());
   out.push_back({std::string(kPasteEnd), KeyEvent{}, false});
+  add("\x1b\x1b[2~", ext(162));  // Alt+Insert where Alt is sent as ESC in front
   // The numeric keypad in application mode, which curses' keypad switch
   // also selects. Terminals send digits as digits while Num Lock is on, so
   // these come with Num Lock off: the cursor block of the keypad.
@@ -188,6 +189,8 @@ KeyEvent navKey(NavKey key, int modifier) {
   const int bits = modifier > 1 ? modifier - 1 : 0;
   const NavScans s = scansOf(key);
   if (bits & 4) return ext(s.ctrl);
+  // Alt+Insert, as the keyboard reports it; the editor's redo key.
+  if ((bits & 2) && key == NavKey::Insert) return ext(162);
   int hot = 0;
   if (bits == 1 && key == NavKey::Down) hot = 15;
   if (bits == 1 && key == NavKey::Up) hot = 16;

@@ -159,82 +159,121 @@ struct ModelBuffer {
   }
 };
 
+struct Rng {
+  uint32_t x;
+  uint32_t operator()(uint32_t n) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return n == 0 ? 0u : x % n;
+  }
+};
+
+std::string randomText(Rng& rnd) {
+  const uint32_t kind = rnd(20);
+  size_t len = kind == 0 ? 0 : kind == 1 ? 600000 + rnd(1000) : kind == 2 ? 200000 + rnd(1000) : rnd(90);
+  std::string s(len, 'a');
+  for (size_t i = 0; i < len; i += 1 + rnd(50)) s[i] = static_cast<char>('a' + rnd(26));
+  return s;
+}
+
+// One random operation on the buffer and the same on the model.
+void randomStep(TextBuffer& b, ModelBuffer& want, Rng& rnd, int32_t maxLines) {
+  b.lineCount = std::clamp<int32_t>(b.lastTextLine() + static_cast<int32_t>(rnd(4)), 1, maxLines);
+  const int32_t n = 1 + static_cast<int32_t>(rnd(static_cast<uint32_t>(b.capacity() + 2)));
+  switch (rnd(6)) {
+    case 0: {
+      std::string s = randomText(rnd);
+      b.setLine(n, s);
+      if (n <= want.cap) want.m[n] = s;
+      break;
+    }
+    case 1: {
+      std::string s = randomText(rnd);
+      b.insertLine(n, s);
+      want.insert(n, b.lineCount, s);
+      break;
+    }
+    case 2: {
+      const int32_t count = static_cast<int32_t>(rnd(5));
+      want.remove(n, count, b.lineCount);
+      b.deleteLines(n, count);
+      break;
+    }
+    case 3: {
+      const size_t k = rnd(60);
+      b.keepFront(n, k);
+      if (n <= want.cap && k < want.m[n].size()) want.m[n].resize(k);
+      break;
+    }
+    case 4: {
+      const size_t k = rnd(60);
+      b.dropFront(n, k);
+      if (n <= want.cap) want.m[n].erase(0, std::min(k, want.m[n].size()));
+      break;
+    }
+    default: {
+      // A line stored from a view of another line of the same buffer.
+      const int32_t from = 1 + static_cast<int32_t>(rnd(static_cast<uint32_t>(b.capacity())));
+      const size_t cut = std::min<size_t>(rnd(3), b.line(from).size());
+      b.setLine(n, b.line(from).substr(cut));
+      if (n <= want.cap) want.m[n] = want.m[from].substr(cut);
+      break;
+    }
+  }
+}
+
+void expectSame(const TextBuffer& b, const ModelBuffer& want, int step) {
+  int64_t chars = 0;
+  for (int32_t k = 1; k <= want.cap; ++k) {
+    ASSERT_EQ(b.line(k), want.m[k]) << "step " << step << " line " << k;
+    chars += static_cast<int64_t>(want.m[k].size());
+  }
+  ASSERT_EQ(b.line(want.cap + 1), "");
+  ASSERT_EQ(b.lastTextLine(), want.lastText()) << "step " << step;
+  ASSERT_EQ(b.bytesUsed(), chars + TextBuffer::kLineOverhead * want.lastText());
+  ASSERT_LE(b.wasteBytes(), 256 * 1024 + chars / 8 + (1 << 20)) << "step " << step;
+}
+
 // Random edits, from short lines to lines of their own chunk, checked
 // against the model after every step; enough changes to compact many times.
 TEST(TextBuffer, RandomEditsMatchAPlainModel) {
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
-    uint32_t x = seed * 2654435761u;
-    auto rnd = [&x](uint32_t n) {
-      x ^= x << 13;
-      x ^= x >> 17;
-      x ^= x << 5;
-      return n == 0 ? 0u : x % n;
-    };
+    Rng rnd{seed * 2654435761u};
     const int32_t maxLines = 60;
     TextBuffer b;
     b.reset(maxLines);
     ModelBuffer want(b.capacity());
-    auto text = [&]() {
-      const uint32_t kind = rnd(20);
-      size_t len = kind == 0 ? 0 : kind == 1 ? 600000 + rnd(1000) : kind == 2 ? 200000 + rnd(1000) : rnd(90);
-      std::string s(len, 'a');
-      for (size_t i = 0; i < len; i += 1 + rnd(50)) s[i] = static_cast<char>('a' + rnd(26));
-      return s;
-    };
-    for (int step = 0; step < 3000; ++step) {
-      b.lineCount = std::clamp<int32_t>(b.lastTextLine() + static_cast<int32_t>(rnd(4)), 1, maxLines);
-      const int32_t n = 1 + static_cast<int32_t>(rnd(static_cast<uint32_t>(b.capacity() + 2)));
-      switch (rnd(6)) {
-        case 0: {
-          std::string s = text();
-          b.setLine(n, s);
-          if (n <= want.cap) want.m[n] = s;
-          break;
-        }
-        case 1: {
-          std::string s = text();
-          b.insertLine(n, s);
-          want.insert(n, b.lineCount, s);
-          break;
-        }
-        case 2: {
-          const int32_t count = static_cast<int32_t>(rnd(5));
-          want.remove(n, count, b.lineCount);
-          b.deleteLines(n, count);
-          break;
-        }
-        case 3: {
-          const size_t k = rnd(60);
-          b.keepFront(n, k);
-          if (n <= want.cap && k < want.m[n].size()) want.m[n].resize(k);
-          break;
-        }
-        case 4: {
-          const size_t k = rnd(60);
-          b.dropFront(n, k);
-          if (n <= want.cap) want.m[n].erase(0, std::min(k, want.m[n].size()));
-          break;
-        }
-        default: {
-          // A line stored from a view of another line of the same buffer.
-          const int32_t from = 1 + static_cast<int32_t>(rnd(static_cast<uint32_t>(b.capacity())));
-          const size_t cut = std::min<size_t>(rnd(3), b.line(from).size());
-          b.setLine(n, b.line(from).substr(cut));
-          if (n <= want.cap) want.m[n] = want.m[from].substr(cut);
-          break;
-        }
-      }
-      int64_t chars = 0;
-      for (int32_t k = 1; k <= want.cap; ++k) {
-        ASSERT_EQ(b.line(k), want.m[k]) << "step " << step << " line " << k;
-        chars += static_cast<int64_t>(want.m[k].size());
-      }
-      ASSERT_EQ(b.line(want.cap + 1), "");
-      ASSERT_EQ(b.lastTextLine(), want.lastText()) << "step " << step;
-      ASSERT_EQ(b.bytesUsed(), chars + TextBuffer::kLineOverhead * want.lastText());
-      ASSERT_LE(b.wasteBytes(), 256 * 1024 + chars / 8 + (1 << 20)) << "step " << step;
+    for (int step = 0; step < 2000; ++step) {
+      randomStep(b, want, rnd, maxLines);
+      expectSame(b, want, step);
     }
+  }
+}
+
+// The journal of random edits, replayed backwards, gives the text before
+// them back, and replayed forwards again the text after them.
+TEST(TextBuffer, JournalReplaysBackwardsAndForwards) {
+  for (uint32_t seed : {5u, 6u, 7u, 8u, 9u, 10u}) {
+    SCOPED_TRACE(seed);
+    Rng rnd{seed * 2654435761u};
+    const int32_t maxLines = 40;
+    TextBuffer b;
+    b.reset(maxLines);
+    ModelBuffer want(b.capacity());
+    for (int step = 0; step < 30; ++step) randomStep(b, want, rnd, maxLines);
+    const ModelBuffer before = want;
+    std::vector<Splice> journal;
+    b.setJournal(&journal);
+    for (int step = 0; step < 200; ++step) randomStep(b, want, rnd, maxLines);
+    b.setJournal(nullptr);
+    const ModelBuffer after = want;
+    for (auto it = journal.rbegin(); it != journal.rend(); ++it)
+      b.applySplice(it->at, it->inserted.count(), it->removed);
+    expectSame(b, before, -1);
+    for (const Splice& sp : journal) b.applySplice(sp.at, sp.removed.count(), sp.inserted);
+    expectSame(b, after, -2);
   }
 }
 

@@ -1,0 +1,46 @@
+// What undo and redo need to take the editor back and forth: the changes of
+// the text as the buffer journalled them, grouped into the steps the user
+// sees, with the cursor, window, marks and layout before and after each.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/text_buffer.h"
+
+namespace orv {
+
+struct UndoSnapshot {
+  int32_t curLine = 1, topLine = 1;
+  int curRow = 0, curCol = 0;
+  int32_t blockStart = 0, blockEnd = 0;
+  int32_t lineCount = 1;
+  int leftMargin = 0, rightMargin = 0;
+  std::array<int, 16> tabStops{};
+  std::string rulerLine;
+  int rulerMarkCol = 1;
+};
+
+struct UndoGroup {
+  std::vector<Splice> splices;
+  UndoSnapshot before, after;
+  bool typing = false;
+  size_t bytes = 0;
+};
+
+struct UndoHistory {
+  std::vector<UndoGroup> groups;
+  size_t position = 0;        // groups before it are done, from it on undone
+  long long savePoint = 0;    // position at which the text equals the file; -1: none
+  std::vector<Splice> pending;  // the journal of the step under way
+  UndoSnapshot stepBefore;
+  bool stepOpen = false;
+  bool stepTyping = false;
+  bool typingRunOpen = false;  // the last group is a typing run that may go on
+  double lastTypingTime = 0;
+  size_t bytes = 0;
+  bool active = false;         // journalling (from the first wait in the main loop)
+};
+
+}  // namespace orv

@@ -1,0 +1,175 @@
+#include "edit/undo.h"
+
+#include <algorithm>
+
+#include "core/display.h"
+
+namespace orv {
+
+namespace {
+
+UndoSnapshot snapshot(const EditorState& s) {
+  UndoSnapshot u;
+  u.curLine = s.curLine;
+  u.topLine = s.topLine;
+  u.curRow = s.curRow;
+  u.curCol = s.curCol;
+  u.blockStart = s.blockStart;
+  u.blockEnd = s.blockEnd;
+  u.lineCount = s.buffer.lineCount;
+  u.leftMargin = s.leftMargin;
+  u.rightMargin = s.rightMargin;
+  u.tabStops = s.tabStops;
+  u.rulerLine = s.rulerLine;
+  u.rulerMarkCol = s.rulerMarkCol;
+  return u;
+}
+
+bool sameLayout(const UndoSnapshot& a, const UndoSnapshot& b) {
+  return a.leftMargin == b.leftMargin && a.rightMargin == b.rightMargin && a.tabStops == b.tabStops &&
+         a.rulerLine == b.rulerLine;
+}
+
+void restore(EditorState& s, const UndoSnapshot& u) {
+  s.curLine = u.curLine;
+  s.topLine = u.topLine;
+  s.curRow = u.curRow;
+  s.curCol = u.curCol;
+  s.blockStart = u.blockStart;
+  s.blockEnd = u.blockEnd;
+  s.buffer.lineCount = u.lineCount;
+  s.leftMargin = u.leftMargin;
+  s.rightMargin = u.rightMargin;
+  s.tabStops = u.tabStops;
+  s.rulerLine = u.rulerLine;
+  s.rulerMarkCol = u.rulerMarkCol;
+}
+
+size_t bytesOf(const std::vector<Splice>& splices) {
+  size_t n = splices.capacity() * sizeof(Splice);
+  for (const Splice& sp : splices) n += sp.removed.bytes() + sp.inserted.bytes();
+  return n;
+}
+
+// The history may use half of what the text leaves free; the oldest steps
+// go first, and a step too big for it is not kept at all.
+void keepWithinMemory(EditorState& s) {
+  UndoHistory& h = s.undo;
+  const int64_t room = std::max<int64_t>(0, freeTextMemory(s) - 15000) / 2;
+  while (!h.groups.empty() && static_cast<int64_t>(h.bytes) > room) {
+    h.bytes -= h.groups.front().bytes;
+    h.groups.erase(h.groups.begin());
+    if (h.position > 0) --h.position;
+    if (h.savePoint >= 0) --h.savePoint;  // a save point dropped off the front stays unreachable
+    h.typingRunOpen = false;
+  }
+}
+
+void closeStep(EditorState& s) {
+  UndoHistory& h = s.undo;
+  h.stepOpen = false;
+  const UndoSnapshot after = snapshot(s);
+  const bool changed = !h.pending.empty() || !sameLayout(h.stepBefore, after);
+  if (!changed) {
+    // Saving or loading leaves the text as the file has it.
+    if (s.modified == 0) h.savePoint = static_cast<long long>(h.position);
+    return;
+  }
+  if (h.stepTyping && h.typingRunOpen && h.position == h.groups.size() && h.position > 0) {
+    UndoGroup& g = h.groups[h.position - 1];
+    h.bytes -= g.bytes;
+    for (Splice& sp : h.pending) g.splices.push_back(std::move(sp));
+    g.after = after;
+    g.bytes = bytesOf(g.splices);
+    h.bytes += g.bytes;
+  } else {
+    // A new step drops the steps taken back; a save point among them can no
+    // longer be reached.
+    for (size_t k = h.position; k < h.groups.size(); ++k) h.bytes -= h.groups[k].bytes;
+    h.groups.resize(h.position);
+    if (h.savePoint > static_cast<long long>(h.position)) h.savePoint = -1;
+    UndoGroup g;
+    g.splices = std::move(h.pending);
+    g.before = h.stepBefore;
+    g.after = after;
+    g.typing = h.stepTyping;
+    g.bytes = bytesOf(g.splices);
+    h.bytes += g.bytes;
+    h.groups.push_back(std::move(g));
+    ++h.position;
+  }
+  h.pending.clear();
+  h.typingRunOpen = h.stepTyping;
+  if (s.modified == 0) h.savePoint = static_cast<long long>(h.position);
+  keepWithinMemory(s);
+}
+
+void redrawAll(EditorState& s) {
+  drawStatusFrame(s);
+  redrawWindow(s);
+  setCursorShape(s, s.insertMode);
+}
+
+}  // namespace
+
+void startUndoHistory(EditorState& s) {
+  s.undo = UndoHistory{};
+  s.undo.active = true;
+  s.undo.savePoint = s.modified == 0 ? 0 : -1;
+  s.buffer.setJournal(&s.undo.pending);
+}
+
+void beginUndoStep(EditorState& s, bool typing) {
+  UndoHistory& h = s.undo;
+  if (!h.active) return;
+  if (h.stepOpen) closeStep(s);
+  // Changes made between steps (none are expected) still form a step of
+  // their own, so that the journal always matches the text.
+  if (!h.pending.empty()) {
+    h.stepTyping = false;
+    closeStep(s);
+  }
+  const double now = s.machine.steadySeconds();
+  if (!typing || now - h.lastTypingTime > kTypingPause) h.typingRunOpen = false;
+  if (typing) h.lastTypingTime = now;
+  h.stepTyping = typing;
+  h.stepBefore = snapshot(s);
+  h.stepOpen = true;
+}
+
+void endUndoStep(EditorState& s) {
+  if (s.undo.active && s.undo.stepOpen) closeStep(s);
+}
+
+bool undoStep(EditorState& s) {
+  UndoHistory& h = s.undo;
+  if (!h.active || h.position == 0) return false;
+  const UndoGroup& g = h.groups[h.position - 1];
+  s.buffer.setJournal(nullptr);
+  for (auto it = g.splices.rbegin(); it != g.splices.rend(); ++it)
+    s.buffer.applySplice(it->at, it->inserted.count(), it->removed);
+  s.buffer.setJournal(&h.pending);
+  restore(s, g.before);
+  --h.position;
+  h.typingRunOpen = false;
+  s.modified = static_cast<long long>(h.position) == h.savePoint ? 0 : 1;
+  redrawAll(s);
+  return true;
+}
+
+bool redoStep(EditorState& s) {
+  UndoHistory& h = s.undo;
+  if (!h.active || h.position >= h.groups.size()) return false;
+  const UndoGroup& g = h.groups[h.position];
+  s.buffer.setJournal(nullptr);
+  for (const Splice& sp : g.splices) s.buffer.applySplice(sp.at, sp.removed.count(), sp.inserted);
+  s.buffer.setJournal(&h.pending);
+  restore(s, g.after);
+  ++h.position;
+  h.typingRunOpen = false;
+  s.modified = static_cast<long long>(h.position) == h.savePoint ? 0 : 1;
+  redrawAll(s);
+  return true;
+}
+
+}  // namespace orv
