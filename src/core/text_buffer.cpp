@@ -38,6 +38,8 @@ TextBuffer::TextBuffer() = default;
 TextBuffer::~TextBuffer() = default;
 
 void TextBuffer::reset(int32_t maxLines) {
+  // Emptying a journalled buffer is a change like any other.
+  if (journal_ && stored() > 0) record(0, stored(), {});
   maxLines_ = std::max<int32_t>(maxLines, 1);
   recs_.clear();
   recs_.shrink_to_fit();

@@ -69,7 +69,8 @@ class TextBuffer {
   TextBuffer(const TextBuffer&) = delete;
   TextBuffer& operator=(const TextBuffer&) = delete;
 
-  // Empties the buffer and fixes the capacity (maxLines + 20 elements).
+  // Empties the buffer and fixes the capacity (maxLines + 20 elements); a
+  // journal set stays set.
   void reset(int32_t maxLines);
 
   int32_t maxLines() const { return maxLines_; }
