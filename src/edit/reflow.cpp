@@ -117,12 +117,12 @@ void ReflowingWriter::add(std::string_view line) {
     return;
   }
   if (line.size() <= width_) {
-    put(std::string(line));
+    put(line);
     return;
   }
   const LineBreak cut = breakAtWidth(line, static_cast<int>(width_), lines_.utf8Sequences);
   ++breaks_;
-  put(std::string(line.substr(0, cut.keptLength)));
+  put(line.substr(0, cut.keptLength));
   carried_.assign(line.substr(cut.carriedFrom));
   carriedFrom_ = 0;
   carrying_ = true;
@@ -137,7 +137,7 @@ void ReflowingWriter::receive(std::string_view line) {
       std::string text;
       text.reserve(joined);
       text.append(carried_, carriedFrom_).append(1, ' ').append(words);
-      put(std::move(text));
+      put(text);
       carrying_ = false;
       return;
     }

@@ -43,7 +43,7 @@ class ReflowingWriter {
   std::string carried_;    // they start at carriedFrom_
   size_t carriedFrom_ = 0;
 
-  void put(std::string text) { lines_.setLine(next_++, std::move(text)); }
+  void put(std::string_view text) { lines_.setLine(next_++, text); }
   void receive(std::string_view line);
   void breakCarried();
 };

@@ -110,7 +110,43 @@ bool encodedAsUtf8(uint8_t c) { return c >= 128 || c == 20 || c == 21; }
 
 }  // namespace
 
+namespace {
+
+// True when some byte of the piece is above 127 or a raw § or ¶ code (20,
+// 21): only then need the bytes be looked at one by one. Eight at a time,
+// without branches, so that plain text goes by at memory speed.
+bool hasSpecialBytes(const char* data, size_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  uint64_t found = 0;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    const uint64_t x = (w & ~(kOnes)) ^ (kOnes * 0x14);  // 20 and 21 both become 0
+    found |= (w & kHigh) | ((x - kOnes) & ~x & kHigh);
+  }
+  for (; i < size; ++i) {
+    const auto b = static_cast<uint8_t>(data[i]);
+    if (b >= 0x80 || b == 20 || b == 21) return true;
+  }
+  return found != 0;
+}
+
+}  // namespace
+
 void HostTextScan::feed(const char* data, size_t size) {
+  if (size == 0) return;
+  if (pending_ == 0 && !hasSpecialBytes(data, size)) {
+    // Only the line ends to count.
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(data + size - p))));
+         ++p) {
+      const bool afterCr = p > data ? p[-1] == '\r' : lastWasCr_;
+      if (afterCr) ++lfAfterCr_;
+      else ++lfAlone_;
+    }
+    lastWasCr_ = data[size - 1] == '\r';
+    return;
+  }
   for (size_t i = 0; i < size; ++i) {
     const auto b = static_cast<uint8_t>(data[i]);
     if (b == '\n') {

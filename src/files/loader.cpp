@@ -226,7 +226,7 @@ class FileReader {
       if (!writerFits()) gaveUp_ = true;
       return !gaveUp_;
     }
-    b_.setLine(index, std::string(line));
+    b_.setLine(index, line);
     if (!hasRoom(s_)) {
       tooLong = true;
       return false;
