@@ -162,15 +162,18 @@ int unescaped(int payload) { return payload == 96 ? 255 : payload - 64; }
 }  // namespace
 
 std::string encryptLine(const std::string& line, int key) {
-  std::string out;
-  out.reserve(line.size());
   const int L = static_cast<int>(line.size());
+  size_t escapes = 0;
+  for (int i = 1; i <= L; ++i)
+    if (needsEscape(static_cast<unsigned char>(line[static_cast<size_t>(i - 1)]), shiftOf(L, key, i))) ++escapes;
+  std::string out(line.size() + escapes, '\0');
+  size_t at = 0;
   for (int i = 1; i <= L; ++i) {
     const int code = static_cast<unsigned char>(line[static_cast<size_t>(i - 1)]);
     const int shift = shiftOf(L, key, i);
     int c;
     if (needsEscape(code, shift)) {
-      out += static_cast<char>(kEscape);
+      out[at++] = static_cast<char>(kEscape);
       c = escaped(code);
     } else if (code == 244) {
       c = 21;
@@ -180,7 +183,7 @@ std::string encryptLine(const std::string& line, int key) {
       c = code + shift;
       if (c > 255) c = 33 + (c - 33) % 223;
     }
-    out += static_cast<char>(c);
+    out[at++] = static_cast<char>(c);
   }
   return out;
 }
@@ -188,11 +191,11 @@ std::string encryptLine(const std::string& line, int key) {
 std::string decryptLine(const std::string& line, int key) {
   // The shift counts the characters of the plain line: every escape stands
   // for one together with the code after it.
-  const int L = static_cast<int>(line.size() - static_cast<size_t>(std::count(line.begin(), line.end(), kEscape)));
-  std::string out;
-  out.reserve(line.size());
+  const size_t escapes = static_cast<size_t>(std::count(line.begin(), line.end(), kEscape));
+  const int L = static_cast<int>(line.size() - escapes);
+  std::string out(line.size() - escapes, '\0');
   int i = 0;
-  for (size_t at = 0; at < line.size(); ++at) {
+  for (size_t at = 0; at < line.size() && static_cast<size_t>(i) < out.size(); ++at) {
     ++i;
     const int code = static_cast<unsigned char>(line[at]);
     int c;
@@ -205,7 +208,7 @@ std::string decryptLine(const std::string& line, int key) {
       c = code - shiftOf(L, key, i);
       if (c != 21 && c < 32) c = 254 - (254 - c) % 223;
     }
-    out += static_cast<char>(c);
+    out[static_cast<size_t>(i - 1)] = static_cast<char>(c);
   }
   return out;
 }

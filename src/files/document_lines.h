@@ -61,6 +61,9 @@ class HostTextScan {
   std::string savedLineEnd() const { return lfAlone_ > lfAfterCr_ ? "\n" : "\r\n"; }
 
   TextEncoding encoding() const;
+  // Nothing but ASCII text (no § or ¶ codes either): such a file is UTF-8
+  // as much as CP437.
+  bool plainAscii() const { return !nonAscii_ && !foreign_; }
 
  private:
   uint64_t lfAlone_ = 0, lfAfterCr_ = 0;

@@ -379,6 +379,9 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.curCol = s.leftMargin + 2;
   s.docLineEnd = scan.savedLineEnd();
   s.docEncoding = reader.sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
+  // A plain ASCII file with LF line ends comes from Linux: characters typed
+  // into it are written in UTF-8, as its other programs expect.
+  if (!reader.sawPasswordLine && scan.plainAscii() && scan.lineEnd() == '\n') s.docEncoding = TextEncoding::Utf8;
   s.docPartlyLoaded = reader.full || reader.tooLong;
   s.docStamp = stamp;
   drawFrame(s);

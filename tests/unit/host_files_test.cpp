@@ -207,6 +207,16 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
   edit("M\x81ller \x84\xE1");
   save();
   EXPECT_EQ(readBytes(host("u.txt")), "M\xC3\xBCller \xC3\xA4\xC3\x9F\n");
+
+  // So do they into a Linux file that was plain ASCII; a DOS file gets CP437.
+  for (const char* lineEnd : {"\n", "\r\n"}) {
+    start(root_);
+    writeBytes(host("a.txt"), std::string("Mueller") + lineEnd);
+    load("D:\\a.txt");
+    edit("M\x81ller");
+    save();
+    EXPECT_EQ(readBytes(host("a.txt")), std::string(lineEnd)[0] == '\n' ? "M\xC3\xBCller\n" : "M\x81ller\r\n");
+  }
 }
 
 TEST_F(HostFilesTest, ForeignUtf8IsSaidOnceAndNeverSplit) {
