@@ -44,13 +44,13 @@ TextPlace followThroughWrap(const TextBuffer& buf, int32_t first, const std::str
     if (q <= b.keptLength) return {i, q};
     before = {i, b.keptLength};
     q -= b.carriedFrom;
+    // Ending on the blank that the break dropped is ending at the end of
+    // the line before, also when the next line breaks again.
+    if (q == 0) return before;
     cur = cur.substr(b.carriedFrom) + " " + buf.line(i + 1);
     ++i;
     if (cur.size() <= w) break;
   }
-  // Ending on the blank that the break dropped is ending at the end of the
-  // line before.
-  if (q == 0) return before;
   return {i, q};
 }
 
