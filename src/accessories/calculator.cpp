@@ -7,6 +7,7 @@
 #include "core/string_helpers.h"
 #include "edit/editing.h"
 #include "platform/keys.h"
+#include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
 #include "ui/key_wait.h"
 #include "ui/runtime_errors.h"
@@ -68,6 +69,8 @@ struct CalculatorWindow {
 }  // namespace
 
 std::string runCalculator(EditorState& s) {
+  // The mouse is not read here; the scope gives back cursor and colours.
+  DialogScope scope(s, "rechner");
   Screen& sc = s.screen();
   const KeyCode helpKey = s.config.keyHelp.empty() ? extendedKey(59) : s.config.keyHelp;
   CalculatorWindow w{s, s.config.keyCalculator, CalculatorWindow::makeKeyLine(sc, s.config.keyCalculator),

@@ -4,6 +4,8 @@
 
 #include "accessories/calendar_month.h"
 #include "platform/keys.h"
+#include "core/string_helpers.h"
+#include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/key_wait.h"
 #include "ui/window_services.h"
@@ -16,11 +18,15 @@ constexpr int kLeft = 8;
 
 std::string repeat(int n, char c) { return std::string(static_cast<size_t>(n), c); }
 
-void drawFrame(EditorState& s) {
+// The frame with its key labels; a click on a label is that key.
+ClickZones drawFrame(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
+  ClickZones zones;
   sc.color(c.colorAccessoryTitleFg, c.colorAccessoryTitleBg);
-  sc.printAt(4, kLeft, "  K A L E N D E R" + repeat(35, ' ') + "(Esc) - Ende  ");
+  const std::string end = "(Esc) - Ende";
+  sc.printAt(4, kLeft, "  K A L E N D E R" + repeat(35, ' ') + end + "  ");
+  zones.push_back(zoneAt(4, kLeft + 52, kLeft + 52 + static_cast<int>(end.size()) - 1, "\x1B"));
   sc.color(c.colorAccessoryText, c.colorIndicatorBg);
   const std::string side = " \xBA" + repeat(34, ' ') + "\xB3" + repeat(27, ' ') + "\xBA ";
   std::vector<std::string> rows = {
@@ -32,12 +38,25 @@ void drawFrame(EditorState& s) {
   for (int i = 0; i < 7; ++i) rows.push_back(" \xBA  \xB3" + repeat(28, ' ') + "\xB3  \xB3" + repeat(27, ' ') + "\xBA ");
   rows.push_back(" \xBA  \xC0" + repeat(28, '\xC4') + "\xD9  \xB3" + repeat(27, ' ') + "\xBA ");
   rows.push_back(" \xC7" + repeat(34, '\xC4') + "\xC1" + repeat(27, '\xC4') + "\xB6 ");
-  rows.push_back(" \xBA  (Pfeil \x18) - vorheriger Monat    (Bild \x18) - vorheriges Jahr  \xBA ");
-  rows.push_back(" \xBA  (Pfeil \x19) - n\x84" "chster Monat      (Bild \x19) - n\x84" "chstes Jahr    \xBA ");
+  const struct {
+    const char* month;
+    const char* year;
+    int monthKey, yearKey;
+  } keys[2] = {{"(Pfeil \x18) - vorheriger Monat    ", "(Bild \x18) - vorheriges Jahr  ", 72, 73},
+               {"(Pfeil \x19) - n\x84" "chster Monat      ", "(Bild \x19) - n\x84" "chstes Jahr    ", 80, 81}};
+  for (int i = 0; i < 2; ++i) {
+    const std::string m = keys[i].month, y = keys[i].year;
+    const int row = 18 + i, first = kLeft + 4;
+    rows.push_back(" \xBA  " + m + y + "\xBA ");
+    zones.push_back(zoneAt(row, first, first + static_cast<int>(trimRight(m).size()) - 1, extendedKey(keys[i].monthKey)));
+    const int second = first + static_cast<int>(m.size());
+    zones.push_back(zoneAt(row, second, second + static_cast<int>(trimRight(y).size()) - 1, extendedKey(keys[i].yearKey)));
+  }
   rows.push_back(" \xC8" + repeat(62, '\xCD') + "\xBC ");
   for (size_t i = 0; i < rows.size(); ++i) sc.printAt(5 + static_cast<int>(i), kLeft, rows[i]);
   sc.color(c.colorAccessoryTitleBg, c.colorIndicatorBg);
   sc.printAt(8, 38, "So");
+  return zones;
 }
 
 void drawMonth(EditorState& s, const MonthSheet& m, const Date& header) {
@@ -72,15 +91,12 @@ void drawMonth(EditorState& s, const MonthSheet& m, const Date& header) {
 void showCalendar(EditorState& s) {
   // Its own context, so that a click into the calendar never reaches the
   // main screen hidden under it.
-  DialogScope scope(s, "kalender");
-  Screen& sc = s.screen();
-  const std::string saved = saveScreenRows(s, 3, 23);
-  const CursorState cursor = sc.cursor;
-  sc.showCursor(false);
+  DialogScope scope(s, "kalender", {}, {3, 23});
+  s.screen().showCursor(false);
   const LocalDateTime now = s.machine.backend.now();
   const Date today = clampToCalendar({now.year, now.month, now.day});
   int year = today.year, month = today.month, day = today.day;
-  drawFrame(s);
+  scope.change("kalender", drawFrame(s));
   const std::vector<std::string> entries(s.holidays.begin() + 1, s.holidays.begin() + 1 + s.holidayCount);
   for (;;) {
     // The header day stays lowered once a short month lowered it.
@@ -107,8 +123,6 @@ void showCalendar(EditorState& s) {
       --year;
     }
   }
-  restoreScreenRows(s, saved, 3);
-  sc.cursor = cursor;
 }
 
 }  // namespace orv
