@@ -14,6 +14,7 @@
 #include "textops/tab_window.h"
 #include "core/string_helpers.h"
 #include "files/loader.h"
+#include "files/protected_start.h"
 #include "files/saver.h"
 #include "platform/files.h"
 #include "platform/program_dir.h"
@@ -284,7 +285,12 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   }
   if (!s.cmdFile.empty() && s.noAutoLoad == 0) {     // 21
     s.loadName = s.cmdFile;  // as typed: the exact host spelling wins
-    loadFile(s, kKindDocument, s.loadName, 1, 1);
+    if (s.documentPassword.empty() && isProtectedDocument(s.machine.drives, s.loadName)) {
+      askPasswordAndLoad(s, s.loadName);
+      s.loadName.clear();  // cancelled: a new document
+    } else {
+      loadFile(s, kKindDocument, s.loadName, 1, 1);
+    }
   }
   if (s.loadName.empty() || s.docName.empty()) {
     s.docName = "NEU.ASC";
