@@ -142,6 +142,7 @@ class FileReader {
       forgetWhatWasRead();
       err = readOnce();
     }
+    failed = err != 0;
     return err;
   }
 
@@ -150,6 +151,7 @@ class FileReader {
   bool wrongPassword = false;
   bool tooLong = false;          // string memory ran short
   bool full = false;             // lines were left in the file for want of room
+  bool failed = false;           // a read failed: what came before it is part of the file
   std::optional<ReflowingWriter> writer;
 
  private:
@@ -382,7 +384,7 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   // A plain ASCII file with LF line ends comes from Linux: characters typed
   // into it are written in UTF-8, as its other programs expect.
   if (!reader.sawPasswordLine && scan.plainAscii() && scan.lineEnd() == '\n') s.docEncoding = TextEncoding::Utf8;
-  s.docPartlyLoaded = reader.full || reader.tooLong;
+  s.docPartlyLoaded = reader.full || reader.tooLong || reader.failed;
   s.docStamp = stamp;
   drawFrame(s);
   redrawWindow(s);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/alias_book.h"
+#include "platform/host_io.h"
 
 namespace orv {
 
@@ -21,6 +22,11 @@ class DriveTable {
   // When set, the process working directory follows the current drive and
   // directory, so that a shell started from the editor starts there.
   bool followProcessCwd = false;
+
+  // Test seam: asked before every host file call of the file services
+  // (see host_io.h); unset in the editor.
+  FaultInjector injectFault;
+  HostIo io() const { return HostIo(&injectFault); }
 
   bool isMapped(char letter) const;
   std::vector<char> mappedLetters() const;

@@ -79,11 +79,12 @@ long long fileLength(const DriveTable& drives, const std::string& dosPath) {
 int checkReadable(const DriveTable& drives, const std::string& dosPath) {
   const std::optional<std::string> host = drives.toHost(dosPath);
   if (!host) return 68;
-  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  const HostIo io = drives.io();
+  const int fd = io.open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errnoToRuntimeError(errno, false, *host);
   struct stat st;
   const bool dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-  ::close(fd);
+  io.close(fd);
   return dir ? 75 : 0;
 }
 
@@ -91,11 +92,12 @@ int readFileChunks(const DriveTable& drives, const std::string& dosPath,
                    const std::function<bool(const char* data, size_t size)>& sink) {
   const std::optional<std::string> host = drives.toHost(dosPath);
   if (!host) return 68;
-  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  const HostIo io = drives.io();
+  const int fd = io.open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errnoToRuntimeError(errno, false, *host);
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
+    io.close(fd);
     return 75;
   }
   // Small enough to stay in the processor's cache between the kernel's copy
@@ -104,7 +106,7 @@ int readFileChunks(const DriveTable& drives, const std::string& dosPath,
   std::string buf(kPiece, '\0');
   int result = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    const ssize_t n = io.read(fd, buf.data(), buf.size());
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -113,7 +115,7 @@ int readFileChunks(const DriveTable& drives, const std::string& dosPath,
     }
     if (!sink(buf.data(), static_cast<size_t>(n))) break;
   }
-  ::close(fd);
+  io.close(fd);
   return result;
 }
 

@@ -40,10 +40,10 @@ int resolveLinks(std::string& host) {
   return ELOOP;
 }
 
-int writeAll(int fd, const std::string& bytes, off_t at) {
+int writeAll(const HostIo& io, int fd, const std::string& bytes, off_t at) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    const ssize_t n = io.pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -54,23 +54,23 @@ int writeAll(int fd, const std::string& bytes, off_t at) {
   return 0;
 }
 
-int readAll(const std::string& host, std::string& out) {
+int readAll(const HostIo& io, const std::string& host, std::string& out) {
   out.clear();
-  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = io.open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = io.read(fd, buf, sizeof buf);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
-      ::close(fd);
+      io.close(fd);
       return err;
     }
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
+  io.close(fd);
   return 0;
 }
 
@@ -99,11 +99,11 @@ std::string tempName(const std::string& dir, const char* tag, unsigned number) {
 }
 
 // A name nobody uses yet in dir, taken by creating the file exclusively.
-int createExclusive(const std::string& dir, std::string& path, int& fd) {
+int createExclusive(const HostIo& io, const std::string& dir, std::string& path, int& fd) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = tempName(dir, "-", ++counter);
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = io.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return 0;
     if (errno != EEXIST) return errno;
   }
@@ -119,18 +119,18 @@ struct Owner {
 // Writes bytes into a new file in dir, complete and on disk,
 // with the given mode and owner. On failure nothing is left behind.
 // ownerLost reports that only the owner could not be given to the copy.
-int writeNewFile(const std::string& dir, const std::string& bytes, mode_t mode, const Owner& owner,
-                 std::string& path, bool* ownerLost = nullptr) {
+int writeNewFile(const HostIo& io, const std::string& dir, const std::string& bytes, mode_t mode,
+                 const Owner& owner, std::string& path, bool* ownerLost = nullptr) {
   int fd = -1;
-  if (int err = createExclusive(dir, path, fd)) return err;
-  int err = writeAll(fd, bytes, 0);
+  if (int err = createExclusive(io, dir, path, fd)) return err;
+  int err = writeAll(io, fd, bytes, 0);
   if (!err && owner.keep && ::fchown(fd, owner.uid, owner.gid) != 0) {
     err = errno;
     if (ownerLost && (err == EPERM || err == EINVAL)) *ownerLost = true;
   }
   if (!err && ::fchmod(fd, mode) != 0) err = errno;
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && io.fsync(fd) != 0) err = errno;
+  if (io.close(fd) != 0 && !err) err = errno;
   if (err) ::unlink(path.c_str());
   return err;
 }
@@ -138,8 +138,8 @@ int writeNewFile(const std::string& dir, const std::string& bytes, mode_t mode, 
 // The backup under backupHost: a second name for the old file when the file
 // system allows it, else a copy; either is complete before it takes the
 // backup name, which replaces an older backup in one step.
-int makeBackup(const std::string& targetHost, const struct stat& old, const std::string& backupHost,
-               bool mustCopy) {
+int makeBackup(const HostIo& io, const std::string& targetHost, const struct stat& old,
+               const std::string& backupHost, bool mustCopy) {
   const std::string dir = hostDirOf(backupHost);
   std::string tmp;
   bool made = false;
@@ -156,14 +156,14 @@ int makeBackup(const std::string& targetHost, const struct stat& old, const std:
   }
   if (!made) {
     std::string bytes;
-    if (int err = readAll(targetHost, bytes)) return err;
+    if (int err = readAll(io, targetHost, bytes)) return err;
     Owner owner{true, old.st_uid, old.st_gid};
     bool ownerLost = false;
-    int err = writeNewFile(dir, bytes, old.st_mode & 07777, owner, tmp, &ownerLost);
-    if (err && ownerLost) err = writeNewFile(dir, bytes, old.st_mode & 07777, Owner{}, tmp);
+    int err = writeNewFile(io, dir, bytes, old.st_mode & 07777, owner, tmp, &ownerLost);
+    if (err && ownerLost) err = writeNewFile(io, dir, bytes, old.st_mode & 07777, Owner{}, tmp);
     if (err) return err;
   }
-  if (::rename(tmp.c_str(), backupHost.c_str()) != 0) {
+  if (io.rename(tmp.c_str(), backupHost.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
     return err;
@@ -173,13 +173,13 @@ int makeBackup(const std::string& targetHost, const struct stat& old, const std:
 
 // Overwrites the file itself. The old contents are kept in memory and put
 // back when any step fails, so a full disk does not leave half a text.
-int overwriteInPlace(const std::string& host, const struct stat& old, const std::string& bytes,
-                     mode_t finalMode) {
+int overwriteInPlace(const HostIo& io, const std::string& host, const struct stat& old,
+                     const std::string& bytes, mode_t finalMode) {
   std::string oldBytes;
-  if (int err = readAll(host, oldBytes)) return err;
+  if (int err = readAll(io, host, oldBytes)) return err;
   const bool madeWritable = (old.st_mode & S_IWUSR) == 0;
   if (madeWritable && ::chmod(host.c_str(), (old.st_mode & 07777) | S_IWUSR) != 0) return errno;
-  const int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = io.open(host.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     if (madeWritable) ::chmod(host.c_str(), old.st_mode & 07777);
@@ -191,17 +191,17 @@ int overwriteInPlace(const std::string& host, const struct stat& old, const std:
     const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
     if (r != 0 && r != EINVAL && r != EOPNOTSUPP) err = r;
   }
-  if (!err) err = writeAll(fd, bytes, 0);
+  if (!err) err = writeAll(io, fd, bytes, 0);
   if (!err && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
-  if (!err && ::fsync(fd) != 0) err = errno;
+  if (!err && io.fsync(fd) != 0) err = errno;
   if (err) {
-    writeAll(fd, oldBytes, 0);
-    if (::ftruncate(fd, static_cast<off_t>(oldBytes.size())) == 0) ::fsync(fd);
-    ::close(fd);
+    writeAll(io, fd, oldBytes, 0);
+    if (::ftruncate(fd, static_cast<off_t>(oldBytes.size())) == 0) io.fsync(fd);
+    io.close(fd);
     if (madeWritable) ::chmod(host.c_str(), old.st_mode & 07777);
     return err;
   }
-  if (::close(fd) != 0) err = errno;
+  if (io.close(fd) != 0) err = errno;
   if (!err) ::chmod(host.c_str(), finalMode);
   return err;
 }
@@ -214,6 +214,7 @@ mode_t savedMode(const SafeSaveOptions& options, bool exists, const struct stat&
 
 int doSave(const DriveTable& drives, const std::string& dosPath, const std::string& bytes,
            const SafeSaveOptions& options, SaveMethod& method, bool& backupFailed) {
+  const HostIo io = drives.io();
   const std::optional<std::string> given = drives.toHost(dosPath);
   if (!given) return 68;
   std::string host = *given;
@@ -233,15 +234,15 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
   if (exists && S_ISDIR(old.st_mode)) return 75;
   if (exists && !S_ISREG(old.st_mode)) {
     // A device or pipe is written as it is; there is nothing to rename.
-    const int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = io.open(host.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return errnoToRuntimeError(errno, true, host);
     int err = 0;
     for (size_t done = 0; done < bytes.size() && !err;) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      const ssize_t n = io.write(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno != EINTR) err = errno;
       if (n > 0) done += static_cast<size_t>(n);
     }
-    if (::close(fd) != 0 && !err) err = errno;
+    if (io.close(fd) != 0 && !err) err = errno;
     method = SaveMethod::InPlace;
     return errnoToRuntimeError(err, true);
   }
@@ -253,7 +254,7 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) owner = {true, old.st_uid, old.st_gid};
     std::string tmp;
     bool ownerLost = false;
-    const int err = writeNewFile(dir, bytes, mode, owner, tmp, &ownerLost);
+    const int err = writeNewFile(io, dir, bytes, mode, owner, tmp, &ownerLost);
     if (err && ownerLost) {
       inPlace = true;
     } else if (err == EACCES && exists) {
@@ -262,13 +263,13 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
       return errnoToRuntimeError(err, true, host);
     } else {
       if (exists && !backupHost.empty()) {
-        if (int b = makeBackup(host, old, backupHost, false)) {
+        if (int b = makeBackup(io, host, old, backupHost, false)) {
           ::unlink(tmp.c_str());
           backupFailed = ::access(host.c_str(), W_OK) == 0;
           return errnoToRuntimeError(b, true, backupHost);
         }
       }
-      if (::rename(tmp.c_str(), host.c_str()) != 0) {
+      if (io.rename(tmp.c_str(), host.c_str()) != 0) {
         const int r = errno;
         ::unlink(tmp.c_str());
         return errnoToRuntimeError(r, true, host);
@@ -281,14 +282,14 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
 
   // In place: the backup must be a copy, since the file keeps its identity.
   if (!backupHost.empty()) {
-    if (int b = makeBackup(host, old, backupHost, true)) {
+    if (int b = makeBackup(io, host, old, backupHost, true)) {
       // Only worth asking about when the file itself could take the text.
       backupFailed = ::access(host.c_str(), W_OK) == 0;
       return errnoToRuntimeError(b, true, backupHost);
     }
     syncDirectory(hostDirOf(backupHost));
   }
-  if (int err = overwriteInPlace(host, old, bytes, savedMode(options, true, old)))
+  if (int err = overwriteInPlace(io, host, old, bytes, savedMode(options, true, old)))
     return errnoToRuntimeError(err, true, host);
   method = SaveMethod::InPlace;
   return 0;
@@ -351,7 +352,7 @@ int renameFile(const DriveTable& drives, const std::string& from, const std::str
   if (::lstat(a->c_str(), &st) != 0) return errnoToRuntimeError(errno, true, *a);
   // Two spellings of the same name are one file: that is a change of case.
   if (*a != *b && ::lstat(b->c_str(), &st) == 0) return 58;
-  if (::rename(a->c_str(), b->c_str()) != 0) return errnoToRuntimeError(errno, true, *b);
+  if (drives.io().rename(a->c_str(), b->c_str()) != 0) return errnoToRuntimeError(errno, true, *b);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/display.h"
 #include "core/string_helpers.h"
+#include "edit/editing.h"
 #include "platform/cp437.h"
 #include "ui/click_zones.h"
 #include "ui/window_services.h"
@@ -52,6 +53,24 @@ void applyToLine(TextBuffer& lines, int32_t n, FormatKind kind, int lm, int rm) 
   if (line != lines.line(n)) lines.setLine(n, std::move(line));
 }
 
+// Aligning adds blanks: the text must keep within the memory budget, so a
+// format that would pass it is refused whole, with the box, before any
+// line changes.
+bool roomToFormat(EditorState& s, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
+                  int nextLongerThan) {
+  int64_t growth = 0;
+  for (int32_t n = from; n <= to; ++n) {
+    if (kind == FormatKind::Justify && nextLongerThan >= 0 && s.buffer.length(n + 1) <= nextLongerThan) continue;
+    std::string line = s.buffer.line(n);
+    const int64_t before = static_cast<int64_t>(line.size());
+    formatLine(line, kind, lm, rm);
+    growth += static_cast<int64_t>(line.size()) - before;
+  }
+  if (roomForLines(s, 0, growth)) return true;
+  showTextTooLong(s);
+  return false;
+}
+
 }  // namespace
 
 void drawFormatMenu(EditorState& s) {
@@ -85,6 +104,7 @@ void formatLines(TextBuffer& lines, FormatKind kind, int32_t from, int32_t to, i
 
 void formatRange(EditorState& s, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
                  int nextLongerThan) {
+  if (!roomToFormat(s, kind, from, to, lm, rm, nextLongerThan)) return;
   formatLines(s.buffer, kind, from, to, lm, rm, nextLongerThan);
 }
 
@@ -97,7 +117,7 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
   if (known) {
     if (s.blockEnd != 0) {
       formatRange(s, kind, s.blockStart, s.blockEnd, lm, rm, lm);
-    } else {
+    } else if (roomToFormat(s, kind, s.curLine, s.curLine, lm, rm, -1)) {
       applyToLine(s.buffer, s.curLine, kind, lm, rm);
     }
     setModified(s);
@@ -131,6 +151,7 @@ LineRange paragraphAround(const EditorState& s, int32_t line) {
 void formatParagraph(EditorState& s, FormatKind kind) {
   const LineRange p = paragraphAround(s, s.curLine);
   const int lm = s.leftMargin, rm = s.rightMargin;
+  if (!roomToFormat(s, kind, p.from, kind == FormatKind::Justify ? p.to - 1 : p.to, lm, rm, -1)) return;
   for (int32_t n = p.from; n <= p.to; ++n) {
     if (kind == FormatKind::Justify && n == p.to) break;
     applyToLine(s.buffer, n, kind, lm, rm);

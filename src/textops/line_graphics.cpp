@@ -186,6 +186,9 @@ bool choosePen(EditorState& s, PenSet& pen) {
 void showGraphicsMenu(EditorState& s) {
   PenSet pen{};
   if (!choosePen(s, pen)) {
+    // The menu covers the border, the margin and the scroll bar as well
+    // when the margins are narrow or moved in.
+    drawFrame(s);
     redrawWindow(s);
     setCursorShape(s, s.insertMode);
     return;

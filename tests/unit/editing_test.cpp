@@ -10,6 +10,7 @@
 #include "core/display.h"
 #include "editor_fixture.h"
 #include "textops/block_marking.h"
+#include "textops/format.h"
 
 namespace orv {
 namespace {
@@ -814,6 +815,10 @@ TEST_F(EditTest, NoGrowthPassesTheMemoryBudget) {
       {"Enter on the last line in overwrite mode", 0, {"abc"}, 1, 3, enterKey},
       {"inserting an empty line", 1, {"abc"}, 1, 2, insertEmptyLine},
       {"Tab", 1, {"abc"}, 1, 2, tabKey},
+      {"centring the paragraph (Ctrl+Alt+Z)", 1, {"abc"}, 1, 2,
+       [](EditorState& st) { formatParagraph(st, FormatKind::Centre); }},
+      {"right-aligning the paragraph (Ctrl+Alt+R)", 1, {"abc def"}, 1, 2,
+       [](EditorState& st) { formatParagraph(st, FormatKind::Right); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

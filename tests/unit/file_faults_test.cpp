@@ -1,0 +1,192 @@
+// Every host file call failing in turn - each open, read, write, flush,
+// rename and close of a load, a save with backup, a block save: the text in
+// the editor is never lost, the file on disk is the old one or the new one
+// whole, never a part, nothing temporary is left, and the user is told.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/document_lines.h"
+#include "files/loader.h"
+#include "files/saver.h"
+#include "platform/files.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+#include "scratch_fs.h"
+#include "ui/runtime_errors.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using testing_fs::readBytes;
+using testing_fs::writeBytes;
+
+const HostCall kCalls[] = {HostCall::Open, HostCall::Read, HostCall::Write,
+                           HostCall::Flush, HostCall::Rename, HostCall::Close};
+const char* const kCallNames[] = {"open", "read", "write", "flush", "rename", "close"};
+
+// Fails the nth call of one kind with err; counts whether it came.
+struct OneFailure {
+  HostCall call;
+  int nth;
+  int err;
+  int seen = 0;
+  bool fired = false;
+  int operator()(HostCall c) {
+    if (c != call || ++seen != nth) return 0;
+    fired = true;
+    return err;
+  }
+};
+
+class FileFaults : public ::testing::Test {
+ protected:
+  EditorState& editor(const Lines& lines) {
+    MachineSetup setup;
+    setup.environment["ORVELLED_DRIVES"] = "D=" + root_;
+    setup.hostCwd = root_;
+    s_.reset();
+    machine_ = std::make_unique<Machine>(backend_, setup);
+    machine_->textBudget = int64_t{64} << 20;
+    machine_->drives.selectDrive('D');
+    s_ = std::make_unique<EditorState>(*machine_);
+    EditorState& s = *s_;
+    s.buffer.reset(1000);
+    s.configRead = true;
+    s.leftMargin = 0;
+    s.rightMargin = 70;
+    s.rulerLine = std::string(80, '~');
+    s.config.makeBackup = "J";
+    s.config.keepMarginOnPlainSave = "N";
+    s.docDir = "D:";
+    s.docName = "BRIEF.TXT";
+    s.docPath = "D:\\BRIEF.TXT";
+    s.helpPath = "D:\\ORVELLED.DOC";
+    s.askNameOnSave = 0;
+    s.saveLayout = "N";
+    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
+    s.buffer.lineCount = static_cast<int32_t>(lines.size());
+    s.modified = 1;
+    return s;
+  }
+  Lines text() const {
+    Lines out;
+    for (int32_t n = 1; n <= s_->buffer.lineCount; ++n) out.push_back(s_->buffer.line(n));
+    return out;
+  }
+  // What the error box showed at its key wait.
+  std::string boxRow() const {
+    std::string out;
+    for (int c = 1; c <= 80; ++c) out += static_cast<char>(backend_.lastVideo.ch(18, c));
+    return out;
+  }
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(root_))
+      if (e.path().filename().string().rfind(".orv", 0) == 0) out.push_back(e.path().filename().string());
+    return out;
+  }
+
+  testing_fs::ScratchDir scratch_{"faults"};
+  const std::string root_ = scratch_.path();
+  HeadlessBackend backend_;
+  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<EditorState> s_;
+};
+
+// The old file, its backup and the text in the editor through every
+// failure of a save; the message of the error is shown.
+TEST_F(FileFaults, SaveWithBackupNeverLosesTheOldFileOrTheText) {
+  const std::string old = "alter Text\r\nzweite Zeile\r\n";
+  const Lines typed = {"neuer Text", "noch eine Zeile", "Ende"};
+  const std::string saved = "neuer Text\r\nnoch eine Zeile\r\nEnde";
+  for (int k = 0; k < 6; ++k) {
+    for (int nth = 1; nth <= 4; ++nth) {
+      for (int err : {EIO, ENOSPC}) {
+        SCOPED_TRACE(std::string(kCallNames[k]) + " #" + std::to_string(nth) + " errno " + std::to_string(err));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        writeBytes(root_ + "/BRIEF.TXT", old);
+        fs::remove(root_ + "/BRIEF.BAK");
+        EditorState& s = editor(typed);
+        OneFailure fail{kCalls[k], nth, err};
+        machine_->drives.injectFault = std::ref(fail);
+        // Esc closes the error box and cancels any question that follows.
+        for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
+        saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+        machine_->drives.injectFault = nullptr;
+        backend_.setScript({});
+
+        EXPECT_EQ(text(), typed) << "the text in the editor";
+        EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+        const std::string onDisk = readBytes(root_ + "/BRIEF.TXT");
+        if (fs::exists(root_ + "/BRIEF.BAK")) {
+          EXPECT_EQ(readBytes(root_ + "/BRIEF.BAK"), old);
+        }
+        if (s.modified == 0) {
+          EXPECT_EQ(onDisk, saved);
+          continue;
+        }
+        EXPECT_TRUE(fail.fired);
+        EXPECT_EQ(onDisk, old) << "a failed save leaves the old file whole";
+        const int number = errnoToRuntimeError(err, true);
+        std::string message = runtimeErrorMessage(number);
+        message = message.substr(0, std::min<size_t>(message.size(), 20));
+        // The message of the error, or the question whether to save without
+        // the backup copy that could not be made.
+        const std::string shown = boxRow();
+        EXPECT_TRUE(shown.find(message.substr(message.find_first_not_of(' '))) != std::string::npos ||
+                    shown.find("Keine Sicherungskopie") != std::string::npos)
+            << "box: |" << shown << "| wanted |" << message << "|";
+      }
+    }
+  }
+}
+
+// A load whose open or read fails says so and leaves the file alone; the
+// editor's own text is not touched by a failed open, and what a failed
+// read left counts as part of the file, which no save puts over it
+// unasked.
+TEST_F(FileFaults, LoadFailuresAreReported) {
+  // Two pieces of 64 KB at least, so that a read can fail after the first.
+  std::string bytes;
+  for (int i = 0; bytes.size() < 100000; ++i) bytes += "Zeile " + std::to_string(i) + " mit etwas Text\r\n";
+  const struct {
+    HostCall call;
+    int nth;
+  } cases[] = {{HostCall::Open, 1}, {HostCall::Open, 2}, {HostCall::Read, 1},
+               {HostCall::Read, 2}, {HostCall::Read, 3}, {HostCall::Read, 4}};
+  const Lines whole = splitDocumentLines(bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call == HostCall::Open ? "open" : "read") + " #" + std::to_string(c.nth));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    writeBytes(root_ + "/IN.TXT", bytes);
+    EditorState& s = editor({"bisher"});
+    s.buffer.reset(20000);
+    s.buffer.setLine(1, "bisher");
+    s.buffer.lineCount = 1;
+    OneFailure fail{c.call, c.nth, EIO};
+    machine_->drives.injectFault = std::ref(fail);
+    for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
+    loadFile(s, kKindDocument, "D:\\IN.TXT", 1, 1);
+    machine_->drives.injectFault = nullptr;
+    backend_.setScript({});
+    EXPECT_TRUE(fail.fired);
+    EXPECT_NE(boxRow().find("Peripherieger"), std::string::npos) << boxRow();
+    EXPECT_EQ(readBytes(root_ + "/IN.TXT"), bytes);
+    Lines now = text();
+    while (now.size() > 1 && now.back().empty()) now.pop_back();  // the empty line after the last
+    if (now != Lines{"bisher"} && now != whole) {
+      EXPECT_TRUE(s.docPartlyLoaded) << "part of the file (" << now.size() << " lines), taken for all of it";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv
