@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "core/display.h"
+
 namespace orv {
 
 DialogScope::DialogScope(EditorState& s, std::string context, ClickZones zones, CoveredRows rows)
@@ -22,6 +24,9 @@ DialogScope::~DialogScope() {
   if (std::uncaught_exceptions() == exceptionsAtEntry_) {
     Screen& sc = s_.screen();
     if (rows_.fromRow > 0) sc.restoreRows(savedRows_, rows_.fromRow);
+    // Back on the main screen: an error box meanwhile may have moved the
+    // scroll-bar thumb, and the rows given back show it where it was.
+    if (rows_.fromRow > 0 && topic_ == "basix" && s_.configRead) drawScrollBar(s_);
     sc.cursor = cursor_;
     sc.color(fg_, bg_);
   }
