@@ -48,6 +48,15 @@ TEST_F(PasteAndTitle, BlockOfMixedLineEndsGoesInAsText) {
   // Typing goes on there.
   pty.send("z");
   EXPECT_TRUE(pty.waitFor([&] { return rowShows(8, "│zy "); }, 2000)) << screenText();
+  // Undo takes back the z, then the whole paste in one step; redo brings
+  // the paste back whole.
+  pty.send("\x1b\x7f");
+  ASSERT_TRUE(pty.waitFor([&] { return rowShows(8, "│y "); }, 2000)) << screenText();
+  pty.send("\x1b\x7f");
+  EXPECT_TRUE(pty.waitFor([&] { return rowShows(4, "│xy ") && !rowShows(5, "München"); }, 2000)) << screenText();
+  EXPECT_EQ(pty.rowText(6).find("Schneemann"), std::string::npos) << screenText();
+  pty.send("\x1b[2;3~");
+  EXPECT_TRUE(pty.waitFor([&] { return rowShows(4, "│xGrüße aus ") && rowShows(8, "│y "); }, 2000)) << screenText();
   EXPECT_EQ(quit(), std::optional<int>(0));
 }
 
