@@ -39,7 +39,18 @@ const KeyCode kPageDown = std::string("\0Q", 2);
 std::string maskDirectory(const std::string& mask) { return mask.substr(0, mask.rfind('\\') + 1); }
 std::string maskPattern(const std::string& mask) { return mask.substr(mask.rfind('\\') + 1); }
 
-std::string buildMask(const EditorState& s, const std::string& text) {
+std::string buildMask(const EditorState& s, const std::string& typed) {
+  // The name field takes host paths ("/srv/texte/", "./briefe/"): their
+  // directory is listed as the DOS directory it maps to.
+  std::string text = typed;
+  if (text.rfind("/", 0) == 0 || text.rfind("./", 0) == 0 || text.rfind("../", 0) == 0) {
+    const size_t slash = text.rfind('/');
+    std::string dir = s.machine.drives.fromUserPath(text.substr(0, slash + 1));
+    if (dir.size() >= 2 && dir[1] == ':') {
+      if (dir.back() != '\\') dir += '\\';
+      text = dir + text.substr(slash + 1);
+    }
+  }
   std::string mask;
   if (text.find('*') != std::string::npos)
     mask = text;
