@@ -162,10 +162,12 @@ namespace {
 
 // The choice; false for Esc.
 bool choosePen(EditorState& s, PenSet& pen) {
-  DialogScope scope(s, "grafik", graphicsMenuZones());
+  const int r = menuTop(s);
+  // The window reaches beyond a narrow text window, which a redraw of the
+  // text alone would leave covered.
+  DialogScope scope(s, "grafik", graphicsMenuZones(), {r, r + 18});
   drawMenu(s);
   Screen& sc = s.screen();
-  const int r = menuTop(s);
   for (;;) {
     sc.setCursorShape(6, 7);
     sc.locate(r + 17, 45);
