@@ -168,6 +168,15 @@ void parseCommandLine(EditorState& s) {
   if (s.machine.arguments.size() == 1) {
     const std::string name = s.machine.drives.fromCommandLine(s.machine.arguments[0]);
     if (fileExists(s.machine.drives, name)) cl = CommandLine{"", name};
+  } else if (s.machine.arguments.size() == 2) {
+    // The same beside an option, in either order: "oe /M 'mein brief.txt'".
+    for (size_t i = 0; i < 2; ++i) {
+      const std::string& option = s.machine.arguments[i];
+      const std::string& word = s.machine.arguments[1 - i];
+      if (option.size() != 2 || option[0] != '/' || word.find(' ') == std::string::npos) continue;
+      const std::string name = s.machine.drives.fromCommandLine(word);
+      if (fileExists(s.machine.drives, name)) cl = CommandLine{option, name};
+    }
   }
   s.cmdOption = cl.option;
   if (!cl.option.empty()) {
