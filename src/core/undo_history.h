@@ -35,6 +35,7 @@ struct UndoHistory {
   long long savePoint = 0;    // position at which the text equals the file; -1: none
   std::vector<Splice> pending;  // the journal of the step under way
   UndoSnapshot stepBefore;
+  UndoSnapshot idle;            // the state when the last step ended
   bool stepOpen = false;
   bool stepTyping = false;
   bool typingRunOpen = false;  // the last group is a typing run that may go on

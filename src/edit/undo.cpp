@@ -69,7 +69,10 @@ void closeStep(EditorState& s) {
   UndoHistory& h = s.undo;
   h.stepOpen = false;
   const UndoSnapshot after = snapshot(s);
-  const bool changed = !h.pending.empty() || !sameLayout(h.stepBefore, after);
+  // The number of lines is part of the text even where no line changed
+  // (a line appended by moving below the last one).
+  const bool changed = !h.pending.empty() || !sameLayout(h.stepBefore, after) ||
+                       h.stepBefore.lineCount != after.lineCount;
   if (!changed) {
     // Saving or loading leaves the text as the file has it.
     if (s.modified == 0) h.savePoint = static_cast<long long>(h.position);
@@ -110,12 +113,24 @@ void redrawAll(EditorState& s) {
   setCursorShape(s, s.insertMode);
 }
 
+// Changes made outside any step (none are expected) still form a step of
+// their own, from the state the last step left, so that the journal always
+// matches the text.
+void closeStray(EditorState& s) {
+  UndoHistory& h = s.undo;
+  if (h.pending.empty()) return;
+  h.stepTyping = false;
+  h.stepBefore = h.idle;
+  closeStep(s);
+}
+
 }  // namespace
 
 void startUndoHistory(EditorState& s) {
   s.undo = UndoHistory{};
   s.undo.active = true;
   s.undo.savePoint = s.modified == 0 ? 0 : -1;
+  s.undo.idle = snapshot(s);
   s.buffer.setJournal(&s.undo.pending);
 }
 
@@ -123,12 +138,7 @@ void beginUndoStep(EditorState& s, bool typing) {
   UndoHistory& h = s.undo;
   if (!h.active) return;
   if (h.stepOpen) closeStep(s);
-  // Changes made between steps (none are expected) still form a step of
-  // their own, so that the journal always matches the text.
-  if (!h.pending.empty()) {
-    h.stepTyping = false;
-    closeStep(s);
-  }
+  closeStray(s);
   const double now = s.machine.steadySeconds();
   if (!typing || now - h.lastTypingTime > kTypingPause) h.typingRunOpen = false;
   if (typing) h.lastTypingTime = now;
@@ -138,12 +148,16 @@ void beginUndoStep(EditorState& s, bool typing) {
 }
 
 void endUndoStep(EditorState& s) {
-  if (s.undo.active && s.undo.stepOpen) closeStep(s);
+  if (!s.undo.active) return;
+  if (s.undo.stepOpen) closeStep(s);
+  s.undo.idle = snapshot(s);
 }
 
 bool undoStep(EditorState& s) {
   UndoHistory& h = s.undo;
-  if (!h.active || h.position == 0) return false;
+  if (!h.active) return false;
+  closeStray(s);
+  if (h.position == 0) return false;
   const UndoGroup& g = h.groups[h.position - 1];
   s.buffer.setJournal(nullptr);
   for (auto it = g.splices.rbegin(); it != g.splices.rend(); ++it)
@@ -159,7 +173,9 @@ bool undoStep(EditorState& s) {
 
 bool redoStep(EditorState& s) {
   UndoHistory& h = s.undo;
-  if (!h.active || h.position >= h.groups.size()) return false;
+  if (!h.active) return false;
+  closeStray(s);
+  if (h.position >= h.groups.size()) return false;
   const UndoGroup& g = h.groups[h.position];
   s.buffer.setJournal(nullptr);
   for (const Splice& sp : g.splices) s.buffer.applySplice(sp.at, sp.removed.count(), sp.inserted);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "app/program_flow.h"
+#include "edit/undo.h"
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
@@ -82,6 +83,7 @@ class KeyGenerator {
     add(6, one({"Strg+Alt+L", "Strg+Alt+R", "Strg+Alt+Z", "Strg+Alt+B", "Strg+Alt+A"}));
     add(4, [](Rng& r) { return codeToken(r.between(1, 255)); });
     add(4, [](Rng& r) { return "Code:0+" + std::to_string(r.between(1, 255)); });
+    add(20, one({"Code:0+14", "Code:0+162"}));  // undo and redo
     add(4, one({"Warte:21"}));
     add(2, one({"Warte:1"}));
     add(30, [this](Rng& r) { return click(r); });
@@ -241,6 +243,18 @@ RunResult runStorm(const RunSetup& given, const std::vector<ScriptStep>* replay)
   hooks.betweenKeys = [&](EditorState& s) {
     ++result.checks;
     std::string fault = checkInvariants(s, start);
+    // Now and then an undo and a redo between two keys: they must leave
+    // the text as it was.
+    if (fault.empty() && result.checks % 16 == 0 && s.undo.position > 0) {
+      std::vector<std::string> before;
+      for (int32_t n = 1; n <= s.buffer.lineCount + 1; ++n) before.push_back(s.buffer.lineCopy(n));
+      const int32_t countBefore = s.buffer.lineCount;
+      undoStep(s);
+      redoStep(s);
+      std::vector<std::string> after;
+      for (int32_t n = 1; n <= s.buffer.lineCount + 1; ++n) after.push_back(s.buffer.lineCopy(n));
+      if (after != before || s.buffer.lineCount != countBefore) fault = "undo then redo changed the text";
+    }
     if (!fault.empty()) {
       for (int r = 1; r <= kRows; ++r) result.screenAtFault += cp437ToUtf8(s.machine.screen.rowText(r)) + "\n";
       throw Fault{fault};

@@ -478,7 +478,10 @@ TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
     s_->rightMargin = 60;
     const auto start = std::chrono::steady_clock::now();
     loadFile(*s_, kKindDocument, "H.TXT", 1, 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // Linear time takes seconds here even under the sanitizers on a busy
+    // machine; a quadratic break of 8 MB would take hours, so the bound is
+    // generous to stay clear of the machine's load.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
     std::string got;
     bool fits = true;
     for (int32_t n = 1; n <= s_->buffer.lineCount; ++n) {
