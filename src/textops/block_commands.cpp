@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/display.h"
+#include "platform/cp437.h"
 #include "textops/block_case.h"
 #include "textops/block_charset.h"
 #include "textops/block_files.h"
@@ -27,15 +28,41 @@ KeyCode folded(const KeyCode& k) {
 
 bool isDigitKey(const KeyCode& k) { return k.size() == 1 && k[0] >= '0' && k[0] <= '9'; }
 
-void convertBlock(EditorState& s, std::string (*convert)(std::string)) {
-  for (int32_t n = s.blockStart; n <= s.blockEnd; ++n) s.buffer.setLine(n, convert(s.buffer.line(n)));
+// A text that keeps the UTF-8 sequences of its file: a sequence is one
+// character, which only the case conversions change (letters they know
+// stay letters); a lone byte, typed here, is a code-page-437 character.
+// Converting the bytes of a sequence one by one would make other
+// characters of them.
+std::string convertKeepingUtf8(const std::string& text, std::string (*convert)(std::string), bool letters) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t start = pos;
+    if (static_cast<unsigned char>(text[pos]) >= 0x80 && decodeUtf8(text, pos) && pos - start > 1) {
+      const std::string sequence = text.substr(start, pos - start);
+      const std::string code = utf8ToCp437(sequence);
+      const std::string changed = letters ? convert(code) : code;
+      out += changed == code ? sequence : cp437ToUtf8(changed);
+      continue;
+    }
+    pos = start + 1;
+    out += convert(text.substr(start, 1));
+  }
+  return out;
+}
+
+void convertBlock(EditorState& s, std::string (*convert)(std::string), bool letters = true) {
+  for (int32_t n = s.blockStart; n <= s.blockEnd; ++n) {
+    std::string line(s.buffer.line(n));
+    s.buffer.setLine(n, s.buffer.utf8Sequences ? convertKeepingUtf8(line, convert, letters) : convert(line));
+  }
   s.modified = 1;
 }
 
 void convertCharset(EditorState& s) {
   int& toDos = s.block.lastConversionToDos;
   toDos = toDos == 0 ? 1 : 0;
-  convertBlock(s, toDos == 1 ? ansiToDos : dosToAnsi);
+  convertBlock(s, toDos == 1 ? ansiToDos : dosToAnsi, false);
 }
 
 void beginBlock(EditorState& s) {
