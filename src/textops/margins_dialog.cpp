@@ -87,6 +87,8 @@ void clearMessage(EditorState& s) {
 
 void complain(EditorState& s, const std::string& text) {
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
+  // A shorter message would leave the end of a longer one standing.
+  s.screen().printAt(kMessageRow, 21, std::string(32, ' '));
   s.screen().printAt(kMessageRow, 23, text);
   s.machine.backend.beep();
 }
