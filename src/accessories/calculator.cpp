@@ -116,9 +116,7 @@ void calculatorCommand(EditorState& s) {
   std::replace(result.begin(), result.end(), '.', ',');
   // Typed like keys, so that the margin and the word wrap treat it as such.
   for (char c : " " + result + " ") {
-    if (!insertTyped(s, std::string(1, c))) break;  // no memory left
-    wrapAfterTyping(s);
-    s.curCol += 1;
+    if (!typeCharacter(s, std::string(1, c))) break;  // no memory left
   }
 }
 

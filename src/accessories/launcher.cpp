@@ -163,7 +163,7 @@ void launchProgram(EditorState& s, const KeyCode& key) {
   // The runner is still carrying out orvepr1.bat when it started us.
   const std::string file = fileExists(s.machine.drives, first) ? dir + "\\orvepr2.bat" : first;
   // A batch file that could not be written would lose the text for nothing.
-  if (checkRuntime(s, safeSave(s.machine.drives, file, batchFileText(r)))) return;
+  if (failed(s, safeSave(s.machine.drives, file, batchFileText(r)))) return;
   s.screen().color(7, 0);
   s.screen().cls();
   throw ProgramEnd{0};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/random.h"
 #include "ui/key_wait.h"
@@ -123,13 +124,13 @@ void runScreenSaver(EditorState& s, int /*textWidth*/, uint64_t seed) {
   const CursorState cursor = sc.cursor;
   const int fg = sc.fg(), bg = sc.bg();
   const std::string rows = saveScreenRows(s, 1, 25);
-  suppressErrors(s);
+  std::optional<ErrorsSuppressed> quiet(std::in_place, s);
   Machine& m = s.machine;
   GraphicsScreen& g = m.graphicsMode(saverMode(s));
   Saver saver(g, seed);
 
   auto backToText = [&] {
-    restoreErrorReporting(s);
+    quiet.reset();
     m.textMode();
     restoreScreenRows(s, rows, 1);
     sc.color(fg, bg);

@@ -264,9 +264,7 @@ void handleKey(EditorState& s) {
     return;
   }
   UndoStepScope step(s, true);
-  if (!insertTyped(s, k)) return;
-  wrapAfterTyping(s);
-  s.curCol += 1;
+  typeCharacter(s, k);
 }
 
 void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys) {

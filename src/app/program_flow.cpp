@@ -27,7 +27,7 @@ namespace {
 
 // Drive and directory of a DOS path: select the drive, then CHDIR.
 void changeToDirectory(EditorState& s, const std::string& dir) {
-  checkRuntime(s, changeToDosDirectory(s.machine.drives, dir));
+  failed(s, changeToDosDirectory(s.machine.drives, dir));
 }
 
 // Without ORVELLED and without an ORVELLED.CFG in the current directory the
@@ -35,9 +35,11 @@ void changeToDirectory(EditorState& s, const std::string& dir) {
 // user's own program directory is taken instead, made on the first start.
 void adoptUserProgramDirectory(EditorState& s) {
   if (!s.helpPath.empty() || !trim(s.machine.getenv("ORVELLED")).empty()) return;
-  suppressErrors(s);
-  const bool here = fileExists(s.machine.drives, "ORVELLED.CFG");
-  restoreErrorReporting(s);
+  bool here = false;
+  {
+    ErrorsSuppressed quiet(s);
+    here = fileExists(s.machine.drives, "ORVELLED.CFG");
+  }
   if (here) return;
   const std::string dir = preparedUserProgramDirectory(
       {{"XDG_DATA_HOME", s.machine.getenv("XDG_DATA_HOME")}, {"HOME", s.machine.getenv("HOME")}},
@@ -46,7 +48,7 @@ void adoptUserProgramDirectory(EditorState& s) {
 }
 
 void countHardDrives(EditorState& s) {
-  suppressErrors(s);
+  ErrorsSuppressed quiet(s);
   DriveTable& d = s.machine.drives;
   char letter = 'C';
   d.selectDrive(letter);
@@ -56,7 +58,6 @@ void countHardDrives(EditorState& s) {
     ++letter;
     if (letter > 'Z' || d.selectDrive(letter) != 0) break;
   }
-  restoreErrorReporting(s);
 }
 
 const char* const kUsage[21] = {
@@ -195,7 +196,7 @@ void parseCommandLine(EditorState& s) {
 void readHolidayFile(EditorState& s, const std::string& path) {
   std::vector<std::string> lines;
   s.holidayCount = 0;
-  if (checkRuntime(s, readTextLines(s.machine.drives, path, lines))) return;
+  if (failed(s, readTextLines(s.machine.drives, path, lines))) return;
   size_t i = 0;
   while (i < lines.size() && lines[i].compare(0, 7, "ANFANG:") != 0) ++i;
   if (i == lines.size()) return;
@@ -206,18 +207,22 @@ void readHolidayFile(EditorState& s, const std::string& path) {
   }
 }
 
-void startupSequence(EditorState& s, const CarriedValues& carried) {
-  DriveTable& drives = s.machine.drives;
+namespace {
+
+void takeCarriedValues(EditorState& s, const CarriedValues& carried) {
   s.helpPath = carried.helpPath;
   s.calcMemory = carried.calcMemory;
   s.documentPassword = carried.documentPassword;
   s.loadName = carried.loadName;
   s.noAutoLoad = carried.noAutoLoad;
+}
 
-  s.externalPrograms.fill("");                       // 1
-  s.startDir = drives.currentDirectory();            // 2
+// The configuration, and the settings of a new document taken from it.
+void readConfiguration(EditorState& s) {
+  s.externalPrograms.fill("");
+  s.startDir = s.machine.drives.currentDirectory();
   adoptUserProgramDirectory(s);
-  loadConfig(s);                                     // 3
+  loadConfig(s);
   s.configRead = true;
   s.colours = s.config.colours;
   s.leftMargin = s.config.leftMargin;
@@ -227,56 +232,64 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   s.paperType = s.config.paperType;
   s.printerPort = s.config.printerPort;
   s.externalPrograms = s.config.programEntries;
+}
 
-  s.statusAtTop = 1;                                 // 4
-  s.statusRow = 2;
-  s.rulerRow = 3;
-  s.firstTextRow = 4;
-  s.lastTextRow = 23;
-  s.rulerMarkChar = "\xDF";
-  s.rulerFill = "~";
-
-  s.docDir = withoutRootBackslash(drives.currentDirectory());  // 5
+// The document directory is where the editor was started; the manual lies
+// there unless a restart carries its path.
+void findDirectories(EditorState& s) {
+  DriveTable& drives = s.machine.drives;
+  s.docDir = withoutRootBackslash(drives.currentDirectory());
   if (s.helpPath.empty()) s.helpPath = s.docDir + "\\" + s.config.helpFileBase + ".DOC";
-  if (s.startDir != drives.currentDirectory()) {     // 6
+  if (s.startDir != drives.currentDirectory()) {
     changeToDirectory(s, s.startDir);
     s.docDir = withoutRootBackslash(drives.currentDirectory());
   }
-  recordSelfCheckSizes(s);                           // 7
+}
 
+// Video adapter, floppy and hard drives, as the file selector offers them.
+void readMachineFacts(EditorState& s) {
+  DriveTable& drives = s.machine.drives;
   const BiosFacts bios = s.machine.backend.bios();
-  s.videoSegment = detectVideoAdapter(bios) == "-HGA/MDA" ? 0xB000 : 0xB800;  // 8
-  std::string bits = binaryDigits(bios.equipmentWord);                      // 9
+  s.videoSegment = detectVideoAdapter(bios) == "-HGA/MDA" ? 0xB000 : 0xB800;
+  std::string bits = binaryDigits(bios.equipmentWord);
   int hi = 7;
   s.floppyCount = 1 + bitField(bits, 6, hi);
-  s.startDrive = drives.currentDirectory().substr(0, 2);                    // 10
-  countHardDrives(s);                                                       // 11
-  drives.selectDrive(s.startDrive[0]);                                      // 12
+  s.startDrive = drives.currentDirectory().substr(0, 2);
+  countHardDrives(s);
+  drives.selectDrive(s.startDrive[0]);
+}
 
-  const int64_t lines = std::min<int64_t>(s.machine.textBudget / 65,        // 13
-                                          std::numeric_limits<int32_t>::max() - 21);
+// As many lines as the text memory holds at 65 bytes a line.
+void prepareEmptyText(EditorState& s) {
+  const int64_t lines =
+      std::min<int64_t>(s.machine.textBudget / 65, std::numeric_limits<int32_t>::max() - 21);
   s.buffer.reset(static_cast<int32_t>(std::max<int64_t>(lines, 1)));
   s.lineMarkers.fill(0);
   s.tabStops.fill(0);
-
-  s.rulerLine = std::string(80, s.rulerFill[0]);     // 14
+  s.rulerLine = std::string(80, s.rulerFill[0]);
   setConfiguredTabStops(s);
+}
+
+// The calendar's holidays come from the file beside the manual, if any.
+void readHolidays(EditorState& s) {
   s.holidayFile = s.helpPath.substr(0, s.helpPath.size() >= 3 ? s.helpPath.size() - 3 : 0) + "KAL";
-  suppressErrors(s);
-  bool haveHolidays = fileExists(drives, s.holidayFile);
-  restoreErrorReporting(s);
-  if (haveHolidays) readHolidayFile(s, s.holidayFile);  // 15
+  bool haveHolidays = false;
+  {
+    ErrorsSuppressed quiet(s);
+    haveHolidays = fileExists(s.machine.drives, s.holidayFile);
+  }
+  if (haveHolidays) readHolidayFile(s, s.holidayFile);
+}
 
-  s.rulerMarkCol = 1;                                // 16
-  s.curCol = s.leftMargin + 2;
-  parseCommandLine(s);                               // 17
-
-  s.lastKeyTime = s.machine.steadySeconds();  // 18
+void startClock(EditorState& s) {
+  s.lastKeyTime = s.machine.steadySeconds();
   clockEvent(s);
   s.clockOn = true;
   s.nextClockTime = s.lastKeyTime + 20;
+}
 
-  s.curRow = s.firstTextRow;                         // 19
+void placeCursorAtStart(EditorState& s) {
+  s.curRow = s.firstTextRow;
   s.curCol = s.leftMargin + 2;
   s.curLine = 1;
   s.insertMode = 1;
@@ -287,12 +300,16 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   s.rulerMarkCol = 1;
   s.askNameOnSave = 1;
   s.helpTopic = "basix";
+}
 
-  if (!s.loadName.empty()) {                         // 20
+// A restart for a load names its file; otherwise the command line may.
+// Without a document the text is the new one, NEU.ASC.
+void loadStartDocument(EditorState& s) {
+  if (!s.loadName.empty()) {
     s.cmdFile = s.loadName;
     s.noAutoLoad = 0;
   }
-  if (!s.cmdFile.empty() && s.noAutoLoad == 0) {     // 21
+  if (!s.cmdFile.empty() && s.noAutoLoad == 0) {
     s.loadName = s.cmdFile;  // as typed: the exact host spelling wins
     if (s.documentPassword.empty() && isProtectedDocument(s.machine.drives, s.loadName)) {
       askPasswordAndLoad(s, s.loadName);
@@ -307,11 +324,29 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   }
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
   drawStatusPath(s);
+}
 
-  initMouse(s);                                      // 22
-  drawPageLine(s);                                   // 23
+}  // namespace
+
+void startupSequence(EditorState& s, const CarriedValues& carried) {
+  takeCarriedValues(s, carried);
+  readConfiguration(s);
+  setStatusPosition(s, true);
+  findDirectories(s);
+  recordSelfCheckSizes(s);
+  readMachineFacts(s);
+  prepareEmptyText(s);
+  readHolidays(s);
+  s.rulerMarkCol = 1;
+  s.curCol = s.leftMargin + 2;
+  parseCommandLine(s);  // colours and the main screen
+  startClock(s);
+  placeCursorAtStart(s);
+  loadStartDocument(s);
+  initMouse(s);
+  drawPageLine(s);
   setCursorShape(s, s.insertMode);
-  s.hotKeysOn = true;                                // 24
+  s.hotKeysOn = true;
 }
 
 void startNewDocument(EditorState& s) {

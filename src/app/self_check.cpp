@@ -23,17 +23,18 @@ long long helpFileSize(EditorState& s) {
 }  // namespace
 
 void recordSelfCheckSizes(EditorState& s) {
-  suppressErrors(s);
+  ErrorsSuppressed quiet(s);
   s.programSize = hostFileSize(s.machine.programFile);
   s.manualSize = helpFileSize(s);
-  restoreErrorReporting(s);
 }
 
 void runSelfCheck(EditorState& s) {
-  suppressErrors(s);
-  long long program = hostFileSize(s.machine.programFile);
-  long long manual = helpFileSize(s);
-  restoreErrorReporting(s);
+  long long program = 0, manual = 0;
+  {
+    ErrorsSuppressed quiet(s);
+    program = hostFileSize(s.machine.programFile);
+    manual = helpFileSize(s);
+  }
   if (program != s.programSize || manual != s.manualSize) {
     s.programSize = program;
     s.manualSize = manual;

@@ -237,21 +237,22 @@ void enterConfigDirectory(EditorState& s, const std::string& value) {
 void loadConfig(EditorState& s) {
   const std::string name = configFileName(s);
 
-  suppressErrors(s);
-  if (!fileExists(s.machine.drives, name)) {
+  bool found = false;
+  {
+    ErrorsSuppressed quiet(s);
+    found = fileExists(s.machine.drives, name);
+  }
+  if (!found) {
     const std::string env = s.machine.getenv("ORVELLED");
-    if (trim(env).empty()) {
-      restoreErrorReporting(s);
-      missingConfig(s);
-    }
+    if (trim(env).empty()) missingConfig(s);
+    ErrorsSuppressed quiet(s);
     enterConfigDirectory(s, env);
   }
-  restoreErrorReporting(s);
 
   std::vector<std::string> lines;
   // Without its settings the editor would have no keys (not even one to
   // end it) and every colour 0: after the report it takes the shipped ones.
-  if (checkRuntime(s, readTextLines(s.machine.drives, name, lines))) {
+  if (failed(s, readTextLines(s.machine.drives, name, lines))) {
     interpretConfigEntries(s, shippedConfigEntries());
     return;
   }

@@ -251,28 +251,15 @@ void drawCursorLine(EditorState& s, bool trailingBlank) {
 }
 
 void toggleStatusPosition(EditorState& s) {
-  s.statusAtTop = 1 - s.statusAtTop;
-  if (s.statusAtTop == 0) {
-    s.statusRow = 23;
-    s.rulerRow = 22;
-    s.firstTextRow = 2;
-    s.lastTextRow = 21;
-    s.curRow -= 2;
-    s.thumbRow -= 2;
-    s.rulerMarkChar = "\xDC";
-    s.rulerFill = ".";
-    std::replace(s.rulerLine.begin(), s.rulerLine.end(), '~', '.');
-  } else {
-    s.statusRow = 2;
-    s.rulerRow = 3;
-    s.firstTextRow = 4;
-    s.lastTextRow = 23;
-    s.curRow += 2;
-    s.thumbRow += 2;
-    s.rulerMarkChar = "\xDF";
-    s.rulerFill = "~";
+  setStatusPosition(s, s.statusAtTop == 0);
+  // The text moves by the two rows the status line and the ruler left.
+  const int shift = s.statusAtTop == 1 ? 2 : -2;
+  s.curRow += shift;
+  s.thumbRow += shift;
+  if (s.statusAtTop == 1)
     std::replace(s.rulerLine.begin(), s.rulerLine.end(), '.', '~');
-  }
+  else
+    std::replace(s.rulerLine.begin(), s.rulerLine.end(), '~', '.');
 }
 
 void setCursorShape(EditorState& s, int insertFlag) {

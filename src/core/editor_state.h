@@ -171,6 +171,10 @@ inline int textIndex(const EditorState& s) { return s.curCol - 1 - s.leftMargin;
 inline int lineWidth(const EditorState& s) { return s.rightMargin - s.leftMargin; }
 inline bool inBlock(const EditorState& s, int32_t n) { return s.blockStart <= n && n <= s.blockEnd; }
 inline void setModified(EditorState& s) { s.modified = 1; }
+// The status line at the top (rows 2 and 3 above the text rows 4..23) or at
+// the bottom (the text in 2..21, ruler 22, status 23): the one place that
+// sets the screen rows, with the look of the ruler that goes with them.
+void setStatusPosition(EditorState& s, bool atTop);
 // Free text memory: the budget less what the text uses.
 int64_t freeTextMemory(const EditorState& s);
 // True while at least 15000 bytes remain for text.

@@ -10,6 +10,9 @@ namespace orv {
 // False, with the text-too-long box and nothing changed, when the text has
 // no memory left for it.
 bool insertTyped(EditorState& s, const std::string& text);
+// One typed character as the main loop takes it: inserted or overwritten,
+// the line wrapped, the cursor one column on. False when it was refused.
+bool typeCharacter(EditorState& s, const KeyCode& key);
 void wrapAfterTyping(EditorState& s);
 void wrapLines(EditorState& s);
 void deleteChar(EditorState& s);

@@ -155,4 +155,11 @@ void wrapLines(EditorState& s) {
   applyWrap(s, plan);
 }
 
+bool typeCharacter(EditorState& s, const KeyCode& key) {
+  if (!insertTyped(s, key)) return false;
+  wrapAfterTyping(s);
+  s.curCol += 1;
+  return true;
+}
+
 }  // namespace orv

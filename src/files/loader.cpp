@@ -300,7 +300,7 @@ class FileReader {
 // The file can be read: say so and, for a document, start from an empty
 // text. False (the error shown) when it cannot.
 bool beginLoading(EditorState& s, bool document, const std::string& name) {
-  if (checkRuntime(s, checkReadable(s.machine.drives, name))) {
+  if (failed(s, checkReadable(s.machine.drives, name))) {
     if (document) s.loadName.clear();
     return false;
   }
@@ -409,7 +409,7 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   const HostTextScan scan = scanFile(s, name);
   if (document) b.utf8Sequences = scan.encoding() == TextEncoding::Utf8Foreign;
   FileReader reader(s, document, name, firstLine, wrapFrom, scan);
-  checkRuntime(s, reader.read());
+  failed(s, reader.read());
 
   if (reader.wrongPassword) {
     rejectWrongPassword(s, document, firstLine, reader.index);
@@ -483,7 +483,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
   name = normaliseFileName(s, name, true, 7, 6);
 
   if (document) {
-    if (checkRuntime(s, checkReadable(s.machine.drives, name))) {
+    if (failed(s, checkReadable(s.machine.drives, name))) {
       s.documentPassword = ownPassword;
       repaintTextRows(s, 6);
       return;

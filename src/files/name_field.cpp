@@ -156,7 +156,7 @@ std::string adoptDocumentPath(EditorState& s, const std::string& name) {
   s.docName = dosFileName(n);
   s.docDir = withoutRootBackslash(dosDirectoryOf(n));
   s.docPath = joinDosPath(s.docDir, s.docName);
-  checkRuntime(s, changeToDosDirectory(d, s.docDir));
+  failed(s, changeToDosDirectory(d, s.docDir));
   return n;
 }
 
@@ -164,7 +164,7 @@ void changeToDirectoryOf(EditorState& s, const std::string& path) {
   int p = static_cast<int>(path.size()) - 4;
   const int at = lastIndexBefore(p, path, '\\');
   if (at <= 0) return;
-  checkRuntime(s, changeToDosDirectory(s.machine.drives, path.substr(0, static_cast<size_t>(at - 1))));
+  failed(s, changeToDosDirectory(s.machine.drives, path.substr(0, static_cast<size_t>(at - 1))));
 }
 
 }  // namespace orv

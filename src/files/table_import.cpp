@@ -109,7 +109,7 @@ void importTable(EditorState& s) {
     }
     drawWaitBox(s);
     std::string bytes;
-    if (checkRuntime(s, readFileBytes(s.machine.drives, name, bytes))) return;
+    if (failed(s, readFileBytes(s.machine.drives, name, bytes))) return;
     rows = parseTable(bytes, lineWidth(s));
     if (!rows) {
       showError(s, kNoTable);

@@ -1,4 +1,5 @@
 #include "platform/drives.h"
+#include "platform/dos_errors.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -203,7 +204,7 @@ int DriveTable::selectDrive(char letter) {
   const char l = upperLetter(letter);
   // A mapping whose directory is gone (an unmounted medium) is not ready
   // either.
-  if (!isMapped(l) || !hostIsDirectory(roots_.at(l))) return 68;
+  if (!isMapped(l) || !hostIsDirectory(roots_.at(l))) return kDeviceUnavailable;
   current_ = l;
   syncProcess();
   return 0;
@@ -218,12 +219,12 @@ std::string DriveTable::currentDirectoryOf(char letter) const {
 }
 
 int DriveTable::changeDirectory(const std::string& dosPath) {
-  if (dosPath.empty()) return 76;
+  if (dosPath.empty()) return kPathNotFound;
   const std::string abs = absolute(dosPath);
   const char l = abs[0];
-  if (!isMapped(l)) return 68;
+  if (!isMapped(l)) return kDeviceUnavailable;
   const std::vector<std::string> names = resolveNames(roots_.at(l), splitDosPath(abs.substr(2)), aliases_);
-  if (!hostIsDirectory(hostPath(roots_.at(l), names))) return 76;
+  if (!hostIsDirectory(hostPath(roots_.at(l), names))) return kPathNotFound;
   dirs_[l] = dosDirectory(names);
   if (l == current_) syncProcess();
   return 0;

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/dos_errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,30 +12,30 @@ namespace orv {
 int errnoToRuntimeError(int err, bool writing) {
   switch (err) {
     case 0: return 0;
-    case ENOENT: return 53;
+    case ENOENT: return kFileNotFound;
     case ENOTDIR:
-    case ELOOP: return 76;
-    case EROFS: return 70;
+    case ELOOP: return kPathNotFound;
+    case EROFS: return kWriteProtected;
     case EACCES:
-    case EPERM: return writing ? 70 : 75;
+    case EPERM: return writing ? kWriteProtected : kAccessDenied;
     case EISDIR:
     case EBUSY:
     case ETXTBSY:
-    case EAGAIN: return 75;  // the name is there but cannot be used as a file
+    case EAGAIN: return kAccessDenied;  // the name is there but cannot be used as a file
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return 61;
+    case EFBIG: return kDiskFull;
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ: return 64;
+    case EILSEQ: return kBadFileName;
     case ENXIO:
-    case ENODEV: return 68;
-    case ENOMEDIUM: return 71;
+    case ENODEV: return kDeviceUnavailable;
+    case ENOMEDIUM: return kNotReady;
     case EMFILE:
-    case ENFILE: return 67;
-    case EEXIST: return 58;
-    case EXDEV: return 74;
-    default: return 57;
+    case ENFILE: return kDirectoryFull;
+    case EEXIST: return kFileExists;
+    case EXDEV: return kRenameAcrossDisks;
+    default: return kDeviceIoError;
   }
 }
 
@@ -46,7 +47,7 @@ int errnoToRuntimeError(int err, bool writing, const std::string& hostPath) {
                             : slash == 0               ? std::string("/")
                                                        : hostPath.substr(0, slash);
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 76;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   }
   return errnoToRuntimeError(err, writing);
 }
@@ -78,7 +79,7 @@ long long fileLength(const DriveTable& drives, const std::string& dosPath) {
 
 int checkReadable(const DriveTable& drives, const std::string& dosPath) {
   const std::optional<std::string> host = drives.toHost(dosPath);
-  if (!host) return 68;
+  if (!host) return kDeviceUnavailable;
   const HostIo io = drives.io();
   const int fd = io.open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errnoToRuntimeError(errno, false, *host);
@@ -91,14 +92,14 @@ int checkReadable(const DriveTable& drives, const std::string& dosPath) {
 int readFileChunks(const DriveTable& drives, const std::string& dosPath,
                    const std::function<bool(const char* data, size_t size)>& sink) {
   const std::optional<std::string> host = drives.toHost(dosPath);
-  if (!host) return 68;
+  if (!host) return kDeviceUnavailable;
   const HostIo io = drives.io();
   const int fd = io.open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errnoToRuntimeError(errno, false, *host);
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     io.close(fd);
-    return 75;
+    return kAccessDenied;
   }
   // Small enough to stay in the processor's cache between the kernel's copy
   // and the caller's pass over it; bigger pieces load a large file slower.

@@ -1,4 +1,5 @@
 #include "platform/safe_save.h"
+#include "platform/dos_errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -216,14 +217,14 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
            const SafeSaveOptions& options, SaveMethod& method, bool& backupFailed) {
   const HostIo io = drives.io();
   const std::optional<std::string> given = drives.toHost(dosPath);
-  if (!given) return 68;
+  if (!given) return kDeviceUnavailable;
   std::string host = *given;
   if (int err = resolveLinks(host)) return errnoToRuntimeError(err, true, host);
 
   std::string backupHost;
   if (!options.backupPath.empty()) {
     const std::optional<std::string> b = drives.toHost(options.backupPath);
-    if (!b) return 68;
+    if (!b) return kDeviceUnavailable;
     backupHost = *b;
   }
 
@@ -231,7 +232,7 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
   struct stat old;
   const bool exists = ::stat(host.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return errnoToRuntimeError(errno, true, host);
-  if (exists && S_ISDIR(old.st_mode)) return 75;
+  if (exists && S_ISDIR(old.st_mode)) return kAccessDenied;
   if (exists && !S_ISREG(old.st_mode)) {
     // A device or pipe is written as it is; there is nothing to rename.
     const int fd = io.open(host.c_str(), O_WRONLY | O_CLOEXEC);
@@ -323,7 +324,7 @@ long long freeSpace(const DriveTable& drives, const std::string& dosPath) {
 int getFileAttributes(const DriveTable& drives, const std::string& dosPath, int& attributes) {
   attributes = 0;
   const std::optional<std::string> host = drives.toHost(dosPath);
-  if (!host) return 68;
+  if (!host) return kDeviceUnavailable;
   struct stat st;
   if (::stat(host->c_str(), &st) != 0) return errnoToRuntimeError(errno, false, *host);
   if ((st.st_mode & S_IWUSR) == 0) attributes |= kDosReadOnly;
@@ -335,7 +336,7 @@ int getFileAttributes(const DriveTable& drives, const std::string& dosPath, int&
 
 int setFileAttributes(const DriveTable& drives, const std::string& dosPath, int attributes) {
   const std::optional<std::string> host = drives.toHost(dosPath);
-  if (!host) return 68;
+  if (!host) return kDeviceUnavailable;
   struct stat st;
   if (::stat(host->c_str(), &st) != 0) return errnoToRuntimeError(errno, true, *host);
   const mode_t mode = withWriteBit(st.st_mode, (attributes & kDosReadOnly) != 0);
@@ -347,18 +348,18 @@ int setFileAttributes(const DriveTable& drives, const std::string& dosPath, int 
 int renameFile(const DriveTable& drives, const std::string& from, const std::string& to) {
   const std::optional<std::string> a = drives.toHost(from);
   const std::optional<std::string> b = drives.toHost(to);
-  if (!a || !b) return 68;
+  if (!a || !b) return kDeviceUnavailable;
   struct stat st;
   if (::lstat(a->c_str(), &st) != 0) return errnoToRuntimeError(errno, true, *a);
   // Two spellings of the same name are one file: that is a change of case.
-  if (*a != *b && ::lstat(b->c_str(), &st) == 0) return 58;
+  if (*a != *b && ::lstat(b->c_str(), &st) == 0) return kFileExists;
   if (drives.io().rename(a->c_str(), b->c_str()) != 0) return errnoToRuntimeError(errno, true, *b);
   return 0;
 }
 
 int deleteFile(const DriveTable& drives, const std::string& dosPath) {
   const std::optional<std::string> host = drives.toHost(dosPath);
-  if (!host) return 68;
+  if (!host) return kDeviceUnavailable;
   if (::unlink(host->c_str()) != 0) return errnoToRuntimeError(errno, true, *host);
   return 0;
 }

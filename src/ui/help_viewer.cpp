@@ -163,7 +163,7 @@ void showManual(EditorState& s, const std::string& helpPath) {
   sc.printAt(25, 2, rule);
 
   std::vector<std::string> fileLines;
-  checkRuntime(s, readTextLines(s.machine.drives, helpPath, fileLines));
+  failed(s, readTextLines(s.machine.drives, helpPath, fileLines));
   const std::vector<std::string> lines = manualTextLines(fileLines);
   fileLines.clear();
   const int n = static_cast<int>(lines.size());

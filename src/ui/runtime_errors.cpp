@@ -1,26 +1,27 @@
 #include "ui/runtime_errors.h"
 
 #include "core/string_helpers.h"
+#include "platform/dos_errors.h"
 #include "ui/window_services.h"
 
 namespace orv {
 
 std::string runtimeErrorMessage(int number) {
   switch (number) {
-    case 6: return " Feld\x81" "berlauf   -- Taste dr\x81" "cken -- ";
-    case 25: return " Hardwarefehler am  Druckerport  -- Taste dr\x81" "cken  -- ";
-    case 27: return " Sie haben ein Druckerproblem  -- Taste dr\x81" "cken  -- ";
-    case 53: return " Diese Datei finde ich nicht   -- Taste dr\x81" "cken  -- ";
-    case 57: return " Fehler am Peripherieger\x84t  -- Taste dr\x81" "cken  -- ";
-    case 61: return " Die Diskette/Festplatte ist voll  -- Taste dr\x81" "cken  -- ";
-    case 64: return " Fehlerhafter Dateiname   -- Taste dr\x81" "cken -- ";
-    case 67: return " Das ROOT - Verzeichnis ist voll  -- Taste dr\x81" "cken  -- ";
-    case 68: return " Das Peripherieger\x84t ist nicht verf\x81gbar  -- Taste dr\x81" "cken  -- ";
-    case 70: return " Die Diskette ist schreibgesch\x81tzt   -- Taste dr\x81" "cken -- ";
-    case 71: return " Das Ausgabeger\x84t ist nicht bereit   -- Taste dr\x81" "cken -- ";
-    case 72: return " Spur oder Sektor defekt   -- Taste dr\x81" "cken -- ";
-    case 75: return " Datei gegen Zugriff gesperrt   -- Taste dr\x81" "cken -- ";
-    case 76: return " Falsche Pfadangabe   -- Taste dr\x81" "cken -- ";
+    case kOverflow: return " Feld\x81" "berlauf   -- Taste dr\x81" "cken -- ";
+    case kPrinterFault: return " Hardwarefehler am  Druckerport  -- Taste dr\x81" "cken  -- ";
+    case kPrinterOutOfPaper: return " Sie haben ein Druckerproblem  -- Taste dr\x81" "cken  -- ";
+    case kFileNotFound: return " Diese Datei finde ich nicht   -- Taste dr\x81" "cken  -- ";
+    case kDeviceIoError: return " Fehler am Peripherieger\x84t  -- Taste dr\x81" "cken  -- ";
+    case kDiskFull: return " Die Diskette/Festplatte ist voll  -- Taste dr\x81" "cken  -- ";
+    case kBadFileName: return " Fehlerhafter Dateiname   -- Taste dr\x81" "cken -- ";
+    case kDirectoryFull: return " Das ROOT - Verzeichnis ist voll  -- Taste dr\x81" "cken  -- ";
+    case kDeviceUnavailable: return " Das Peripherieger\x84t ist nicht verf\x81gbar  -- Taste dr\x81" "cken  -- ";
+    case kWriteProtected: return " Die Diskette ist schreibgesch\x81tzt   -- Taste dr\x81" "cken -- ";
+    case kNotReady: return " Das Ausgabeger\x84t ist nicht bereit   -- Taste dr\x81" "cken -- ";
+    case kBadSector: return " Spur oder Sektor defekt   -- Taste dr\x81" "cken -- ";
+    case kAccessDenied: return " Datei gegen Zugriff gesperrt   -- Taste dr\x81" "cken -- ";
+    case kPathNotFound: return " Falsche Pfadangabe   -- Taste dr\x81" "cken -- ";
     default:
       return " Es ist Fehler Nr." + numberText(number) + " aufgetreten   -- Taste dr\x81" "cken -- ";
   }
@@ -34,13 +35,10 @@ void reportRuntimeError(EditorState& s, int number) {
   showError(s, runtimeErrorMessage(number));
 }
 
-void suppressErrors(EditorState& s) { ++s.errorsSuppressed; }
+ErrorsSuppressed::ErrorsSuppressed(EditorState& s) : s_(s) { ++s_.errorsSuppressed; }
+ErrorsSuppressed::~ErrorsSuppressed() { --s_.errorsSuppressed; }
 
-void restoreErrorReporting(EditorState& s) {
-  if (s.errorsSuppressed > 0) --s.errorsSuppressed;
-}
-
-bool checkRuntime(EditorState& s, int number) {
+bool failed(EditorState& s, int number) {
   if (number == 0) return false;
   reportRuntimeError(s, number);
   return true;

@@ -9,10 +9,23 @@ namespace orv {
 std::string runtimeErrorMessage(int number);
 // Shows the message, raises errorOccurred; the caller goes on with its next step.
 void reportRuntimeError(EditorState& s, int number);
-void suppressErrors(EditorState& s);
-void restoreErrorReporting(EditorState& s);
-// Reports number when it is not 0; returns true when a failure was reported
-// or ignored.
-bool checkRuntime(EditorState& s, int number);
+// While one lives, run-time failures are not reported (they still count as
+// failures for failed()); for probes whose failure is an answer.
+class ErrorsSuppressed {
+ public:
+  explicit ErrorsSuppressed(EditorState& s);
+  ~ErrorsSuppressed();
+  ErrorsSuppressed(const ErrorsSuppressed&) = delete;
+  ErrorsSuppressed& operator=(const ErrorsSuppressed&) = delete;
+
+ private:
+  EditorState& s_;
+};
+
+// True when number (a DOS error, 0 for none) is a failure; it is reported
+// unless reports are suppressed.
+bool failed(EditorState& s, int number);
+// The former name, for work written against it; use failed.
+inline bool checkRuntime(EditorState& s, int number) { return failed(s, number); }
 
 }  // namespace orv

@@ -20,11 +20,7 @@ using testing_editor::Lines;
 using Op = std::function<void(EditorState&)>;
 
 // Types one character the way the main loop does.
-void typeChar(EditorState& s, char c) {
-  if (!insertTyped(s, std::string(1, c))) return;
-  wrapAfterTyping(s);
-  s.curCol += 1;
-}
+void typeChar(EditorState& s, char c) { typeCharacter(s, std::string(1, c)); }
 
 void typeText(EditorState& s, const std::string& text) {
   for (char c : text) typeChar(s, c);

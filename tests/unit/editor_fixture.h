@@ -112,13 +112,7 @@ struct TestEditor {
   void plainRuler() { s.rulerLine = std::string(80, '~'); }
 
   // Status line at the top (text rows 4..23) or at the bottom (2..21).
-  void statusRows(bool top) {
-    s.statusAtTop = top ? 1 : 0;
-    s.statusRow = top ? 2 : 23;
-    s.rulerRow = top ? 3 : 22;
-    s.firstTextRow = top ? 4 : 2;
-    s.lastTextRow = top ? 23 : 21;
-  }
+  void statusRows(bool top) { setStatusPosition(s, top); }
 
   void margins(int lm, int rm) {
     s.leftMargin = lm;

@@ -1,0 +1,28 @@
+// The DOS error numbers the emulated machine returns from its file and
+// device services; 0 is success. The run-time error handler has a German
+// message for each.
+#pragma once
+
+namespace orv {
+
+enum DosError : int {
+  kDosOk = 0,
+  kOverflow = 6,
+  kPrinterFault = 25,
+  kPrinterOutOfPaper = 27,
+  kFileNotFound = 53,
+  kDeviceIoError = 57,
+  kFileExists = 58,
+  kDiskFull = 61,
+  kBadFileName = 64,
+  kDirectoryFull = 67,
+  kDeviceUnavailable = 68,
+  kWriteProtected = 70,
+  kNotReady = 71,
+  kBadSector = 72,
+  kRenameAcrossDisks = 74,
+  kAccessDenied = 75,
+  kPathNotFound = 76,
+};
+
+}  // namespace orv
