@@ -335,6 +335,12 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
     // The password of the name field counts only once the text is saved
     // with it; a cancelled question keeps the protection as it was.
     s.documentPassword = password;
+    if (!password.empty()) {
+      // A protected file is written the editor's own way, whatever the
+      // text came from; the status line and later saves follow the file.
+      s.docEncoding = TextEncoding::Cp437;
+      s.docLineEnd = "\r\n";
+    }
     s.docPath = adoptDocumentPath(s, name);
     s.askNameOnSave = 0;
     s.modified = 0;
