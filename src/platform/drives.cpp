@@ -1,5 +1,4 @@
 #include "platform/drives.h"
-#include "platform/dos_errors.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/cp437.h"
+#include "platform/dos_errors.h"
 #include "platform/dir_listing.h"
 
 namespace orv {

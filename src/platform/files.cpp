@@ -1,11 +1,12 @@
 #include "platform/files.h"
-#include "platform/dos_errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/dos_errors.h"
 
 namespace orv {
 

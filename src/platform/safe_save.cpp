@@ -1,5 +1,4 @@
 #include "platform/safe_save.h"
-#include "platform/dos_errors.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/dos_errors.h"
 #include "platform/files.h"
 
 namespace orv {
