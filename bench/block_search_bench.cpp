@@ -1,8 +1,9 @@
 // Block commands and search in a large document: the CR LF file of 1.5
 // million lines the load benchmark uses, with a word that occurs only on its
 // last line. Times a block copy and a block delete of 100 000 lines in the
-// middle of the text, and a search from the top that finds the word, against
-// `grep -F -c` for the same word on the same file in the same run.
+// middle of the text (each one undo step), the undo and redo of the delete,
+// and a search from the top that finds the word, against `grep -F -c` for
+// the same word on the same file in the same run.
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/program_flow.h"
+#include "edit/undo.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
 #include "textops/block_transfer.h"
@@ -73,7 +75,7 @@ int main() {
   HeadlessBackend backend;
   Machine machine(backend, setup);
 
-  double copy = 0, del = 0, search = 0;
+  double copy = 0, del = 0, undo = 0, redo = 0, search = 0;
   int32_t lines = 0, foundLine = 0;
   RunHooks hooks;
   hooks.afterStartup = [&](EditorState& s) {
@@ -84,12 +86,24 @@ int main() {
     s.curLine = lines / 4;
     s.topLine = s.curLine;
     s.curRow = s.firstTextRow;
+    // As in the main loop: each command one undo step.
+    startUndoHistory(s);
     auto t = std::chrono::steady_clock::now();
+    beginUndoStep(s, false);
     copyBlock(s);
+    endUndoStep(s);
     copy = seconds(t);
     t = std::chrono::steady_clock::now();
+    beginUndoStep(s, false);
     deleteBlock(s);
+    endUndoStep(s);
     del = seconds(t);
+    t = std::chrono::steady_clock::now();
+    undoStep(s);
+    undo = seconds(t);
+    t = std::chrono::steady_clock::now();
+    redoStep(s);
+    redo = seconds(t);
     s.curLine = s.topLine = 1;
     s.curRow = s.firstTextRow;
     s.curCol = s.leftMargin + 2;
@@ -111,6 +125,8 @@ int main() {
   std::printf("text: %d lines; word found on line %d\n", lines, foundLine);
   std::printf("block copy of %d lines:   %.1f ms\n", kBlock, copy * 1e3);
   std::printf("block delete of %d lines: %.1f ms\n", kBlock, del * 1e3);
+  std::printf("undo of that delete:          %.1f ms\n", undo * 1e3);
+  std::printf("redo of that delete:          %.1f ms\n", redo * 1e3);
   std::printf("search to the last line:      %.1f ms\n", search * 1e3);
   if (rc == 0)
     std::printf("grep -F -c on the file:       %.1f ms (search / grep = %.2f)\n", grepTime * 1e3, search / grepTime);
