@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/program_flow.h"
+#include "bench_document.h"
 #include "edit/undo.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
@@ -31,26 +32,7 @@ const char* const kWord = "Zielwortxq";
 
 void makeFile(const fs::path& path) {
   std::ofstream out(path, std::ios::binary);
-  uint32_t r = 12345;
-  auto next = [&] {
-    r = r * 1103515245u + 12345u;
-    return (r >> 8) & 0xFFFFFF;
-  };
-  std::string line;
-  for (long n = 0; n < kLines; ++n) {
-    line.clear();
-    if (n % 10 != 9) {
-      const size_t len = 14 + next() % 119;
-      while (line.size() < len) {
-        if (!line.empty()) line += ' ';
-        const size_t w = 2 + next() % 8;
-        for (size_t i = 0; i < w; ++i) line += static_cast<char>('a' + next() % 26);
-      }
-      line.resize(len);
-      if (line.back() == ' ') line.back() = 'x';
-    }
-    out << line << "\r\n";
-  }
+  bench::writeBenchDocument(out, {kLines});
   out << "das letzte " << kWord << " steht hier\r\n";
 }
 

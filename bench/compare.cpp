@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_document.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -137,24 +139,7 @@ bool installed(const std::string& name) {
 // 1.5 million CR LF lines of 65.8 characters on average, none longer than 78.
 void makeDocument(const fs::path& path) {
   std::ofstream out(path, std::ios::binary);
-  uint32_t r = 12345;
-  auto next = [&] {
-    r = r * 1103515245u + 12345u;
-    return (r >> 8) & 0xFFFFFF;
-  };
-  std::string line;
-  for (long n = 0; n < 1500000; ++n) {
-    line.clear();
-    const size_t len = 54 + next() % 25;
-    while (line.size() < len) {
-      if (!line.empty()) line += ' ';
-      const size_t w = 2 + next() % 8;
-      for (size_t i = 0; i < w; ++i) line += static_cast<char>('a' + next() % 26);
-    }
-    line.resize(len);
-    if (line.back() == ' ') line.back() = 'x';
-    out << line << "\r\n";
-  }
+  bench::writeBenchDocument(out, {1500000, 54, 25, 0});
 }
 
 double median(std::vector<double> v) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/program_flow.h"
+#include "bench_document.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
 
@@ -23,32 +24,9 @@ namespace {
 
 constexpr long kLines = 1500000;
 
-// Written line by line, so that the generator leaves no big string behind
-// in the peak memory of the process.
 void makeFile(const fs::path& path) {
   std::ofstream out(path, std::ios::binary);
-  uint32_t r = 12345;
-  auto next = [&] {
-    r = r * 1103515245u + 12345u;
-    return (r >> 8) & 0xFFFFFF;
-  };
-  long chars = 0;
-  std::string line;
-  for (long n = 0; n < kLines; ++n) {
-    line.clear();
-    if (n % 10 != 9) {
-      const size_t len = 14 + next() % 119;
-      while (line.size() < len) {
-        if (!line.empty()) line += ' ';
-        const size_t w = 2 + next() % 8;
-        for (size_t i = 0; i < w; ++i) line += static_cast<char>('a' + next() % 26);
-      }
-      line.resize(len);
-      if (line.back() == ' ') line.back() = 'x';
-    }
-    chars += static_cast<long>(line.size());
-    out << line << "\r\n";
-  }
+  const long chars = bench::writeBenchDocument(out, {kLines});
   std::printf("file: %ld lines, %.1f characters a line\n", kLines,
               static_cast<double>(chars) / static_cast<double>(kLines));
 }

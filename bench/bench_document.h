@@ -1,0 +1,46 @@
+// The large document the benchmarks load: CR LF lines of random words,
+// written line by line so that the generator leaves no big string behind in
+// the peak memory of the process. The same seed gives the same file.
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace bench {
+
+struct DocumentShape {
+  long lines = 1500000;
+  size_t minLength = 14;   // characters of a line that is not empty
+  size_t lengthSpread = 119;
+  long emptyEvery = 10;    // every n-th line empty; 0 for none
+};
+
+// Writes the lines; returns the number of characters written (without the
+// line ends).
+inline long writeBenchDocument(std::ostream& out, const DocumentShape& shape = {}) {
+  uint32_t r = 12345;
+  auto next = [&] {
+    r = r * 1103515245u + 12345u;
+    return (r >> 8) & 0xFFFFFF;
+  };
+  long chars = 0;
+  std::string line;
+  for (long n = 0; n < shape.lines; ++n) {
+    line.clear();
+    if (shape.emptyEvery == 0 || n % shape.emptyEvery != shape.emptyEvery - 1) {
+      const size_t len = shape.minLength + next() % shape.lengthSpread;
+      while (line.size() < len) {
+        if (!line.empty()) line += ' ';
+        const size_t w = 2 + next() % 8;
+        for (size_t i = 0; i < w; ++i) line += static_cast<char>('a' + next() % 26);
+      }
+      line.resize(len);
+      if (line.back() == ' ') line.back() = 'x';
+    }
+    chars += static_cast<long>(line.size());
+    out << line << "\r\n";
+  }
+  return chars;
+}
+
+}  // namespace bench
