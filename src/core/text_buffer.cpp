@@ -168,8 +168,6 @@ void TextBuffer::maybeCompact() {
   appendChunk_ = cur;  // SIZE_MAX when no normal chunk is in use
   allocatedUsed_ = 0;
   for (const auto& c : chunks_) allocatedUsed_ += static_cast<int64_t>(c->used);
-  // Chunks made for nothing (need counted one too many) are not kept.
-  while (!chunks_.empty() && chunks_.back()->used == 0) chunks_.pop_back();
 }
 
 void TextBuffer::moveGap(size_t to) {
