@@ -1,0 +1,112 @@
+// Saving a large document: the CR LF file of 1.5 million lines the load
+// benchmark uses, changed by one typed character in the middle and saved
+// over its file the way F2 does (backup copy, new file beside the old one,
+// flushed to disk, renamed into place). Each save is timed from the call to
+// the file on disk; beside it the time the disk alone needs for a write and
+// flush of as many bytes, as the floor.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/program_flow.h"
+#include "bench_document.h"
+#include "edit/undo.h"
+#include "files/loader.h"
+#include "files/saver.h"
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+
+namespace fs = std::filesystem;
+using namespace orv;
+
+namespace {
+
+constexpr long kLines = 1500000;
+constexpr int kSaves = 3;
+
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A plain write and flush of size bytes into dir.
+double diskFloor(const fs::path& dir, size_t size) {
+  const std::string bytes(size, 'x');
+  const fs::path path = dir / "floor.tmp";
+  const auto t = std::chrono::steady_clock::now();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  size_t done = 0;
+  while (fd >= 0 && done < size) {
+    const ssize_t n = ::write(fd, bytes.data() + done, size - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  const double d = seconds(t);
+  fs::remove(path);
+  return d;
+}
+
+}  // namespace
+
+int main() {
+  const fs::path dir = fs::temp_directory_path() / ("orv-save-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "gross.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    bench::writeBenchDocument(out, {kLines});
+  }
+  const uintmax_t original = fs::file_size(file);
+  fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
+
+  MachineSetup setup;
+  setup.environment["ORVELLED_DRIVES"] = "D=" + dir.string();
+  setup.environment["ORVELLED_MEM"] = "1G";
+  setup.hostCwd = dir.string();
+  setup.commandTail = file.string();
+  HeadlessBackend backend;
+  Machine machine(backend, setup);
+
+  std::vector<double> saves;
+  bool saved = true;
+  RunHooks hooks;
+  hooks.afterStartup = [&](EditorState& s) {
+    startUndoHistory(s);
+    for (int i = 0; i < kSaves; ++i) {
+      s.curLine = s.buffer.lineCount / 2 + i;
+      s.curCol = s.leftMargin + 2;
+      s.lastKey = KeyCode(1, 'x');
+      handleKey(s);
+      const auto t = std::chrono::steady_clock::now();
+      saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+      saves.push_back(seconds(t));
+      saved = saved && s.modified == 0;
+    }
+  };
+  try {
+    runEditor(machine, hooks);
+  } catch (const ScriptFinished&) {
+  }
+
+  const uintmax_t size = fs::file_size(file);
+  const double floor = diskFloor(dir, static_cast<size_t>(size));
+  std::printf("file: %.1f MB, saved %.1f MB (%s)\n", static_cast<double>(original) / 1e6,
+              static_cast<double>(size) / 1e6, saved ? "saved" : "NOT SAVED");
+  for (size_t i = 0; i < saves.size(); ++i) std::printf("save %zu: %.3f s\n", i + 1, saves[i]);
+  std::sort(saves.begin(), saves.end());
+  if (!saves.empty()) std::printf("median save: %.3f s\n", saves[saves.size() / 2]);
+  std::printf("write and flush of as many bytes alone: %.3f s\n", floor);
+  fs::remove_all(dir);
+  return 0;
+}
