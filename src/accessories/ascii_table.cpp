@@ -65,7 +65,7 @@ bool typeableCode(int code) { return code != 0 && code != 10 && code != 13 && co
 void asciiTable(EditorState& s) {
   // The table moves with the text window.
   const int title = s.firstTextRow == 4 ? 4 : 3;
-  const KeyCode esc = "\x1B";
+  const KeyCode esc = keys::kEsc;
   ClickZones zones = {
       zoneAt(title + 1, kBoxLeft + 2, kBoxLeft + 4, esc),
       zoneRows(title + 2, title + 17, kFirstCellColumn, kFirstCellColumn + 30,
@@ -89,7 +89,7 @@ void asciiTable(EditorState& s) {
       mark(s, title, code, false);
       int pick = -1;
       if (!p.pick.empty()) pick = std::stoi(p.pick);
-      else if (p.key == "\r") pick = code;
+      else if (p.key == keys::kEnter) pick = code;
       if (pick >= 0) {
         if (typeableCode(pick)) {
           chosen = pick;
@@ -99,10 +99,10 @@ void asciiTable(EditorState& s) {
         continue;
       }
       if (p.key == esc) break;
-      if (p.key == extendedKey(77)) code = code / 16 * 16 + (code % 16 + 1) % 16;
-      else if (p.key == extendedKey(75)) code = code / 16 * 16 + (code % 16 + 15) % 16;
-      else if (p.key == extendedKey(80)) code = (code + 16) % 256;
-      else if (p.key == extendedKey(72)) code = (code + 240) % 256;
+      if (p.key == keys::kRight) code = code / 16 * 16 + (code % 16 + 1) % 16;
+      else if (p.key == keys::kLeft) code = code / 16 * 16 + (code % 16 + 15) % 16;
+      else if (p.key == keys::kDown) code = (code + 16) % 256;
+      else if (p.key == keys::kUp) code = (code + 240) % 256;
       else if (!s.config.keyHelp.empty() && p.key == s.config.keyHelp) showManual(s, s.helpPath);
     }
   }

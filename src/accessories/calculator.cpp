@@ -72,7 +72,7 @@ std::string runCalculator(EditorState& s) {
   // The mouse is not read here; the scope gives back cursor and colours.
   DialogScope scope(s, "rechner");
   Screen& sc = s.screen();
-  const KeyCode helpKey = s.config.keyHelp.empty() ? extendedKey(59) : s.config.keyHelp;
+  const KeyCode helpKey = s.config.keyHelp.empty() ? keys::kF1 : s.config.keyHelp;
   CalculatorWindow w{s, s.config.keyCalculator, CalculatorWindow::makeKeyLine(sc, s.config.keyCalculator),
                      s.firstTextRow + 1};
   const std::string saved = saveScreenRows(s, w.top, w.top + kWindowRows - 1);
@@ -83,13 +83,13 @@ std::string runCalculator(EditorState& s) {
     w.draw(calc);
     const KeyCode key = waitForKeyboard(s);
     s.lastKeyTime = s.machine.steadySeconds();
-    if (key == "\x1B") break;
+    if (key == keys::kEsc) break;
     if (!w.calcKey.empty() && key == w.calcKey) {
       withKey = true;
       break;
     }
     if (key.size() == 2) {
-      const int target = key == extendedKey(75) ? kLeftColumn : key == extendedKey(77) ? kRightColumn : 0;
+      const int target = key == keys::kLeft ? kLeftColumn : key == keys::kRight ? kRightColumn : 0;
       if (target != 0 && target != w.left) {
         restoreScreenRows(s, saved, w.top);
         w.left = target;

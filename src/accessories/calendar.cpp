@@ -26,7 +26,7 @@ ClickZones drawFrame(EditorState& s) {
   sc.color(c.colorAccessoryTitleFg, c.colorAccessoryTitleBg);
   const std::string end = "(Esc) - Ende";
   sc.printAt(4, kLeft, "  K A L E N D E R" + repeat(35, ' ') + end + "  ");
-  zones.push_back(zoneAt(4, kLeft + 52, kLeft + 52 + static_cast<int>(end.size()) - 1, "\x1B"));
+  zones.push_back(zoneAt(4, kLeft + 52, kLeft + 52 + static_cast<int>(end.size()) - 1, keys::kEsc));
   sc.color(c.colorAccessoryText, c.colorIndicatorBg);
   const std::string side = " \xBA" + repeat(34, ' ') + "\xB3" + repeat(27, ' ') + "\xBA ";
   std::vector<std::string> rows = {
@@ -41,16 +41,18 @@ ClickZones drawFrame(EditorState& s) {
   const struct {
     const char* month;
     const char* year;
-    int monthKey, yearKey;
-  } keys[2] = {{"(Pfeil \x18) - vorheriger Monat    ", "(Bild \x18) - vorheriges Jahr  ", 72, 73},
-               {"(Pfeil \x19) - n\x84" "chster Monat      ", "(Bild \x19) - n\x84" "chstes Jahr    ", 80, 81}};
+    const KeyCode& monthKey;
+    const KeyCode& yearKey;
+  } legend[2] = {{"(Pfeil \x18) - vorheriger Monat    ", "(Bild \x18) - vorheriges Jahr  ", keys::kUp, keys::kPageUp},
+               {"(Pfeil \x19) - n\x84" "chster Monat      ", "(Bild \x19) - n\x84" "chstes Jahr    ", keys::kDown,
+                keys::kPageDown}};
   for (int i = 0; i < 2; ++i) {
-    const std::string m = keys[i].month, y = keys[i].year;
+    const std::string m = legend[i].month, y = legend[i].year;
     const int row = 18 + i, first = kLeft + 4;
     rows.push_back(" \xBA  " + m + y + "\xBA ");
-    zones.push_back(zoneAt(row, first, first + static_cast<int>(trimRight(m).size()) - 1, extendedKey(keys[i].monthKey)));
+    zones.push_back(zoneAt(row, first, first + static_cast<int>(trimRight(m).size()) - 1, legend[i].monthKey));
     const int second = first + static_cast<int>(m.size());
-    zones.push_back(zoneAt(row, second, second + static_cast<int>(trimRight(y).size()) - 1, extendedKey(keys[i].yearKey)));
+    zones.push_back(zoneAt(row, second, second + static_cast<int>(trimRight(y).size()) - 1, legend[i].yearKey));
   }
   rows.push_back(" \xC8" + repeat(62, '\xCD') + "\xBC ");
   for (size_t i = 0; i < rows.size(); ++i) sc.printAt(5 + static_cast<int>(i), kLeft, rows[i]);
@@ -105,19 +107,19 @@ void showCalendar(EditorState& s) {
     KeyCode key;
     for (;;) {
       key = waitForKey(s);
-      if (key == "\x1B" || key == extendedKey(72) || key == extendedKey(80) || key == extendedKey(73) ||
-          key == extendedKey(81))
+      if (key == keys::kEsc || key == keys::kUp || key == keys::kDown || key == keys::kPageUp ||
+          key == keys::kPageDown)
         break;
     }
     s.lastKeyTime = s.machine.steadySeconds();
-    if (key == "\x1B") break;
-    if (key == extendedKey(80)) {  // Down: next month
+    if (key == keys::kEsc) break;
+    if (key == keys::kDown) {  // Down: next month
       if (month < 12) ++month;
       else if (year < kLastCalendarYear) month = 1, ++year;
-    } else if (key == extendedKey(72)) {  // Up: previous month
+    } else if (key == keys::kUp) {  // Up: previous month
       if (month > 1) --month;
       else if (year > kFirstCalendarYear) month = 12, --year;
-    } else if (key == extendedKey(81)) {
+    } else if (key == keys::kPageDown) {
       if (year < kLastCalendarYear) ++year;
     } else if (year > kFirstCalendarYear) {
       --year;

@@ -5,6 +5,7 @@
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/key_wait.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -23,7 +24,7 @@ void infoScreen(EditorState& s) {
   {
     // Any click closes it, as any key does.
     DialogScope scope(s, "dat.info", {zoneRows(1, kRows, 1, kCols, [](EditorState&, int, int) {
-                        KeyPress p = pressOf("\x1B");
+                        KeyPress p = pressOf(keys::kEsc);
                         p.fromMouse = true;
                         return p;
                       })});

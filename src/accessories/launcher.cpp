@@ -27,9 +27,7 @@ constexpr int kFieldRow = 9;
 constexpr int kFieldColumn = 7;
 constexpr int kFieldWidth = 47;
 constexpr size_t kMaxParameters = 46;
-constexpr int kAltOne = 120;  // scan codes of Alt+1 .. Alt+9, then Alt+0
-
-KeyCode altKeyOf(int entry) { return extendedKey(entry == 0 ? kAltOne + 9 : kAltOne + entry - 1); }
+KeyCode altKeyOf(int entry) { return extendedKey(altDigitScan(entry)); }
 
 std::string commandOf(const EditorState& s, int entry) {
   const auto e = parseProgramEntry(s.externalPrograms[static_cast<size_t>(entry)]);
@@ -54,7 +52,7 @@ ClickZones drawBox(EditorState& s, const std::string& command) {
   sc.printAt(kBottom, 4, " \xD4" + std::string(48, '\xCD') + "\xBC ");
   sc.printAt(kTop + 2, 6, std::string(48, '\xC4'));
   drawTitle(s, command);
-  ClickZones zones = {zoneAt(kTop, 6, 8, "\x1B")};
+  ClickZones zones = {zoneAt(kTop, 6, 8, keys::kEsc)};
   for (int i = 0; i < 10; ++i) {
     const int entry = (i + 1) % 10;
     const int row = 11 + i % 5, col = i < 5 ? 7 : 31;
@@ -101,13 +99,13 @@ Choice readParameters(EditorState& s, int entry) {
       }
       continue;
     }
-    if (k == "\x1B") return {};
-    if (k == "\r") break;
+    if (k == keys::kEsc) return {};
+    if (k == keys::kEnter) break;
     if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
       showManual(s, s.helpPath);
       continue;
     }
-    if (k == extendedKey(83)) {
+    if (k == keys::kDelete) {
       text.clear();
       continue;
     }
@@ -137,8 +135,8 @@ std::string directoryOfPath(const std::string& path) {
 
 int launcherEntryOf(const KeyCode& key) {
   const int sc = scanCode(key);
-  if (sc < kAltOne || sc > kAltOne + 9) return -1;
-  return (sc - kAltOne + 1) % 10;
+  if (sc < scan::kAlt1 || sc > altDigitScan(0)) return -1;
+  return (sc - scan::kAlt1 + 1) % 10;
 }
 
 void launchProgram(EditorState& s, const KeyCode& key) {

@@ -36,17 +36,9 @@ namespace orv {
 
 namespace {
 
-const KeyCode kShiftTab = extendedKey(15);
-const KeyCode kUp = extendedKey(72);
-const KeyCode kLeft = extendedKey(75);
-const KeyCode kRight = extendedKey(77);
-const KeyCode kDown = extendedKey(80);
-const KeyCode kIns = extendedKey(82);
-const KeyCode kDel = extendedKey(83);
-
 bool isAltDigit(const KeyCode& k) {
-  int sc = scanCode(k);
-  return sc >= 120 && sc <= 129;
+  const int sc = scanCode(k);
+  return sc >= scan::kAlt1 && sc <= altDigitScan(0);
 }
 
 // Turns the hot keys off for the length of a dispatched command, and while
@@ -72,9 +64,6 @@ auto configured(KeyCode EditorConfig::*setting) {
 auto fixed(KeyCode code) {
   return [code](const EditorState&, const KeyCode& k) { return k == code; };
 }
-auto fixedChar(char c) {
-  return [c](const EditorState&, const KeyCode& k) { return k.size() == 1 && k[0] == c; };
-}
 void cancelOpenBlockBegin(EditorState& s) {
   if (s.blockEnd < s.blockStart) {
     s.blockStart = 0;
@@ -99,7 +88,7 @@ void toggleStatusLine(EditorState& s) {
 const std::vector<DispatchEntry>& dispatchTable() {
   using C = EditorConfig;
   static const std::vector<DispatchEntry> table = {
-      {fixed(kShiftTab), backTab},                          // 1
+      {fixed(keys::kShiftTab), backTab},                    // 1
       {configured(&C::keyTabs), tabulatorDialog},           // 2 tab stop window
       {configured(&C::keyInfoScreen), infoScreen},          // 3
       {configured(&C::keyPreview), printPreview},           // 4
@@ -128,15 +117,15 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyStatusLine), toggleStatusLine},    // 15
       {configured(&C::keyCalculator), calculatorCommand},   // 16
       {configured(&C::keyLineStart), lineStart},            // 17
-      {fixed(kUp), cursorUp},                               // 18
+      {fixed(keys::kUp), cursorUp},                         // 18
       {configured(&C::keyPageUp), pageUp},                  // 19
-      {fixed(kLeft), cursorLeft},                           // 20
-      {fixed(kRight), cursorRight},                         // 21
+      {fixed(keys::kLeft), cursorLeft},                     // 20
+      {fixed(keys::kRight), cursorRight},                   // 21
       {configured(&C::keyLineEnd), lineEnd},                // 22
-      {fixed(kDown), cursorDown},                           // 23
+      {fixed(keys::kDown), cursorDown},                     // 23
       {configured(&C::keyPageDown), pageDown},              // 24
-      {fixed(kIns), toggleInsertMode},                      // 25
-      {fixed(kDel), deleteChar},                            // 26
+      {fixed(keys::kInsert), toggleInsertMode},             // 25
+      {fixed(keys::kDelete), deleteChar},                   // 26
       {configured(&C::keyTableImport), importTable},        // 27
       {configured(&C::keyWordLeft), wordLeft},              // 28
       {configured(&C::keyWordRight), wordRight},            // 29
@@ -144,18 +133,18 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyDocEnd), docEnd},                  // 31
       {configured(&C::keyWindowTop), windowTop},            // 32
       {configured(&C::keyDocStart), docStart},              // 33
-      {fixedChar(8), backspace},                            // 34
-      {fixedChar(9), tabKey},                               // 35
+      {fixed(keys::kBackspace), backspace},                 // 34
+      {fixed(keys::kTab), tabKey},                          // 35
       {configured(&C::keyBlockPrefix),                      // 36
        [](EditorState& s) { enterPrefix(s, PrefixMode::Block); }},
       {configured(&C::keySearchNext), searchNext},          // 37
-      {fixedChar(13), enterKey},                            // 38
+      {fixed(keys::kEnter), enterKey},                      // 38
       {configured(&C::keyInsertLine), insertEmptyLine},     // 39
       {configured(&C::keySearchPrefix),                     // 40
        [](EditorState& s) { enterPrefix(s, PrefixMode::Search); }},
       {configured(&C::keyDeleteWord), deleteWord},          // 41
       {configured(&C::keyDeleteLine), deleteLine},          // 42
-      {fixedChar(27), cancelOpenBlockBegin},                // 43
+      {fixed(keys::kEsc), cancelOpenBlockBegin},            // 43
       {configured(&C::keyAsciiTable), asciiTable},          // 44
       {configured(&C::keyCalendar), showCalendar},          // 45
       {configured(&C::keyDosShell),                         // 46
@@ -253,8 +242,8 @@ void handleKey(EditorState& s) {
   }
   // Undo and redo are fixed keys that no configuration entry can bind:
   // Alt+Backspace and Alt+Insert.
-  if (k == extendedKey(14) || k == extendedKey(162)) {
-    if (!(k == extendedKey(14) ? undoStep(s) : redoStep(s))) s.machine.backend.beep();
+  if (k == keys::kAltBackspace || k == keys::kAltInsert) {
+    if (!(k == keys::kAltBackspace ? undoStep(s) : redoStep(s))) s.machine.backend.beep();
     return;
   }
   unsigned char first = static_cast<unsigned char>(k[0]);
@@ -289,13 +278,13 @@ void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKe
 void runHotKey(EditorState& s, int trap) {
   UndoStepScope step(s, false);
   switch (trap) {
-    case 15: extendBlockDown(s); break;
-    case 16: shrinkBlockUp(s); break;
-    case 17: formatParagraph(s, FormatKind::Left); break;
-    case 18: formatParagraph(s, FormatKind::Right); break;
-    case 19: formatParagraph(s, FormatKind::Centre); break;
-    case 20: formatParagraph(s, FormatKind::Justify); break;
-    case 21: formatParagraph(s, FormatKind::Unjustify); break;
+    case trap::kShiftDown: extendBlockDown(s); break;
+    case trap::kShiftUp: shrinkBlockUp(s); break;
+    case trap::kCtrlAltL: formatParagraph(s, FormatKind::Left); break;
+    case trap::kCtrlAltR: formatParagraph(s, FormatKind::Right); break;
+    case trap::kCtrlAltZ: formatParagraph(s, FormatKind::Centre); break;
+    case trap::kCtrlAltB: formatParagraph(s, FormatKind::Justify); break;
+    case trap::kCtrlAltA: formatParagraph(s, FormatKind::Unjustify); break;
     default: break;
   }
 }

@@ -117,7 +117,7 @@ void mainScreenClick(EditorState& s, KeyCode& key, int row, int col) {
     return;
   }
   if (col == R + 2 && (row == s.firstTextRow || row == s.lastTextRow)) {
-    key = extendedKey(row == s.firstTextRow ? 72 : 80);
+    key = row == s.firstTextRow ? keys::kUp : keys::kDown;
     s.machine.backend.pause(kArrowPause);
     return;
   }

@@ -29,24 +29,25 @@ std::optional<KeyCode> ctrlKey(const std::string& name) {
   static const struct {
     const char* name;
     int scan;
-  } named[] = {{"Pos1", 119},        {"Ende", 117},         {"Bild_hoch", 132},
-               {"Bild_runter", 118}, {"Cursor_links", 115}, {"Cursor_rechts", 116}};
+  } named[] = {{"Pos1", scan::kCtrlHome},          {"Ende", scan::kCtrlEnd},
+               {"Bild_hoch", scan::kCtrlPageUp},     {"Bild_runter", scan::kCtrlPageDown},
+               {"Cursor_links", scan::kCtrlLeft},    {"Cursor_rechts", scan::kCtrlRight}};
   for (const auto& n : named)
     if (name == n.name) return extendedKey(n.scan);
-  if (int f = functionKeyNumber(name)) return extendedKey(93 + f);
+  if (int f = functionKeyNumber(name)) return extendedKey(scan::kCtrlF1 + f - 1);
   return std::nullopt;
 }
 
 std::optional<KeyCode> altKey(const std::string& name) {
   if (capitalLetterCode(name)) return extendedKey(letterScanCode(name[0]));
-  if (int f = functionKeyNumber(name)) return extendedKey(103 + f);
+  if (int f = functionKeyNumber(name)) return extendedKey(scan::kAltF1 + f - 1);
   return std::nullopt;
 }
 
 std::optional<KeyCode> matchForms(const std::string& line, const std::string& name) {
   if (startsWith(line, "Strg+")) return ctrlKey(name);
   if (startsWith(line, "Shift+")) {
-    if (int f = functionKeyNumber(name)) return extendedKey(83 + f);
+    if (int f = functionKeyNumber(name)) return extendedKey(scan::kShiftF1 + f - 1);
     return std::nullopt;
   }
   if (startsWith(line, "- - -")) {
@@ -56,13 +57,13 @@ std::optional<KeyCode> matchForms(const std::string& line, const std::string& na
   if (startsWith(line, "Alt+")) return altKey(name);
   if (startsWith(line, "F")) {
     // The whole first word is the name here: "F10 Neu" is F10, "F1x" nothing.
-    if (int f = functionKeyNumber(line.substr(0, line.find(' ')))) return extendedKey(58 + f);
+    if (int f = functionKeyNumber(line.substr(0, line.find(' ')))) return extendedKey(scan::kF1 + f - 1);
     return std::nullopt;
   }
-  if (startsWith(line, "Pos1")) return extendedKey(71);
-  if (startsWith(line, "Ende")) return extendedKey(79);
-  if (startsWith(line, "Bild_hoch")) return extendedKey(73);
-  if (startsWith(line, "Bild_runter")) return extendedKey(81);
+  if (startsWith(line, "Pos1")) return keys::kHome;
+  if (startsWith(line, "Ende")) return keys::kEnd;
+  if (startsWith(line, "Bild_hoch")) return keys::kPageUp;
+  if (startsWith(line, "Bild_runter")) return keys::kPageDown;
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/window_services.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -25,15 +26,6 @@ constexpr int kButtonStep = 7;
 constexpr int kLastListColumn = 65;
 constexpr int kLastButtonColumn = 75;
 constexpr char kPad = '\xFF';  // looks blank, but keeps an entry one word
-
-const KeyCode kEnter = "\r";
-const KeyCode kEsc = "\x1b";
-const KeyCode kUp = std::string("\0H", 2);
-const KeyCode kDown = std::string("\0P", 2);
-const KeyCode kLeft = std::string("\0K", 2);
-const KeyCode kRight = std::string("\0M", 2);
-const KeyCode kPageUp = std::string("\0I", 2);
-const KeyCode kPageDown = std::string("\0Q", 2);
 
 // The directory part of a mask, up to and including its last "\".
 std::string maskDirectory(const std::string& mask) { return mask.substr(0, mask.rfind('\\') + 1); }
@@ -125,39 +117,39 @@ class Selector {
       const KeyPress press = waitForPress(s_);
       const KeyCode& k = press.key;
       std::string word;
-      if (k == kDown) {
+      if (k == keys::kDown) {
         const int r = barRow_ + 1;
         moveBar(r > kLastListRow ? firstFileRow_ : r, barRow_ == kDriveRow ? kFirstColumn : barCol_);
-      } else if (k == kUp) {
+      } else if (k == keys::kUp) {
         const int r = barRow_ - 1;
         if (r < kDriveRow)
           moveBar(kLastListRow, kFirstColumn);
         else
           moveBar(r, r == kDriveRow ? kFirstColumn : barCol_);
-      } else if (k == kRight) {
+      } else if (k == keys::kRight) {
         const int c = barCol_ + step();
         moveBar(barRow_, c > kLastButtonColumn ? kFirstColumn : c);
-      } else if (k == kLeft) {
+      } else if (k == keys::kLeft) {
         const int c = barCol_ - step();
         moveBar(barRow_, c >= kFirstColumn        ? c
                          : barRow_ == kDriveRow ? kLastButtonColumn
                                                 : kLastListColumn);
-      } else if (k == kPageDown) {
+      } else if (k == keys::kPageDown) {
         if (pageEnd_ < entries_.size()) {
           pageStart_ = pageEnd_;
           newPage();
         }
-      } else if (k == kPageUp) {
+      } else if (k == keys::kPageUp) {
         if (pageStart_ > 0) {
           // Two pages back from the end of this one: the previous page
           // when this one is full.
           pageStart_ = pageEnd_ > 180 ? pageEnd_ - 180 : 0;
           newPage();
         }
-      } else if (k == kEsc) {
+      } else if (k == keys::kEsc) {
         result = maskDirectory(mask_);
         break;
-      } else if (k == kEnter) {
+      } else if (k == keys::kEnter) {
         word = withoutPadding(readWord(barRow_, barCol_));
       } else if (!press.pick.empty()) {
         word = press.pick;  // a name clicked in the list
@@ -341,8 +333,8 @@ class Selector {
 }  // namespace
 
 ClickZones fileSelectorZones() {
-  return {zoneRows(kDriveRow, kLastListRow, 1, kCols, fileListWord), zoneAt(24, 4, 27, kPageDown),
-          zoneAt(24, 33, 56, kPageUp), zoneAt(24, 64, 75, kEsc)};
+  return {zoneRows(kDriveRow, kLastListRow, 1, kCols, fileListWord), zoneAt(24, 4, 27, keys::kPageDown),
+          zoneAt(24, 33, 56, keys::kPageUp), zoneAt(24, 64, 75, keys::kEsc)};
 }
 
 std::string selectFile(EditorState& s, const std::string& text) { return Selector(s, text).run(); }

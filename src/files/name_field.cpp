@@ -16,12 +16,7 @@ namespace orv {
 
 namespace {
 
-constexpr char kEsc = 27;
-constexpr char kEnter = 13;
-constexpr char kBackspace = 8;
 constexpr uint8_t kHiddenMark = 0xF7;  // ≈ stands for each password character
-
-const KeyCode kDel = extendedKey(83);
 
 // The last (width - 1) characters of the text from the start column, padded
 // with blanks to the end of the field.
@@ -43,7 +38,7 @@ bool isHostPath(const std::string& text) {
 ClickZones nameDialogZones() {
   return {configuredZoneAt(6, 24, 52, &EditorConfig::keyHelp),
           zoneAt(7, 6, 70, [](EditorState& s, int, int) { return KeyPress{{}, s.loadName, false}; }),
-          zoneAt(8, 6, 8, KeyCode(1, kEsc))};
+          zoneAt(8, 6, 8, keys::kEsc)};
 }
 
 NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode, int row, int column,
@@ -74,11 +69,11 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
       }
       continue;
     }
-    if (key.size() == 1 && key[0] == kEsc) return {"", true};
+    if (key == keys::kEsc) return {"", true};
     // A click stands for a whole answer; one that means Enter keeps the text.
-    if (press.fromMouse && !(key.size() == 1 && key[0] == kEnter))
+    if (press.fromMouse && key != keys::kEnter)
       return {press.pick.empty() ? key : press.pick, false};
-    if (key == kDel) {
+    if (key == keys::kDelete) {
       t.clear();
       drawField(s, t, row, column, width, colour);
       continue;
@@ -87,9 +82,8 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
       s.machine.backend.beep();
       continue;
     }
-    const char c = key[0];
-    if (c == kEnter) return {t, false};
-    if (c == kBackspace) {
+    if (key == keys::kEnter) return {t, false};
+    if (key == keys::kBackspace) {
       if (t.empty()) continue;
       t.pop_back();
       if (inPassword && selectorEnabled) {
@@ -101,6 +95,7 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
       }
       continue;
     }
+    const char c = key[0];
     const unsigned char code = static_cast<unsigned char>(c);
     if (code < 32 && code != 21) continue;
     // Only twelve characters of a password count; more would be marks

@@ -24,10 +24,6 @@ namespace orv {
 
 namespace {
 
-const KeyCode kEnter(1, '\r');
-const KeyCode kEsc(1, '\x1B');
-
-
 int plainIndent(const EditorState& s) {
   return s.saveLayout == "N" && s.config.keepMarginOnPlainSave == "J" ? s.leftMargin : 0;
 }
@@ -156,14 +152,14 @@ bool askLayout(EditorState& s) {
     KeyCode k;
     {
       DialogScope scope(s, "Lay.speichern", layoutQuestionZones());
-      k = askKey(s, {KeyCode("J"), KeyCode("N"), KeyCode("j"), KeyCode("n"), kEnter, kEsc, s.config.keyHelp}, 1,
+      k = askKey(s, {KeyCode("J"), KeyCode("N"), KeyCode("j"), KeyCode("n"), keys::kEnter, keys::kEsc, s.config.keyHelp}, 1,
                  1, 0);
     }
     if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
       showManual(s, s.helpPath);
       continue;
     }
-    if (k == kEsc) return false;
+    if (k == keys::kEsc) return false;
     if (k == "J" || k == "N") {
       s.saveLayout = k;
       drawYesNoButtons(s, 10, 46, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
@@ -286,7 +282,7 @@ int writeFile(EditorState& s, const std::string& name, const std::string& bytes,
 }  // namespace
 
 ClickZones layoutQuestionZones() {
-  return {zoneAt(8, 6, 8, kEsc), zoneAt(kLayoutRow, kLayoutButtons, kLayoutButtons + 2, "J"),
+  return {zoneAt(8, 6, 8, keys::kEsc), zoneAt(kLayoutRow, kLayoutButtons, kLayoutButtons + 2, "J"),
           zoneAt(kLayoutRow, kLayoutButtons + 4, kLayoutButtons + 6, "N"), helpKeyZone()};
 }
 

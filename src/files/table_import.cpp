@@ -47,10 +47,10 @@ ClickZones drawDialog(EditorState& s) {
     p.fromMouse = true;
     for (int col = 7; col <= kCols && st.screen().charAt(row, col) != ' '; ++col)
       p.pick += static_cast<char>(st.screen().charAt(row, col));
-    if (p.pick.empty()) p.key = "\r";
+    if (p.pick.empty()) p.key = keys::kEnter;
     return p;
   };
-  return {zoneAt(6, 8, 10, "\x1B"),
+  return {zoneAt(6, 8, 10, keys::kEsc),
           configuredZoneAt(6, 26, 26 + static_cast<int>(label.size()) - 1, &EditorConfig::keyHelp),
           zoneAt(9, 7, 71, shownName)};
 }

@@ -6,23 +6,11 @@
 #include <system_error>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace orv {
 
 namespace {
-
-// Each capital letter with the scan code of its key (the same table the
-// configuration uses; kept here so the platform does not depend on it).
-constexpr const char* kLetters =
-    "A30B48C46D32E18F33G34H35I23J36K37L38M50N49O24P25Q16R19S31T20U22V47W17X45Y21Z44";
-
-int letterScan(char letter) {
-  for (const char* p = kLetters; *p; p += 3)
-    if (*p == letter) return (p[1] - '0') * 10 + (p[2] - '0');
-  return 0;
-}
-
-std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
 struct Named {
   std::string name;
@@ -37,42 +25,54 @@ const std::vector<Named>& namedKeys() {
     auto add = [&t](std::string name, std::string code, int hotKey = 0) {
       t.push_back({std::move(name), KeyEvent{std::move(code), hotKey}});
     };
-    add("Rück", "\x08");
-    add("Tab", "\x09");
-    add("Enter", "\x0D");
-    add("Esc", "\x1B");
+    add("Rück", keys::kBackspace);
+    add("Tab", keys::kTab);
+    add("Enter", keys::kEnter);
+    add("Esc", keys::kEsc);
     add("Leer", " ");
     for (char l = 'A'; l <= 'Z'; ++l)
       add(std::string("Strg+") + l, std::string(1, static_cast<char>(l - 'A' + 1)));
-    add("Strg+[", "\x1B");
-    add("Rueck", "\x08");
+    add("Strg+[", keys::kEsc);
+    add("Rueck", keys::kBackspace);
     for (int n = 1; n <= 10; ++n) {
       const std::string f = "F" + std::to_string(n);
-      add(f, ext(58 + n));
-      add("Shift+" + f, ext(83 + n));
-      add("Strg+" + f, ext(93 + n));
-      add("Alt+" + f, ext(103 + n));
+      add(f, extendedKey(scan::kF1 + n - 1));
+      add("Shift+" + f, extendedKey(scan::kShiftF1 + n - 1));
+      add("Strg+" + f, extendedKey(scan::kCtrlF1 + n - 1));
+      add("Alt+" + f, extendedKey(scan::kAltF1 + n - 1));
     }
-    for (char l = 'A'; l <= 'Z'; ++l) add(std::string("Alt+") + l, ext(letterScan(l)));
-    for (int d = 1; d <= 9; ++d) add("Alt+" + std::to_string(d), ext(119 + d));
-    add("Alt+0", ext(129));
+    for (char l = 'A'; l <= 'Z'; ++l) add(std::string("Alt+") + l, extendedKey(letterScanCode(l)));
+    for (int d = 1; d <= 9; ++d) add("Alt+" + std::to_string(d), extendedKey(altDigitScan(d)));
+    add("Alt+0", extendedKey(altDigitScan(0)));
     const struct {
       const char* name;
       int scan;
     } plain[] = {
-        {"Hoch", 72},         {"Runter", 80},        {"Links", 75},
-        {"Rechts", 77},       {"Pos1", 71},          {"Ende", 79},
-        {"Bild_hoch", 73},    {"Bild_runter", 81},   {"Einfg", 82},
-        {"Entf", 83},         {"Shift+Tab", 15},     {"Strg+Links", 115},
-        {"Strg+Rechts", 116}, {"Strg+Pos1", 119},    {"Strg+Ende", 117},
-        {"Strg+Bild_hoch", 132}, {"Strg+Bild_runter", 118},
+        {"Hoch", scan::kUp},
+        {"Runter", scan::kDown},
+        {"Links", scan::kLeft},
+        {"Rechts", scan::kRight},
+        {"Pos1", scan::kHome},
+        {"Ende", scan::kEnd},
+        {"Bild_hoch", scan::kPageUp},
+        {"Bild_runter", scan::kPageDown},
+        {"Einfg", scan::kInsert},
+        {"Entf", scan::kDelete},
+        {"Shift+Tab", scan::kShiftTab},
+        {"Strg+Links", scan::kCtrlLeft},
+        {"Strg+Rechts", scan::kCtrlRight},
+        {"Strg+Pos1", scan::kCtrlHome},
+        {"Strg+Ende", scan::kCtrlEnd},
+        {"Strg+Bild_hoch", scan::kCtrlPageUp},
+        {"Strg+Bild_runter", scan::kCtrlPageDown},
     };
-    for (const auto& p : plain) add(p.name, ext(p.scan));
-    add("Shift+Runter", ext(80), 15);
-    add("Shift+Hoch", ext(72), 16);
+    for (const auto& p : plain) add(p.name, extendedKey(p.scan));
+    add("Shift+Runter", keys::kDown, trap::kShiftDown);
+    add("Shift+Hoch", keys::kUp, trap::kShiftUp);
     const char hotLetters[] = "LRZBA";
     for (int i = 0; i < 5; ++i)
-      add(std::string("Strg+Alt+") + hotLetters[i], ext(letterScan(hotLetters[i])), 17 + i);
+      add(std::string("Strg+Alt+") + hotLetters[i], extendedKey(letterScanCode(hotLetters[i])),
+          trap::kCtrlAltL + i);
     return t;
   }();
   return table;
@@ -153,7 +153,7 @@ std::optional<KeyEvent> keyFromToken(const std::string& token) {
   for (const Named& n : namedKeys())
     if (equalsIgnoringAsciiCase(token, n.name)) return n.key;
   if (startsWithIgnoringAsciiCase(token, "Code:0+")) {
-    if (auto n = parseInt(token.substr(7), 0, 255)) return KeyEvent{ext(*n), 0};
+    if (auto n = parseInt(token.substr(7), 0, 255)) return KeyEvent{extendedKey(*n), 0};
     return std::nullopt;
   }
   if (startsWithIgnoringAsciiCase(token, "Code:")) {

@@ -39,28 +39,21 @@ std::string keyName(const KeyCode& key, int column) {
     return wide ? "Strg-" + letter : " ^" + letter;
   }
   if (!isExtended(key)) return "";
-  const int scan = scanCode(key);
-  if (scan >= 59 && scan <= 68) {
-    const std::string shortName = " F" + std::to_string(scan - 58);
+  const int code = scanCode(key);
+  // Each run of ten keys by its position in the run, 1..10.
+  auto inRun = [code](int first) { return code >= first && code < first + 10 ? code - first + 1 : 0; };
+  if (int n = inRun(scan::kF1)) {
+    const std::string shortName = " F" + std::to_string(n);
     return wide ? std::string(6 - shortName.size(), ' ') + shortName : shortName;
   }
-  if (scan >= 84 && scan <= 93) {
-    const std::string n = std::to_string(scan - 83);
-    return wide ? "Shift-F" + n : "SF" + n;
-  }
-  if (scan >= 94 && scan <= 103) {
-    const std::string n = std::to_string(scan - 93);
-    return wide ? "Strg-F" + n : "^F" + n;
-  }
-  if (scan >= 104 && scan <= 113) {
-    const std::string n = std::to_string(scan - 103);
-    return wide ? "Alt-F" + n : "AF" + n;
-  }
-  if (scan >= 120 && scan <= 129) {
-    const std::string digit(1, static_cast<char>('0' + (scan - 119) % 10));
+  if (int n = inRun(scan::kShiftF1)) return (wide ? "Shift-F" : "SF") + std::to_string(n);
+  if (int n = inRun(scan::kCtrlF1)) return (wide ? "Strg-F" : "^F") + std::to_string(n);
+  if (int n = inRun(scan::kAltF1)) return (wide ? "Alt-F" : "AF") + std::to_string(n);
+  if (int n = inRun(scan::kAlt1)) {
+    const std::string digit(1, static_cast<char>('0' + n % 10));
     return wide ? "  Alt-" + digit : " A" + digit;
   }
-  if (char letter = scanCodeLetter(scan)) {
+  if (char letter = scanCodeLetter(code)) {
     const std::string l(1, letter);
     return wide ? "  Alt-" + l : " A" + l;
   }

@@ -3,7 +3,6 @@
 #include <curses.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "platform/keys.h"
@@ -14,16 +13,13 @@ namespace orv::term {
 
 namespace {
 
-KeyEvent ext(int scan, int hotKey = 0) {
-  return KeyEvent{std::string{'\0', static_cast<char>(scan)}, hotKey};
-}
+KeyEvent ext(int code, int hotKey = 0) { return KeyEvent{extendedKey(code), hotKey}; }
 KeyEvent chr(int code) { return KeyEvent{std::string(1, static_cast<char>(code)), 0}; }
 
+// Alt with a letter is the same key in either case.
 int letterScan(char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  const char* p = std::strchr(kLetterTable, letter);
-  if (letter < 'A' || letter > 'Z' || p == nullptr) return 0;
-  return (p[1] - '0') * 10 + (p[2] - '0');
+  return letterScanCode(letter);
 }
 
 struct NavScans {
@@ -33,16 +29,16 @@ struct NavScans {
 
 NavScans scansOf(NavKey key) {
   switch (key) {
-    case NavKey::Up: return {72, 141};
-    case NavKey::Down: return {80, 145};
-    case NavKey::Right: return {77, 116};
-    case NavKey::Left: return {75, 115};
-    case NavKey::Home: return {71, 119};
-    case NavKey::End: return {79, 117};
-    case NavKey::Insert: return {82, 146};
-    case NavKey::Delete: return {83, 147};
-    case NavKey::PageUp: return {73, 132};
-    case NavKey::PageDown: return {81, 118};
+    case NavKey::Up: return {scan::kUp, scan::kCtrlUp};
+    case NavKey::Down: return {scan::kDown, scan::kCtrlDown};
+    case NavKey::Right: return {scan::kRight, scan::kCtrlRight};
+    case NavKey::Left: return {scan::kLeft, scan::kCtrlLeft};
+    case NavKey::Home: return {scan::kHome, scan::kCtrlHome};
+    case NavKey::End: return {scan::kEnd, scan::kCtrlEnd};
+    case NavKey::Insert: return {scan::kInsert, scan::kCtrlInsert};
+    case NavKey::Delete: return {scan::kDelete, scan::kCtrlDelete};
+    case NavKey::PageUp: return {scan::kPageUp, scan::kCtrlPageUp};
+    case NavKey::PageDown: return {scan::kPageDown, scan::kCtrlPageDown};
   }
   return {0, 0};
 }
@@ -50,11 +46,11 @@ NavScans scansOf(NavKey key) {
 // The hot keys of the keyboard traps, by the control code of the letter.
 int ctrlAltHotKey(int code) {
   switch (code) {
-    case 'L' - 64: return 17;
-    case 'R' - 64: return 18;
-    case 'Z' - 64: return 19;
-    case 'B' - 64: return 20;
-    case 'A' - 64: return 21;
+    case 'L' - 64: return trap::kCtrlAltL;
+    case 'R' - 64: return trap::kCtrlAltR;
+    case 'Z' - 64: return trap::kCtrlAltZ;
+    case 'B' - 64: return trap::kCtrlAltB;
+    case 'A' - 64: return trap::kCtrlAltA;
     default: return 0;
   }
 }
@@ -124,10 +120,10 @@ std::vector<SequenceKey> buildSequences() {
                   Tilde{6, NavKey::PageDown}, Tilde{7, NavKey::Home}, Tilde{8, NavKey::End}})
     add("\x1b[" + std::to_string(t.number) + "^", navKey(t.key, kModCtrl));
 
-  add("\x1b[Z", ext(15));    // Shift+Tab
+  add("\x1b[Z", ext(scan::kShiftTab));
   add(std::string(kPasteBegin), pasteBeginKey());
   out.push_back({std::string(kPasteEnd), KeyEvent{}, false});
-  add("\x1b\x1b[2~", ext(162));  // Alt+Insert where Alt is sent as ESC in front
+  add("\x1b\x1b[2~", ext(scan::kAltInsert));  // Alt+Insert where Alt is sent as ESC in front
   // The numeric keypad in application mode, which curses' keypad switch
   // also selects. Terminals send digits as digits while Num Lock is on, so
   // these come with Num Lock off: the cursor block of the keypad.
@@ -190,10 +186,10 @@ KeyEvent navKey(NavKey key, int modifier) {
   const NavScans s = scansOf(key);
   if (bits & 4) return ext(s.ctrl);
   // Alt+Insert, as the keyboard reports it; the editor's redo key.
-  if ((bits & 2) && key == NavKey::Insert) return ext(162);
+  if ((bits & 2) && key == NavKey::Insert) return ext(scan::kAltInsert);
   int hot = 0;
-  if (bits == 1 && key == NavKey::Down) hot = 15;
-  if (bits == 1 && key == NavKey::Up) hot = 16;
+  if (bits == 1 && key == NavKey::Down) hot = trap::kShiftDown;
+  if (bits == 1 && key == NavKey::Up) hot = trap::kShiftUp;
   return ext(s.plain, hot);
 }
 
@@ -202,26 +198,25 @@ KeyEvent functionKey(int number, int modifier) {
   // The keyboard gives Alt precedence over Ctrl, Ctrl over Shift.
   if (number >= 11) {
     const int i = number - 11;
-    if (bits & 2) return ext(139 + i);
-    if (bits & 4) return ext(137 + i);
-    if (bits & 1) return ext(135 + i);
-    return ext(133 + i);
+    if (bits & 2) return ext(scan::kAltF11 + i);
+    if (bits & 4) return ext(scan::kCtrlF11 + i);
+    if (bits & 1) return ext(scan::kShiftF11 + i);
+    return ext(scan::kF11 + i);
   }
   const int i = number - 1;
-  if (bits & 2) return ext(104 + i);
-  if (bits & 4) return ext(94 + i);
-  if (bits & 1) return ext(84 + i);
-  return ext(59 + i);
+  if (bits & 2) return ext(scan::kAltF1 + i);
+  if (bits & 4) return ext(scan::kCtrlF1 + i);
+  if (bits & 1) return ext(scan::kShiftF1 + i);
+  return ext(scan::kF1 + i);
 }
 
 std::optional<KeyEvent> altCharacter(char ch) {
   if (int scan = letterScan(ch)) return ext(scan);
-  if (ch >= '1' && ch <= '9') return ext(120 + (ch - '1'));
-  if (ch == '0') return ext(129);
+  if (ch >= '0' && ch <= '9') return ext(altDigitScan(ch - '0'));
   // Punctuation keys as the enhanced keyboard reports them with Alt.
   switch (ch) {
-    case '-': return ext(130);
-    case '=': return ext(131);
+    case '-': return ext(scan::kAltMinus);
+    case '=': return ext(scan::kAltEquals);
     case '[': return ext(26);
     case ']': return ext(27);
     case ';': return ext(39);
@@ -240,9 +235,9 @@ std::optional<KeyEvent> ctrlAltCode(int code) {
   // are far more likely Alt+Backspace, Alt+Tab and Alt+Enter.
   switch (code) {
     case 8:
-    case 127: return ext(14);
-    case 9: return ext(165);
-    case 13: return ext(28);
+    case 127: return ext(scan::kAltBackspace);
+    case 9: return ext(scan::kAltTab);
+    case 13: return ext(scan::kAltEnter);
     default: break;
   }
   if (code < 1 || code > 26) return std::nullopt;
@@ -327,7 +322,7 @@ std::optional<KeyEvent> cursesKey(int code, bool linuxConsole) {
     case KEY_SDC: return navKey(NavKey::Delete, kModShift);
     case KEY_BACKSPACE: return chr(8);
     case KEY_ENTER: return chr(13);
-    case KEY_BTAB: return ext(15);
+    case KEY_BTAB: return ext(scan::kShiftTab);
     default: break;
   }
   if (code < KEY_F(1) || code > KEY_F(63)) return std::nullopt;

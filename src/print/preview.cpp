@@ -19,9 +19,6 @@ namespace {
 
 constexpr int kAccent = 14;
 constexpr int kLabel = 7;
-const KeyCode kEsc = "\x1b";
-const KeyCode kPgUp = extendedKey(73);
-const KeyCode kPgDn = extendedKey(81);
 
 std::string number(long n) { return " " + std::to_string(n); }
 
@@ -38,7 +35,7 @@ int askFirstPage(EditorState& s, int pages) {
   const std::string text = "  Seitenvorschau beginnend mit Seite (1-" + std::to_string(pages) + "):  1      ";
   const int fieldCol = 5 + static_cast<int>(text.find_last_not_of(' ') + 1);
   // The close box is the one place to click.
-  DialogScope scope(s, "preview", {zoneAt(7, 7, 9, kEsc)});
+  DialogScope scope(s, "preview", {zoneAt(7, 7, 9, keys::kEsc)});
   for (;;) {
     sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
     drawBoxFrame(s, static_cast<int>(text.size()), 7);
@@ -105,12 +102,12 @@ void showPages(EditorState& s, GraphicsMode mode, const PreviewLayout& layout, i
     g.printText(14, 71, number(pager.page()) + "  ", kAccent);
     for (;;) {
       const KeyCode key = waitForKeyboard(s);
-      if (key == kEsc) return;
-      if (key == kPgDn) {
+      if (key == keys::kEsc) return;
+      if (key == keys::kPageDown) {
         pager.pageDown();
         break;
       }
-      if (key == kPgUp) {
+      if (key == keys::kPageUp) {
         pager.pageUp();
         break;
       }

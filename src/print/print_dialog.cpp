@@ -8,6 +8,7 @@
 #include "ui/edit_field.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -110,7 +111,7 @@ bool editSettings(EditorState& s) {
 }  // namespace
 
 ClickZones printDialogZones() {
-  return {zoneAt(kTop, kCloseBox, kCloseBox + 2, "\x1B"), zoneAt(kQuestionRow, kButtons, kButtons + 2, "J"),
+  return {zoneAt(kTop, kCloseBox, kCloseBox + 2, keys::kEsc), zoneAt(kQuestionRow, kButtons, kButtons + 2, "J"),
           zoneAt(kQuestionRow, kButtons + 4, kButtons + 6, "N"), helpKeyZone()};
 }
 
@@ -118,10 +119,10 @@ bool printDialog(EditorState& s) {
   DialogScope scope(s, "druckdaten", printDialogZones(), CoveredRows{kTop, kBottom});
   drawDialog(s);
   drawButtons(s);
-  const std::vector<KeyCode> keys = {"J", "N", "j", "n", "\x1B", s.config.keyHelp};
+  const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};
   for (;;) {
-    const KeyCode k = askKey(s, keys, 1, 1, 0);
-    if (k == "\x1B") return false;
+    const KeyCode k = askKey(s, answers, 1, 1, 0);
+    if (k == keys::kEsc) return false;
     if (k == "N") return true;
     if (k == "J") {
       if (!editSettings(s)) return false;

@@ -13,12 +13,11 @@
 #include "textops/block_sort.h"
 #include "textops/block_transfer.h"
 #include "ui/window_services.h"
+#include "platform/keys.h"
 
 namespace orv {
 
 namespace {
-
-const KeyCode kEsc(1, '\x1B');
 
 KeyCode folded(const KeyCode& k) {
   KeyCode out = k;
@@ -194,7 +193,7 @@ bool runBlockCommand(EditorState& s, const KeyCode& key) {
   s.lastKeyTime = s.machine.steadySeconds();
   if (!s.config.keyBlockMenu.empty() && key == s.config.keyBlockMenu) return true;
   const bool menu = s.block.blockMenuMode == 1;
-  bool handled = key == kEsc;
+  bool handled = key == keys::kEsc;
   BlockCommand command = BlockCommand::None;
   if (!menu && isDigitKey(key)) {
     setMarker(s, key[0] - '0');

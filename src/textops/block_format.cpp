@@ -13,6 +13,7 @@
 #include "textops/margins_dialog.h"
 #include "ui/dialog_scope.h"
 #include "ui/window_services.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -30,7 +31,7 @@ bool chooseFormat(EditorState& s, FormatKind& kind) {
   for (;;) {
     const KeyCode key = waitForKey(s);
     s.lastKeyTime = s.machine.steadySeconds();
-    if (key == "\x1B") return false;
+    if (key == keys::kEsc) return false;
     if (key.size() == 1 && formatKindFromLetter(upperCp437(key[0]), kind)) return true;
   }
 }

@@ -6,6 +6,7 @@
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/key_wait.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -44,7 +45,7 @@ void showBlockInfo(EditorState& s) {
   // window; a click on the window counts as the key it asks for.
   DialogScope scope(s, "block.info",
                     {zoneRows(kTop, kTop + 8, kLeft + 1, kLeft + 27,
-                              [](EditorState&, int, int) { return pressOf("\x1B"); })});
+                              [](EditorState&, int, int) { return pressOf(keys::kEsc); })});
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   sc.showCursor(false);

@@ -6,6 +6,7 @@
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/key_wait.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -61,7 +62,7 @@ void showBlockMenu(EditorState& s) {
 }
 
 ClickZones blockMenuZones() {
-  return {zoneBelowBase(0, 0, 19, 21, "\x1B"),
+  return {zoneBelowBase(0, 0, 19, 21, keys::kEsc),
           zoneBelowBase(3, 17, 18, 34, [](EditorState& s, int row, int) {
             return pressOf(KeyCode(1, kLetters[row - blockMenuTop(s) - 3]));
           })};

@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "ui/click_zones.h"
 #include "ui/window_services.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -41,7 +42,7 @@ constexpr HotLetter kHotLetters[] = {{9, 13, 'L'}, {9, 28, 'Z'}, {10, 13, 'R'}, 
 // The close box and each menu line, from its hot letter to the end of its
 // word.
 ClickZones formatMenuZones() {
-  return {zoneAt(6, 13, 15, "\x1B"), zoneAt(9, 13, 23, "L"), zoneAt(9, 28, 36, "Z"), zoneAt(10, 13, 24, "R"),
+  return {zoneAt(6, 13, 15, keys::kEsc), zoneAt(9, 13, 23, "L"), zoneAt(9, 28, 36, "Z"), zoneAt(10, 13, 24, "R"),
           zoneAt(10, 28, 36, "B"), zoneAt(11, 13, 30, "a")};
 }
 
@@ -112,7 +113,7 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
   if (!s.config.keyFormatMenu.empty() && key == s.config.keyFormatMenu) return;
   s.cursorVisible = 1;
   FormatKind kind{};
-  const bool esc = key == "\x1B";
+  const bool esc = key == keys::kEsc;
   const bool known = key.size() == 1 && formatKindFromLetter(upperCp437(key[0]), kind);
   if (known) {
     if (s.blockEnd != 0) {

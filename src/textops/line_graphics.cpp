@@ -12,6 +12,7 @@
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -58,7 +59,7 @@ int menuTop(const EditorState& s) { return s.firstTextRow == 4 ? 4 : 3; }
 // The close box, each line form's row and each fill character with its
 // letter.
 ClickZones graphicsMenuZones() {
-  ClickZones zones = {zoneBelowBase(0, 0, 22, 24, "\x1B")};
+  ClickZones zones = {zoneBelowBase(0, 0, 22, 24, keys::kEsc)};
   for (int i = 0; i < 4; ++i) zones.push_back(zoneBelowBase(4 + 2 * i, 4 + 2 * i, 21, 52, KeyCode(1, static_cast<char>('A' + i))));
   const int from[] = {22, 27, 33, 39, 45}, to[] = {26, 32, 38, 44, 51};
   for (int i = 0; i < 5; ++i) {
@@ -178,7 +179,7 @@ bool choosePen(EditorState& s, PenSet& pen) {
       showManual(s, s.helpPath);
       continue;
     }
-    if (key == "\x1B") return false;
+    if (key == keys::kEsc) return false;
     if (key.size() == 1 && penSetForLetter(upperCp437(key[0]), pen)) return true;
   }
 }
@@ -223,7 +224,7 @@ void drawWithPen(EditorState& s, const PenSet& set) {
     if (!s.config.keyGraphics.empty() && key == s.config.keyGraphics) break;
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
       showManual(s, s.helpPath);
-    } else if (key == "\r") {
+    } else if (key == keys::kEnter) {
       pen.dir = kNoMove;
       pen.on = !pen.on;
       pen.eraser = false;
@@ -237,10 +238,10 @@ void drawWithPen(EditorState& s, const PenSet& set) {
     } else if (isExtended(key)) {
       int dr = 0, dc = 0, dir = kNoMove;
       switch (scanCode(key)) {
-        case 77: dc = 1; dir = kRight; break;
-        case 75: dc = -1; dir = kLeft; break;
-        case 72: dr = -1; dir = kUp; break;
-        case 80: dr = 1; dir = kDown; break;
+        case scan::kRight: dc = 1; dir = kRight; break;
+        case scan::kLeft: dc = -1; dir = kLeft; break;
+        case scan::kUp: dr = -1; dir = kUp; break;
+        case scan::kDown: dr = 1; dir = kDown; break;
         default: break;
       }
       // At the edge nothing is written: the next turn would merge with a

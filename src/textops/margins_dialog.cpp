@@ -10,6 +10,7 @@
 #include "ui/edit_field.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -51,7 +52,7 @@ constexpr int kButtonColumn = 42;
 
 // The close box in the top border and the J/N buttons of the confirmation.
 ClickZones marginsZones() {
-  return {zoneAt(5, 22, 24, "\x1B"), zoneAt(kMessageRow, kButtonColumn, kButtonColumn + 2, "J"),
+  return {zoneAt(5, 22, 24, keys::kEsc), zoneAt(kMessageRow, kButtonColumn, kButtonColumn + 2, "J"),
           zoneAt(kMessageRow, kButtonColumn + 4, kButtonColumn + 6, "N"), helpKeyZone()};
 }
 
@@ -118,12 +119,12 @@ Answer confirm(EditorState& s) {
   sc.color(c.colorStatus, c.colorBackground);
   sc.printAt(kMessageRow, 22, utf8ToCp437("   Ränder richtig  -   /   -   "));
   drawYesNoButtons(s, kMessageRow, kButtonColumn, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
-  const std::vector<KeyCode> keys = {"J", "N", "j", "n", "\x1B", s.config.keyHelp};
+  const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};
   for (;;) {
-    const KeyCode k = askKey(s, keys, kMessageRow, 1, 0);
+    const KeyCode k = askKey(s, answers, kMessageRow, 1, 0);
     if (k == "J") return Answer::Yes;
     if (k == "N") return Answer::No;
-    if (k == "\x1B") return Answer::Cancel;
+    if (k == keys::kEsc) return Answer::Cancel;
     showManual(s, s.helpPath);
   }
 }

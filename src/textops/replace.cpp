@@ -13,12 +13,12 @@
 #include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
+#include "platform/keys.h"
 
 namespace orv {
 
 namespace {
 
-const KeyCode kEsc(1, '\x1B');
 constexpr int64_t kReserve = 15000;
 
 // Where the replaced text ends, as a line and a 0-based index just behind
@@ -70,7 +70,6 @@ void placeCursor(EditorState& s, TextPlace p) {
   }
 }
 
-
 void drawReplaceWindow(EditorState& s) {
   Screen& sc = s.screen();
   const auto inner = [](const std::string& text) {
@@ -109,12 +108,12 @@ constexpr int kRulerButtons = 43;
 
 // While the texts are edited only the close box takes clicks: a click is a
 // whole answer in an entry field.
-ClickZones fieldZones() { return {zoneAt(6, kCloseBox, kCloseBox + 2, kEsc)}; }
+ClickZones fieldZones() { return {zoneAt(6, kCloseBox, kCloseBox + 2, keys::kEsc)}; }
 
 }  // namespace
 
 ClickZones replaceModeZones() {
-  return {zoneAt(6, kCloseBox, kCloseBox + 2, kEsc), zoneAt(kModeRow, kModeButtons, kModeButtons + 2, "J"),
+  return {zoneAt(6, kCloseBox, kCloseBox + 2, keys::kEsc), zoneAt(kModeRow, kModeButtons, kModeButtons + 2, "J"),
           zoneAt(kModeRow, kModeButtons + 4, kModeButtons + 6, "N"), helpKeyZone()};
 }
 ClickZones replaceQuestionZones() {
@@ -127,10 +126,10 @@ namespace {
 
 // J, N or Esc; the help key shows the manual and asks again.
 KeyCode askJN(EditorState& s, int row, int col, int cursorVisible) {
-  const std::vector<KeyCode> keys = {"J", "N", "j", "n", kEsc, s.config.keyHelp};
+  const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};
   for (;;) {
-    const KeyCode k = askKey(s, keys, row, col, cursorVisible);
-    if (k == "J" || k == "N" || k == kEsc) return k;
+    const KeyCode k = askKey(s, answers, row, col, cursorVisible);
+    if (k == "J" || k == "N" || k == keys::kEsc) return k;
     showManual(s, s.helpPath);
   }
 }
@@ -205,7 +204,7 @@ void replaceDialog(EditorState& s) {
   drawYesNoButtons(s, kModeRow, kModeButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorDialogBg);
   scope.change("rueckfrage", replaceModeZones());
   const KeyCode mode = askJN(s, 1, 1, 0);
-  if (mode == kEsc) return close();
+  if (mode == keys::kEsc) return close();
   const bool ask = mode == "J";
 
   redrawWindow(s);
@@ -218,7 +217,7 @@ void replaceDialog(EditorState& s) {
     if (ask) {
       askOnRuler(s);
       const KeyCode answer = askJN(s, s.curRow, s.curCol, 1);
-      if (answer == kEsc) break;
+      if (answer == keys::kEsc) break;
       if (answer == "N") continue;
     }
     if (replaceAtCursor(s) == ReplaceResult::TooLong) {

@@ -10,12 +10,11 @@
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/window_services.h"
+#include "platform/keys.h"
 
 namespace orv {
 
 namespace {
-
-const KeyCode kEsc(1, '\x1B');
 
 bool sameKey(const KeyCode& a, const KeyCode& b) {
   if (a.empty() || a.size() != b.size()) return false;
@@ -103,7 +102,7 @@ void deleteToLineEnd(EditorState& s) {
 
 constexpr int kFindCloseBox = 7;
 
-ClickZones findBoxZones() { return {zoneAt(6, kFindCloseBox, kFindCloseBox + 2, kEsc)}; }
+ClickZones findBoxZones() { return {zoneAt(6, kFindCloseBox, kFindCloseBox + 2, keys::kEsc)}; }
 
 void findDialog(EditorState& s) {
   NameFieldResult r;
@@ -132,7 +131,7 @@ bool runSearchCommand(EditorState& s, const KeyCode& key) {
   sc.showCursor(false);
   sc.setCursorShape(6, 7);
   showPrefixIndicator(s, "Su");
-  bool handled = key == kEsc;
+  bool handled = key == keys::kEsc;
   if (!handled) {
     const KeyCode& cfg = s.config.keySearch;
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {

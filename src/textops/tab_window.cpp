@@ -10,6 +10,7 @@
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/window_services.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -63,7 +64,7 @@ void toggleStop(EditorState& s, int col, int& count) {
 ClickZones tabulatorZones() {
   return {zoneOnRuler(kFirstColumn, kLastColumn,
                       [](EditorState&, int, int col) { return KeyPress{{}, "mt " + std::to_string(col), false}; }),
-          zoneAt(6, 15, 17, "\x1B")};
+          zoneAt(6, 15, 17, keys::kEsc)};
 }
 
 namespace {
@@ -87,7 +88,7 @@ void runTabulatorWindow(EditorState& s) {
     const KeyPress press = waitForPress(s);
     const KeyCode& key = press.key;
     s.lastKeyTime = s.machine.steadySeconds();
-    if (key == "\x1B") break;
+    if (key == keys::kEsc) break;
     if (!press.pick.empty()) {
       // A click on the ruler acts as Return on its column.
       if (const int clicked = rulerClickColumn(press.pick); clicked != 0) {
@@ -95,15 +96,15 @@ void runTabulatorWindow(EditorState& s) {
         toggleStop(s, c, count);
         drawRuler(s);
       }
-    } else if (key == extendedKey(77)) {
+    } else if (key == keys::kRight) {
       c = std::min(c + 1, kLastColumn);
-    } else if (key == extendedKey(75)) {
+    } else if (key == keys::kLeft) {
       c = std::max(c - 1, kFirstColumn);
-    } else if (key == extendedKey(83)) {
+    } else if (key == keys::kDelete) {
       s.rulerLine.assign(80, fillChar(s));
       count = 0;
       drawRuler(s);
-    } else if (key == "\r") {
+    } else if (key == keys::kEnter) {
       toggleStop(s, c, count);
       drawRuler(s);
     }

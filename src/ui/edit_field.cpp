@@ -10,10 +10,6 @@ namespace orv {
 
 namespace {
 
-constexpr char kEsc = 27;
-constexpr char kEnter = 13;
-constexpr char kBackspace = 8;
-
 void fieldColours(EditorState& s, int row) {
   const ColourSet& c = s.colours;
   if (row == 8)
@@ -49,23 +45,23 @@ EditFieldResult editField(EditorState& s, int row, int column, int length, const
       sc.printAt(row, column, v);
       continue;
     }
-    if (key == extendedKey(83)) {  // Del
+    if (key == keys::kDelete) {
       v.clear();
       fieldColours(s, row);
       sc.printAt(row, column, std::string(static_cast<size_t>(std::max(0, length)), ' '));
       continue;
     }
     if (key.size() != 1) continue;
-    const char c = key[0];
-    if (c == kEnter) return {v, false};
-    if (c == kEsc) return {"", true};
-    if (c == kBackspace) {
+    if (key == keys::kEnter) return {v, false};
+    if (key == keys::kEsc) return {"", true};
+    if (key == keys::kBackspace) {
       if (v.empty()) continue;
       v.pop_back();
       fieldColours(s, row);
       sc.printAt(row, column, v + " ");
       continue;
     }
+    const char c = key[0];
     if (c == 0 || allowed.find(c) == std::string::npos) continue;
     if (length == 1)
       v.assign(1, c);

@@ -18,12 +18,6 @@ namespace {
 constexpr int kPageRows = 21;     // text rows 2..22
 constexpr size_t kLineWidth = 78;  // columns 2..79
 
-const KeyCode kEsc = "\x1b";
-const KeyCode kUp = extendedKey(72);
-const KeyCode kPgUp = extendedKey(73);
-const KeyCode kDown = extendedKey(80);
-const KeyCode kPgDn = extendedKey(81);
-
 const std::string kPgUpLabel = " Bild\x18 ";
 const std::string kPgDnLabel = " Bild\x19 ";
 const std::string kUpLabel = " \x18 ";
@@ -62,15 +56,15 @@ struct KeyLineLayout {
 // The key line names only the keys that change something on this page.
 const std::vector<KeyLineLayout>& keyLineLayouts() {
   static const std::vector<KeyLineLayout> layouts = {
-      {"doc.esc", {{35, kEscLabel, kEsc, 35}}, {}},
-      {"doc.anfang", {{20, kPgDnLabel, kPgDn, 20}, {39, kDownLabel, kDown, 39}, {55, kEscLabel, kEsc, 56}}, {}},
-      {"doc.ende", {{20, kPgUpLabel, kPgUp, 20}, {39, kUpLabel, kUp, 39}, {55, kEscLabel, kEsc, 56}}, {}},
+      {"doc.esc", {{35, kEscLabel, keys::kEsc, 35}}, {}},
+      {"doc.anfang", {{20, kPgDnLabel, keys::kPageDown, 20}, {39, kDownLabel, keys::kDown, 39}, {55, kEscLabel, keys::kEsc, 56}}, {}},
+      {"doc.ende", {{20, kPgUpLabel, keys::kPageUp, 20}, {39, kUpLabel, keys::kUp, 39}, {55, kEscLabel, keys::kEsc, 56}}, {}},
       {"doc.mitte",
-       {{10, kPgUpLabel, kPgUp, 10},
-        {20, kPgDnLabel, kPgDn, 20},
-        {36, kUpLabel, kUp, 36},
-        {42, kDownLabel, kDown, 42},
-        {55, kEscLabel, kEsc, 56}},
+       {{10, kPgUpLabel, keys::kPageUp, 10},
+        {20, kPgDnLabel, keys::kPageDown, 20},
+        {36, kUpLabel, keys::kUp, 36},
+        {42, kDownLabel, keys::kDown, 42},
+        {55, kEscLabel, keys::kEsc, 56}},
        {18, 40}},
   };
   return layouts;
@@ -105,7 +99,7 @@ void drawKeyLine(EditorState& s, DialogScope& scope, int top, int n) {
   blankKeyLine(s);
   for (const KeyLabel& l : layout.labels) {
     label(s, l.col, l.text);
-    if (l.key == kEsc) listText(s, l.col + static_cast<int>(l.text.size()), kEnd);
+    if (l.key == keys::kEsc) listText(s, l.col + static_cast<int>(l.text.size()), kEnd);
   }
   for (int col : layout.slashes) listText(s, col, "/");
 }
@@ -177,18 +171,18 @@ void showManual(EditorState& s, const std::string& helpPath) {
     KeyPress press;
     do {
       press = waitForPress(s);
-    } while (press.key != kEsc && press.key != kUp && press.key != kPgUp && press.key != kDown &&
-             press.key != kPgDn);
+    } while (press.key != keys::kEsc && press.key != keys::kUp && press.key != keys::kPageUp && press.key != keys::kDown &&
+             press.key != keys::kPageDown);
     const KeyCode& key = press.key;
     s.lastKeyTime = s.machine.steadySeconds();
-    if (key == kEsc) {
+    if (key == keys::kEsc) {
       escFromMouse = press.fromMouse;
       break;
     }
-    if (key == kUp && top > 1) --top;
-    if (key == kDown && top < lastTop) ++top;
-    if (key == kPgUp) top = std::max(1, top - kPageRows);
-    if (key == kPgDn) top = std::min(lastTop, top + kPageRows);
+    if (key == keys::kUp && top > 1) --top;
+    if (key == keys::kDown && top < lastTop) ++top;
+    if (key == keys::kPageUp) top = std::max(1, top - kPageRows);
+    if (key == keys::kPageDown) top = std::min(lastTop, top + kPageRows);
   }
 
   // A click on " Esc " would otherwise reach the screen below as a second

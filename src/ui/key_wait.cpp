@@ -79,7 +79,7 @@ KeyPress readPressOrPaste(EditorState& s, bool takesPaste) {
     }
     // A trap that is off does not remember the press; Shift+arrows still
     // work as plain arrows in dialogs.
-    if (ev.key.hotKey >= 17) return {};
+    if (ev.key.hotKey >= trap::kCtrlAltL) return {};
   }
   return pressOf(ev.key.code);
 }

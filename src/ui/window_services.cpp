@@ -8,6 +8,7 @@
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
+#include "platform/keys.h"
 
 namespace orv {
 
@@ -70,7 +71,7 @@ KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, i
 }
 
 ClickZones yesNoZones(int buttonColumn) {
-  return {zoneAt(17, 7, 9, "\x1b"),  // the close box "[\xF0]" of the hint
+  return {zoneAt(17, 7, 9, keys::kEsc),  // the close box "[\xF0]" of the hint
           zoneAt(18, buttonColumn, buttonColumn + 2, "J"), zoneAt(18, buttonColumn + 4, buttonColumn + 6, "N"),
           helpKeyZone()};
 }
@@ -81,11 +82,11 @@ YesNo askYesNo(EditorState& s, const std::string& question, const std::string& c
   drawYesNoButtons(s, 18, buttonColumn, s.colours.colorIndicatorFg, s.colours.colorIndicatorBg,
                    s.colours.colorIndicatorFg);
   DialogScope scope(s, context, yesNoZones(buttonColumn));
-  const std::vector<KeyCode> keys = {"J", "N", "j", "n", "\x1b", s.config.keyHelp};
+  const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};
   KeyCode answer;
   for (;;) {
-    answer = askKey(s, keys, 1, 1, 0);
-    if (answer == "J" || answer == "N" || answer == "\x1b") break;
+    answer = askKey(s, answers, 1, 1, 0);
+    if (answer == "J" || answer == "N" || answer == keys::kEsc) break;
     showManual(s, s.helpPath);
   }
   if (answer == "J") return YesNo::Yes;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "platform/keys.h"
+
 namespace orv {
 namespace {
 
@@ -50,6 +52,25 @@ TEST(KeyNotation, CanonicalTokens) {
     EXPECT_EQ(k->hotKey, c.hotKey) << c.token;
     EXPECT_EQ(keyToken(KeyEvent{c.code, c.hotKey}), c.token);
   }
+}
+
+// The named keys every folder uses are the keys the notation names.
+TEST(KeyNotation, NamedKeysAreTheKeysOfTheirNames) {
+  const struct {
+    const KeyCode& key;
+    const char* token;
+  } cases[] = {
+      {keys::kBackspace, "R\xC3\xBC" "ck"}, {keys::kTab, "Tab"},        {keys::kEnter, "Enter"},
+      {keys::kEsc, "Esc"},                 {keys::kShiftTab, "Shift+Tab"}, {keys::kF1, "F1"},
+      {keys::kHome, "Pos1"},               {keys::kUp, "Hoch"},            {keys::kPageUp, "Bild_hoch"},
+      {keys::kLeft, "Links"},              {keys::kRight, "Rechts"},       {keys::kEnd, "Ende"},
+      {keys::kDown, "Runter"},             {keys::kPageDown, "Bild_runter"}, {keys::kInsert, "Einfg"},
+      {keys::kDelete, "Entf"},             {keys::kAltBackspace, "Code:0+14"},
+      {keys::kAltInsert, "Code:0+162"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keyToken(KeyEvent{c.key, 0}), c.token);
+  EXPECT_EQ(keyToken(KeyEvent{extendedKey(altDigitScan(0)), 0}), "Alt+0");
+  EXPECT_EQ(keyToken(KeyEvent{extendedKey(altDigitScan(1)), 0}), "Alt+1");
 }
 
 TEST(KeyNotation, OtherSpellingsPrintInCanonicalForm) {
