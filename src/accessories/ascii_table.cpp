@@ -108,9 +108,8 @@ void asciiTable(EditorState& s) {
   }
   if (!chosen) return;
   s.lastKey = KeyCode(1, static_cast<char>(*chosen));
-  insertTyped(s, s.lastKey);
-  wrapAfterTyping(s);
-  s.curCol += 1;
+  // Typed as the main loop types it: a refused character moves nothing.
+  typeCharacter(s, s.lastKey);
 }
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accessories/ascii_table.h"
 #include "core/display.h"
 #include "editor_fixture.h"
 #include "textops/block_marking.h"
@@ -808,6 +809,11 @@ TEST_F(EditTest, NoGrowthPassesTheMemoryBudget) {
       {"typing that wraps", 1, {std::string(30, 'a') + " " + std::string(29, 'b')}, 1, 62,
        [](EditorState& st) { typeChar(st, 'x'); }},
       {"Enter", 1, {"abc def"}, 1, 5, enterKey},
+      {"a character from the ASCII table", 1, {"abc"}, 1, 5,
+       [this](EditorState& st) {
+         backend.pushKey(KeyEvent{"\r"});  // the table takes the first Enter, the box this one
+         asciiTable(st);
+       }},
       {"Enter on the last line in overwrite mode", 0, {"abc"}, 1, 3, enterKey},
       {"inserting an empty line", 1, {"abc"}, 1, 2, insertEmptyLine},
       {"Tab", 1, {"abc"}, 1, 2, tabKey},
