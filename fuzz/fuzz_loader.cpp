@@ -72,13 +72,7 @@ Loaded load(const std::string& name, bool save) {
   } catch (const fuzzing::TooManyKeys&) {
     return out;
   }
-  // A CR as the very last character of a line reads back as part of the
-  // line end in either line-end style: the one thing no file can keep.
-  for (int32_t n = 1; n <= s.buffer.lineCount; ++n) {
-    std::string line = s.buffer.line(n);
-    while (!line.empty() && line.back() == '\r') line.pop_back();
-    out.lines.push_back(line);
-  }
+  for (int32_t n = 1; n <= s.buffer.lineCount; ++n) out.lines.emplace_back(s.buffer.line(n));
   out.leftMargin = s.leftMargin;
   out.rightMargin = s.rightMargin;
   out.ok = true;

@@ -72,7 +72,9 @@ std::string documentBytes(const EditorState& s, int32_t first, int32_t last, boo
     } else if (n < last || !line.empty()) {
       out += indent + hostLine(s, line);
     }
-    if (n < last) out += lineEnd;
+    // With LF line ends one CR before the LF belongs to the line end; a
+    // line that ends in CR keeps it only with a second one.
+    if (n < last) out += lineEnd == "\n" && !line.empty() && line.back() == '\r' ? "\r\n" : lineEnd;
   }
   return out;
 }

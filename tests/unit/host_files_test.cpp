@@ -176,6 +176,8 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
       {"UTF-8 with umlauts", "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xC2\xA7 4\n\xE2\x95\x94\xE2\x95\x90\n"},
       {"UTF-8 with a euro sign", "5 \xE2\x82\xAC f\xC3\xBCr alle\n"},
       {"Linux file past the first 64 KB", longLinux},
+      // With LF line ends a CR is a character, also as the last one of a line.
+      {"Linux file with CRs in lines", "eins\rzwei\nende\r\r\nmehr\r\r\r\nletzte\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
