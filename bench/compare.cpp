@@ -171,7 +171,10 @@ int main(int argc, char** argv) {
     double start, open, mib;
   };
   std::vector<Row> rows;
+  // COMPARE_ONLY=name measures that editor alone (a quicker loop while working on one figure).
+  const char* only = getenv("COMPARE_ONLY");
   for (const Peer& p : peers) {
+    if (only && p.name != only) continue;
     if (!installed(p.argv[0])) {
       std::printf("%-11s not installed, skipped\n", p.name.c_str());
       continue;

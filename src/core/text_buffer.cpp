@@ -188,19 +188,17 @@ void TextBuffer::moveGap(size_t to) {
   gap_ = to;
 }
 
-void TextBuffer::insertAt(size_t k) {
-  if (gapLen_ == 0) {
+void TextBuffer::insertAt(size_t k, size_t count) {
+  moveGap(k);
+  if (gapLen_ < count) {
     // A gap in proportion to the text keeps the cost of opening it small
     // per inserted line.
-    const size_t grow = std::max<size_t>(64, stored() / 4);
+    const size_t grow = std::max({size_t{64}, stored() / 4, count - gapLen_});
     recs_.insert(recs_.begin() + static_cast<long>(k), grow, 0);
-    gap_ = k;
-    gapLen_ = grow;
-  } else {
-    moveGap(k);
+    gapLen_ += grow;
   }
-  ++gap_;
-  --gapLen_;
+  gap_ += count;
+  gapLen_ -= count;
 }
 
 void TextBuffer::eraseAt(size_t k, size_t count) {
@@ -271,6 +269,47 @@ void TextBuffer::insertLine(int32_t n, std::string_view s) {
   maybeCompact();
 }
 
+void TextBuffer::insertLines(int32_t n, LineList lines) {
+  const size_t count = lines.count();
+  if (count == 0 || n < 1 || n > capacity()) return;
+  const size_t i = static_cast<size_t>(n - 1);
+  const size_t moving = static_cast<size_t>(std::clamp<int32_t>(lineCount, 0, capacity() - 1));
+  if (i >= moving || moving + count > static_cast<size_t>(capacity())) {
+    // Behind the text, or pushing lines out of the capacity: line by line.
+    const int32_t count0 = lineCount;
+    size_t offset = 0;
+    for (size_t k = 0; k < count; ++k) {
+      insertLine(n + static_cast<int32_t>(k), std::string_view(lines.chars).substr(offset, lines.lengths[k]));
+      offset += lines.lengths[k];
+      ++lineCount;
+    }
+    lineCount = count0;
+    return;
+  }
+  // Each of the single insertions would overwrite the element after the
+  // growing text: together those are the count elements after lineCount.
+  if (moving < stored()) {
+    const size_t over = std::min(count, stored() - moving);
+    if (journal_) record(moving, over, {});
+    eraseAt(moving, over);
+  }
+  growTo(i);
+  insertAt(i, count);
+  size_t offset = 0;
+  for (size_t k = 0; k < count; ++k) {
+    rec(i + k) = store(std::string_view(lines.chars).substr(offset, lines.lengths[k]));
+    offset += lines.lengths[k];
+  }
+  if (journal_) {
+    Splice sp;
+    sp.at = i;
+    sp.inserted = std::move(lines);
+    journal_->push_back(std::move(sp));
+  }
+  trimTail();
+  maybeCompact();
+}
+
 void TextBuffer::deleteLines(int32_t n, int32_t count) {
   if (n < 1 || count <= 0) return;
   size_t first = static_cast<size_t>(n - 1);
@@ -287,7 +326,7 @@ void TextBuffer::deleteLines(int32_t n, int32_t count) {
   // Lines stored beyond lineCount keep their places: empty elements fill
   // the end of the text in front of them.
   if (linesAfterEnd)
-    for (size_t k = 0; k < last - first; ++k) insertAt(end - (last - first));
+    insertAt(end - (last - first), last - first);
   trimTail();
   maybeCompact();
 }
@@ -364,9 +403,9 @@ void TextBuffer::applySplice(size_t at, size_t removeCount, const LineList& inse
   for (uint32_t len : inserted.lengths) any = any || len != 0;
   if (any) {
     growTo(at);
+    insertAt(at, inserted.count());
     for (size_t k = 0; k < inserted.count(); ++k) {
       const uint32_t len = inserted.lengths[k];
-      insertAt(at + k);
       rec(at + k) = store(std::string_view(inserted.chars).substr(offset, len));
       offset += len;
     }

@@ -94,6 +94,10 @@ class TextBuffer {
 
   // Lines n..lineCount move one up (into n+1..lineCount+1); s goes to n.
   void insertLine(int32_t n, std::string_view s);
+  // The lines go to n, n+1, ...: as one insertLine after another with
+  // lineCount one more after each, but a single change (one journal entry
+  // for a whole block). lineCount is not changed.
+  void insertLines(int32_t n, LineList lines);
   // Removes count lines from n; later lines up to lineCount move down and
   // the freed elements at the end become empty.
   void deleteLines(int32_t n, int32_t count);
@@ -150,7 +154,7 @@ class TextBuffer {
   // Journal entries for the lines at..at+removed-1 giving way to inserted.
   void record(size_t at, size_t removed, std::initializer_list<std::string_view> inserted, size_t emptiesBefore = 0);
   void moveGap(size_t to);
-  void insertAt(size_t k);             // an empty record at k
+  void insertAt(size_t k, size_t count = 1);  // count empty records at k
   void eraseAt(size_t k, size_t count);
   void growTo(size_t n);               // empty records appended up to n
   void trimTail();

@@ -1,8 +1,6 @@
 #include "textops/block_transfer.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 #include "ui/window_services.h"
 
@@ -12,17 +10,20 @@ namespace {
 
 constexpr int64_t kReserve = 15000;
 
-std::vector<std::string> blockLines(const EditorState& s) {
-  std::vector<std::string> out;
-  out.reserve(static_cast<size_t>(s.blockEnd - s.blockStart + 1));
-  for (int32_t n = s.blockStart; n <= s.blockEnd; ++n) out.push_back(s.buffer.line(n));
+// The block copied into one piece of memory, which goes back into the
+// buffer as one insertion (one undo record however long the block).
+LineList blockLines(const EditorState& s, int64_t chars) {
+  LineList out;
+  out.chars.reserve(static_cast<size_t>(chars));
+  out.lengths.reserve(static_cast<size_t>(s.blockEnd - s.blockStart + 1));
+  for (int32_t n = s.blockStart; n <= s.blockEnd; ++n) out.add(s.buffer.line(n));
   return out;
 }
 
-// The saved lines go in at line at; lines from there move down. Only the
-// lines up to lineCount move, so the caller sets lineCount first.
-void insertLines(EditorState& s, int32_t at, std::vector<std::string>& lines) {
-  for (std::string& line : lines) s.buffer.insertLine(at++, std::move(line));
+int64_t blockChars(const EditorState& s) {
+  int64_t chars = 0;
+  for (int32_t i = s.blockStart; i <= s.blockEnd; ++i) chars += s.buffer.length(i);
+  return chars;
 }
 
 }  // namespace
@@ -39,20 +40,15 @@ void keepCursorInWindow(EditorState& s) {
 
 void copyBlock(EditorState& s) {
   const int32_t n = s.blockEnd - s.blockStart + 1;
-  int64_t chars = 0;
-  for (int32_t i = s.blockStart; i <= s.blockEnd; ++i) chars += s.buffer.length(i);
+  const int64_t chars = blockChars(s);
   const int64_t needed = chars + TextBuffer::kLineOverhead * n;
   if (int64_t{s.buffer.lineCount} + n > s.buffer.maxLines() || freeTextMemory(s) - needed < kReserve) {
     showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
     return;
   }
-  std::vector<std::string> lines = blockLines(s);
-  // Each insertion moves the text below by one line and lengthens it by one.
-  int32_t at = s.curLine;
-  for (std::string& line : lines) {
-    s.buffer.insertLine(at++, std::move(line));
-    ++s.buffer.lineCount;
-  }
+  // The text below moves down by the block and grows by it.
+  s.buffer.insertLines(s.curLine, blockLines(s, chars));
+  s.buffer.lineCount += n;
   s.blockStart = s.curLine;
   s.blockEnd = s.curLine + n - 1;
   s.modified = 1;
@@ -65,7 +61,7 @@ void moveBlockToCursor(EditorState& s) {
     ++s.curLine;
     ++s.curRow;
   }
-  std::vector<std::string> lines = blockLines(s);
+  LineList lines = blockLines(s, blockChars(s));
   // lineCount stays: the removed lines leave empty ones at the end, which
   // the insertion pushes out again.
   s.buffer.deleteLines(s.blockStart, n);
@@ -76,7 +72,7 @@ void moveBlockToCursor(EditorState& s) {
     else
       s.curRow -= n;
   }
-  insertLines(s, s.curLine, lines);
+  s.buffer.insertLines(s.curLine, std::move(lines));
   s.blockStart = s.curLine;
   s.blockEnd = s.curLine + n - 1;
   // The shifts above can leave the cursor row on the ruler or a key line.

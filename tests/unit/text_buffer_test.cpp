@@ -179,9 +179,10 @@ std::string randomText(Rng& rnd) {
 
 // One random operation on the buffer and the same on the model.
 void randomStep(TextBuffer& b, ModelBuffer& want, Rng& rnd, int32_t maxLines) {
-  b.lineCount = std::clamp<int32_t>(b.lastTextLine() + static_cast<int32_t>(rnd(4)), 1, maxLines);
+  // Now and then a line stored behind lineCount, which insertions overwrite.
+  b.lineCount = std::clamp<int32_t>(b.lastTextLine() + static_cast<int32_t>(rnd(5)) - 1, 1, maxLines);
   const int32_t n = 1 + static_cast<int32_t>(rnd(static_cast<uint32_t>(b.capacity() + 2)));
-  switch (rnd(6)) {
+  switch (rnd(7)) {
     case 0: {
       std::string s = randomText(rnd);
       b.setLine(n, s);
@@ -210,6 +211,19 @@ void randomStep(TextBuffer& b, ModelBuffer& want, Rng& rnd, int32_t maxLines) {
       const size_t k = rnd(60);
       b.dropFront(n, k);
       if (n <= want.cap) want.m[n].erase(0, std::min(k, want.m[n].size()));
+      break;
+    }
+    case 5: {
+      // A block at once, short lines mostly, as a block copy inserts them.
+      LineList lines;
+      std::vector<std::string> texts;
+      for (uint32_t k = rnd(8); k > 0; --k) {
+        texts.push_back(rnd(3) == 0 ? std::string() : randomText(rnd).substr(0, 70));
+        lines.add(texts.back());
+      }
+      b.insertLines(n, std::move(lines));
+      for (size_t k = 0; k < texts.size(); ++k)
+        want.insert(n + static_cast<int32_t>(k), b.lineCount + static_cast<int32_t>(k), texts[k]);
       break;
     }
     default: {
