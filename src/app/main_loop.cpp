@@ -92,7 +92,11 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyTabs), tabulatorDialog},           // 2 tab stop window
       {configured(&C::keyInfoScreen), infoScreen},          // 3
       {configured(&C::keyPreview), printPreview},           // 4
-      {configured(&C::keyFormatMenu), showFormatMenu},      // 5
+      {configured(&C::keyFormatMenu),                       // 5
+       [](EditorState& s) {
+         showFormatMenu(s);
+         enterPrefix(s, PrefixMode::FormatMenu);
+       }},
       {configured(&C::keyExit), exitEditor},                // 6
       {configured(&C::keyBlockMenu), blockMenuCommand},     // 7
       {configured(&C::keyHelp),                             // 8
@@ -185,17 +189,23 @@ bool formatMenuKey(EditorState& s, const KeyCode& key) {
 
 // What each prefix shows in the status line while it waits, and the
 // handler of its sub-key, which keeps its own table of sub-keys and returns
-// true while the prefix stays pending.
+// true while the prefix stays pending. A prefix with a window of its own
+// (the format menu) waits in the window's screen context with its click
+// zones: the window stays open across the loop's key waits, so no dialog
+// scope can hold them, and the table installs them and gives the main
+// screen's back when the prefix ends.
 struct PrefixEntry {
   PrefixMode mode;
   const char* indicator;  // nullptr: none
   bool (*subKey)(EditorState&, const KeyCode&);
+  const char* context;     // nullptr: the main screen's
+  ClickZones (*zones)();
 };
 
 const PrefixEntry kPrefixes[] = {
-    {PrefixMode::Block, "Bl", runBlockCommand},
-    {PrefixMode::Search, "Su", runSearchCommand},
-    {PrefixMode::FormatMenu, nullptr, formatMenuKey},
+    {PrefixMode::Block, "Bl", runBlockCommand, nullptr, nullptr},
+    {PrefixMode::Search, "Su", runSearchCommand, nullptr, nullptr},
+    {PrefixMode::FormatMenu, nullptr, formatMenuKey, "format", formatMenuZones},
 };
 
 const PrefixEntry* prefixEntry(PrefixMode mode) {
@@ -209,7 +219,12 @@ const PrefixEntry* prefixEntry(PrefixMode mode) {
 void enterPrefix(EditorState& s, PrefixMode mode) {
   s.prefix = mode;
   const PrefixEntry* e = prefixEntry(mode);
-  if (e != nullptr && e->indicator != nullptr) showPrefixIndicator(s, e->indicator);
+  if (e == nullptr) return;
+  if (e->indicator != nullptr) showPrefixIndicator(s, e->indicator);
+  if (e->context != nullptr) {
+    s.helpTopic = e->context;
+    s.clickZones = e->zones();
+  }
 }
 
 void handlePrefixKey(EditorState& s) {
@@ -218,7 +233,12 @@ void handlePrefixKey(EditorState& s) {
   HotKeysOff off(s);
   const PrefixEntry* e = prefixEntry(s.prefix);
   const bool pending = e != nullptr && e->subKey(s, s.lastKey);
-  if (!pending) s.prefix = PrefixMode::None;
+  if (pending) return;
+  s.prefix = PrefixMode::None;
+  if (e != nullptr && e->context != nullptr) {
+    s.helpTopic = kMainScreenContext;
+    s.clickZones.clear();
+  }
 }
 
 void handleKey(EditorState& s) {

@@ -299,7 +299,7 @@ void placeCursorAtStart(EditorState& s) {
   s.cursorVisible = 1;
   s.rulerMarkCol = 1;
   s.askNameOnSave = 1;
-  s.helpTopic = "basix";
+  s.helpTopic = kMainScreenContext;
 }
 
 // A restart for a load names its file; otherwise the command line may.

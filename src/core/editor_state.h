@@ -31,12 +31,16 @@ struct EditorState;
 // line), the search prefix ("Su") or an open format menu.
 enum class PrefixMode { None, Block, Search, FormatMenu };
 
+// The screen context (EditorState::helpTopic) of the main screen, where a
+// click goes to the main screen's own clicks rather than to dialog zones.
+inline constexpr const char* kMainScreenContext = "basix";
+
 // What the layers below reach of the app layer on top: it installs these
 // when it builds the editor; empty ones do nothing.
 struct AppHooks {
   // A keyboard trap (15..21) pressed while the hot keys are on.
   std::function<void(EditorState&, int trap)> hotKey;
-  // A click on the main screen (context "basix") at (row, col); may set
+  // A click on the main screen (kMainScreenContext) at (row, col); may set
   // key to the key the click stands for.
   std::function<void(EditorState&, KeyCode& key, int row, int col)> mainScreenClick;
   // Runs with every clock event, after the clock is drawn: starts the screen
@@ -129,7 +133,7 @@ struct EditorState {
 
   // Keyboard and context.
   KeyCode lastKey, cmdKey;
-  std::string helpTopic = "basix";
+  std::string helpTopic = kMainScreenContext;
   ClickZones clickZones;  // of the open dialog, installed by its DialogScope
   double lastKeyTime = 0;  // machine.steadySeconds() of the last key
 

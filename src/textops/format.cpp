@@ -84,15 +84,9 @@ void drawFormatMenu(EditorState& s) {
   sc.showCursor(false);
 }
 
-// The menu stays open while the edit loop waits for the next key, so it
-// has no dialog scope: the context is set here and given back by
-// runFormatCommand.
 void showFormatMenu(EditorState& s) {
   drawFormatMenu(s);
-  s.helpTopic = "format";
-  s.clickZones = formatMenuZones();
   s.cursorVisible = 0;
-  s.prefix = PrefixMode::FormatMenu;
 }
 
 void formatLines(TextBuffer& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
@@ -124,8 +118,6 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
     setModified(s);
   }
   s.prefix = PrefixMode::None;
-  s.helpTopic = "basix";
-  s.clickZones.clear();
   if (!known && !esc) {
     // The error box redraws what the menu covered.
     showError(s, "  Falsche Taste gedr\x81" "ckt  -- Taste dr\x81" "cken --  ");

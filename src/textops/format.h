@@ -14,7 +14,9 @@ namespace orv {
 void drawFormatMenu(EditorState& s);
 // Its click zones (context "format").
 ClickZones formatMenuZones();
-// The format menu key: draws the menu and makes a format command pending.
+// The format menu key: draws the menu with the cursor off. The menu stays
+// open while the edit loop waits for its letter, as the format prefix,
+// whose context and zones the loop's prefix table installs.
 void showFormatMenu(EditorState& s);
 // The key after the format menu, applied with the margins lm and rm to the
 // marked block or, without one, to the cursor line. redraw: redraw window

@@ -26,7 +26,7 @@ DialogScope::~DialogScope() {
     if (rows_.fromRow > 0) sc.restoreRows(savedRows_, rows_.fromRow);
     // Back on the main screen: an error box meanwhile may have moved the
     // scroll-bar thumb, and the rows given back show it where it was.
-    if (rows_.fromRow > 0 && topic_ == "basix" && s_.configRead) drawScrollBar(s_);
+    if (rows_.fromRow > 0 && topic_ == kMainScreenContext && s_.configRead) drawScrollBar(s_);
     sc.cursor = cursor_;
     sc.color(fg_, bg_);
   }

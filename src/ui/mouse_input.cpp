@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ui/click_zones.h"
-#include "ui/pending_zones.h"
 
 namespace orv {
 
@@ -21,20 +20,16 @@ KeyPress pollMouse(EditorState& s) {
   const int row = std::clamp(m.y / 8 + 1, 1, kRows);
   const int col = std::clamp(m.x / 8 + 1, 1, kCols);
   KeyPress press = clickAt(s, row, col);
-  if (s.helpTopic != "basix") s.machine.backend.pause(kDialogPause);
+  if (s.helpTopic != kMainScreenContext) s.machine.backend.pause(kDialogPause);
   return press;
 }
 
 KeyPress clickAt(EditorState& s, int row, int col) {
   KeyPress press;
-  if (s.helpTopic == "basix") {
+  if (s.helpTopic == kMainScreenContext) {
     if (s.hooks.mainScreenClick) s.hooks.mainScreenClick(s, press.key, row, col);
-  } else {
-    const ClickZones* zones = &s.clickZones;
-    if (zones->empty()) zones = pendingZones(s.helpTopic);
-    if (zones != nullptr) {
-      if (std::optional<KeyPress> hit = hitZone(s, *zones, row, col)) press = std::move(*hit);
-    }
+  } else if (std::optional<KeyPress> hit = hitZone(s, s.clickZones, row, col)) {
+    press = std::move(*hit);
   }
   press.fromMouse = !press.empty();
   return press;
