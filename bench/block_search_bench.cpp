@@ -88,7 +88,7 @@ int main() {
     redo = seconds(t);
     s.curLine = s.topLine = 1;
     s.curRow = s.firstTextRow;
-    s.curCol = s.leftMargin + 2;
+    s.curCol = s.layout.leftMargin + 2;
     t = std::chrono::steady_clock::now();
     searchForward(s, kWord, true);
     search = seconds(t);

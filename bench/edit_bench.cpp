@@ -64,7 +64,7 @@ void place(EditorState& s, int32_t n, int col) {
   s.curLine = n;
   s.curRow = row;
   s.topLine = n - (row - s.firstTextRow);
-  s.curCol = s.leftMargin + 2 + col;
+  s.curCol = s.layout.leftMargin + 2 + col;
 }
 
 // One key as the main loop takes it, up to the next key wait's present.

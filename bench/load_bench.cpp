@@ -58,8 +58,8 @@ int main() {
   hooks.afterStartup = [&](EditorState& s) {
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     lines = s.buffer.lineCount;
-    left = s.leftMargin;
-    right = s.rightMargin;
+    left = s.layout.leftMargin;
+    right = s.layout.rightMargin;
   };
   try {
     runEditor(machine, hooks);

@@ -28,8 +28,8 @@ int main() {
   EditorState s(machine);
   installAppHooks(s);
   s.buffer.reset(1000000);
-  s.leftMargin = 0;
-  s.rightMargin = 78;
+  s.layout.leftMargin = 0;
+  s.layout.rightMargin = 78;
   s.firstTextRow = 4;
   s.lastTextRow = 23;
   s.curLine = s.topLine = 1;

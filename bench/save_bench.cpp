@@ -85,7 +85,7 @@ int main() {
     startUndoHistory(s);
     for (int i = 0; i < kSaves; ++i) {
       s.curLine = s.buffer.lineCount / 2 + i;
-      s.curCol = s.leftMargin + 2;
+      s.curCol = s.layout.leftMargin + 2;
       s.lastKey = KeyCode(1, 'x');
       handleKey(s);
       const auto t = std::chrono::steady_clock::now();

@@ -53,9 +53,9 @@ Loaded load(const std::string& name, bool save) {
   s.config.defaultExtension = ".ASC";
   s.config.makeBackup = "N";
   s.config.keepMarginOnPlainSave = "N";
-  s.leftMargin = 0;
-  s.rightMargin = 78;
-  s.rulerLine = std::string(80, '~');
+  s.layout.leftMargin = 0;
+  s.layout.rightMargin = 78;
+  s.layout.rulerLine = std::string(80, '~');
   s.docDir = "D:";
   s.docName = "NEU.ASC";
   s.helpPath = "D:\\ORVELLED.DOC";
@@ -73,8 +73,8 @@ Loaded load(const std::string& name, bool save) {
     return out;
   }
   for (int32_t n = 1; n <= s.buffer.lineCount; ++n) out.lines.emplace_back(s.buffer.line(n));
-  out.leftMargin = s.leftMargin;
-  out.rightMargin = s.rightMargin;
+  out.leftMargin = s.layout.leftMargin;
+  out.rightMargin = s.layout.rightMargin;
   out.ok = true;
   return out;
 }

@@ -183,7 +183,7 @@ namespace {
 
 // The format menu stays open until a command closes it.
 bool formatMenuKey(EditorState& s, const KeyCode& key) {
-  runFormatCommand(s, key, s.leftMargin, s.rightMargin, true);
+  runFormatCommand(s, key, s.layout.leftMargin, s.layout.rightMargin, true);
   return s.prefix == PrefixMode::FormatMenu;
 }
 

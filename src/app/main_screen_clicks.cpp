@@ -31,8 +31,8 @@ void placeCursor(EditorState& s, int row, int col) {
       s.curRow -= static_cast<int>(excess);
     }
   }
-  const int behindLast = s.buffer.length(s.curLine) + s.leftMargin + 2;
-  col = std::max(std::min(col, behindLast), s.leftMargin + 2);
+  const int behindLast = s.buffer.length(s.curLine) + s.layout.leftMargin + 2;
+  col = std::max(std::min(col, behindLast), s.layout.leftMargin + 2);
   s.curCol = std::min(col, 79);
   drawPageLine(s);
 }
@@ -54,7 +54,7 @@ void scrollBarClick(EditorState& s, int row) {
     s.curRow = s.firstTextRow + static_cast<int>(s.curLine - top);
   }
   s.topLine = top;
-  s.curCol = std::max(s.curCol, s.leftMargin + 2);
+  s.curCol = std::max(s.curCol, s.layout.leftMargin + 2);
   redrawWindow(s);
 }
 
@@ -70,7 +70,7 @@ void showDragColumn(EditorState& s, int col) {
 // handled after it.
 void dragMargin(EditorState& s, KeyCode& key, int col) {
   Screen& sc = s.screen();
-  const bool leftMarker = col == s.leftMargin + 1;
+  const bool leftMarker = col == s.layout.leftMargin + 1;
   showDragColumn(s, col);
   int last = col;
   uint8_t underChar = sc.charAt(s.rulerRow, col), underAttr = sc.attrAt(s.rulerRow, col);
@@ -91,11 +91,11 @@ void dragMargin(EditorState& s, KeyCode& key, int col) {
     last = now;
   }
 
-  int newLeft = s.leftMargin, newRight = s.rightMargin;
+  int newLeft = s.layout.leftMargin, newRight = s.layout.rightMargin;
   if (leftMarker)
-    newLeft = std::min(last - 1, s.rightMargin - 20);
+    newLeft = std::min(last - 1, s.layout.rightMargin - 20);
   else
-    newRight = std::max(last - 2, s.leftMargin + 20);
+    newRight = std::max(last - 2, s.layout.leftMargin + 20);
   showMessage(s, "  Einen Moment bitte ...  ", " Hinweis ", s.colours.colorDialogFg, s.colours.colorDialogBg,
               18);
   s.machine.present();
@@ -105,7 +105,7 @@ void dragMargin(EditorState& s, KeyCode& key, int col) {
 }  // namespace
 
 void mainScreenClick(EditorState& s, KeyCode& key, int row, int col) {
-  const int L = s.leftMargin, R = s.rightMargin;
+  const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   for (const KeyLineLabel& z : keyLineLabels()) {
     if (row != z.row || col < z.clickFrom || col > z.clickTo) continue;
     key = s.config.*z.key;

@@ -225,12 +225,12 @@ void readConfiguration(EditorState& s) {
   loadConfig(s);
   s.configRead = true;
   s.colours = s.config.colours;
-  s.leftMargin = s.config.leftMargin;
-  s.rightMargin = s.config.rightMargin;
-  s.topMargin = s.config.topMargin;
-  s.linesPerPage = s.config.linesPerPage;
-  s.paperType = s.config.paperType;
-  s.printerPort = s.config.printerPort;
+  s.layout.leftMargin = s.config.leftMargin;
+  s.layout.rightMargin = s.config.rightMargin;
+  s.layout.topMargin = s.config.topMargin;
+  s.layout.linesPerPage = s.config.linesPerPage;
+  s.layout.paperType = s.config.paperType;
+  s.layout.printerPort = s.config.printerPort;
   s.externalPrograms = s.config.programEntries;
 }
 
@@ -265,8 +265,8 @@ void prepareEmptyText(EditorState& s) {
       std::min<int64_t>(s.machine.textBudget / 65, std::numeric_limits<int32_t>::max() - 21);
   s.buffer.reset(static_cast<int32_t>(std::max<int64_t>(lines, 1)));
   s.lineMarkers.fill(0);
-  s.tabStops.fill(0);
-  s.rulerLine = std::string(80, s.rulerFill[0]);
+  s.layout.tabStops.fill(0);
+  s.layout.rulerLine = std::string(80, s.rulerFill[0]);
   setConfiguredTabStops(s);
 }
 
@@ -290,7 +290,7 @@ void startClock(EditorState& s) {
 
 void placeCursorAtStart(EditorState& s) {
   s.curRow = s.firstTextRow;
-  s.curCol = s.leftMargin + 2;
+  s.curCol = s.layout.leftMargin + 2;
   s.curLine = 1;
   s.insertMode = 1;
   s.buffer.lineCount = 1;
@@ -338,7 +338,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   prepareEmptyText(s);
   readHolidays(s);
   s.rulerMarkCol = 1;
-  s.curCol = s.leftMargin + 2;
+  s.curCol = s.layout.leftMargin + 2;
   parseCommandLine(s);  // colours and the main screen
   startClock(s);
   placeCursorAtStart(s);

@@ -9,13 +9,13 @@ namespace {
 
 // The vertical commands never leave the cursor left of the first column.
 void keepColumnInText(EditorState& s) {
-  if (s.curCol < s.leftMargin + 2) s.curCol = s.leftMargin + 2;
+  if (s.curCol < s.layout.leftMargin + 2) s.curCol = s.layout.leftMargin + 2;
 }
 
 // Character at screen column c of the cursor line (blank past its end).
 char charAtColumn(const EditorState& s, int c) {
   const std::string& line = curLineText(s);
-  int i = c - 1 - s.leftMargin;
+  int i = c - 1 - s.layout.leftMargin;
   return (i >= 1 && i <= static_cast<int>(line.size())) ? line[static_cast<size_t>(i - 1)] : ' ';
 }
 
@@ -52,18 +52,18 @@ void cursorDown(EditorState& s) {
 }
 
 void cursorLeft(EditorState& s) {
-  if (s.curCol > s.leftMargin + 2) s.curCol -= 1;
+  if (s.curCol > s.layout.leftMargin + 2) s.curCol -= 1;
 }
 
 void cursorRight(EditorState& s) {
-  if (s.curCol < s.leftMargin + s.buffer.length(s.curLine) + 2) s.curCol += 1;
+  if (s.curCol < s.layout.leftMargin + s.buffer.length(s.curLine) + 2) s.curCol += 1;
 }
 
-void lineStart(EditorState& s) { s.curCol = s.leftMargin + 2; }
+void lineStart(EditorState& s) { s.curCol = s.layout.leftMargin + 2; }
 
 void lineEnd(EditorState& s) {
-  s.curCol = s.leftMargin + s.buffer.length(s.curLine) + 2;
-  if (s.curCol == s.rightMargin + 2) s.curCol = s.rightMargin + 1;
+  s.curCol = s.layout.leftMargin + s.buffer.length(s.curLine) + 2;
+  if (s.curCol == s.layout.rightMargin + 2) s.curCol = s.layout.rightMargin + 1;
 }
 
 void pageUp(EditorState& s) {
@@ -117,7 +117,7 @@ void windowBottom(EditorState& s) {
 }
 
 void docStart(EditorState& s) {
-  s.curCol = s.leftMargin + 2;
+  s.curCol = s.layout.leftMargin + 2;
   s.curRow = s.firstTextRow;
   s.curLine = 1;
   s.topLine = 1;
@@ -129,7 +129,7 @@ void docEnd(EditorState& s) {
   s.curRow = s.lastTextRow;
   s.curLine = n;
   s.topLine = n - 19;
-  s.curCol = s.leftMargin + s.buffer.length(n) + 2;
+  s.curCol = s.layout.leftMargin + s.buffer.length(n) + 2;
   if (s.topLine < 1) {
     s.topLine = 1;
     s.curRow = s.firstTextRow + static_cast<int>(n) - 1;
@@ -138,7 +138,7 @@ void docEnd(EditorState& s) {
 }
 
 void wordLeft(EditorState& s) {
-  const int first = s.leftMargin + 2;
+  const int first = s.layout.leftMargin + 2;
   if (s.curCol <= first) return;
   s.curCol -= 1;
   while (s.curCol > first && charAtColumn(s, s.curCol) == ' ') s.curCol -= 1;
@@ -150,7 +150,7 @@ void wordLeft(EditorState& s) {
 
 void wordRight(EditorState& s) {
   const std::string& line = curLineText(s);
-  const int L = s.leftMargin;
+  const int L = s.layout.leftMargin;
   int from = s.curCol - L - 1;  // 1-based index of the character under the cursor
   size_t found = from >= 1 ? line.find(' ', static_cast<size_t>(from - 1)) : line.find(' ');
   if (found == std::string::npos) {
@@ -168,10 +168,10 @@ void wordRight(EditorState& s) {
 
 void backTab(EditorState& s) {
   int p = s.curCol - 1;
-  int found = lastIndexBefore(p, s.rulerLine, '\x12');
+  int found = lastIndexBefore(p, s.layout.rulerLine, '\x12');
   // A stop left of the text (the ruler moved with the margin) is no place
   // for the cursor.
-  if (found >= s.leftMargin + 2 && found <= s.rightMargin + 1) s.curCol = found;
+  if (found >= s.layout.leftMargin + 2 && found <= s.layout.rightMargin + 1) s.curCol = found;
 }
 
 }  // namespace orv

@@ -55,7 +55,7 @@ namespace {
 // The text of a line as it fits between the border and the scroll bar;
 // longer lines are clipped there so they never cover the scroll bar.
 std::string visiblePart(const EditorState& s, const std::string& text) {
-  int width = std::max(0, s.rightMargin - s.leftMargin);
+  int width = std::max(0, s.layout.rightMargin - s.layout.leftMargin);
   if (static_cast<int>(text.size()) <= width) return text;
   return text.substr(0, static_cast<size_t>(width));
 }
@@ -144,10 +144,10 @@ void drawStatusFrame(EditorState& s) {
 void drawFrame(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  const int L = s.leftMargin, R = s.rightMargin;
+  const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   sc.showCursor(false);
   sc.color(c.colorStatus, c.colorBackground);
-  sc.printAt(s.rulerRow, 1, s.rulerLine);
+  sc.printAt(s.rulerRow, 1, s.layout.rulerLine);
   sc.color(c.colorFrame, c.colorBackground);
   const std::string rightBlanks(static_cast<size_t>(std::max(0, 78 - R)), ' ');
   for (int row = s.firstTextRow + 1; row <= s.lastTextRow - 1; ++row)
@@ -167,7 +167,7 @@ void drawFrame(EditorState& s) {
 }
 
 void drawTextRow(EditorState& s, int row, int32_t n) {
-  const int L = s.leftMargin, R = s.rightMargin;
+  const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   setLineColours(s, n);
   std::string text = visiblePart(s, s.buffer.line(n));
   text.resize(static_cast<size_t>(std::max(0, R - L)), ' ');
@@ -183,7 +183,7 @@ void redrawWindow(EditorState& s) {
 void drawScrollBar(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  const int R = s.rightMargin;
+  const int R = s.layout.rightMargin;
   if (s.thumbRow < s.firstTextRow) s.thumbRow = s.firstTextRow + 1;
   int32_t k = s.buffer.lineCount / 18;
   if (k == 0) k = 1;
@@ -204,7 +204,7 @@ void drawScrollBar(EditorState& s) {
 }
 
 void drawPageLine(EditorState& s) {
-  const int32_t perPage = std::max(1, s.linesPerPage);
+  const int32_t perPage = std::max(1, s.layout.linesPerPage);
   const int32_t page = 1 + (s.curLine - 1) / perPage;
   const int32_t lineInPage = s.curLine - perPage * (page - 1);
   Screen& sc = s.screen();
@@ -218,13 +218,13 @@ void drawPageLine(EditorState& s) {
 void drawColumnMark(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  const int L = s.leftMargin, R = s.rightMargin;
+  const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   sc.color(c.colorStatus, c.colorBackground);
   sc.showCursor(false);
   sc.printAt(s.statusRow, 77, " " + std::to_string(s.curCol - 1) + " ");
   if (s.rulerMarkOff != 1) {
     size_t old = static_cast<size_t>(s.rulerMarkCol);
-    char under = old < s.rulerLine.size() ? s.rulerLine[old] : ' ';
+    char under = old < s.layout.rulerLine.size() ? s.layout.rulerLine[old] : ' ';
     // After a margin change the old place may be where a border now stands.
     if (s.rulerMarkCol + 1 > L + 1 && s.rulerMarkCol + 1 < R + 2)
       sc.putChar(s.rulerRow, s.rulerMarkCol + 1, static_cast<uint8_t>(under));
@@ -247,7 +247,7 @@ void drawCursorLine(EditorState& s, bool trailingBlank) {
   if (trailingBlank) text += ' ';
   // Never past the text area: the scroll bar follows it.
   text = visiblePart(s, text);
-  s.screen().printAt(s.curRow, s.leftMargin + 2, text);
+  s.screen().printAt(s.curRow, s.layout.leftMargin + 2, text);
 }
 
 void toggleStatusPosition(EditorState& s) {
@@ -257,9 +257,9 @@ void toggleStatusPosition(EditorState& s) {
   s.curRow += shift;
   s.thumbRow += shift;
   if (s.statusAtTop == 1)
-    std::replace(s.rulerLine.begin(), s.rulerLine.end(), '.', '~');
+    std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '.', '~');
   else
-    std::replace(s.rulerLine.begin(), s.rulerLine.end(), '~', '.');
+    std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '~', '.');
 }
 
 void setCursorShape(EditorState& s, int insertFlag) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/click_zone.h"
+#include "core/document_layout.h"
 #include "core/editor_config.h"
 #include "core/text_buffer.h"
 #include "core/undo_history.h"
@@ -98,14 +99,12 @@ struct EditorState {
   BlockCommandState block;
   SearchState search;
 
-  // Margins, ruler, tab stops.
-  int leftMargin = 0;
-  int rightMargin = 0;
-  std::string rulerLine;
+  // Margins, tab stops and print settings the document carries; the look
+  // of the ruler.
+  DocumentLayout layout;
   std::string rulerFill = "~";
   std::string rulerMarkChar = "\xDF";  // upper half block
   int rulerMarkCol = 1;
-  std::array<int, 16> tabStops{};
 
   // Screen geometry.
   int statusRow = 2;
@@ -120,9 +119,6 @@ struct EditorState {
   std::string cmdFile, cmdOption, loadName;
   std::string documentPassword;
   int noAutoLoad = 0;
-  // "J": saved with its layout line; empty for a new document, which counts
-  // as "J" when it is saved (a load sets "J" or "N").
-  std::string saveLayout;
   std::string lastBlockFile;     // name of the last block file inserted
   // The document's file as it was read: how a save writes it back, and
   // what it looked like, so that a save notices a change made meanwhile.
@@ -142,12 +138,6 @@ struct EditorState {
   int hardDriveCount = 0;
   int videoSegment = 0xB800;
   long double calcMemory = 0;
-
-  // Print settings.
-  int topMargin = 0;
-  int linesPerPage = 60;
-  int paperType = 1;
-  std::string printerPort = "LPT1:";
 
   // Holidays (entries between ANFANG: and ENDE:).
   std::array<std::string, 121> holidays;  // 1..120
@@ -171,8 +161,8 @@ struct EditorState {
 };
 
 // Shared operations on the state.
-inline int textIndex(const EditorState& s) { return s.curCol - 1 - s.leftMargin; }
-inline int lineWidth(const EditorState& s) { return s.rightMargin - s.leftMargin; }
+inline int textIndex(const EditorState& s) { return s.curCol - 1 - s.layout.leftMargin; }
+inline int lineWidth(const EditorState& s) { return s.layout.rightMargin - s.layout.leftMargin; }
 inline bool inBlock(const EditorState& s, int32_t n) { return s.blockStart <= n && n <= s.blockEnd; }
 inline void setModified(EditorState& s) { s.modified = 1; }
 // The status line at the top (rows 2 and 3 above the text rows 4..23) or at

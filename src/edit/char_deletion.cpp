@@ -14,7 +14,7 @@ enum class Join { joined, nothing, refused };
 Join joinLines(EditorState& s) {
   // A line shown in the first text row is not joined.
   if (s.curRow == s.firstTextRow) return Join::nothing;
-  const int lm = s.leftMargin;
+  const int lm = s.layout.leftMargin;
   const int width = lineWidth(s);
   const int32_t upper = s.curLine - 1;
   const std::string above = s.buffer.line(upper);
@@ -61,7 +61,7 @@ void joinWithPrevious(EditorState& s) { joinLines(s); }
 
 void deleteChar(EditorState& s) {
   const int length = s.buffer.length(s.curLine);
-  if (s.leftMargin + length > s.curCol - 2) {
+  if (s.layout.leftMargin + length > s.curCol - 2) {
     const int t = textIndex(s);
     if (t >= 1) {
       std::string line = curLineText(s);
@@ -83,7 +83,7 @@ void deleteChar(EditorState& s) {
 }
 
 void backspace(EditorState& s) {
-  if (s.curCol > s.leftMargin + 2) {
+  if (s.curCol > s.layout.leftMargin + 2) {
     --s.curCol;
     const int t = textIndex(s);
     if (t >= 1 && t <= s.buffer.length(s.curLine)) {

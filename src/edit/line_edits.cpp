@@ -36,7 +36,7 @@ void enterKey(EditorState& s) {
     redrawWindow(s);
   }
   s.buffer.setLine(s.curLine, trimRight(curLineText(s)));
-  s.curCol = s.leftMargin + 2;
+  s.curCol = s.layout.leftMargin + 2;
   ++s.curRow;
   ++s.curLine;
   if (s.curRow == s.lastTextRow + 1) {
@@ -50,11 +50,11 @@ void enterKey(EditorState& s) {
 }
 
 void tabKey(EditorState& s) {
-  const int lm = s.leftMargin;
-  const size_t mark = s.rulerLine.find(kTabMark, static_cast<size_t>(std::max(s.curCol, 0)));
+  const int lm = s.layout.leftMargin;
+  const size_t mark = s.layout.rulerLine.find(kTabMark, static_cast<size_t>(std::max(s.curCol, 0)));
   if (mark == std::string::npos) return;
   const int p = static_cast<int>(mark) + 1;
-  if (p > s.rightMargin + 1) return;
+  if (p > s.layout.rightMargin + 1) return;
   const int o = s.curCol;
   const std::string old = curLineText(s);
   // Blanks, inserted or filled up to the stop, are text too.
@@ -98,7 +98,7 @@ void insertEmptyLine(EditorState& s) {
     showTextTooLong(s);
     return;
   }
-  s.curCol = s.leftMargin + 2;
+  s.curCol = s.layout.leftMargin + 2;
   if (s.buffer.lineCount < s.buffer.maxLines()) ++s.buffer.lineCount;
   s.buffer.insertLine(s.curLine, "");
   blockLineInserted(s, s.curLine);

@@ -87,7 +87,7 @@ void insertPastedText(EditorState& s, const PastedText& text) {
     return;
   }
   int32_t from = 1;
-  reflowLines(s, broken, s.leftMargin, s.rightMargin, count, from);
+  reflowLines(s, broken, s.layout.leftMargin, s.layout.rightMargin, count, from);
   if (!roomForLines(s, count - 1)) {
     showTextTooLong(s);
     return;
@@ -103,7 +103,7 @@ void insertPastedText(EditorState& s, const PastedText& text) {
 
   const Place p = cursorBeforeRest(broken, count, restNonBlanks, restLeadingBlanks);
   s.curLine = first + p.line - 1;
-  s.curCol = std::min(s.leftMargin + 2 + static_cast<int>(p.index), s.rightMargin + 1);
+  s.curCol = std::min(s.layout.leftMargin + 2 + static_cast<int>(p.index), s.layout.rightMargin + 1);
   const int rows = s.lastTextRow - s.firstTextRow;
   if (s.curLine > s.topLine + rows) s.topLine = s.curLine - rows;
   s.curRow = s.firstTextRow + (s.curLine - s.topLine);

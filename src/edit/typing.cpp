@@ -14,7 +14,7 @@ constexpr int kBellMs = 27;  // half a clock tick
 
 void marginBell(EditorState& s, int length) {
   if (s.config.bellDistance == -1) return;
-  if (s.leftMargin + length == s.rightMargin - s.config.bellDistance)
+  if (s.layout.leftMargin + length == s.layout.rightMargin - s.config.bellDistance)
     s.machine.backend.tone(s.config.bellFrequency, kBellMs);
 }
 
@@ -35,7 +35,7 @@ LineView plannedLine(const EditorState& s, const WrapPlan& plan, int32_t n) {
 // character's place in its word.
 CursorAfterWrap cursorAfterWrap(const EditorState& s, const WrapPlan& plan, int d) {
   CursorAfterWrap c{s.curLine, s.topLine, s.curRow, s.curCol, plan.lineCount};
-  const int lm = s.leftMargin;
+  const int lm = s.layout.leftMargin;
   const int newLength = static_cast<int>(plan.lines.front().size());
   bool movedDown = false;
   if (lm + newLength < c.curCol) {
@@ -45,7 +45,7 @@ CursorAfterWrap cursorAfterWrap(const EditorState& s, const WrapPlan& plan, int 
     if (d == 0) ++c.curCol;
     movedDown = true;
   }
-  if (c.curCol > s.rightMargin) {
+  if (c.curCol > s.layout.rightMargin) {
     if (!movedDown) {
       ++c.curLine;
       ++c.curRow;
@@ -85,7 +85,7 @@ void takeBackTyped(EditorState& s) {
 }  // namespace
 
 bool insertTyped(EditorState& s, const std::string& text) {
-  const int lm = s.leftMargin;
+  const int lm = s.layout.leftMargin;
   std::string line = curLineText(s);
   const size_t before = line.size();
   if (s.curCol > lm + 2 + static_cast<int>(line.size()))
@@ -108,7 +108,7 @@ bool insertTyped(EditorState& s, const std::string& text) {
   const int length = static_cast<int>(line.size());
   s.buffer.setLine(s.curLine, std::move(line));
   s.modified = 1;
-  if (lm + length > s.rightMargin) return true;  // the caller wraps it
+  if (lm + length > s.layout.rightMargin) return true;  // the caller wraps it
   drawCursorLine(s, false);
   marginBell(s, length);
   return true;
@@ -138,7 +138,7 @@ bool wrapTypedLine(EditorState& s) {
 
 void wrapAfterTyping(EditorState& s) {
   const int length = static_cast<int>(curLineText(s).size());
-  if (s.leftMargin + length <= s.rightMargin && s.curCol <= s.rightMargin + 1) return;
+  if (s.layout.leftMargin + length <= s.layout.rightMargin && s.curCol <= s.layout.rightMargin + 1) return;
   if (wrapTypedLine(s)) return;
   takeBackTyped(s);
   showTextTooLong(s);

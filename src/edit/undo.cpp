@@ -17,10 +17,10 @@ UndoSnapshot snapshot(const EditorState& s) {
   u.blockStart = s.blockStart;
   u.blockEnd = s.blockEnd;
   u.lineCount = s.buffer.lineCount;
-  u.leftMargin = s.leftMargin;
-  u.rightMargin = s.rightMargin;
-  u.tabStops = s.tabStops;
-  u.rulerLine = s.rulerLine;
+  u.leftMargin = s.layout.leftMargin;
+  u.rightMargin = s.layout.rightMargin;
+  u.tabStops = s.layout.tabStops;
+  u.rulerLine = s.layout.rulerLine;
   u.rulerMarkCol = s.rulerMarkCol;
   return u;
 }
@@ -38,10 +38,10 @@ void restore(EditorState& s, const UndoSnapshot& u) {
   s.blockStart = u.blockStart;
   s.blockEnd = u.blockEnd;
   s.buffer.lineCount = u.lineCount;
-  s.leftMargin = u.leftMargin;
-  s.rightMargin = u.rightMargin;
-  s.tabStops = u.tabStops;
-  s.rulerLine = u.rulerLine;
+  s.layout.leftMargin = u.leftMargin;
+  s.layout.rightMargin = u.rightMargin;
+  s.layout.tabStops = u.tabStops;
+  s.layout.rulerLine = u.rulerLine;
   s.rulerMarkCol = u.rulerMarkCol;
 }
 

@@ -2,22 +2,11 @@
 // line ("REM @@pw:" + check value), then the text lines, enciphered line by
 // line when protected.
 #pragma once
-#include <array>
 #include <string>
 
-namespace orv {
+#include "core/document_layout.h"
 
-struct DocumentLayout {
-  int leftMargin = 0;
-  int rightMargin = 0;
-  int topMargin = 0;
-  int linesPerPage = 60;
-  int paperType = 1;
-  std::string printerPort = "LPT1:";
-  std::array<int, 16> tabStops{};  // 1..15 used, ruler positions, 0 ends the list
-  std::string rulerLine;           // 80 characters, code 18 at tab stops
-  std::string saveLayout = "N";
-};
+namespace orv {
 
 bool isMarkerLine(const std::string& line);    // "REM @@"
 bool isLayoutLine(const std::string& line);    // "REM @@@"

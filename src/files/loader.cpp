@@ -14,7 +14,6 @@
 #include "files/document_lines.h"
 #include "files/name_field.h"
 #include "files/saver.h"
-#include "files/state_layout.h"
 #include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "ui/dialog_scope.h"
@@ -38,7 +37,7 @@ std::string shownName(const std::string& name) {
 }
 
 void applyLayout(EditorState& s, const std::string& line) {
-  DocumentLayout l = layoutOf(s);
+  DocumentLayout& l = s.layout;
   // The document's stops replace those a new document starts with; one
   // left over would be saved as if it were the document's own.
   l.tabStops.fill(0);
@@ -47,7 +46,6 @@ void applyLayout(EditorState& s, const std::string& line) {
   // screen allows: the text must stay on it and keep a positive width.
   l.leftMargin = std::clamp(l.leftMargin, 0, 58);
   l.rightMargin = std::clamp(l.rightMargin, l.leftMargin + 1, 78);
-  setLayout(s, l);
 }
 
 // Without a layout line the text shows its margins: the smallest
@@ -69,10 +67,10 @@ void deriveMargins(EditorState& s) {
   if (left + 20 > right) right = 78;
   // An indentation that leaves no room for text is not taken as a margin.
   left = std::min(left, right - 1);
-  s.leftMargin = left;
-  s.rightMargin = std::min(right, 78);
-  if (s.leftMargin > 0) {
-    const size_t cut = static_cast<size_t>(s.leftMargin);
+  s.layout.leftMargin = left;
+  s.layout.rightMargin = std::min(right, 78);
+  if (s.layout.leftMargin > 0) {
+    const size_t cut = static_cast<size_t>(s.layout.leftMargin);
     for (int32_t n = 1; n <= b.lineCount; ++n) b.dropFront(n, cut);
   }
 }
@@ -129,7 +127,7 @@ class FileReader {
         scan_(scan),
         decodeUtf8_(scan.encoding() == TextEncoding::Utf8),
         mayReflow_(wrapFrom == firstLine && s.buffer.lastTextLine() < firstLine),
-        layoutBefore_(layoutOf(s)),
+        layoutBefore_(s.layout),
         bytesBefore_(s.buffer.bytesUsed()),
         fileBytes_(fileLength(s.machine.drives, name)) {
   }
@@ -218,8 +216,8 @@ class FileReader {
     const bool decode = decodeUtf8_ && !sawPasswordLine;
     if (decode) decoded = utf8LineToCp437(raw);
     const std::string_view line = decode ? std::string_view(decoded) : raw;
-    if (index == firstLine_ && mayReflow_ && !sawPasswordLine && s_.rightMargin - s_.leftMargin >= 1)
-      writer.emplace(b_, s_.rightMargin - s_.leftMargin, firstLine_);
+    if (index == firstLine_ && mayReflow_ && !sawPasswordLine && s_.layout.rightMargin - s_.layout.leftMargin >= 1)
+      writer.emplace(b_, s_.layout.rightMargin - s_.layout.leftMargin, firstLine_);
     if (writer) {
       if (gaveUp_) return false;
       writer->add(line);
@@ -287,7 +285,7 @@ class FileReader {
     } else {
       for (int32_t n = firstLine_; n < writer->nextLine(); ++n) b_.setLine(n, "");
     }
-    setLayout(s_, layoutBefore_);
+    s_.layout = layoutBefore_;
     writer.reset();
     mayReflow_ = false;
     gaveUp_ = false;
@@ -309,7 +307,7 @@ bool beginLoading(EditorState& s, bool document, const std::string& name) {
   if (document) {
     s.buffer.reset(s.buffer.maxLines());
     s.lineMarkers.fill(0);
-    s.saveLayout = "N";
+    s.layout.saveLayout = "N";
   }
   return true;
 }
@@ -360,7 +358,7 @@ void breakLongLines(EditorState& s, const FileReader& reader, int32_t wrapFrom) 
     count += reader.writer->insertedLines();
     from = reader.writer->nextLine();
   }
-  reflowLines(s, b, s.leftMargin, s.rightMargin, count, from);
+  reflowLines(s, b, s.layout.leftMargin, s.layout.rightMargin, count, from);
   b.lineCount = count;
 }
 
@@ -377,8 +375,8 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.askNameOnSave = 0;
   s.modified = 0;
   adoptDocumentPath(s, name);
-  if (s.saveLayout == "N") deriveMargins(s);
-  s.curCol = s.leftMargin + 2;
+  if (s.layout.saveLayout == "N") deriveMargins(s);
+  s.curCol = s.layout.leftMargin + 2;
   s.docLineEnd = scan.savedLineEnd();
   s.docEncoding = reader.sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
   // A plain ASCII file with LF line ends comes from Linux: characters typed

@@ -8,7 +8,6 @@
 #include "files/document_format.h"
 #include "files/loader.h"
 #include "files/name_field.h"
-#include "files/state_layout.h"
 #include "files/document_lines.h"
 #include "platform/file_stamp.h"
 #include "platform/files.h"
@@ -25,7 +24,7 @@ namespace orv {
 namespace {
 
 int plainIndent(const EditorState& s) {
-  return s.saveLayout == "N" && s.config.keepMarginOnPlainSave == "J" ? s.leftMargin : 0;
+  return s.layout.saveLayout == "N" && s.config.keepMarginOnPlainSave == "J" ? s.layout.leftMargin : 0;
 }
 
 // A line as the file holds it: a UTF-8 file gets its characters back in
@@ -58,7 +57,7 @@ std::string documentBytes(const EditorState& s, int32_t first, int32_t last, boo
         lineEnd = "\n";
         break;
       }
-  if (withLayout) out += formatLayoutLine(layoutOf(s)) + lineEnd;
+  if (withLayout) out += formatLayoutLine(s.layout) + lineEnd;
   int key = 0;
   if (!password.empty()) {
     out += "REM @@pw:" + passwordCheckValue(password) + lineEnd;
@@ -148,7 +147,7 @@ bool askLayout(EditorState& s) {
     drawBoxFrame(s, 47, 9);
     sc.printAt(10, 6, "M\x94" "chten Sie das Layout mitabspeichern?     /   ");
     drawYesNoButtons(s, kLayoutRow, kLayoutButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
-    const bool yes = s.saveLayout != "N";
+    const bool yes = s.layout.saveLayout != "N";
     sc.color(c.colorIndicatorFg + 16, c.colorIndicatorBg);
     sc.putChar(10, yes ? 47 : 51, yes ? 'J' : 'N');
     KeyCode k;
@@ -163,7 +162,7 @@ bool askLayout(EditorState& s) {
     }
     if (k == keys::kEsc) return false;
     if (k == "J" || k == "N") {
-      s.saveLayout = k;
+      s.layout.saveLayout = k;
       drawYesNoButtons(s, 10, 46, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
       sc.color(c.colorIndicatorFg, c.colorIndicatorBg);
       sc.putChar(10, k == "J" ? 47 : 51, k[0]);
@@ -291,7 +290,7 @@ ClickZones layoutQuestionZones() {
 void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std::string& kind,
                   const std::string& documentPath) {
   const bool isDocument = kind == kKindDocument;
-  if (s.saveLayout.empty()) s.saveLayout = "J";
+  if (s.layout.saveLayout.empty()) s.layout.saveLayout = "J";
   const std::string savedRows = saveScreenRows(s, 6, 19);
   const long long needed = neededBytes(s, firstLine, lastLine);
   s.loadName = isDocument ? documentPath : s.docDir + "\\";
@@ -323,7 +322,7 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
   if (!mayOverwrite(s, isDocument, name, options)) return finish();
   showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
-  const std::string bytes = documentBytes(s, firstLine, lastLine, isDocument && s.saveLayout == "J", password);
+  const std::string bytes = documentBytes(s, firstLine, lastLine, isDocument && s.layout.saveLayout == "J", password);
   const int err = writeFile(s, name, bytes, options);
   if (err != 0) {
     if (err > 0) reportRuntimeError(s, err);
@@ -371,7 +370,7 @@ std::vector<std::string> rescueCopyNames(const std::string& path) {
 
 void writeRescueCopy(EditorState& s) {
   if (!s.modified || s.docPath.empty()) return;
-  const std::string layout = s.saveLayout.empty() ? "J" : s.saveLayout;
+  const std::string layout = s.layout.saveLayout.empty() ? "J" : s.layout.saveLayout;
   const std::string bytes =
       documentBytes(s, 1, s.buffer.lineCount, layout == "J", s.documentPassword);
   SafeSaveOptions options;

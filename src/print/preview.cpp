@@ -63,10 +63,10 @@ void drawLabels(GraphicsScreen& g, const EditorState& s, const PreviewLayout& la
   g.printText(20, 47, "R\x81""ckw\x84rts bl\x84ttern mit", kLabel);
   g.printText(22, 47, "Seite als PNG-Bild mit", kLabel);
   g.printText(23, 47, "Ende der Seitenvorschau mit", kLabel);
-  g.printText(7, 65, number(s.leftMargin), kAccent);
-  g.printText(8, 65, number(s.rightMargin), kAccent);
-  g.printText(9, 65, number(s.topMargin), kAccent);
-  g.printText(11, 71, number(s.linesPerPage), kAccent);
+  g.printText(7, 65, number(s.layout.leftMargin), kAccent);
+  g.printText(8, 65, number(s.layout.rightMargin), kAccent);
+  g.printText(9, 65, number(s.layout.topMargin), kAccent);
+  g.printText(11, 71, number(s.layout.linesPerPage), kAccent);
   g.printText(13, 71, number(layout.pageCount()), kAccent);
   g.printText(18, 71, "Bild \x19", kAccent);
   g.printText(20, 71, "Bild \x18", kAccent);
@@ -135,10 +135,10 @@ void printPreview(EditorState& s) {
   }
   const GraphicsMode mode = bios.crtcPort == 0x3B4 ? GraphicsMode::Hercules : GraphicsMode::Ega16;
   PreviewLayout layout;
-  layout.leftMargin = s.leftMargin;
-  layout.rightMargin = s.rightMargin;
-  layout.topMargin = s.topMargin;
-  layout.linesPerPage = s.linesPerPage;
+  layout.leftMargin = s.layout.leftMargin;
+  layout.rightMargin = s.layout.rightMargin;
+  layout.topMargin = s.layout.topMargin;
+  layout.linesPerPage = s.layout.linesPerPage;
   layout.lineCount = s.buffer.lineCount;
 
   Screen& sc = s.screen();

@@ -42,7 +42,7 @@ void drawDialog(EditorState& s) {
   sc.printAt(kBottom, 19, " \xC8" + std::string(32, '\xCD') + "\xBC ");
 
   const std::string bar = "                        \xB3       ";
-  const std::string port = s.printerPort.substr(0, 4);
+  const std::string port = s.layout.printerPort.substr(0, 4);
   const std::string rows[] = {
       "         D R U C K E N          ",
       std::string(24, '\xC4') + "\xC2" + std::string(7, '\xC4'),
@@ -51,12 +51,12 @@ void drawDialog(EditorState& s) {
       bar,
       "  Papierart:            \xB3       ",
       "  1 = Einzelbl\x84tter     \xB3       ",
-      "  2 = Endlospapier      \xB3 -" + numberCell(s.paperType, 3) + "- ",
+      "  2 = Endlospapier      \xB3 -" + numberCell(s.layout.paperType, 3) + "- ",
       bar,
       "  Druckzeilen pro Seite \xB3       ",
-      "  ohne oberen Rand:     \xB3 " + numberCell(s.linesPerPage, 6),
+      "  ohne oberen Rand:     \xB3 " + numberCell(s.layout.linesPerPage, 6),
       bar,
-      "  oberer Rand:          \xB3 " + numberCell(s.topMargin, 6),
+      "  oberer Rand:          \xB3 " + numberCell(s.layout.topMargin, 6),
       std::string(24, '\xC4') + "\xC1" + std::string(7, '\xC4'),
       kQuestion,
   };
@@ -78,29 +78,29 @@ bool editSettings(EditorState& s) {
   sc.color(s.colours.colorStatus, s.colours.colorBackground);
   sc.printAt(kQuestionRow, 22, std::string(31, ' '));
 
-  const std::string digit = s.printerPort.size() > 3 ? s.printerPort.substr(3, 1) : "1";
+  const std::string digit = s.layout.printerPort.size() > 3 ? s.layout.printerPort.substr(3, 1) : "1";
   EditFieldResult r = editField(s, 9, 50, 1, digit, "123");
   if (r.cancelled) return false;
   if (!r.value.empty()) {
-    if (s.printerPort.size() < 5) s.printerPort = "LPT1:";
-    s.printerPort[3] = r.value[0];
+    if (s.layout.printerPort.size() < 5) s.layout.printerPort = "LPT1:";
+    s.layout.printerPort[3] = r.value[0];
   }
 
-  r = editField(s, 13, 49, 1, std::to_string(s.paperType), "12");
+  r = editField(s, 13, 49, 1, std::to_string(s.layout.paperType), "12");
   if (r.cancelled) return false;
-  s.paperType = numberOf(r.value);
+  s.layout.paperType = numberOf(r.value);
 
   sc.color(s.colours.colorStatus, s.colours.colorBackground);
   sc.printAt(16, 48, "    ");
-  r = editField(s, 16, 48, 4, std::to_string(s.linesPerPage), kDigits);
+  r = editField(s, 16, 48, 4, std::to_string(s.layout.linesPerPage), kDigits);
   if (r.cancelled) return false;
-  s.linesPerPage = numberOf(r.value);
+  s.layout.linesPerPage = numberOf(r.value);
 
   sc.color(s.colours.colorStatus, s.colours.colorBackground);
   sc.printAt(18, 48, "   ");
-  r = editField(s, 18, 48, 3, std::to_string(s.topMargin), kDigits);
+  r = editField(s, 18, 48, 3, std::to_string(s.layout.topMargin), kDigits);
   if (r.cancelled) return false;
-  s.topMargin = numberOf(r.value);
+  s.layout.topMargin = numberOf(r.value);
 
   sc.color(s.colours.colorStatus, s.colours.colorBackground);
   sc.printAt(kQuestionRow, 22, kQuestion.substr(1, 30));

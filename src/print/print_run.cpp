@@ -24,7 +24,7 @@ class Run {
   Run(EditorState& s, const PrinterOptions& options) : s_(s), job_(s.machine, options) {}
 
   bool open() {
-    const int port = s_.printerPort.size() > 3 ? s_.printerPort[3] - '0' : 1;
+    const int port = s_.layout.printerPort.size() > 3 ? s_.layout.printerPort[3] - '0' : 1;
     return check(job_.open(port, s_.docName));
   }
   void add(const std::string& bytes) { pending_ += bytes; }
@@ -70,10 +70,10 @@ void printLines(EditorState& s, int32_t first, int32_t last, const PrinterOption
   if (!run.open()) return;
   const std::string topLines = [&] {
     std::string t;
-    for (int i = 0; i < s.topMargin; ++i) t += kLineEnd;
+    for (int i = 0; i < s.layout.topMargin; ++i) t += kLineEnd;
     return t;
   }();
-  const std::string indent(static_cast<size_t>(std::max(0, s.leftMargin)), ' ');
+  const std::string indent(static_cast<size_t>(std::max(0, s.layout.leftMargin)), ' ');
   run.add(topLines);
   int onPage = 0;
   for (int32_t n = first; n <= last; ++n) {
@@ -81,9 +81,9 @@ void printLines(EditorState& s, int32_t first, int32_t last, const PrinterOption
     run.add(std::string(s.buffer.line(n)));
     run.add(kLineEnd);
     ++onPage;
-    if (onPage == s.linesPerPage && n != last) {
+    if (onPage == s.layout.linesPerPage && n != last) {
       run.add(kFormFeed);
-      if (s.paperType == 1) {
+      if (s.layout.paperType == 1) {
         // The page must be out before the user changes the sheet.
         if (!run.flush()) return;
         pauseForPaper(s);
@@ -98,11 +98,11 @@ void printLines(EditorState& s, int32_t first, int32_t last, const PrinterOption
 }
 
 void printRange(EditorState& s, int32_t first, int32_t last) {
-  const std::string port = s.printerPort;
-  const int paper = s.paperType, lines = s.linesPerPage, top = s.topMargin;
+  const std::string port = s.layout.printerPort;
+  const int paper = s.layout.paperType, lines = s.layout.linesPerPage, top = s.layout.topMargin;
   const bool go = printDialog(s);
   drawFrame(s);
-  if (s.printerPort != port || s.paperType != paper || s.linesPerPage != lines || s.topMargin != top)
+  if (s.layout.printerPort != port || s.layout.paperType != paper || s.layout.linesPerPage != lines || s.layout.topMargin != top)
     setModified(s);
   if (go) printLines(s, first, last);
   redrawWindow(s);

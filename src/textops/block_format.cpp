@@ -41,7 +41,7 @@ bool chooseFormat(EditorState& s, FormatKind& kind) {
 void formatBlockToMargins(EditorState& s) {
   // The block menu may still stand over the text.
   redrawWindow(s);
-  int left = s.leftMargin, right = s.rightMargin, mode = kMarginsBlock;
+  int left = s.layout.leftMargin, right = s.layout.rightMargin, mode = kMarginsBlock;
   marginsDialog(s, left, right, mode);
   if (mode == kMarginsCancelled) {
     closeWindows(s);
@@ -81,7 +81,7 @@ void formatBlockToMargins(EditorState& s) {
   lines.setLine(m + 1, s.buffer.line(s.blockEnd + 1));
   formatLines(lines, kind, 1, m, left, right, 0);
   lines.setLine(m + 1, "");
-  const std::string indent(static_cast<size_t>(left - s.leftMargin), ' ');
+  const std::string indent(static_cast<size_t>(left - s.layout.leftMargin), ' ');
   if (!indent.empty())
     for (int32_t i = 1; i <= m; ++i)
       if (!lines.line(i).empty()) lines.setLine(i, indent + lines.line(i));

@@ -133,8 +133,8 @@ LineRange paragraphAround(const EditorState& s, int32_t line) {
   const TextBuffer& b = s.buffer;
   const int32_t last = b.lineCount;
   int32_t up = line;
-  while (b.length(up) > s.leftMargin && up != 1) --up;
-  const int32_t from = b.length(up) > s.leftMargin ? 1 : up + 1;
+  while (b.length(up) > s.layout.leftMargin && up != 1) --up;
+  const int32_t from = b.length(up) > s.layout.leftMargin ? 1 : up + 1;
   int32_t down = line;
   while (!b.line(down).empty() && down < last) ++down;
   const int32_t to = b.line(down).empty() ? down - 1 : last;
@@ -143,7 +143,7 @@ LineRange paragraphAround(const EditorState& s, int32_t line) {
 
 void formatParagraph(EditorState& s, FormatKind kind) {
   const LineRange p = paragraphAround(s, s.curLine);
-  const int lm = s.leftMargin, rm = s.rightMargin;
+  const int lm = s.layout.leftMargin, rm = s.layout.rightMargin;
   if (!roomToFormat(s, kind, p.from, kind == FormatKind::Justify ? p.to - 1 : p.to, lm, rm, -1)) return;
   for (int32_t n = p.from; n <= p.to; ++n) {
     if (kind == FormatKind::Justify && n == p.to) break;
@@ -161,7 +161,7 @@ void formatParagraph(EditorState& s, FormatKind kind) {
     s.curRow = s.lastTextRow;
   }
   redrawWindow(s);
-  s.curCol = std::max(s.curCol, 2 + s.leftMargin);
+  s.curCol = std::max(s.curCol, 2 + s.layout.leftMargin);
   drawColumnMark(s);
   setModified(s);
 }

@@ -117,7 +117,7 @@ void drawHelpRow(EditorState& s, const Pen& pen) {
 // Rows beyond the capacity are no part of the drawing: what was drawn
 // there could not be kept.
 bool insideArea(const EditorState& s, int row, int col) {
-  if (col < 2 + s.leftMargin || col > s.rightMargin + 1) return false;
+  if (col < 2 + s.layout.leftMargin || col > s.layout.rightMargin + 1) return false;
   if (row < s.firstTextRow || row > s.lastTextRow) return false;
   return s.topLine + (row - s.firstTextRow) <= s.buffer.maxLines();
 }
@@ -125,7 +125,7 @@ bool insideArea(const EditorState& s, int row, int col) {
 void writePenCharacter(EditorState& s, const PenSet& set, const Pen& pen) {
   uint8_t ch = penCharacter(set, pen.dir, pen.prevDir, pen.eraser);
   const std::string& line = curLineText(s);
-  const size_t at = static_cast<size_t>(s.curCol - 2 - s.leftMargin);
+  const size_t at = static_cast<size_t>(s.curCol - 2 - s.layout.leftMargin);
   if (at < line.size()) {
     const uint8_t standing = static_cast<uint8_t>(line[at]);
     if (standing > 178 && !pen.eraser) ch = mergeJunction(ch, standing);
@@ -208,7 +208,7 @@ void showGraphicsMenu(EditorState& s) {
 
 void drawWithPen(EditorState& s, const PenSet& set) {
   Screen& sc = s.screen();
-  if (s.curCol > s.rightMargin + 1) s.curCol = s.rightMargin + 1;
+  if (s.curCol > s.layout.rightMargin + 1) s.curCol = s.layout.rightMargin + 1;
   const int savedInsert = s.insertMode;
   s.insertMode = 0;
   s.rulerMarkOff = 1;

@@ -12,8 +12,8 @@ namespace {
 // many columns as the left margin moved.
 void shiftRuler(EditorState& s, int oldLeft) {
   const char fill = s.rulerFill.empty() ? '~' : s.rulerFill[0];
-  const int by = s.leftMargin - oldLeft;
-  std::string& ruler = s.rulerLine;
+  const int by = s.layout.leftMargin - oldLeft;
+  std::string& ruler = s.layout.rulerLine;
   ruler.resize(80, fill);
   if (by > 0) {
     ruler = (std::string(static_cast<size_t>(by), fill) + ruler).substr(0, 80);
@@ -33,14 +33,14 @@ void copyText(const TextBuffer& from, TextBuffer& to) {
 }  // namespace
 
 bool applyMarginChange(EditorState& s, int newLeft, int newRight) {
-  const int oldLeft = s.leftMargin, oldRight = s.rightMargin;
-  s.leftMargin = newLeft;
-  s.rightMargin = newRight;
+  const int oldLeft = s.layout.leftMargin, oldRight = s.layout.rightMargin;
+  s.layout.leftMargin = newLeft;
+  s.layout.rightMargin = newRight;
   return applyMargins(s, oldLeft, oldRight);
 }
 
 bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
-  const int newLeft = s.leftMargin, newRight = s.rightMargin;
+  const int newLeft = s.layout.leftMargin, newRight = s.layout.rightMargin;
   // Re-broken on a copy first: a re-break that runs out of memory or lines
   // half way would leave lines wider than the new margins, so then the
   // margins and the text stay as they were.
@@ -49,8 +49,8 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
   int32_t count = text.lineCount;
   int32_t from = 1;
   if (!reflowLines(s, text, newLeft, newRight, count, from, false)) {
-    s.leftMargin = oldLeft;
-    s.rightMargin = oldRight;
+    s.layout.leftMargin = oldLeft;
+    s.layout.rightMargin = oldRight;
     showTextTooLong(s);
     drawFrame(s);
     redrawWindow(s);
@@ -70,7 +70,7 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
 
   // The line under the cursor now holds other words; its start is the one
   // column that is sure to mean the same.
-  s.curCol = s.leftMargin + 2;
+  s.curCol = s.layout.leftMargin + 2;
   if (s.curLine > s.buffer.lineCount) {
     s.curLine = 1;
     s.topLine = 1;

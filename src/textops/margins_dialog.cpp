@@ -137,8 +137,8 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
   DialogScope scope(s, "raender", marginsZones());
   drawDialog(s, L, R);
   // The block's margins lie inside the document's.
-  const int lowest = block ? s.leftMargin : 0;
-  const int highest = block ? s.rightMargin + 1 : 79;
+  const int lowest = block ? s.layout.leftMargin : 0;
+  const int highest = block ? s.layout.rightMargin + 1 : 79;
   const int highestLeft = block ? highest - 20 : 58;
   for (;;) {
     int v = 0;
@@ -192,9 +192,9 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
 }
 
 void marginsCommand(EditorState& s) {
-  const int oldLeft = s.leftMargin, oldRight = s.rightMargin;
+  const int oldLeft = s.layout.leftMargin, oldRight = s.layout.rightMargin;
   int mode = kMarginsDocument;
-  marginsDialog(s, s.leftMargin, s.rightMargin, mode);
+  marginsDialog(s, s.layout.leftMargin, s.layout.rightMargin, mode);
   applyMargins(s, oldLeft, oldRight);
 }
 

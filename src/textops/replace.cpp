@@ -61,7 +61,7 @@ bool fitsInMemory(const EditorState& s, int64_t addedChars, int32_t addedLines) 
 
 void placeCursor(EditorState& s, TextPlace p) {
   s.curLine = p.line;
-  s.curCol = static_cast<int>(p.index) + 1 + s.leftMargin;
+  s.curCol = static_cast<int>(p.index) + 1 + s.layout.leftMargin;
   s.curRow = s.curLine - s.topLine + s.firstTextRow;
   if (s.curRow > s.lastTextRow) {
     s.topLine += s.curRow - s.lastTextRow;

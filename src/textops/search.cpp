@@ -36,7 +36,7 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
   size_t foundAt = 0;
   // The cursor line from one right of the cursor character, so that a
   // repeated search moves on.
-  const int from = std::max(s.curCol - s.leftMargin - 1, 0);
+  const int from = std::max(s.curCol - s.layout.leftMargin - 1, 0);
   {
     const std::string_view line = b.line(s.curLine);
     if (static_cast<size_t>(from) < line.size()) {
@@ -60,7 +60,7 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
     if (!silent) showError(s, " Der Suchbegriff ist nicht vorhanden   -- Taste dr\x81" "cken -- ");
     return false;
   }
-  s.curCol = static_cast<int>(foundAt) + 2 + s.leftMargin;
+  s.curCol = static_cast<int>(foundAt) + 2 + s.layout.leftMargin;
   s.curLine = foundLine;
   if (s.curLine - s.topLine > 19) {
     s.topLine = s.curLine - (s.curRow - s.firstTextRow);
@@ -80,7 +80,7 @@ bool jumpToMarker(EditorState& s, int d) {
   // Markers do not follow deletions; one behind the text means its end.
   line = std::min(line, s.buffer.lineCount);
   s.curLine = line;
-  s.curCol = 2 + s.leftMargin;
+  s.curCol = 2 + s.layout.leftMargin;
   s.topLine = s.curLine - 5;
   s.curRow = s.firstTextRow + 5;
   if (s.topLine < 1) {
@@ -92,10 +92,10 @@ bool jumpToMarker(EditorState& s, int d) {
 }
 
 void deleteToLineEnd(EditorState& s) {
-  const int keep = s.curCol - 2 - s.leftMargin;
+  const int keep = s.curCol - 2 - s.layout.leftMargin;
   s.buffer.keepFront(s.curLine, static_cast<size_t>(std::max(keep, 0)));
   setLineColours(s, s.curLine);
-  const int width = s.rightMargin + 1 - s.curCol + 1;
+  const int width = s.layout.rightMargin + 1 - s.curCol + 1;
   if (width > 0) s.screen().printAt(s.curRow, s.curCol, std::string(static_cast<size_t>(width), ' '));
   s.modified = 1;
 }

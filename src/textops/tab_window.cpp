@@ -44,11 +44,11 @@ char fillChar(const EditorState& s) { return s.rulerFill.empty() ? '~' : s.ruler
 
 void drawRuler(EditorState& s) {
   s.screen().color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  s.screen().printAt(s.rulerRow, 1, s.rulerLine);
+  s.screen().printAt(s.rulerRow, 1, s.layout.rulerLine);
 }
 
 void toggleStop(EditorState& s, int col, int& count) {
-  char& cell = s.rulerLine[static_cast<size_t>(col - 1)];
+  char& cell = s.layout.rulerLine[static_cast<size_t>(col - 1)];
   if (cell == kTabMark) {
     cell = fillChar(s);
     --count;
@@ -71,8 +71,8 @@ namespace {
 
 void runTabulatorWindow(EditorState& s) {
   Screen& sc = s.screen();
-  s.rulerLine.resize(80, fillChar(s));
-  int count = static_cast<int>(std::count(s.rulerLine.begin(), s.rulerLine.end(), kTabMark));
+  s.layout.rulerLine.resize(80, fillChar(s));
+  int count = static_cast<int>(std::count(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), kTabMark));
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
   int row = 6;
   for (const char* text : kWindow) sc.printAt(row++, 12, utf8ToCp437(text));
@@ -101,7 +101,7 @@ void runTabulatorWindow(EditorState& s) {
     } else if (key == keys::kLeft) {
       c = std::max(c - 1, kFirstColumn);
     } else if (key == keys::kDelete) {
-      s.rulerLine.assign(80, fillChar(s));
+      s.layout.rulerLine.assign(80, fillChar(s));
       count = 0;
       drawRuler(s);
     } else if (key == keys::kEnter) {
@@ -125,16 +125,16 @@ int rulerClickColumn(const KeyCode& key) {
 }
 
 void tabStopsFromRuler(EditorState& s) {
-  s.tabStops.fill(0);
+  s.layout.tabStops.fill(0);
   size_t next = 1;
-  for (int p = 1; p <= static_cast<int>(s.rulerLine.size()) && next < s.tabStops.size(); ++p)
-    if (s.rulerLine[static_cast<size_t>(p - 1)] == kTabMark) s.tabStops[next++] = p;
+  for (int p = 1; p <= static_cast<int>(s.layout.rulerLine.size()) && next < s.layout.tabStops.size(); ++p)
+    if (s.layout.rulerLine[static_cast<size_t>(p - 1)] == kTabMark) s.layout.tabStops[next++] = p;
 }
 
 void setConfiguredTabStops(EditorState& s) {
-  s.rulerLine.resize(80, fillChar(s));
+  s.layout.rulerLine.resize(80, fillChar(s));
   for (int p : s.config.tabStopColumns)
-    if (p >= kFirstColumn && p <= kLastColumn) s.rulerLine[static_cast<size_t>(p - 1)] = kTabMark;
+    if (p >= kFirstColumn && p <= kLastColumn) s.layout.rulerLine[static_cast<size_t>(p - 1)] = kTabMark;
   tabStopsFromRuler(s);
 }
 

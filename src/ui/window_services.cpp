@@ -110,7 +110,7 @@ void drawYesNoButtons(EditorState& s, int row, int column, int fg, int bg, int o
 void repaintTextRows(EditorState& s, int row) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  const int L = s.leftMargin, R = s.rightMargin;
+  const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   for (int r = row; r <= row + 2; ++r) {
     sc.color(c.colorFrame, c.colorBackground);
     sc.printAt(r, 1, std::string(static_cast<size_t>(std::max(0, L)), ' ') + "\xB3");

@@ -76,10 +76,10 @@ class Checker {
       fail("screen rows do not match the status-line position");
     if (s_.curRow != s_.firstTextRow + s_.curLine - s_.topLine)
       fail("curRow ", s_.curRow, " for curLine ", s_.curLine, " and topLine ", s_.topLine);
-    if (s_.leftMargin < 0 || s_.rightMargin > 78 || s_.leftMargin >= s_.rightMargin)
-      fail("margins ", s_.leftMargin, "..", s_.rightMargin);
-    if (s_.curCol < s_.leftMargin + 2 || s_.curCol > s_.rightMargin + 2)
-      fail("curCol ", s_.curCol, " outside ", s_.leftMargin + 2, "..", s_.rightMargin + 2);
+    if (s_.layout.leftMargin < 0 || s_.layout.rightMargin > 78 || s_.layout.leftMargin >= s_.layout.rightMargin)
+      fail("margins ", s_.layout.leftMargin, "..", s_.layout.rightMargin);
+    if (s_.curCol < s_.layout.leftMargin + 2 || s_.curCol > s_.layout.rightMargin + 2)
+      fail("curCol ", s_.curCol, " outside ", s_.layout.leftMargin + 2, "..", s_.layout.rightMargin + 2);
     const int32_t bs = s_.blockStart, be = s_.blockEnd;
     const bool none = bs == 0 && be == 0;
     const bool open = bs >= 1 && be == 0;
@@ -88,7 +88,7 @@ class Checker {
     if (b.lastTextLine() > n) fail("text in line ", b.lastTextLine(), " beyond lineCount ", n);
     if (b.bytesUsed() > s_.machine.textBudget)
       fail("text uses ", b.bytesUsed(), " bytes of a budget of ", s_.machine.textBudget);
-    const int width = s_.rightMargin - s_.leftMargin;
+    const int width = s_.layout.rightMargin - s_.layout.leftMargin;
     for (int32_t k = 1; k <= n && fault_.empty(); ++k)
       if (b.length(k) > width) fail("line ", k, " has ", b.length(k), " characters, wider than ", width);
   }
@@ -102,7 +102,7 @@ class Checker {
       fail("status line frame broken: |", chars(sc_, row, 1, 80), "|");
     if (chars(sc_, row, 43, 60) != "\xDE" "B\xDD\xDE" "F\xDD\xDE" "I\xDD\xDE" "S\xDD\xDE" "A\xDD\xDE" "K\xDD")
       fail("status indicators broken: |", chars(sc_, row, 43, 60), "|");
-    const int32_t perPage = std::max(1, s_.linesPerPage);
+    const int32_t perPage = std::max(1, s_.layout.linesPerPage);
     const long long page = 1 + (s_.curLine - 1) / perPage;
     const long long line = s_.curLine - perPage * (page - 1);
     const long long shownPage = statusNumberAt(sc_, row, 63), shownLine = statusNumberAt(sc_, row, 70);
@@ -110,7 +110,7 @@ class Checker {
     if (line < 100000 && shownLine != line)
       fail("status shows line ", shownLine, ", cursor is on line ", line, " of its page (curLine ", s_.curLine, ")");
 
-    const int L = s_.leftMargin, R = s_.rightMargin;
+    const int L = s_.layout.leftMargin, R = s_.layout.rightMargin;
     const ColourSet& c = s_.colours;
     if (sc_.charAt(s_.rulerRow, L + 1) != kVertical || sc_.charAt(s_.rulerRow, R + 2) != kVertical)
       fail("ruler borders broken: |", chars(sc_, s_.rulerRow, 1, 80), "|");

@@ -115,10 +115,10 @@ class CupsSpooler : public testing_editor::EditorTest<> {
 TEST_F(CupsSpooler, DefaultLpt1PrintsThroughTheQueueIntoAPdfOfTwoPages) {
   machine.setenv("PATH", "/usr/bin:/bin");
   machine.setenv("ORVELLED_LPT1", "");
-  s.printerPort = "LPT1:";
-  s.paperType = 2;
-  s.topMargin = 0;
-  s.linesPerPage = 60;
+  s.layout.printerPort = "LPT1:";
+  s.layout.paperType = 2;
+  s.layout.topMargin = 0;
+  s.layout.linesPerPage = 60;
   s.docName = "BRIEF.TXT";
   // A form feed in the text begins the second page.
   setText({"Gr\x81\xE1" "e aus M\x81nchen", "\f", "Seite zwei: \x8E" "pfel"});

@@ -45,7 +45,7 @@ class EditTest : public EditorTest<> {
     margins(0, 60);
     statusRows(true);
     plainRuler();
-    for (int p = 9; p <= 80; p += 8) s.rulerLine[static_cast<size_t>(p - 1)] = '\x12';
+    for (int p = 9; p <= 80; p += 8) s.layout.rulerLine[static_cast<size_t>(p - 1)] = '\x12';
     mainScreenColours(7);
     s.colours.colorBlockFg = 0;
     s.colours.colorBlockBg = 3;
@@ -59,8 +59,8 @@ class EditTest : public EditorTest<> {
 
   // Text-area part of a screen row: columns lm + 2 .. rm + 1.
   std::string shown(int row) const {
-    return machine.screen.rowText(row).substr(static_cast<size_t>(s.leftMargin + 1),
-                                              static_cast<size_t>(s.rightMargin - s.leftMargin));
+    return machine.screen.rowText(row).substr(static_cast<size_t>(s.layout.leftMargin + 1),
+                                              static_cast<size_t>(s.layout.rightMargin - s.layout.leftMargin));
   }
 
   static std::string padded(const std::string& text, size_t width) {

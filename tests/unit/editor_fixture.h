@@ -109,14 +109,14 @@ struct TestEditor {
   }
 
   // A ruler without tab stops.
-  void plainRuler() { s.rulerLine = std::string(80, '~'); }
+  void plainRuler() { s.layout.rulerLine = std::string(80, '~'); }
 
   // Status line at the top (text rows 4..23) or at the bottom (2..21).
   void statusRows(bool top) { setStatusPosition(s, top); }
 
   void margins(int lm, int rm) {
-    s.leftMargin = lm;
-    s.rightMargin = rm;
+    s.layout.leftMargin = lm;
+    s.layout.rightMargin = rm;
   }
 
   void setText(const Lines& lines) { setText(lines, textCapacity); }

@@ -58,9 +58,9 @@ class FileFaults : public ::testing::Test {
     EditorState& s = *s_;
     s.buffer.reset(1000);
     s.configRead = true;
-    s.leftMargin = 0;
-    s.rightMargin = 70;
-    s.rulerLine = std::string(80, '~');
+    s.layout.leftMargin = 0;
+    s.layout.rightMargin = 70;
+    s.layout.rulerLine = std::string(80, '~');
     s.config.makeBackup = "J";
     s.config.keepMarginOnPlainSave = "N";
     s.docDir = "D:";
@@ -68,7 +68,7 @@ class FileFaults : public ::testing::Test {
     s.docPath = "D:\\BRIEF.TXT";
     s.helpPath = "D:\\ORVELLED.DOC";
     s.askNameOnSave = 0;
-    s.saveLayout = "N";
+    s.layout.saveLayout = "N";
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
     s.buffer.lineCount = static_cast<int32_t>(lines.size());
     s.modified = 1;

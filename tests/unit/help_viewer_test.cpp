@@ -53,7 +53,7 @@ class ViewerTest : public ::testing::Test {
     s.colours.colorListFrame = 11;
     s.colours.colorListText = 15;
     s.colours.colorListBg = 1;
-    s.rightMargin = 78;
+    s.layout.rightMargin = 78;
     s.buffer.reset(100);
   }
 

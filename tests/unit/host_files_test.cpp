@@ -130,9 +130,9 @@ class HostFilesTest : public ::testing::Test {
     s.config.defaultExtension = ".ASC";
     s.config.makeBackup = "N";
     s.config.keepMarginOnPlainSave = "N";
-    s.leftMargin = 0;
-    s.rightMargin = 78;
-    s.rulerLine = std::string(80, '~');
+    s.layout.leftMargin = 0;
+    s.layout.rightMargin = 78;
+    s.layout.rulerLine = std::string(80, '~');
     s.docDir = "D:";
     s.docName = "NEU.ASC";
     s.helpPath = "D:\\ORVELLED.DOC";
@@ -227,7 +227,7 @@ TEST_F(HostFilesTest, ForeignUtf8IsSaidOnceAndNeverSplit) {
   std::string line;
   for (int i = 0; i < 40; ++i) line += "\xE2\x82\xAC";
   writeBytes(host("e.txt"), line + "\n");
-  s_->rightMargin = 77;  // no multiple of three
+  s_->layout.rightMargin = 77;  // no multiple of three
   keys("Enter");
   load("D:\\e.txt");
   EXPECT_NE(shownRow(18).find("Die Datei hat Zeichen, die ich nicht zeigen kann"), std::string::npos);

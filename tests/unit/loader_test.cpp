@@ -99,9 +99,9 @@ class LoaderTest : public ::testing::Test {
     s.buffer.reset(1000);
     s.configRead = true;
     s.config.defaultExtension = ".ASC";
-    s.leftMargin = 0;
-    s.rightMargin = 78;
-    s.rulerLine = std::string(80, '~');
+    s.layout.leftMargin = 0;
+    s.layout.rightMargin = 78;
+    s.layout.rulerLine = std::string(80, '~');
     s.docDir = "D:";
     s.docName = "NEU.ASC";
     s.helpPath = "D:\\ORVELLED.DOC";
@@ -175,16 +175,16 @@ TEST_F(LoaderTest, PlainFiles) {
 TEST_F(LoaderTest, LayoutLineSetsMarginsAndTabs) {
   write("DOC.TXT", "REM @@@,5,70,3,58,2,3,9,17\r\nText\r\n");
   loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
-  EXPECT_EQ(s_->saveLayout, "J");
-  EXPECT_EQ(s_->leftMargin, 5);
-  EXPECT_EQ(s_->rightMargin, 70);
-  EXPECT_EQ(s_->topMargin, 3);
-  EXPECT_EQ(s_->linesPerPage, 58);
-  EXPECT_EQ(s_->paperType, 2);
-  EXPECT_EQ(s_->printerPort, "LPT3:");
-  EXPECT_EQ(s_->tabStops[1], 10);
-  EXPECT_EQ(s_->tabStops[2], 18);
-  EXPECT_EQ(s_->rulerLine[9], '\x12');
+  EXPECT_EQ(s_->layout.saveLayout, "J");
+  EXPECT_EQ(s_->layout.leftMargin, 5);
+  EXPECT_EQ(s_->layout.rightMargin, 70);
+  EXPECT_EQ(s_->layout.topMargin, 3);
+  EXPECT_EQ(s_->layout.linesPerPage, 58);
+  EXPECT_EQ(s_->layout.paperType, 2);
+  EXPECT_EQ(s_->layout.printerPort, "LPT3:");
+  EXPECT_EQ(s_->layout.tabStops[1], 10);
+  EXPECT_EQ(s_->layout.tabStops[2], 18);
+  EXPECT_EQ(s_->layout.rulerLine[9], '\x12');
   EXPECT_EQ(s_->curCol, 7);
 }
 
@@ -211,14 +211,14 @@ TEST_F(LoaderTest, ProtectedFiles) {
     SCOPED_TRACE(c.what);
     write("GEHEIM.TXT", c.bytes);
     s_->documentPassword = "abc";
-    s_->leftMargin = 0;
-    s_->rightMargin = 78;
+    s_->layout.leftMargin = 0;
+    s_->layout.rightMargin = 78;
     loadFile(*s_, kKindDocument, "GEHEIM.TXT", 1, 1);
     Lines want = body;
     want.push_back("");
     EXPECT_EQ(text(), want);
-    EXPECT_EQ(s_->saveLayout, c.saveLayout);
-    EXPECT_NE(s_->rightMargin, 30);
+    EXPECT_EQ(s_->layout.saveLayout, c.saveLayout);
+    EXPECT_NE(s_->layout.rightMargin, 30);
     EXPECT_EQ(s_->documentPassword, "abc");
   }
 }
@@ -267,7 +267,7 @@ TEST_F(LoaderTest, BlockIsReadBehindTheText) {
   EXPECT_EQ(loadFile(*s_, kKindBlock, "D:\\B.TXT", 3, 3), 2);
   EXPECT_EQ(text(), (Lines{"Dokument", "", "eins", "zwei", ""}));
   EXPECT_EQ(s_->lastBlockFile, "D:\\B.TXT");
-  EXPECT_EQ(s_->rightMargin, 78);  // a block never brings a layout
+  EXPECT_EQ(s_->layout.rightMargin, 78);  // a block never brings a layout
 }
 
 TEST_F(LoaderTest, DerivedMargins) {
@@ -296,11 +296,11 @@ TEST_F(LoaderTest, DerivedMargins) {
     std::string bytes;
     for (const std::string& l : c.file) bytes += l + "\r\n";
     write("M.TXT", bytes);
-    s_->leftMargin = 0;
-    s_->rightMargin = 78;
+    s_->layout.leftMargin = 0;
+    s_->layout.rightMargin = 78;
     loadFile(*s_, kKindDocument, "M.TXT", 1, 1);
-    EXPECT_EQ(s_->leftMargin, c.left);
-    EXPECT_EQ(s_->rightMargin, c.right);
+    EXPECT_EQ(s_->layout.leftMargin, c.left);
+    EXPECT_EQ(s_->layout.rightMargin, c.right);
     EXPECT_EQ(text(), c.text);
     EXPECT_EQ(s_->curCol, c.left + 2);
   }
@@ -311,8 +311,8 @@ TEST_F(LoaderTest, LongLinesAreBroken) {
   while (words.size() < 200) words += "Wort" + std::to_string(words.size()) + " ";
   words.resize(200);
   write("L.TXT", words + "\r\n");
-  s_->leftMargin = 0;
-  s_->rightMargin = 60;
+  s_->layout.leftMargin = 0;
+  s_->layout.rightMargin = 60;
   loadFile(*s_, kKindDocument, "L.TXT", 1, 1);
   ASSERT_GE(s_->buffer.lineCount, 5);
   std::string joined;
@@ -355,8 +355,8 @@ TEST_F(LoaderTest, LinesAreReBrokenAtTheMargins) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     write("R.TXT", c.bytes);
-    s_->leftMargin = 0;
-    s_->rightMargin = 10;
+    s_->layout.leftMargin = 0;
+    s_->layout.rightMargin = 10;
     loadFile(*s_, kKindDocument, "R.TXT", 1, 1);
     EXPECT_EQ(text(), c.text);
     EXPECT_EQ(backend_.beeps, 0);
@@ -409,8 +409,8 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
       if (lineBehindText) e->s.buffer.setLine(textBefore + 3, "dahinter");
       e->machine.textBudget = e->s.buffer.bytesUsed() + spare;
       e->backend.setScript(parseKeyScript("Enter Enter Enter"));
-      e->s.leftMargin = lm;
-      e->s.rightMargin = rm;
+      e->s.layout.leftMargin = lm;
+      e->s.layout.rightMargin = rm;
     }
     // Every line stored until memory or lines run out (that shows a box),
     // then all of them re-broken.
@@ -474,8 +474,8 @@ TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
     write("H.TXT", protect ? protectedFile("abc", {huge}) : huge + "\r\n");
     s_->buffer.reset(1 << 20);
     s_->documentPassword = protect ? "abc" : "";
-    s_->leftMargin = 0;
-    s_->rightMargin = 60;
+    s_->layout.leftMargin = 0;
+    s_->layout.rightMargin = 60;
     const auto start = std::chrono::steady_clock::now();
     loadFile(*s_, kKindDocument, "H.TXT", 1, 1);
     // Linear time takes seconds here even under the sanitizers on a busy
@@ -543,7 +543,7 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   const Lines full = {"aaaa bbbb", "cccc aaaa", "bbbb cccc", "aaaa bbbb", "cccc aaaa", "bbbb cccc", "aaaa bbbb",
                       "cccc aaaa", "bbbb cccc", "aaaa bbbb cccc aaaa bbbb cccc aaaa bbbb cccc aaaa bbbb cccc"};
   EXPECT_EQ(text(), full);
-  EXPECT_EQ(s_->rightMargin, 10);
+  EXPECT_EQ(s_->layout.rightMargin, 10);
   EXPECT_EQ(backend_.beeps, 5);
 }
 

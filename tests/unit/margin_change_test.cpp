@@ -30,7 +30,7 @@ class MarginChangeTest : public EditorTest<> {
 
   std::string tabs() const {
     std::string t;
-    for (int p : s.tabStops) t += std::to_string(p) + " ";
+    for (int p : s.layout.tabStops) t += std::to_string(p) + " ";
     return t;
   }
 };
@@ -60,8 +60,8 @@ TEST_F(MarginChangeTest, TextIsBrokenOrRefilledToTheNewWidth) {
     at(1, c.l0 + 5);
     applyMarginChange(s, c.l1, c.r1);
     EXPECT_EQ(text(), c.after);
-    EXPECT_EQ(s.leftMargin, c.l1);
-    EXPECT_EQ(s.rightMargin, c.r1);
+    EXPECT_EQ(s.layout.leftMargin, c.l1);
+    EXPECT_EQ(s.layout.rightMargin, c.r1);
     // The window shows the text at the new left margin.
     EXPECT_EQ(s.screen().rowText(s.firstTextRow).substr(static_cast<size_t>(c.l1 + 1), c.after[0].size()),
               c.after[0]);
@@ -83,15 +83,15 @@ TEST_F(MarginChangeTest, TabStopsMoveWithTheLeftMargin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l0 << " -> " << c.l1);
     margins(c.l0, 60);
-    s.rulerLine = std::string(80, '~');
-    for (int p : c.marks) s.rulerLine[static_cast<size_t>(p - 1)] = '\x12';
-    s.tabStops.fill(0);
+    s.layout.rulerLine = std::string(80, '~');
+    for (int p : c.marks) s.layout.rulerLine[static_cast<size_t>(p - 1)] = '\x12';
+    s.layout.tabStops.fill(0);
     applyMarginChange(s, c.l1, 60);
-    EXPECT_EQ(s.rulerLine.size(), 80u);
+    EXPECT_EQ(s.layout.rulerLine.size(), 80u);
     EXPECT_EQ(tabs(), c.stops);
     for (int p = 1; p <= 80; ++p) {
       const bool stop = c.stops.find(" " + std::to_string(p) + " ") != std::string::npos;
-      EXPECT_EQ(s.rulerLine[static_cast<size_t>(p - 1)], stop ? '\x12' : '~') << "Position " << p;
+      EXPECT_EQ(s.layout.rulerLine[static_cast<size_t>(p - 1)], stop ? '\x12' : '~') << "Position " << p;
     }
   }
 }
@@ -145,8 +145,8 @@ TEST_F(MarginChangeTest, ChangeWhoseReBreakCannotCompleteIsRefused) {
   machine.textBudget = s.buffer.bytesUsed() + 15000 + 40;
   backend.pushKey(KeyEvent{"\r"});
   EXPECT_FALSE(applyMarginChange(s, 0, 40));
-  EXPECT_EQ(s.leftMargin, 0);
-  EXPECT_EQ(s.rightMargin, 78);
+  EXPECT_EQ(s.layout.leftMargin, 0);
+  EXPECT_EQ(s.layout.rightMargin, 78);
   EXPECT_EQ(text(), lines);
   EXPECT_EQ(backend.beeps, 1);
   EXPECT_EQ(machine.screen.rowText(4).substr(1, 20), lines[0].substr(0, 20));
@@ -154,7 +154,7 @@ TEST_F(MarginChangeTest, ChangeWhoseReBreakCannotCompleteIsRefused) {
   // With the memory it needs the same change goes through.
   plentyOfMemory();
   EXPECT_TRUE(applyMarginChange(s, 0, 40));
-  EXPECT_EQ(s.rightMargin, 40);
+  EXPECT_EQ(s.layout.rightMargin, 40);
   for (int32_t n = 1; n <= s.buffer.lineCount; ++n) EXPECT_LE(s.buffer.length(n), 40) << n;
 }
 

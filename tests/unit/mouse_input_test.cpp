@@ -513,8 +513,8 @@ TEST_F(MouseTest, KeyLineLabelsAndTheRowTwentyFivePause) {
 
 TEST_F(MouseTest, StatusButtonsRulerAndScrollArrows) {
   numberedLines(50);
-  s.leftMargin = 10;
-  s.rightMargin = 60;
+  s.layout.leftMargin = 10;
+  s.layout.rightMargin = 60;
   for (bool top : {true, false}) {
     layout(top);
     at(5, 12);
@@ -569,8 +569,8 @@ TEST_F(MouseTest, ClickInTheTextPlacesTheCursor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "Zeile " << c.line << " Klick " << c.clickRowOffset << "," << c.clickCol);
     layout(c.top);
-    s.leftMargin = c.lm;
-    s.rightMargin = 78;
+    s.layout.leftMargin = c.lm;
+    s.layout.rightMargin = 78;
     numberedLines(c.lines);
     at(c.line, c.col, c.topLine);
     EXPECT_EQ(click(s.firstTextRow + c.clickRowOffset, c.clickCol), kBefore);
@@ -587,7 +587,7 @@ TEST_F(MouseTest, ClickInTheTextPlacesTheCursor) {
   // A full line: the cursor may stand behind it, one column before the
   // scroll bar.
   layout(true);
-  s.leftMargin = 0;
+  s.layout.leftMargin = 0;
   setText({std::string(78, 'x')});
   at(1, 2);
   click(4, 79);
@@ -619,7 +619,7 @@ TEST_F(MouseTest, ScrollBarShowsThePartOfTheDocument) {
     layout(c.top);
     numberedLines(c.lines);
     at(c.line, 2, c.topLine);
-    EXPECT_EQ(click(s.firstTextRow + c.trackRow, s.rightMargin + 2), kBefore);
+    EXPECT_EQ(click(s.firstTextRow + c.trackRow, s.layout.rightMargin + 2), kBefore);
     EXPECT_EQ(s.topLine, c.wantTop);
     EXPECT_EQ(s.curLine, c.wantLine);
     EXPECT_EQ(s.curRow, s.firstTextRow + c.wantRowOffset);
@@ -629,9 +629,9 @@ TEST_F(MouseTest, ScrollBarShowsThePartOfTheDocument) {
   // The cursor column is raised into the text.
   layout(true);
   numberedLines(100);
-  s.leftMargin = 5;
+  s.layout.leftMargin = 5;
   at(1, 3);
-  click(10, s.rightMargin + 2);
+  click(10, s.layout.rightMargin + 2);
   EXPECT_EQ(s.curCol, 7);
 }
 
@@ -641,9 +641,9 @@ class MarginDragTest : public MouseTest {
  protected:
   void SetUp() override {
     MouseTest::SetUp();
-    s.leftMargin = 10;
-    s.rightMargin = 60;
-    s.rulerLine[29] = '\x12';  // a tab stop in column 30
+    s.layout.leftMargin = 10;
+    s.layout.rightMargin = 60;
+    s.layout.rulerLine[29] = '\x12';  // a tab stop in column 30
     setText({"eins zwei drei vier fuenf sechs sieben acht neun", "kurz"});
     at(1, 12);
     s.modified = 0;
@@ -688,8 +688,8 @@ TEST_F(MarginDragTest, NewMarginsWithinTheTwentyColumnLimit) {
     ASSERT_EQ(s.screen().charAt(s.rulerRow, marker), 0xB3);
     drag(marker, c.moves, c.row);
     EXPECT_EQ(read(), "");
-    EXPECT_EQ(s.leftMargin, c.wantLeft);
-    EXPECT_EQ(s.rightMargin, c.wantRight);
+    EXPECT_EQ(s.layout.leftMargin, c.wantLeft);
+    EXPECT_EQ(s.layout.rightMargin, c.wantRight);
     EXPECT_EQ(s.modified, 1);
     EXPECT_EQ(s.curCol, c.wantLeft + 2);
     for (int32_t n = 1; n <= s.buffer.lineCount; ++n)
@@ -732,7 +732,7 @@ TEST_F(MarginDragTest, TheMarkerFollowsThePointerAndTheHintIsShown) {
   for (const VideoMemory& v : backend.frames)
     if (rowOf(v, 19).find("  Einen Moment bitte ...  ") == 5 && rowOf(v, 18).find(" Hinweis ") == 5) hint = true;
   EXPECT_TRUE(hint);
-  EXPECT_EQ(s.leftMargin, 34);
+  EXPECT_EQ(s.layout.leftMargin, 34);
   // The hint is gone again.
   EXPECT_EQ(s.screen().rowText(19).find("Einen Moment"), std::string::npos);
 }
@@ -740,7 +740,7 @@ TEST_F(MarginDragTest, TheMarkerFollowsThePointerAndTheHintIsShown) {
 TEST_F(MarginDragTest, AKeyTypedDuringTheDragIsHandledAfterIt) {
   backend.setScript({mouseStep(s.rulerRow, 62, 1), mouseStep(s.rulerRow, 50, 1), keyStep("x")});
   EXPECT_EQ(read(), "x");
-  EXPECT_EQ(s.rightMargin, 48);
+  EXPECT_EQ(s.layout.rightMargin, 48);
 }
 
 // ---------------------------------------------------------------- the key wait
@@ -786,7 +786,7 @@ TEST_F(MouseTest, PointerPositionToCell) {
     int x, y, row, col;
   } cases[] = {{0, 24, 4, 1}, {7, 31, 4, 1}, {8, 32, 5, 2}, {95, 47, 6, 12}, {639, 199, 25, 80}};
   for (const auto& c : cases) {
-    s.leftMargin = 0;
+    s.layout.leftMargin = 0;
     at(1, 2);
     backend.forced = MouseState{c.x, c.y, 1};
     const KeyCode key = pollMouse(s).key;

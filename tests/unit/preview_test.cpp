@@ -155,8 +155,8 @@ class PreviewCommandTest : public PreviewScratch, public EditorTest<> {
     dialogColours();
     s.config.keyHelp = extendedKey(59);
     s.docPath = "D:\\RAHMEN.TXT";
-    s.rightMargin = 65;
-    s.linesPerPage = 60;
+    s.layout.rightMargin = 65;
+    s.layout.linesPerPage = 60;
     machine.screen.color(14, 1);
     machine.screen.printAt(10, 10, "Text bleibt");
     machine.screen.locate(12, 20);
@@ -215,7 +215,7 @@ TEST_F(PreviewCommandTest, ColourAdapterIsRefused) {
 TEST_F(PreviewCommandTest, PageImageOfAFrameMatchesTheExpectedPicture) {
   setText({"\xDA\xC4\xC4\xC4\xC4\xC4\xBF", "\xB3" "aA.\xC4\xC4\xB3", "\xC3\xC4\xC4\xC2\xC4\xC4\xB4",
            "\xB3  \xB3  \xB3", "\xC0\xC4\xC4\xC1\xC4\xC4\xD9"});
-  s.leftMargin = 2;
+  s.layout.leftMargin = 2;
   keys("Enter p Esc");
   printPreview(s);
   const std::string written = dir.path() + "/RAHMEN-S1.png";

@@ -22,16 +22,16 @@ class PrintRunTest : public testing_editor::EditorTest<> {
   void SetUp() override {
     ASSERT_FALSE(dir.path().empty());
     s.configRead = false;
-    s.rightMargin = 78;  // the frame after an error box stays clear of its text
+    s.layout.rightMargin = 78;  // the frame after an error box stays clear of its text
     plainRuler();
     mainScreenColours(7);
     s.docName = "BRIEF.TXT";
     machine.setenv("PATH", dir.path() + ":/usr/bin:/bin");
     target = dir.path() + "/drucker.prn";
     machine.setenv("ORVELLED_LPT1", target);
-    s.paperType = 2;
-    s.topMargin = 0;
-    s.linesPerPage = 60;
+    s.layout.paperType = 2;
+    s.layout.topMargin = 0;
+    s.layout.linesPerPage = 60;
   }
   void script(const std::string& keys) { backend.setScript(parseKeyScript(keys)); }
   void lines(int n) {
@@ -68,9 +68,9 @@ TEST_F(PrintRunTest, PagesIntoAFileTarget) {
   for (const Case& c : cases) {
     ::unlink(target.c_str());
     lines(c.count);
-    s.linesPerPage = c.linesPerPage;
-    s.topMargin = c.topMargin;
-    s.leftMargin = c.leftMargin;
+    s.layout.linesPerPage = c.linesPerPage;
+    s.layout.topMargin = c.topMargin;
+    s.layout.leftMargin = c.leftMargin;
     script("");
     printLines(s, c.first, c.last);
     EXPECT_EQ(readBytes(target), c.bytes) << c.what;
@@ -87,8 +87,8 @@ TEST_F(PrintRunTest, FileTargetIsAppendedToWithTheExactBytes) {
 }
 
 TEST_F(PrintRunTest, SingleSheetsPauseAfterEveryPageButTheLast) {
-  s.paperType = 1;
-  s.linesPerPage = 2;
+  s.layout.paperType = 1;
+  s.layout.linesPerPage = 2;
   s.colours.colorKeyName = 15;
   s.colours.colorFrame = 3;
   for (int count : {5, 4, 2, 1}) {
@@ -116,8 +116,8 @@ TEST_F(PrintRunTest, SingleSheetsPauseAfterEveryPageButTheLast) {
 }
 
 TEST_F(PrintRunTest, PauseShowsPleaseWaitAfterTheKey) {
-  s.paperType = 1;
-  s.linesPerPage = 2;
+  s.layout.paperType = 1;
+  s.layout.linesPerPage = 2;
   lines(3);
   script("Leer");
   printLines(s, 1, 3);
@@ -128,7 +128,7 @@ TEST_F(PrintRunTest, PauseShowsPleaseWaitAfterTheKey) {
 TEST_F(PrintRunTest, CommandTargetGetsTheBytesOnItsInput) {
   const std::string out = dir.path() + "/aus gabe.txt";
   machine.setenv("ORVELLED_LPT3", "|tee \"" + out + "\"");
-  s.printerPort = "LPT3:";
+  s.layout.printerPort = "LPT3:";
   setText({"eins", "zw\x84i"});
   script("");
   printLines(s, 1, 2);
@@ -140,7 +140,7 @@ TEST_F(PrintRunTest, DefaultLpt1IsOneSpoolerJobInUtf8) {
   machine.setenv("ORVELLED_LPT1", "");
   fakeSpooler("printf '%s|' \"$@\" > '" + dir.path() + "/args'\ncat > '" + dir.path() + "/job'\n");
   setText({"Gr\x81\xE1" "e \x15", "x"});
-  s.linesPerPage = 1;
+  s.layout.linesPerPage = 1;
   script("");
   printLines(s, 1, 2);
   EXPECT_EQ(readBytes(dir.path() + "/args"), "-s|-t|BRIEF.TXT|");
@@ -176,7 +176,7 @@ TEST_F(PrintRunTest, FailingTargetsShowThePrinterMessageAndChangeNothing) {
     // Where the port would fall back on lp, the host's own lp must not
     // stand in for the missing one.
     machine.setenv("PATH", c.spooler || c.lpt != "-" ? dir.path() + ":/usr/bin:/bin" : dir.path());
-    s.printerPort = c.port;
+    s.layout.printerPort = c.port;
     const std::string var = std::string("ORVELLED_LPT") + c.port[3];
     machine.setenv(var, c.lpt == "-" ? "" : c.lpt);
     s.errorOccurred = 0;
@@ -209,8 +209,8 @@ TEST_F(PrintRunTest, ThePrintCommandMarksTheDocumentOnlyForChangedSettings) {
   };
   for (const Case& c : cases) {
     ::unlink(target.c_str());
-    s.printerPort = "LPT1:";
-    s.linesPerPage = 60;
+    s.layout.printerPort = "LPT1:";
+    s.layout.linesPerPage = 60;
     s.modified = 0;
     script(c.keys);
     printRange(s, 1, 2);
@@ -227,7 +227,7 @@ TEST_F(PrintRunTest, AFileTargetOnAFullDiskIsDiskFullNotPaperOut) {
   machine.setenv("ORVELLED_LPT1", fs.dir() + "/drucker.prn");
   testing_editor::Lines v(200, std::string(60, 'x'));
   setText(v, 300);
-  s.linesPerPage = 0;
+  s.layout.linesPerPage = 0;
   script("Leer x");
   printLines(s, 1, 200);
   EXPECT_EQ(waitForKey(s), "x");
@@ -241,7 +241,7 @@ TEST_F(PrintRunTest, ATargetThatTakesNothingTimesOut) {
   machine.setenv("ORVELLED_LPT1", "|sleep 30");
   testing_editor::Lines v(3000, std::string(60, 'x'));
   setText(v, 4000);
-  s.linesPerPage = 0;
+  s.layout.linesPerPage = 0;
   PrinterOptions quick;
   quick.timeoutMs = 200;
   script("Leer");
@@ -256,7 +256,7 @@ TEST_F(PrintRunTest, ACommandThatStopsReadingIsAFailure) {
   machine.setenv("ORVELLED_LPT1", "|head -c 1");
   testing_editor::Lines v(3000, std::string(60, 'x'));
   setText(v, 4000);
-  s.linesPerPage = 0;
+  s.layout.linesPerPage = 0;
   script("Leer x");
   printLines(s, 1, 3000);
   EXPECT_EQ(waitForKey(s), "x");

@@ -58,9 +58,9 @@ class SaverTest : public ::testing::Test {
     EditorState& s = *s_;
     s.buffer.reset(1000);
     s.configRead = true;
-    s.leftMargin = 0;
-    s.rightMargin = 70;
-    s.rulerLine = std::string(80, '~');
+    s.layout.leftMargin = 0;
+    s.layout.rightMargin = 70;
+    s.layout.rulerLine = std::string(80, '~');
     s.config.makeBackup = "N";
     s.config.keepMarginOnPlainSave = "N";
     s.config.keyHelp = extendedKeyCode(59);
@@ -69,7 +69,7 @@ class SaverTest : public ::testing::Test {
     s.docPath = "D:\\BRIEF.TXT";
     s.helpPath = "P:\\ORVELLED.DOC";
     s.askNameOnSave = 0;
-    s.saveLayout = "N";
+    s.layout.saveLayout = "N";
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
     s.buffer.lineCount = std::max<int32_t>(1, static_cast<int32_t>(lines.size()));
     s.modified = 1;
@@ -118,14 +118,14 @@ TEST_F(SaverTest, FileImage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EditorState& s = editor(c.lines);
-    s.saveLayout = c.layout;
+    s.layout.saveLayout = c.layout;
     s.config.keepMarginOnPlainSave = c.keepMargin;
     s.documentPassword = c.password;
-    s.leftMargin = c.leftMargin;
-    s.topMargin = 3;
-    s.printerPort = "LPT2:";
-    s.tabStops[1] = 10;
-    s.tabStops[2] = 18;
+    s.layout.leftMargin = c.leftMargin;
+    s.layout.topMargin = 3;
+    s.layout.printerPort = "LPT2:";
+    s.layout.tabStops[1] = 10;
+    s.layout.tabStops[2] = 18;
     save();
     EXPECT_EQ(readBytes(host("BRIEF.TXT")), c.bytes);
     EXPECT_EQ(s.modified, 0);
@@ -299,7 +299,7 @@ TEST_F(SaverTest, RescueCopyOnHangupAndTerminate) {
     EditorState& s = editor(text);
     s.docPath = c.docPath;
     s.documentPassword = c.password;
-    s.saveLayout = "J";
+    s.layout.saveLayout = "J";
     backend_.lost = c.event;
     EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
     backend_.lost = InputEvent::Kind::None;

@@ -58,8 +58,8 @@ class Probe : public HeadlessBackend {
     v.blockEnd = s.blockEnd;
     v.curRow = s.curRow;
     v.curCol = s.curCol;
-    v.leftMargin = s.leftMargin;
-    v.rightMargin = s.rightMargin;
+    v.leftMargin = s.layout.leftMargin;
+    v.rightMargin = s.layout.rightMargin;
     v.modified = s.modified;
     return v;
   }

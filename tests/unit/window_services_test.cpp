@@ -16,7 +16,7 @@ class WindowServicesTest : public testing_editor::EditorTest<> {
   void SetUp() override {
     s.buffer.reset(100);
     s.configRead = true;
-    s.rightMargin = 60;
+    s.layout.rightMargin = 60;
     plainRuler();
     mainScreenColours(7);
     s.colours.colorBlockFg = 0;
