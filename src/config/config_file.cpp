@@ -89,29 +89,55 @@ std::string yesNoLetter(const std::string& line) {
   return c == 'J' ? "J" : "N";
 }
 
-void interpretKey(EditorState& s, int n, const std::string& line) {
+// Interprets entries one by one over a settings record, noting the errors.
+class EntryReader {
+ public:
+  EntryReader(const EditorConfig& config, const ColourSet& colours) {
+    r_.config = config;
+    r_.colours = colours;
+  }
+
+  void run(const std::vector<std::string>& entries);
+  void fileError(int runtimeError) {
+    r_.errors.push_back({0, {}, runtimeErrorMessage(runtimeError), runtimeError, r_.colours});
+  }
+  EditorConfig& config() { return r_.config; }
+  ConfigReading result() && { return std::move(r_); }
+
+ private:
+  void error(int n, const std::string& line) {
+    r_.errors.push_back({n, line, configErrorMessage(n, line), 0, r_.colours});
+  }
+  void key(int n, const std::string& line);
+  void colour(int n, const std::string& line);
+  void setting(int n, const std::string& line);
+  void programPair(int pair, const std::string& dirLine, const std::string& fileLine);
+
+  ConfigReading r_;
+};
+
+void EntryReader::key(int n, const std::string& line) {
   const KeySyntaxResult r = parseKeyEntry(line);
-  if (r.key) s.config.*keyEntry(n) = *r.key;
-  if (r.error) reportConfigError(s, n, line);
+  if (r.key) r_.config.*keyEntry(n) = *r.key;
+  if (r.error) error(n, line);
 }
 
-void interpretColour(EditorState& s, int n, const std::string& line) {
+void EntryReader::colour(int n, const std::string& line) {
   const int value = readNumber(line);
   if (value < 0 || value > 15) {
-    reportConfigError(s, n, line);
+    error(n, line);
     return;
   }
-  ColourSet& c = s.config.colours;
+  ColourSet& c = r_.config.colours;
   c.*colourEntry(n) = value;
   if (n == 58) c.colorTableBodyBg = value;
   if (n == 59) c.colorTableBodyFg = value;
-  // The colours are in force as soon as they are read: a box for a later
-  // bad entry already shows in the configured message colours.
-  s.colours = c;
+  // In force from here on: a later error's box shows in it.
+  r_.colours = c;
 }
 
-void interpretSetting(EditorState& s, int n, const std::string& line) {
-  EditorConfig& c = s.config;
+void EntryReader::setting(int n, const std::string& line) {
+  EditorConfig& c = r_.config;
   const int v = readNumber(line);
   bool ok = true;
   switch (n) {
@@ -193,16 +219,37 @@ void interpretSetting(EditorState& s, int n, const std::string& line) {
     default:
       break;
   }
-  if (!ok) reportConfigError(s, n, line);
+  if (!ok) error(n, line);
 }
 
 // Pair k (1..10) belongs to Alt+k, the tenth to Alt+0.
-void interpretProgramPair(EditorState& s, int pair, const std::string& dirLine,
-                          const std::string& fileLine) {
+void EntryReader::programPair(int pair, const std::string& dirLine, const std::string& fileLine) {
   const std::string dir = trim(dirLine.substr(0, 50));
   const std::string file = trim(fileLine.substr(0, 22));
   if (dir.empty() && file.empty()) return;
-  s.config.programEntries[static_cast<size_t>(pair % 10)] = dir + "&" + file;
+  r_.config.programEntries[static_cast<size_t>(pair % 10)] = dir + "&" + file;
+}
+
+void EntryReader::run(const std::vector<std::string>& entries) {
+  const int count = static_cast<int>(std::min<size_t>(entries.size(), kMaxEntryLines - 1));
+  auto entry = [&entries](int n) -> const std::string& { return entries[static_cast<size_t>(n - 1)]; };
+  int pair = 0;
+  for (int n = 1; n <= count && !isEndLine(entry(n)); ++n) {
+    const std::string& line = entry(n);
+    if (n <= 55) {
+      key(n, line);
+    } else if (n <= 78) {
+      colour(n, line);
+    } else if (n <= 95) {
+      setting(n, line);
+    } else {
+      // A pair cut short by the end of the block has no file name.
+      const bool cut = n + 1 > count || isEndLine(entry(n + 1));
+      programPair(++pair, line, cut ? std::string() : entry(n + 1));
+      if (cut) break;
+      ++n;
+    }
+  }
 }
 
 std::string configFileName(const EditorState& s) {
@@ -234,6 +281,50 @@ void enterConfigDirectory(EditorState& s, const std::string& value) {
 
 }  // namespace
 
+ConfigReading readConfigText(const std::vector<std::string>& lines, const EditorConfig& config,
+                             const ColourSet& colours) {
+  size_t i = 0;
+  while (i < lines.size() && lines[i].compare(0, 7, "ANFANG:") != 0) ++i;
+  std::vector<std::string> entries;
+  bool complete = false;
+  const bool foundStart = i < lines.size();
+  if (foundStart) {
+    for (++i; i < lines.size() && !complete; ++i) {
+      entries.push_back(lines[i]);
+      complete = isEndLine(lines[i]) || entries.size() == kMaxEntryLines;
+    }
+  }
+  EntryReader reader(config, colours);
+  // Reading on past the end would fail again and again; one report is enough.
+  if (!complete) reader.fileError(kInputPastEnd);
+  for (; i < lines.size(); ++i) {
+    if (lines[i].compare(0, 12, "TABULATOREN:") != 0) continue;
+    reader.config().tabStopColumns = tabStopColumnsOf(lines[i].substr(12));
+    break;
+  }
+  reader.run(foundStart ? entries : shippedConfigEntries());
+  return std::move(reader).result();
+}
+
+ConfigReading interpretConfigEntries(const std::vector<std::string>& entries, const EditorConfig& config,
+                                     const ColourSet& colours) {
+  EntryReader reader(config, colours);
+  reader.run(entries);
+  return std::move(reader).result();
+}
+
+void adoptConfigReading(EditorState& s, const ConfigReading& reading) {
+  s.config = reading.config;
+  for (const ConfigError& e : reading.errors) {
+    s.colours = e.colours;
+    if (e.runtimeError != 0)
+      reportRuntimeError(s, e.runtimeError);
+    else
+      showError(s, e.message);
+  }
+  s.colours = reading.colours;
+}
+
 void loadConfig(EditorState& s) {
   const std::string name = configFileName(s);
 
@@ -253,58 +344,16 @@ void loadConfig(EditorState& s) {
   // Without its settings the editor would have no keys (not even one to
   // end it) and every colour 0: after the report it takes the shipped ones.
   if (failed(s, readTextLines(s.machine.drives, name, lines))) {
-    interpretConfigEntries(s, shippedConfigEntries());
+    adoptConfigReading(s, interpretConfigEntries(shippedConfigEntries(), s.config, s.colours));
     return;
   }
-
-  size_t i = 0;
-  while (i < lines.size() && lines[i].compare(0, 7, "ANFANG:") != 0) ++i;
-  std::vector<std::string> entries;
-  bool complete = false;
-  const bool foundStart = i < lines.size();
-  if (foundStart) {
-    for (++i; i < lines.size() && !complete; ++i) {
-      entries.push_back(lines[i]);
-      complete = isEndLine(lines[i]) || entries.size() == kMaxEntryLines;
-    }
-  }
-  // Reading on past the end would fail again and again; one report is enough.
-  if (!complete) reportRuntimeError(s, kInputPastEnd);
-  for (; i < lines.size(); ++i) {
-    if (lines[i].compare(0, 12, "TABULATOREN:") != 0) continue;
-    s.config.tabStopColumns = tabStopColumnsOf(lines[i].substr(12));
-    break;
-  }
-
-  interpretConfigEntries(s, foundStart ? entries : shippedConfigEntries());
+  adoptConfigReading(s, readConfigText(lines, s.config, s.colours));
 }
 
-void interpretConfigEntries(EditorState& s, const std::vector<std::string>& entries) {
-  const int count = static_cast<int>(std::min<size_t>(entries.size(), kMaxEntryLines - 1));
-  auto entry = [&entries](int n) -> const std::string& { return entries[static_cast<size_t>(n - 1)]; };
-  int pair = 0;
-  for (int n = 1; n <= count && !isEndLine(entry(n)); ++n) {
-    const std::string& line = entry(n);
-    if (n <= 55) {
-      interpretKey(s, n, line);
-    } else if (n <= 78) {
-      interpretColour(s, n, line);
-    } else if (n <= 95) {
-      interpretSetting(s, n, line);
-    } else {
-      // A pair cut short by the end of the block has no file name.
-      const bool cut = n + 1 > count || isEndLine(entry(n + 1));
-      interpretProgramPair(s, ++pair, line, cut ? std::string() : entry(n + 1));
-      if (cut) break;
-      ++n;
-    }
-  }
-}
-
-void reportConfigError(EditorState& s, int entry, const std::string& line) {
-  const size_t blank = line.find(' ');
-  const std::string head = blank == std::string::npos ? std::string() : line.substr(0, blank + 1);
-  showError(s, " Fehler in der Konfigurations-Datei in Zeile" + numberText(entry) + ": " + head + " ");
+std::string configErrorMessage(int line, const std::string& entry) {
+  const size_t blank = entry.find(' ');
+  const std::string head = blank == std::string::npos ? std::string() : entry.substr(0, blank + 1);
+  return " Fehler in der Konfigurations-Datei in Zeile" + numberText(line) + ": " + head + " ";
 }
 
 }  // namespace orv

@@ -33,9 +33,6 @@ struct Editor : testing_editor::TestEditor<> {
     }
     return backend.beeps;
   }
-  int interpret(int boxes, const std::vector<std::string>& entries) {
-    return boxesShown(boxes, [&] { interpretConfigEntries(s, entries); });
-  }
   // Text inside the last box the user saw, up to its right border.
   std::string lastBoxText() const {
     std::string row;
@@ -43,6 +40,13 @@ struct Editor : testing_editor::TestEditor<> {
     return row.substr(0, row.find('\xBA'));
   }
 };
+
+// The entry numbers of the errors, in reading order.
+std::vector<int> errorLines(const ConfigReading& r) {
+  std::vector<int> lines;
+  for (const ConfigError& e : r.errors) lines.push_back(e.line);
+  return lines;
+}
 
 // Entry lines that are all valid: Strg+A..Z, Alt+A..Z, F1..F3 as keys 1..55
 // (all different), light grey colours, ordinary settings, no programs.
@@ -66,10 +70,10 @@ std::vector<std::string> withEntries(std::vector<std::pair<int, std::string>> ch
   return e;
 }
 
-TEST(ConfigEntries, ValidEntriesGiveNoErrorBox) {
-  Editor ed;
-  EXPECT_EQ(ed.interpret(0, validEntries()), 0);
-  const EditorConfig& c = ed.s.config;
+TEST(ConfigEntries, ValidEntriesGiveNoError) {
+  const ConfigReading r = interpretConfigEntries(validEntries());
+  EXPECT_TRUE(r.errors.empty());
+  const EditorConfig& c = r.config;
   EXPECT_EQ(c.keyDeleteLine, KeyCode("\x01"));
   EXPECT_EQ(c.keyWordRight, extendedKey(letterScanCode('X')));
   EXPECT_EQ(c.keyDocEnd, extendedKey(61));
@@ -103,99 +107,101 @@ TEST(ConfigEntries, PrinterPageAndOptionChecks) {
     std::vector<std::pair<int, std::string>> lines;
     Getter get;
     const char* expected;
-    int boxes;
+    std::vector<int> errors;  // entry numbers
   } cases[] = {
-      {{{79, "2 Drucker"}}, port, "LPT2:", 0},
-      {{{79, "3"}}, port, "LPT3:", 0},
-      {{{79, "4 Drucker"}}, port, "LPT1:", 1},
-      {{{79, "0"}}, port, "LPT1:", 1},
-      {{{79, " 2"}}, port, "LPT1:", 1},  // the digit must be the first character
-      {{{79, ""}}, port, "LPT1:", 1},
-      {{{80, "2 Endlos"}}, paper, "2", 0},
-      {{{80, "3"}}, paper, "1", 1},
-      {{{80, "0"}}, paper, "1", 1},
-      {{{81, "2"}}, lines, "2", 0},
-      {{{81, "  72 Zeilen"}}, lines, "72", 0},
-      {{{81, "1"}}, lines, "60", 1},
-      {{{81, "Zeilen"}}, lines, "60", 1},  // unreadable: 0
-      {{{82, "0"}}, top, "0", 0},
-      {{{82, "6"}}, top, "6", 0},
-      {{{82, "-1"}}, top, "0", 1},
-      {{{83, "58"}}, left, "58", 0},
-      {{{83, "60"}}, left, "0", 1},
-      {{{83, "-1"}}, left, "0", 1},
-      {{{84, "21"}}, right, "20", 0},
-      {{{84, "80"}}, right, "78", 0},  // the scroll bar must stay on screen
-      {{{84, "20"}}, right, "78", 1},
-      {{{84, "81"}}, right, "78", 1},
-      {{{83, "10"}, {84, "31"}}, right, "30", 0},
-      {{{83, "10"}, {84, "30"}}, right, "78", 1},
-      {{{83, "60"}, {84, "30"}}, right, "29", 1},  // the left margin fell back to 0
-      {{{85, "0"}}, saver, "0", 0},
-      {{{85, "60"}}, saver, "60", 0},
-      {{{85, "99"}}, saver, "4", 0},
-      {{{85, "-1"}}, saver, "4", 0},
-      {{{86, "2"}}, cursor, "2", 0},
-      {{{86, "3"}}, cursor, "1", 0},
-      {{{87, "0"}}, bell, "-1", 0},
-      {{{87, "20"}}, bell, "20", 0},
-      {{{87, "21"}}, bell, "10", 0},
-      {{{87, "-5"}}, bell, "10", 0},
-      {{{88, "20"}}, freq, "500", 0},
-      {{{88, "50"}}, freq, "50", 0},
-      {{{88, "999"}}, freq, "999", 0},
-      {{{88, "1000"}}, freq, "500", 0},
-      {{{88, "  440.4 Hz"}}, freq, "440", 0},
-      {{{88, "440.5"}}, freq, "441", 0},
-      {{{89, "HILFE    Name"}}, help, "HILFE", 0},
-      {{{89, "  HILFE  Name"}}, help, "HILFE", 0},
-      {{{89, "LANGERNAME"}}, help, "LANGERNA", 0},
-      {{{89, "         Name"}}, help, "", 1},
-      {{{90, ".TXT Endung"}}, ext, ".TXT", 0},
-      {{{90, "     keine"}}, ext, "", 0},
-      {{{90, "TXT  Endung"}}, ext, "", 1},
-      {{{91, "j"}}, backup, "J", 0},
-      {{{91, "N"}}, backup, "N", 0},
-      {{{91, "x"}}, backup, "N", 0},
-      {{{91, ""}}, backup, "N", 0},
-      {{{92, "x"}}, keep, "N", 0},
-      {{{92, "j"}}, keep, "J", 0},
-      {{{93, "J"}}, rewrap, "J", 0},
-      {{{93, "ja"}}, rewrap, "J", 0},
-      {{{94, "N Name"}}, sort, "1", 0},
-      {{{94, "e Endung"}}, sort, "10", 0},
-      {{{94, "X"}}, sort, "0", 1},
-      {{{95, "j"}}, toDir, "ja", 0},
-      {{{95, "N"}}, toDir, "nein", 0},
-      {{{95, "X"}}, toDir, "nein", 1},
+      {{{79, "2 Drucker"}}, port, "LPT2:", {}},
+      {{{79, "3"}}, port, "LPT3:", {}},
+      {{{79, "4 Drucker"}}, port, "LPT1:", {79}},
+      {{{79, "0"}}, port, "LPT1:", {79}},
+      {{{79, " 2"}}, port, "LPT1:", {79}},  // the digit must be the first character
+      {{{79, ""}}, port, "LPT1:", {79}},
+      {{{80, "2 Endlos"}}, paper, "2", {}},
+      {{{80, "3"}}, paper, "1", {80}},
+      {{{80, "0"}}, paper, "1", {80}},
+      {{{81, "2"}}, lines, "2", {}},
+      {{{81, "  72 Zeilen"}}, lines, "72", {}},
+      {{{81, "1"}}, lines, "60", {81}},
+      {{{81, "Zeilen"}}, lines, "60", {81}},  // unreadable: 0
+      {{{82, "0"}}, top, "0", {}},
+      {{{82, "6"}}, top, "6", {}},
+      {{{82, "-1"}}, top, "0", {82}},
+      {{{83, "58"}}, left, "58", {}},
+      {{{83, "60"}}, left, "0", {83}},
+      {{{83, "-1"}}, left, "0", {83}},
+      {{{84, "21"}}, right, "20", {}},
+      {{{84, "80"}}, right, "78", {}},  // the scroll bar must stay on screen
+      {{{84, "20"}}, right, "78", {84}},
+      {{{84, "81"}}, right, "78", {84}},
+      {{{83, "10"}, {84, "31"}}, right, "30", {}},
+      {{{83, "10"}, {84, "30"}}, right, "78", {84}},
+      {{{83, "60"}, {84, "30"}}, right, "29", {83}},  // the left margin fell back to 0
+      {{{85, "0"}}, saver, "0", {}},
+      {{{85, "60"}}, saver, "60", {}},
+      {{{85, "99"}}, saver, "4", {}},
+      {{{85, "-1"}}, saver, "4", {}},
+      {{{86, "2"}}, cursor, "2", {}},
+      {{{86, "3"}}, cursor, "1", {}},
+      {{{87, "0"}}, bell, "-1", {}},
+      {{{87, "20"}}, bell, "20", {}},
+      {{{87, "21"}}, bell, "10", {}},
+      {{{87, "-5"}}, bell, "10", {}},
+      {{{88, "20"}}, freq, "500", {}},
+      {{{88, "50"}}, freq, "50", {}},
+      {{{88, "999"}}, freq, "999", {}},
+      {{{88, "1000"}}, freq, "500", {}},
+      {{{88, "  440.4 Hz"}}, freq, "440", {}},
+      {{{88, "440.5"}}, freq, "441", {}},
+      {{{89, "HILFE    Name"}}, help, "HILFE", {}},
+      {{{89, "  HILFE  Name"}}, help, "HILFE", {}},
+      {{{89, "LANGERNAME"}}, help, "LANGERNA", {}},
+      {{{89, "         Name"}}, help, "", {89}},
+      {{{90, ".TXT Endung"}}, ext, ".TXT", {}},
+      {{{90, "     keine"}}, ext, "", {}},
+      {{{90, "TXT  Endung"}}, ext, "", {90}},
+      {{{91, "j"}}, backup, "J", {}},
+      {{{91, "N"}}, backup, "N", {}},
+      {{{91, "x"}}, backup, "N", {}},
+      {{{91, ""}}, backup, "N", {}},
+      {{{92, "x"}}, keep, "N", {}},
+      {{{92, "j"}}, keep, "J", {}},
+      {{{93, "J"}}, rewrap, "J", {}},
+      {{{93, "ja"}}, rewrap, "J", {}},
+      {{{94, "N Name"}}, sort, "1", {}},
+      {{{94, "e Endung"}}, sort, "10", {}},
+      {{{94, "X"}}, sort, "0", {94}},
+      {{{95, "j"}}, toDir, "ja", {}},
+      {{{95, "N"}}, toDir, "nein", {}},
+      {{{95, "X"}}, toDir, "nein", {95}},
   };
   for (const Case& c : cases) {
-    Editor ed;
     std::string where;
     for (auto& [n, line] : c.lines) where += std::to_string(n) + " '" + line + "' ";
-    EXPECT_EQ(ed.interpret(c.boxes, withEntries(c.lines)), c.boxes) << where;
-    EXPECT_EQ(c.get(ed.s.config), c.expected) << where;
+    const ConfigReading r = interpretConfigEntries(withEntries(c.lines));
+    EXPECT_EQ(errorLines(r), c.errors) << where;
+    EXPECT_EQ(c.get(r.config), c.expected) << where;
   }
 }
 
 TEST(ConfigEntries, RejectedValuesKeepThePreviousSetting) {
-  Editor ed;
-  EditorConfig& c = ed.s.config;
-  c.keyHelp = "X";
-  c.colours.colorText = 9;
-  c.colours.colorTableBodyFg = 9;
-  c.helpFileBase = "ALT";
-  c.defaultExtension = ".ALT";
-  c.fileListSortColumn = 10;
-  c.exitToProgramDir = true;
-  const int boxes = ed.interpret(7, withEntries({{34, "Strg+a Hilfe"},
-                                                 {57, "16 Text"},
-                                                 {59, "-1"},
-                                                 {89, "        "},
-                                                 {90, "ASC"},
-                                                 {94, "X"},
-                                                 {95, "X"}}));
-  EXPECT_EQ(boxes, 6);  // entry 94 is fine: the setting was already > 0
+  EditorConfig before;
+  before.keyHelp = "X";
+  before.colours.colorText = 9;
+  before.colours.colorTableBodyFg = 9;
+  before.helpFileBase = "ALT";
+  before.defaultExtension = ".ALT";
+  before.fileListSortColumn = 10;
+  before.exitToProgramDir = true;
+  const ConfigReading r = interpretConfigEntries(withEntries({{34, "Strg+a Hilfe"},
+                                                              {57, "16 Text"},
+                                                              {59, "-1"},
+                                                              {89, "        "},
+                                                              {90, "ASC"},
+                                                              {94, "X"},
+                                                              {95, "X"}}),
+                                                 before);
+  // Entry 94 is fine: the setting was already > 0.
+  EXPECT_EQ(errorLines(r), (std::vector<int>{34, 57, 59, 89, 90, 95}));
+  const EditorConfig& c = r.config;
   EXPECT_EQ(c.keyHelp, "X");
   EXPECT_EQ(c.colours.colorText, 9);
   EXPECT_EQ(c.colours.colorKeyName, 0);
@@ -216,10 +222,10 @@ TEST(ConfigEntries, ColoursAndTheirCopies) {
   };
   for (const Case& c : cases) {
     for (int entry : {56, 58, 59, 78}) {
-      Editor ed;
-      const int boxes = ed.interpret(c.value < 0 ? 1 : 0, withEntries({{entry, c.line}}));
-      EXPECT_EQ(boxes, c.value < 0 ? 1 : 0) << entry << " '" << c.line << "'";
-      const ColourSet& col = ed.s.config.colours;
+      const ConfigReading r = interpretConfigEntries(withEntries({{entry, c.line}}));
+      EXPECT_EQ(errorLines(r), c.value < 0 ? std::vector<int>{entry} : std::vector<int>{})
+          << entry << " '" << c.line << "'";
+      const ColourSet& col = r.config.colours;
       const int stored = c.value < 0 ? 0 : c.value;
       EXPECT_EQ(col.*colourEntry(entry), stored) << entry << " '" << c.line << "'";
       if (entry == 58) {
@@ -233,21 +239,57 @@ TEST(ConfigEntries, ColoursAndTheirCopies) {
   // Every colour entry lands in its own setting.
   std::vector<std::string> e = validEntries();
   for (int n = 56; n <= 78; ++n) e[static_cast<size_t>(n - 1)] = std::to_string((n - 56) % 16);
+  const ConfigReading r = interpretConfigEntries(e);
+  ASSERT_TRUE(r.errors.empty());
+  for (int n = 56; n <= 78; ++n) EXPECT_EQ(r.config.colours.*colourEntry(n), (n - 56) % 16) << n;
+  EXPECT_EQ(r.config.colours.colorTableBodyBg, 2);
+  EXPECT_EQ(r.config.colours.colorTableBodyFg, 3);
+}
+
+// A colour is in force as soon as it is read: an error after it carries
+// it, one before it the colours that were in force before the reading.
+TEST(ConfigEntries, EachErrorCarriesTheColoursInForce) {
+  ColourSet before;
+  before.colorMessageBg = 1;
+  const ConfigReading r =
+      interpretConfigEntries(withEntries({{12, "Strg+\x9A Umlaut"}, {71, "4"}, {72, "99"}, {84, "20"}}), {}, before);
+  ASSERT_EQ(errorLines(r), (std::vector<int>{12, 72, 84}));
+  EXPECT_EQ(r.errors[0].colours.colorMessageBg, 1);
+  EXPECT_EQ(r.errors[0].colours.colorText, 0);
+  EXPECT_EQ(r.errors[1].colours.colorMessageBg, 4);  // entry 71 is read before 72
+  EXPECT_EQ(r.errors[1].colours.colorMessageFg, 0);  // the bad 72 itself is not read
+  EXPECT_EQ(r.errors[2].colours.colorMessageBg, 4);
+  EXPECT_EQ(r.errors[2].colours.colorListBg, 7);
+  EXPECT_EQ(r.colours.colorListBg, 7);
+  // Without a colour entry the colours in force stay as they were.
+  std::vector<std::string> keysOnly = validEntries();
+  keysOnly.resize(55);
+  keysOnly.push_back("ENDE:");
+  EXPECT_EQ(interpretConfigEntries(keysOnly, {}, before).colours.colorMessageBg, 1);
+}
+
+// The caller shows the boxes in reading order, each in its colours, and
+// ends with the settings and the colours of the reading.
+TEST(ConfigEntries, AdoptingShowsEachBoxInItsColours) {
   Editor ed;
-  ASSERT_EQ(ed.interpret(0, e), 0);
-  for (int n = 56; n <= 78; ++n) EXPECT_EQ(ed.s.config.colours.*colourEntry(n), (n - 56) % 16) << n;
-  EXPECT_EQ(ed.s.config.colours.colorTableBodyBg, 2);
-  EXPECT_EQ(ed.s.config.colours.colorTableBodyFg, 3);
+  const ConfigReading r = interpretConfigEntries(withEntries({{12, "Strg+\x9A Umlaut"}, {71, "4"}, {72, "14"}, {84, "20"}}));
+  ASSERT_EQ(errorLines(r), (std::vector<int>{12, 84}));
+  ASSERT_EQ(ed.boxesShown(2, [&] { adoptConfigReading(ed.s, r); }), 2);
+  EXPECT_EQ(ed.lastBoxText(), r.errors[1].message);
+  EXPECT_EQ(ed.backend.lastVideo.attr(18, 8), makeAttr(14, 4));
+  EXPECT_EQ(ed.s.config.keyBlockDelete, "");
+  EXPECT_EQ(ed.s.config.rightMargin, 78);
+  EXPECT_EQ(ed.s.colours.colorMessageBg, 4);
+  EXPECT_EQ(ed.s.colours.colorListBg, 7);
 }
 
 TEST(ConfigEntries, KeyEntriesIncludingPlusBlankRule) {
-  Editor ed;
-  const int boxes = ed.interpret(3, withEntries({{7, "- - -  + Plus"},
-                                                 {8, "- - -  B Blockende"},
-                                                 {33, "Alt+ X Ende"},
-                                                 {12, "Strg+\x9A Umlaut"}}));
-  EXPECT_EQ(boxes, 3);
-  const EditorConfig& c = ed.s.config;
+  const ConfigReading r = interpretConfigEntries(withEntries({{7, "- - -  + Plus"},
+                                                              {8, "- - -  B Blockende"},
+                                                              {33, "Alt+ X Ende"},
+                                                              {12, "Strg+\x9A Umlaut"}}));
+  EXPECT_EQ(errorLines(r), (std::vector<int>{7, 12, 33}));
+  const EditorConfig& c = r.config;
   EXPECT_EQ(c.keyBlockBegin, "+");
   EXPECT_EQ(c.keyBlockEnd, "B");
   EXPECT_EQ(c.keyExit, "");
@@ -258,9 +300,9 @@ TEST(ConfigEntries, FileWithOnlyTheKeys) {
   std::vector<std::string> e = validEntries();
   e.resize(55);
   e.push_back("ENDE:");
-  Editor ed;
-  ASSERT_EQ(ed.interpret(0, e), 0);
-  const EditorConfig& c = ed.s.config;
+  const ConfigReading r = interpretConfigEntries(e);
+  ASSERT_TRUE(r.errors.empty());
+  const EditorConfig& c = r.config;
   for (int n = 1; n <= 55; ++n) {
     EXPECT_FALSE((c.*keyEntry(n)).empty()) << n;
     for (int m = 1; m < n; ++m) EXPECT_NE(c.*keyEntry(n), c.*keyEntry(m)) << n << " " << m;
@@ -280,11 +322,10 @@ TEST(ConfigEntries, FileWithOnlyTheKeys) {
 }
 
 TEST(ConfigEntries, EntriesAfterEndAreNotRead) {
-  std::vector<std::string> e = {"Strg+A x", "ENDE:", "Strg+B x", "99"};
-  Editor ed;
-  ASSERT_EQ(ed.interpret(0, e), 0);
-  EXPECT_EQ(ed.s.config.keyDeleteLine, "\x01");
-  EXPECT_EQ(ed.s.config.keyInsertLine, "");
+  const ConfigReading r = interpretConfigEntries({"Strg+A x", "ENDE:", "Strg+B x", "99"});
+  ASSERT_TRUE(r.errors.empty());
+  EXPECT_EQ(r.config.keyDeleteLine, "\x01");
+  EXPECT_EQ(r.config.keyInsertLine, "");
 }
 
 TEST(ConfigEntries, ProgramPairs) {
@@ -301,9 +342,9 @@ TEST(ConfigEntries, ProgramPairs) {
   e[98] = std::string(30, 'Y');
   e[99] = "        ";
   e[100] = "";
-  Editor ed;
-  ASSERT_EQ(ed.interpret(0, e), 0);
-  const auto& p = ed.s.config.programEntries;
+  const ConfigReading r = interpretConfigEntries(e);
+  ASSERT_TRUE(r.errors.empty());
+  const auto& p = r.config.programEntries;
   EXPECT_EQ(p[1], "D:\\WORD&WORD.EXE");
   EXPECT_EQ(p[2], "C:\\" + std::string(47, 'X') + "&" + std::string(22, 'Y'));
   EXPECT_EQ(p[3], "");
@@ -327,15 +368,98 @@ TEST(ConfigEntries, ErrorTextNamesTheEntryNumber) {
       {94, "X Sortierung", "X "},
   };
   for (const Case& c : cases) {
-    Editor ed;
-    ASSERT_EQ(ed.interpret(1, withEntries({{c.entry, c.line}})), 1) << c.entry;
-    EXPECT_EQ(ed.lastBoxText(), " Fehler in der Konfigurations-Datei in Zeile " +
-                                    std::to_string(c.entry) + ": " + c.shown + " ")
+    const ConfigReading r = interpretConfigEntries(withEntries({{c.entry, c.line}}));
+    ASSERT_EQ(r.errors.size(), 1u) << c.entry;
+    EXPECT_EQ(r.errors[0].line, c.entry);
+    EXPECT_EQ(r.errors[0].entry, c.line);
+    EXPECT_EQ(r.errors[0].runtimeError, 0);
+    EXPECT_EQ(r.errors[0].message, " Fehler in der Konfigurations-Datei in Zeile " +
+                                       std::to_string(c.entry) + ": " + c.shown + " ")
         << c.entry;
   }
-  Editor direct;
-  EXPECT_EQ(direct.boxesShown(1, [&] { reportConfigError(direct.s, 116, "ohne"); }), 1);
-  EXPECT_EQ(direct.lastBoxText(), " Fehler in der Konfigurations-Datei in Zeile 116:  ");
+  EXPECT_EQ(configErrorMessage(116, "ohne"), " Fehler in der Konfigurations-Datei in Zeile 116:  ");
+  // The box shows the text as it is.
+  Editor ed;
+  const ConfigReading r = interpretConfigEntries(withEntries({{84, "85 rechter Rand"}}));
+  ASSERT_EQ(ed.boxesShown(1, [&] { adoptConfigReading(ed.s, r); }), 1);
+  EXPECT_EQ(ed.lastBoxText(), " Fehler in der Konfigurations-Datei in Zeile 84: 85  ");
+}
+
+// The text of the file: the entry block between its markers, the shipped
+// entries without a start marker, and the tab stops after the block.
+TEST(ConfigText, MissingStartMarkerOrEndMarker) {
+  const std::string pastEnd = runtimeErrorMessage(62);
+  auto fileError = [](const ConfigReading& r) {
+    return r.errors.size() == 1 && r.errors[0].line == 0 && r.errors[0].runtimeError == 62;
+  };
+  {
+    // No entry block at all: after the report the shipped settings.
+    const ConfigReading r = readConfigText({"Strg+A x", "ENDE:"});
+    EXPECT_TRUE(fileError(r));
+    ASSERT_FALSE(r.errors.empty());
+    EXPECT_EQ(r.errors[0].message, pastEnd);
+    EXPECT_EQ(r.config.keyDeleteLine, "\x19");
+    EXPECT_EQ(r.config.keyExit, std::string("\0\x2D", 2));
+    // Its box is the run-time error's.
+    Editor ed;
+    ASSERT_EQ(ed.boxesShown(1, [&] { adoptConfigReading(ed.s, r); }), 1);
+    EXPECT_EQ(ed.lastBoxText(), pastEnd);
+  }
+  {
+    const ConfigReading r = readConfigText({"ANFANG:", "Strg+A x", "Strg+B x", "Strg+C x"});
+    EXPECT_TRUE(fileError(r));
+    EXPECT_EQ(r.config.keyDeleteWord, "\x03");
+    EXPECT_EQ(r.config.keySearchNext, "");
+  }
+}
+
+std::vector<std::string> withMarkers(std::vector<std::string> entries) {
+  entries.insert(entries.begin(), {"ORVELL-EDT Konfiguration", "ENDE: steht hier noch nicht",
+                                   "ANFANG: hier geht es los"});
+  return entries;
+}
+
+TEST(ConfigText, ElevenProgramPairsWithoutEndMarker) {
+  std::vector<std::string> e = validEntries();
+  e.resize(95);
+  for (int k = 1; k <= 11; ++k) {
+    e.push_back("C:\\PROG" + std::to_string(k));
+    e.push_back("P" + std::to_string(k) + ".EXE");
+  }
+  // 116 lines end the reading: no ENDE: is needed and no error is due.
+  const ConfigReading r = readConfigText(withMarkers(e));
+  ASSERT_TRUE(r.errors.empty());
+  const auto& p = r.config.programEntries;
+  EXPECT_EQ(p[9], "C:\\PROG9&P9.EXE");
+  EXPECT_EQ(p[0], "C:\\PROG10&P10.EXE");
+  for (const std::string& entry : p) EXPECT_EQ(entry.find("PROG11"), std::string::npos);
+}
+
+// A line TABULATOREN: after the block gives the tab stops of a new
+// document: columns as the status line counts them, sorted, at most 15,
+// the unusable ones passed over.
+TEST(ConfigText, TabStopsOfANewDocumentAfterTheEndMarker) {
+  std::vector<std::string> e = validEntries();
+  e.resize(115);
+  e.push_back("ENDE:");
+  e.push_back("TABULATOREN: 16, 8 24;0,79,16,x,200,78");
+  const ConfigReading r = readConfigText(withMarkers(e));
+  ASSERT_TRUE(r.errors.empty());
+  EXPECT_EQ(r.config.tabStopColumns, (std::vector<int>{9, 17, 25, 79}));
+
+  std::vector<std::string> many = e;
+  many.back() = "TABULATOREN:";
+  for (int c = 2; c <= 40; c += 2) many.back() += " " + std::to_string(c);
+  const ConfigReading full = readConfigText(withMarkers(many));
+  ASSERT_TRUE(full.errors.empty());
+  ASSERT_EQ(full.config.tabStopColumns.size(), 15u);
+  EXPECT_EQ(full.config.tabStopColumns.back(), 31);
+
+  // Without the line, or with it inside the block, there are none.
+  e.back() = "keine";
+  const ConfigReading none = readConfigText(withMarkers(e));
+  ASSERT_TRUE(none.errors.empty());
+  EXPECT_TRUE(none.config.tabStopColumns.empty());
 }
 
 // ---- Reading the file ----
@@ -351,11 +475,6 @@ class ConfigFile : public ::testing::Test {
   static void write(const fs::path& p, const std::vector<std::string>& lines) {
     std::ofstream out(p, std::ios::binary);
     for (const std::string& l : lines) out << l << "\r\n";
-  }
-  static std::vector<std::string> withMarkers(std::vector<std::string> entries) {
-    entries.insert(entries.begin(), {"ORVELL-EDT Konfiguration", "ENDE: steht hier noch nicht",
-                                     "ANFANG: hier geht es los"});
-    return entries;
   }
   MachineSetup in(const fs::path& cwd, std::map<std::string, std::string> env = {}) {
     MachineSetup m;
@@ -425,74 +544,6 @@ TEST_F(ConfigFile, MissingFileEndsTheProgram) {
       EXPECT_EQ(sc.attrAt(row, 40), makeAttr(7, 0)) << row;
     }
   }
-}
-
-TEST_F(ConfigFile, MissingStartMarkerOrEndMarker) {
-  const std::string pastEnd = runtimeErrorMessage(62);
-  {
-    // No entry block at all: after the report the shipped settings.
-    write(root / "work" / "ORVELLED.CFG", {"Strg+A x", "ENDE:"});
-    Editor ed(in(root / "work"));
-    ASSERT_EQ(ed.boxesShown(1, [&] { loadConfig(ed.s); }), 1);
-    EXPECT_EQ(ed.lastBoxText(), pastEnd);
-    EXPECT_EQ(ed.s.config.keyDeleteLine, "\x19");
-    EXPECT_EQ(ed.s.config.keyExit, std::string("\0\x2D", 2));
-  }
-  {
-    write(root / "work" / "ORVELLED.CFG", {"ANFANG:", "Strg+A x", "Strg+B x", "Strg+C x"});
-    Editor ed(in(root / "work"));
-    ASSERT_EQ(ed.boxesShown(1, [&] { loadConfig(ed.s); }), 1);
-    EXPECT_EQ(ed.lastBoxText(), pastEnd);
-    EXPECT_EQ(ed.s.config.keyDeleteWord, "\x03");
-    EXPECT_EQ(ed.s.config.keySearchNext, "");
-  }
-}
-
-TEST_F(ConfigFile, ElevenProgramPairsWithoutEndMarker) {
-  std::vector<std::string> e = validEntries();
-  e.resize(95);
-  for (int k = 1; k <= 11; ++k) {
-    e.push_back("C:\\PROG" + std::to_string(k));
-    e.push_back("P" + std::to_string(k) + ".EXE");
-  }
-  // 116 lines end the reading: no ENDE: is needed and no error is due.
-  write(root / "work" / "ORVELLED.CFG", withMarkers(e));
-  Editor ed(in(root / "work"));
-  ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0);
-  const auto& p = ed.s.config.programEntries;
-  EXPECT_EQ(p[9], "C:\\PROG9&P9.EXE");
-  EXPECT_EQ(p[0], "C:\\PROG10&P10.EXE");
-  for (const std::string& entry : p) EXPECT_EQ(entry.find("PROG11"), std::string::npos);
-}
-
-// A line TABULATOREN: after the block gives the tab stops of a new
-// document: columns as the status line counts them, sorted, at most 15,
-// the unusable ones passed over.
-TEST_F(ConfigFile, TabStopsOfANewDocumentAfterTheEndMarker) {
-  std::vector<std::string> e = validEntries();
-  e.resize(115);
-  e.push_back("ENDE:");
-  e.push_back("TABULATOREN: 16, 8 24;0,79,16,x,200,78");
-  write(root / "work" / "ORVELLED.CFG", withMarkers(e));
-  Editor ed(in(root / "work"));
-  ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0);
-  EXPECT_EQ(ed.s.config.tabStopColumns, (std::vector<int>{9, 17, 25, 79}));
-
-  std::vector<std::string> many = e;
-  many.back() = "TABULATOREN:";
-  for (int c = 2; c <= 40; c += 2) many.back() += " " + std::to_string(c);
-  write(root / "work" / "ORVELLED.CFG", withMarkers(many));
-  Editor full(in(root / "work"));
-  ASSERT_EQ(full.boxesShown(0, [&] { loadConfig(full.s); }), 0);
-  ASSERT_EQ(full.s.config.tabStopColumns.size(), 15u);
-  EXPECT_EQ(full.s.config.tabStopColumns.back(), 31);
-
-  // Without the line, or with it inside the block, there are none.
-  e.back() = "keine";
-  write(root / "work" / "ORVELLED.CFG", withMarkers(e));
-  Editor none(in(root / "work"));
-  ASSERT_EQ(none.boxesShown(0, [&] { loadConfig(none.s); }), 0);
-  EXPECT_TRUE(none.s.config.tabStopColumns.empty());
 }
 
 // ORVELLED names a directory without ORVELLED.CFG: the error is reported,

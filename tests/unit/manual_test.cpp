@@ -104,7 +104,8 @@ struct Configuration : testing_editor::TestEditor<> {
       entries.push_back(lines[i]);
       if (lines[i].compare(0, 5, "ENDE:") == 0) break;
     }
-    interpretConfigEntries(s, entries);  // an error box would end the script
+    // An error box would end the script.
+    adoptConfigReading(s, interpretConfigEntries(entries, s.config, s.colours));
   }
 
   bool bindsAnyCommand(const KeyCode& k) const {
