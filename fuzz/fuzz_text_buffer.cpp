@@ -85,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t last = 0;
     for (int32_t k = 1; k <= cap; ++k) {
       if (b.line(k) != model[static_cast<size_t>(k)]) __builtin_trap();
-      bytes += static_cast<int64_t>(model[static_cast<size_t>(k)].size());
+      bytes += TextBuffer::storedBytes(model[static_cast<size_t>(k)].size());
       if (!model[static_cast<size_t>(k)].empty()) last = k;
     }
     if (b.lastTextLine() != last) __builtin_trap();
-    if (b.bytesUsed() != bytes + TextBuffer::kLineOverhead * last) __builtin_trap();
+    if (b.bytesUsed() != bytes + TextBuffer::kRecordBytes * last) __builtin_trap();
   }
   return 0;
 }

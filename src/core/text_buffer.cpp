@@ -7,34 +7,59 @@
 namespace orv {
 
 namespace {
-// A record: chunk number (23 bits), offset in the chunk (20 bits), length
-// (21 bits). Lines of more than half a chunk get a chunk of their own; their
-// length field holds kOwnChunk and the length is what that chunk holds.
+// A record: the slot of a chunk (11 bits) and the offset in it (20 bits), or
+// with the top bit set the number of a line kept apart. At the offset one
+// length byte (lines under 128) or two precede the characters. Lines of
+// kApart characters or more get an allocation of their own, so that a chunk
+// is never left mostly empty and two length bytes always do.
 constexpr size_t kChunkSize = size_t{1} << 20;
-constexpr size_t kOwnLine = kChunkSize / 2;
-constexpr uint64_t kLenBits = 21, kOffBits = 20;
-constexpr uint64_t kLenMask = (uint64_t{1} << kLenBits) - 1;
-constexpr uint64_t kOffMask = (uint64_t{1} << kOffBits) - 1;
-constexpr uint64_t kOwnChunk = kLenMask;
+constexpr uint32_t kOffBits = 20;
+constexpr uint32_t kOffMask = (uint32_t{1} << kOffBits) - 1;
+constexpr uint32_t kApartBit = uint32_t{1} << 31;
+constexpr size_t kSlots = size_t{1} << (31 - kOffBits);
+constexpr size_t kApart = 16384;
 // Waste is compacted once it passes this much plus an eighth of the text.
 constexpr int64_t kWasteSlack = 256 * 1024;
 
-uint64_t pack(size_t chunk, size_t off, uint64_t len) {
-  return (static_cast<uint64_t>(chunk) << (kOffBits + kLenBits)) | (static_cast<uint64_t>(off) << kLenBits) | len;
+size_t lengthBytes(size_t len) { return len < 128 ? 1 : 2; }
+
+void putLength(char* p, size_t len) {
+  if (len < 128) {
+    p[0] = static_cast<char>(len);
+  } else {
+    p[0] = static_cast<char>(0x80 | (len & 0x7F));
+    p[1] = static_cast<char>(len >> 7);
+  }
 }
-size_t chunkOf(uint64_t r) { return static_cast<size_t>(r >> (kOffBits + kLenBits)); }
-size_t offOf(uint64_t r) { return static_cast<size_t>((r >> kLenBits) & kOffMask); }
-uint64_t lenField(uint64_t r) { return r & kLenMask; }
+
+// The characters behind the length at p.
+std::string_view readLine(const char* p) {
+  const auto b0 = static_cast<unsigned char>(p[0]);
+  if (b0 < 128) return {p + 1, b0};
+  return {p + 2, (b0 & 0x7Fu) | (static_cast<size_t>(static_cast<unsigned char>(p[1])) << 7)};
+}
+
+bool apart(uint32_t r) { return (r & kApartBit) != 0; }
+size_t slotOf(uint32_t r) { return r >> kOffBits; }
+size_t offOf(uint32_t r) { return r & kOffMask; }
+uint32_t pack(size_t slot, size_t off) { return static_cast<uint32_t>((slot << kOffBits) | off); }
 }  // namespace
 
 struct TextBuffer::Chunk {
   std::unique_ptr<char[]> data;
-  size_t size = 0;
   size_t used = 0;
   int64_t live = 0;
 };
 
-TextBuffer::TextBuffer() = default;
+int64_t TextBuffer::storedBytes(size_t length) {
+  if (length == 0) return 0;
+  return static_cast<int64_t>(length + (length >= kApart ? 0 : lengthBytes(length)));
+}
+
+TextBuffer::TextBuffer() {
+  chunks_.emplace_back();
+  base_.push_back(nullptr);
+}
 TextBuffer::~TextBuffer() = default;
 
 void TextBuffer::reset(int32_t maxLines) {
@@ -45,129 +70,165 @@ void TextBuffer::reset(int32_t maxLines) {
   recs_.shrink_to_fit();
   chunks_.clear();
   chunks_.shrink_to_fit();
-  appendChunk_ = SIZE_MAX;
+  chunks_.emplace_back();
+  base_.assign(1, nullptr);
+  bigs_.clear();
+  bigs_.shrink_to_fit();
+  freeBigs_.clear();
+  freeBigs_.shrink_to_fit();
+  appendChunk_ = 0;
   gap_ = 0;
   gapLen_ = 0;
   live_ = 0;
-  allocatedUsed_ = 0;
+  chunkHeld_ = 0;
+  bigBytes_ = 0;
   lineCount = 1;
 }
 
-std::string_view TextBuffer::view(uint64_t r) const {
-  const uint64_t len = lenField(r);
-  if (len == 0) return {};
-  const Chunk& c = *chunks_[chunkOf(r)];
-  if (len == kOwnChunk) return {c.data.get(), c.used};
-  return {c.data.get() + offOf(r), static_cast<size_t>(len)};
+std::string_view TextBuffer::view(uint32_t r) const {
+  if (r == 0) return {};
+  if (apart(r)) {
+    const BigLine& b = bigs_[r & ~kApartBit];
+    return {b.data.get(), b.size};
+  }
+  return readLine(base_[slotOf(r)] + offOf(r));
 }
 
-uint64_t TextBuffer::store(std::string_view s) {
-  if (s.empty()) return 0;
-  auto freeSlot = [this]() {
-    for (size_t i = 0; i < chunks_.size(); ++i)
-      if (!chunks_[i]) return i;
-    chunks_.emplace_back();
-    return chunks_.size() - 1;
-  };
-  if (s.size() > kOwnLine) {
-    auto c = std::make_unique<Chunk>();
-    c->data.reset(new char[s.size()]);
-    std::memcpy(c->data.get(), s.data(), s.size());
-    c->size = c->used = s.size();
-    c->live = static_cast<int64_t>(s.size());
-    const size_t k = freeSlot();
-    chunks_[k] = std::move(c);
-    live_ += static_cast<int64_t>(s.size());
-    allocatedUsed_ += static_cast<int64_t>(s.size());
-    return pack(k, 0, kOwnChunk);
+size_t TextBuffer::freeSlot() {
+  for (size_t i = 1; i < chunks_.size(); ++i)
+    if (!chunks_[i]) return i;
+  if (chunks_.size() >= kSlots) return 0;
+  chunks_.emplace_back();
+  base_.push_back(nullptr);
+  return chunks_.size() - 1;
+}
+
+uint32_t TextBuffer::storeApart(std::string_view s) {
+  BigLine b;
+  b.data.reset(new char[s.size()]);
+  std::memcpy(b.data.get(), s.data(), s.size());
+  b.size = s.size();
+  size_t k;
+  if (!freeBigs_.empty()) {
+    k = freeBigs_.back();
+    freeBigs_.pop_back();
+    bigs_[k] = std::move(b);
+  } else {
+    k = bigs_.size();
+    bigs_.push_back(std::move(b));
   }
-  if (appendChunk_ == SIZE_MAX || chunks_[appendChunk_]->size - chunks_[appendChunk_]->used < s.size()) {
+  live_ += static_cast<int64_t>(s.size());
+  bigBytes_ += static_cast<int64_t>(s.size());
+  return kApartBit | static_cast<uint32_t>(k);
+}
+
+uint32_t TextBuffer::store(std::string_view s) {
+  if (s.empty()) return 0;
+  if (s.size() >= kApart) return storeApart(s);
+  const size_t need = lengthBytes(s.size()) + s.size();
+  if (appendChunk_ == 0 || kChunkSize - chunks_[appendChunk_]->used < need) {
+    const size_t slot = freeSlot();
+    // Every slot taken (some 2 GB of short lines): the line is kept apart.
+    if (slot == 0) return storeApart(s);
     // s may lie in the old append chunk: the new chunk is made before that
     // one could be freed.
     auto c = std::make_unique<Chunk>();
     c->data.reset(new char[kChunkSize]);
-    c->size = kChunkSize;
+    base_[slot] = c->data.get();
+    chunks_[slot] = std::move(c);
     const size_t old = appendChunk_;
-    appendChunk_ = freeSlot();
-    chunks_[appendChunk_] = std::move(c);
-    if (old != SIZE_MAX && chunks_[old]->live == 0) {
-      allocatedUsed_ -= static_cast<int64_t>(chunks_[old]->used);
+    appendChunk_ = slot;
+    if (old != 0 && chunks_[old]->live == 0) {
+      chunkHeld_ -= static_cast<int64_t>(chunks_[old]->used);
       chunks_[old].reset();
+      base_[old] = nullptr;
     }
   }
   Chunk& c = *chunks_[appendChunk_];
   const size_t off = c.used;
-  std::memcpy(c.data.get() + off, s.data(), s.size());
-  c.used += s.size();
-  c.live += static_cast<int64_t>(s.size());
-  live_ += static_cast<int64_t>(s.size());
-  allocatedUsed_ += static_cast<int64_t>(s.size());
-  return pack(appendChunk_, off, s.size());
+  putLength(c.data.get() + off, s.size());
+  std::memcpy(c.data.get() + off + lengthBytes(s.size()), s.data(), s.size());
+  c.used += need;
+  c.live += static_cast<int64_t>(need);
+  live_ += static_cast<int64_t>(need);
+  chunkHeld_ += static_cast<int64_t>(need);
+  return pack(appendChunk_, off);
 }
 
-void TextBuffer::release(uint64_t r) {
-  if (lenField(r) == 0) return;
-  const size_t k = chunkOf(r);
+void TextBuffer::release(uint32_t r) {
+  if (r == 0) return;
+  if (apart(r)) {
+    const uint32_t k = r & ~kApartBit;
+    live_ -= static_cast<int64_t>(bigs_[k].size);
+    bigBytes_ -= static_cast<int64_t>(bigs_[k].size);
+    bigs_[k] = BigLine{};
+    freeBigs_.push_back(k);
+    return;
+  }
+  const size_t k = slotOf(r);
   Chunk& c = *chunks_[k];
-  const int64_t len = static_cast<int64_t>(view(r).size());
+  const int64_t len = storedBytes(view(r).size());
   c.live -= len;
   live_ -= len;
   if (c.live == 0 && k != appendChunk_) {
-    allocatedUsed_ -= static_cast<int64_t>(c.used);
+    chunkHeld_ -= static_cast<int64_t>(c.used);
     chunks_[k].reset();
+    base_[k] = nullptr;
   }
 }
 
 void TextBuffer::maybeCompact() {
   if (wasteBytes() <= kWasteSlack + live_ / 8) return;
   // Copy every line into fresh chunks in text order and drop the old ones.
-  // Lines with a chunk of their own keep it. The fresh chunks are all made
+  // Lines kept apart stay where they are. The fresh chunks are all made
   // before anything moves, so running out of memory leaves the buffer as
   // it was (only not compacted).
   size_t need = 0, fill = kChunkSize;
-  for (uint64_t r : recs_) {
-    const uint64_t len = lenField(r);
-    if (len == 0 || len == kOwnChunk) continue;
+  for (uint32_t r : recs_) {
+    if (r == 0 || apart(r)) continue;
+    const size_t len = static_cast<size_t>(storedBytes(view(r).size()));
     if (kChunkSize - fill < len) {
       ++need;
       fill = 0;
     }
     fill += len;
   }
+  if (need >= kSlots) return;
   std::vector<std::unique_ptr<Chunk>> fresh;
+  std::vector<char*> freshBase;
   try {
-    fresh.reserve(need + chunks_.size());
+    fresh.reserve(need + 1);
+    freshBase.reserve(need + 1);
+    fresh.emplace_back();
+    freshBase.push_back(nullptr);
     for (size_t k = 0; k < need; ++k) {
       auto c = std::make_unique<Chunk>();
       c->data.reset(new char[kChunkSize]);
-      c->size = kChunkSize;
+      freshBase.push_back(c->data.get());
       fresh.push_back(std::move(c));
     }
   } catch (const std::bad_alloc&) {
     return;
   }
-  size_t cur = SIZE_MAX;
-  for (uint64_t& r : recs_) {
-    const uint64_t len = lenField(r);
-    if (len == 0) continue;
-    if (len == kOwnChunk) {
-      fresh.push_back(std::move(chunks_[chunkOf(r)]));
-      r = pack(fresh.size() - 1, 0, kOwnChunk);
-      continue;
-    }
-    if (cur == SIZE_MAX || kChunkSize - fresh[cur]->used < len) cur = cur == SIZE_MAX ? 0 : cur + 1;
+  size_t cur = 0;
+  for (uint32_t& r : recs_) {
+    if (r == 0 || apart(r)) continue;
+    const char* from = base_[slotOf(r)] + offOf(r);
+    const size_t len = static_cast<size_t>(storedBytes(readLine(from).size()));
+    if (cur == 0 || kChunkSize - fresh[cur]->used < len) ++cur;
     Chunk& c = *fresh[cur];
-    const Chunk& from = *chunks_[chunkOf(r)];
-    std::memcpy(c.data.get() + c.used, from.data.get() + offOf(r), len);
-    r = pack(cur, c.used, len);
+    std::memcpy(c.data.get() + c.used, from, len);
+    r = pack(cur, c.used);
     c.used += len;
     c.live += static_cast<int64_t>(len);
   }
   chunks_.swap(fresh);
+  base_.swap(freshBase);
   fresh.clear();
-  appendChunk_ = cur;  // SIZE_MAX when no normal chunk is in use
-  allocatedUsed_ = 0;
-  for (const auto& c : chunks_) allocatedUsed_ += static_cast<int64_t>(c->used);
+  appendChunk_ = cur;  // 0 when no chunk is in use
+  chunkHeld_ = 0;
+  for (const auto& c : chunks_)
+    if (c) chunkHeld_ += static_cast<int64_t>(c->used);
 }
 
 void TextBuffer::moveGap(size_t to) {
@@ -177,13 +238,13 @@ void TextBuffer::moveGap(size_t to) {
   }
   // Gap records are kept empty (0), so that a record taken from the gap
   // holds no stale line; only the part the move left behind needs clearing.
-  uint64_t* base = recs_.data();
+  uint32_t* base = recs_.data();
   if (to < gap_) {
-    std::memmove(base + to + gapLen_, base + to, (gap_ - to) * sizeof(uint64_t));
-    std::fill(base + to, base + std::min(gap_, to + gapLen_), 0);
+    std::memmove(base + to + gapLen_, base + to, (gap_ - to) * sizeof(uint32_t));
+    std::fill(base + to, base + std::min(gap_, to + gapLen_), 0u);
   } else if (to > gap_) {
-    std::memmove(base + gap_, base + gap_ + gapLen_, (to - gap_) * sizeof(uint64_t));
-    std::fill(base + std::max(to, gap_ + gapLen_), base + to + gapLen_, 0);
+    std::memmove(base + gap_, base + gap_ + gapLen_, (to - gap_) * sizeof(uint32_t));
+    std::fill(base + std::max(to, gap_ + gapLen_), base + to + gapLen_, 0u);
   }
   gap_ = to;
 }
@@ -194,7 +255,7 @@ void TextBuffer::insertAt(size_t k, size_t count) {
     // A gap in proportion to the text keeps the cost of opening it small
     // per inserted line.
     const size_t grow = std::max({size_t{64}, stored() / 4, count - gapLen_});
-    recs_.insert(recs_.begin() + static_cast<long>(k), grow, 0);
+    recs_.insert(recs_.begin() + static_cast<long>(k), grow, 0u);
     gapLen_ += grow;
   }
   gap_ += count;
@@ -212,7 +273,7 @@ void TextBuffer::eraseAt(size_t k, size_t count) {
 
 void TextBuffer::growTo(size_t n) {
   // Appending always lands at the logical end, whether the gap is there or not.
-  if (n > stored()) recs_.resize(recs_.size() + (n - stored()), 0);
+  if (n > stored()) recs_.resize(recs_.size() + (n - stored()), 0u);
 }
 
 LineView TextBuffer::line(int32_t n) const {
@@ -228,14 +289,14 @@ void TextBuffer::setLine(int32_t n, std::string_view s) {
     if (journal_) record(stored(), 0, {s}, i - stored());
     // A line behind the text, as loading stores them: it becomes the last
     // one, so nothing after it needs trimming.
-    const uint64_t r = store(s);
+    const uint32_t r = store(s);
     growTo(i);
     recs_.push_back(r);
     return;
   }
   if (journal_) record(i, 1, {s});
   // Store first: s may be a view of the line it replaces.
-  const uint64_t r = store(s);
+  const uint32_t r = store(s);
   release(rec(i));
   rec(i) = r;
   trimTail();
@@ -255,7 +316,7 @@ void TextBuffer::insertLine(int32_t n, std::string_view s) {
       record(i, 1, {s});
     }
   }
-  const uint64_t r = store(s);
+  const uint32_t r = store(s);
   if (i < moving) {
     if (moving < stored()) eraseAt(moving, 1);
     growTo(i);
@@ -334,7 +395,7 @@ void TextBuffer::deleteLines(int32_t n, int32_t count) {
 void TextBuffer::keepFront(int32_t n, size_t length) {
   // Lines beyond the stored text are empty already.
   if (n < 1 || static_cast<size_t>(n) > stored()) return;
-  uint64_t& r = rec(static_cast<size_t>(n - 1));
+  uint32_t& r = rec(static_cast<size_t>(n - 1));
   std::string_view cur = view(r);
   if (length >= cur.size()) return;
   if (journal_) {
@@ -345,23 +406,25 @@ void TextBuffer::keepFront(int32_t n, size_t length) {
     journal_ = j;
     return;
   }
-  if (length == 0 || lenField(r) == kOwnChunk) {
+  if (length == 0 || apart(r)) {
     setLine(n, cur.substr(0, length));
     return;
   }
-  // The front stays where it is; the cut tail becomes waste.
-  Chunk& c = *chunks_[chunkOf(r)];
-  const int64_t cut = static_cast<int64_t>(cur.size() - length);
-  c.live -= cut;
+  // The front stays where it is, its new length just before it; the cut
+  // tail (and a length byte no longer needed) becomes waste.
+  const size_t slot = slotOf(r);
+  const size_t off = offOf(r) + lengthBytes(cur.size()) - lengthBytes(length);
+  putLength(base_[slot] + off, length);
+  const int64_t cut = storedBytes(cur.size()) - storedBytes(length);
+  chunks_[slot]->live -= cut;
   live_ -= cut;
-  r = pack(chunkOf(r), offOf(r), length);
-  trimTail();
+  r = pack(slot, off);
   maybeCompact();
 }
 
 void TextBuffer::dropFront(int32_t n, size_t count) {
   if (n < 1 || static_cast<size_t>(n) > stored() || count == 0) return;
-  uint64_t& r = rec(static_cast<size_t>(n - 1));
+  uint32_t& r = rec(static_cast<size_t>(n - 1));
   std::string_view cur = view(r);
   count = std::min(count, cur.size());
   if (journal_) {
@@ -372,15 +435,19 @@ void TextBuffer::dropFront(int32_t n, size_t count) {
     journal_ = j;
     return;
   }
-  if (count == cur.size() || lenField(r) == kOwnChunk) {
+  if (count == cur.size() || apart(r)) {
     setLine(n, cur.substr(count));
     return;
   }
-  Chunk& c = *chunks_[chunkOf(r)];
-  c.live -= static_cast<int64_t>(count);
-  live_ -= static_cast<int64_t>(count);
-  r = pack(chunkOf(r), offOf(r) + count, cur.size() - count);
-  trimTail();
+  // The rest stays where it is; its new length goes over the dropped front.
+  const size_t rest = cur.size() - count;
+  const size_t slot = slotOf(r);
+  const size_t off = offOf(r) + lengthBytes(cur.size()) + count - lengthBytes(rest);
+  putLength(base_[slot] + off, rest);
+  const int64_t cut = storedBytes(cur.size()) - storedBytes(rest);
+  chunks_[slot]->live -= cut;
+  live_ -= cut;
+  r = pack(slot, off);
   maybeCompact();
 }
 
@@ -428,7 +495,7 @@ void TextBuffer::reserve(int32_t lines) {
 }
 
 void TextBuffer::trimTail() {
-  while (stored() > 0 && lenField(rec(stored() - 1)) == 0) {
+  while (stored() > 0 && rec(stored() - 1) == 0) {
     if (gap_ + gapLen_ < recs_.size()) {
       recs_.pop_back();
     } else {

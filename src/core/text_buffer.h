@@ -3,12 +3,14 @@
 // text, and every line beyond what is stored reads as empty. Only this file
 // knows how lines are kept.
 //
-// The characters of all lines live in large chunks; each line is one packed
-// 8-byte record (where in which chunk, how long). A changed line is written
-// behind the last one and its old bytes count as waste until the chunks are
-// compacted, which happens when the waste passes a bound. Nothing is
-// allocated per line, so a 100 MB document costs little more than its bytes.
+// The characters of all lines live in large chunks, each line behind a byte
+// or two that give its length; a line is one 4-byte record (which chunk,
+// where in it). A changed line is written behind the last one and its old
+// bytes count as waste until the chunks are compacted, which happens when
+// the waste passes a bound. Nothing is allocated per line but for the rare
+// very long ones, so a 100 MB document costs little more than its bytes.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -60,9 +62,13 @@ struct Splice {
 
 class TextBuffer {
  public:
-  // Bookkeeping charged per stored line on top of its characters: the
-  // record itself.
+  // The record every line up to the last stored one has.
+  static constexpr int64_t kRecordBytes = 4;
+  // At most what a stored line costs beyond its characters (record and
+  // length); estimates of growth charge this much per line.
   static constexpr int64_t kLineOverhead = 8;
+  // What a line of length characters takes in the chunks, its record aside.
+  static int64_t storedBytes(size_t length);
 
   TextBuffer();
   ~TextBuffer();
@@ -121,35 +127,48 @@ class TextBuffer {
   // Number of the last line that is not empty (0 for none).
   int32_t lastTextLine() const { return static_cast<int32_t>(stored()); }
 
-  // Bytes the text uses: characters plus the record of every stored line.
-  // Waste left by edits is bounded by compaction and not charged.
-  int64_t bytesUsed() const { return live_ + kLineOverhead * static_cast<int64_t>(stored()); }
+  // Bytes the text uses: characters and lengths of the lines plus the
+  // record of every stored line. Waste left by edits is bounded by
+  // compaction and not charged.
+  int64_t bytesUsed() const { return live_ + kRecordBytes * static_cast<int64_t>(stored()); }
   // Bytes of the chunks that no line uses any more (for tests).
-  int64_t wasteBytes() const { return allocatedUsed_ - live_; }
+  int64_t wasteBytes() const { return chunkHeld_ - (live_ - bigBytes_); }
   // Bytes the text would use with every line up to lineCount stored: never
   // less than bytesUsed, so a growth that fits this fits the real store.
-  int64_t bytesAtMost() const { return live_ + kLineOverhead * static_cast<int64_t>(lineCount); }
+  int64_t bytesAtMost() const {
+    return live_ + kRecordBytes * static_cast<int64_t>(std::max(stored(), static_cast<size_t>(std::max(lineCount, 0))));
+  }
 
  private:
   struct Chunk;
+  struct BigLine {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+  };
   // Records (element 0 is line 1) with a gap at gap_, so that inserting and
   // deleting near the last change moves only the records in between.
-  std::vector<uint64_t> recs_;
+  std::vector<uint32_t> recs_;
   size_t gap_ = 0;
   size_t gapLen_ = 0;
-  std::vector<std::unique_ptr<Chunk>> chunks_;
-  size_t appendChunk_ = SIZE_MAX;
+  std::vector<std::unique_ptr<Chunk>> chunks_;  // by slot; slot 0 is never used
+  std::vector<char*> base_;                     // the bytes of each slot's chunk
+  std::vector<BigLine> bigs_;                   // lines too long for a chunk
+  std::vector<uint32_t> freeBigs_;
+  size_t appendChunk_ = 0;      // slot written to; 0 for none
   int32_t maxLines_ = 0;
-  int64_t live_ = 0;            // bytes of all stored lines
-  int64_t allocatedUsed_ = 0;   // bytes written into chunks still held
+  int64_t live_ = 0;            // bytes of all stored lines, lengths included
+  int64_t chunkHeld_ = 0;       // bytes written into chunks still held
+  int64_t bigBytes_ = 0;        // bytes of the lines kept apart
   std::vector<Splice>* journal_ = nullptr;
 
   size_t stored() const { return recs_.size() - gapLen_; }
-  uint64_t& rec(size_t k) { return recs_[k < gap_ ? k : k + gapLen_]; }
-  uint64_t rec(size_t k) const { return recs_[k < gap_ ? k : k + gapLen_]; }
-  std::string_view view(uint64_t r) const;
-  uint64_t store(std::string_view s);  // writes s, returns its record
-  void release(uint64_t r);            // the bytes of r become waste
+  uint32_t& rec(size_t k) { return recs_[k < gap_ ? k : k + gapLen_]; }
+  uint32_t rec(size_t k) const { return recs_[k < gap_ ? k : k + gapLen_]; }
+  std::string_view view(uint32_t r) const;
+  uint32_t store(std::string_view s);  // writes s, returns its record
+  uint32_t storeApart(std::string_view s);
+  void release(uint32_t r);            // the bytes of r become waste
+  size_t freeSlot();
   void maybeCompact();
   // Journal entries for the lines at..at+removed-1 giving way to inserted.
   void record(size_t at, size_t removed, std::initializer_list<std::string_view> inserted, size_t emptiesBefore = 0);

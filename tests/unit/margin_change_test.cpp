@@ -141,8 +141,9 @@ TEST_F(MarginChangeTest, ChangeWhoseReBreakCannotCompleteIsRefused) {
     lines.push_back("");
   }
   setText(lines);
-  // Room for breaking about one line, not all six.
-  machine.textBudget = s.buffer.bytesUsed() + 15000 + 40;
+  // Room for breaking about one line, not all six: a break costs a record
+  // and a length byte, less the blank it breaks at.
+  machine.textBudget = s.buffer.bytesUsed() + 15000 + TextBuffer::kRecordBytes + 2;
   backend.pushKey(KeyEvent{"\r"});
   EXPECT_FALSE(applyMarginChange(s, 0, 40));
   EXPECT_EQ(s.layout.leftMargin, 0);

@@ -49,7 +49,8 @@ TEST(TextBuffer, LinesBeyondTheTextReadEmptyAndCostNothing) {
   EXPECT_EQ(b.line(b.capacity() + 5), "");
   EXPECT_EQ(b.bytesUsed(), 0);
   b.setLine(3, "abc");
-  EXPECT_EQ(b.bytesUsed(), 3 + 3 * TextBuffer::kLineOverhead);
+  // The characters, their length byte, and a record for each line up to it.
+  EXPECT_EQ(b.bytesUsed(), 3 + 1 + 3 * TextBuffer::kRecordBytes);
   b.setLine(3, "");
   EXPECT_EQ(b.bytesUsed(), 0);
   b.setLine(b.capacity() + 1, "ignored");
@@ -118,10 +119,10 @@ TEST(TextBuffer, LastTextLineAndReserve) {
   b.setLine(7, "hinten");
   EXPECT_EQ(contents(b, 8), (std::vector<std::string>{"a", "x", "b", "c", "", "", "hinten", ""}));
   EXPECT_EQ(b.lastTextLine(), 7);
-  EXPECT_EQ(b.bytesUsed(), 10 + 7 * TextBuffer::kLineOverhead);
+  EXPECT_EQ(b.bytesUsed(), 10 + 5 + 7 * TextBuffer::kRecordBytes);
   b.setLine(7, "");
   EXPECT_EQ(b.lastTextLine(), 4);
-  EXPECT_EQ(b.bytesUsed(), 4 + 4 * TextBuffer::kLineOverhead);
+  EXPECT_EQ(b.bytesUsed(), 4 + 4 + 4 * TextBuffer::kRecordBytes);
 }
 
 }  // namespace
@@ -171,7 +172,14 @@ struct Rng {
 
 std::string randomText(Rng& rnd) {
   const uint32_t kind = rnd(20);
-  size_t len = kind == 0 ? 0 : kind == 1 ? 600000 + rnd(1000) : kind == 2 ? 200000 + rnd(1000) : rnd(90);
+  // Empty, very long, around the lengths that take a second length byte or
+  // a place of their own, and short.
+  const size_t len = kind == 0   ? 0
+                     : kind == 1 ? 600000 + rnd(1000)
+                     : kind == 2 ? 200000 + rnd(1000)
+                     : kind == 3 ? 120 + rnd(20)
+                     : kind == 4 ? 16380 + rnd(8)
+                                 : rnd(90);
   std::string s(len, 'a');
   for (size_t i = 0; i < len; i += 1 + rnd(50)) s[i] = static_cast<char>('a' + rnd(26));
   return s;
@@ -238,14 +246,16 @@ void randomStep(TextBuffer& b, ModelBuffer& want, Rng& rnd, int32_t maxLines) {
 }
 
 void expectSame(const TextBuffer& b, const ModelBuffer& want, int step) {
-  int64_t chars = 0;
+  int64_t chars = 0, stored = 0;
   for (int32_t k = 1; k <= want.cap; ++k) {
     ASSERT_EQ(b.line(k), want.m[k]) << "step " << step << " line " << k;
     chars += static_cast<int64_t>(want.m[k].size());
+    stored += TextBuffer::storedBytes(want.m[k].size());
   }
   ASSERT_EQ(b.line(want.cap + 1), "");
   ASSERT_EQ(b.lastTextLine(), want.lastText()) << "step " << step;
-  ASSERT_EQ(b.bytesUsed(), chars + TextBuffer::kLineOverhead * want.lastText());
+  ASSERT_EQ(b.bytesUsed(), stored + TextBuffer::kRecordBytes * want.lastText()) << "step " << step;
+  ASSERT_LE(stored, chars + (TextBuffer::kLineOverhead - TextBuffer::kRecordBytes) * want.lastText());
   ASSERT_LE(b.wasteBytes(), 256 * 1024 + chars / 8 + (1 << 20)) << "step " << step;
 }
 
