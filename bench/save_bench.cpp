@@ -2,9 +2,11 @@
 // benchmark uses, changed by one typed character in the middle and saved
 // over its file the way F2 does (backup copy, new file beside the old one,
 // flushed to disk, renamed into place). Each save is timed from the call to
-// the file on disk; beside it the time the disk alone needs for a write and
-// flush of as many bytes, as the floor.
+// the file on disk, with the processor time the editor and the kernel spent
+// on it (the rest is waiting for the disk); beside it the time the disk
+// alone needs for a write and flush of as many bytes, as the floor.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,13 @@ namespace {
 
 constexpr long kLines = 1500000;
 constexpr int kSaves = 3;
+
+double cpuSeconds() {
+  struct rusage u;
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -78,7 +87,7 @@ int main() {
   HeadlessBackend backend;
   Machine machine(backend, setup);
 
-  std::vector<double> saves;
+  std::vector<double> saves, cpus;
   bool saved = true;
   RunHooks hooks;
   hooks.afterStartup = [&](EditorState& s) {
@@ -89,8 +98,10 @@ int main() {
       s.lastKey = KeyCode(1, 'x');
       handleKey(s);
       const auto t = std::chrono::steady_clock::now();
+      const double cpu = cpuSeconds();
       saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
       saves.push_back(seconds(t));
+      cpus.push_back(cpuSeconds() - cpu);
       saved = saved && s.modified == 0;
     }
   };
@@ -103,7 +114,8 @@ int main() {
   const double floor = diskFloor(dir, static_cast<size_t>(size));
   std::printf("file: %.1f MB, saved %.1f MB (%s)\n", static_cast<double>(original) / 1e6,
               static_cast<double>(size) / 1e6, saved ? "saved" : "NOT SAVED");
-  for (size_t i = 0; i < saves.size(); ++i) std::printf("save %zu: %.3f s\n", i + 1, saves[i]);
+  for (size_t i = 0; i < saves.size(); ++i)
+    std::printf("save %zu: %.3f s (processor time %.3f s)\n", i + 1, saves[i], cpus[i]);
   std::sort(saves.begin(), saves.end());
   if (!saves.empty()) std::printf("median save: %.3f s\n", saves[saves.size() / 2]);
   std::printf("write and flush of as many bytes alone: %.3f s\n", floor);

@@ -1,5 +1,7 @@
 #include "files/saver.h"
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/keys.h"
@@ -30,52 +32,85 @@ int plainIndent(const EditorState& s) {
 // A line as the file holds it: a UTF-8 file gets its characters back in
 // UTF-8, and one with characters the editor cannot show keeps its own
 // sequences while typed characters are written in UTF-8 too.
-std::string hostLine(const EditorState& s, const std::string& line) {
+void appendHostLine(const EditorState& s, std::string& out, std::string_view line) {
   switch (s.docEncoding) {
-    case TextEncoding::Utf8: return cp437LineToUtf8(line);
-    case TextEncoding::Utf8Foreign: return mendedUtf8Line(line);
+    case TextEncoding::Utf8: out += cp437LineToUtf8(line); return;
+    case TextEncoding::Utf8Foreign: out += mendedUtf8Line(line); return;
     case TextEncoding::Cp437: break;
   }
-  return line;
+  out += line;
+}
+
+// A CR or a Ctrl-Z in line. This runs over every line at each save, so it
+// looks at eight characters at a time for any control character first;
+// text seldom holds one.
+bool holdsLineBreaker(std::string_view line) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, line.data() + i, 8);
+    // A byte below 0x20 sets its top bit here (exact for bytes below 0x80).
+    if (((w - kOnes * 0x20) & ~w & (kOnes * 0x80)) == 0) continue;
+    for (size_t k = i; k < i + 8; ++k)
+      if (line[k] == '\r' || line[k] == '\x1A') return true;
+  }
+  for (; i < line.size(); ++i)
+    if (line[i] == '\r' || line[i] == '\x1A') return true;
+  return false;
+}
+
+bool holdsLineBreakers(const EditorState& s, int32_t first, int32_t last) {
+  for (int32_t n = first; n <= last; ++n)
+    if (holdsLineBreaker(s.buffer.line(n))) return true;
+  return false;
 }
 
 // The file image of lines first..last: optional layout and password lines,
 // then the text; the last buffer line has no line end, and an empty one
-// adds nothing. Lines end as they did in the file the text came from.
-std::string documentBytes(const EditorState& s, int32_t first, int32_t last, bool withLayout,
-                          const std::string& password) {
-  std::string out;
+// adds nothing. Lines end as they did in the file the text came from. The
+// image goes out in pieces of a few megabytes, so that a big text never
+// needs a second copy of itself in memory.
+BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool withLayout,
+                         const std::string& password) {
   // A protected file is always written the editor's own way.
   std::string lineEnd = password.empty() ? s.docLineEnd : "\r\n";
   // A CR or a Ctrl-Z inside a line (read from a file whose lines end at LF,
   // where both are characters) would end the line or the whole text when
   // read back from a file ending its lines with CR LF: such a text goes
   // out with LF.
-  if (password.empty() && lineEnd == "\r\n")
-    for (int32_t n = first; n <= last; ++n)
-      if (s.buffer.line(n).find_first_of("\r\x1A") != std::string_view::npos) {
-        lineEnd = "\n";
-        break;
-      }
-  if (withLayout) out += formatLayoutLine(s.layout) + lineEnd;
+  if (password.empty() && lineEnd == "\r\n" && holdsLineBreakers(s, first, last)) lineEnd = "\n";
+  std::string head;
+  if (withLayout) head += formatLayoutLine(s.layout) + lineEnd;
   int key = 0;
   if (!password.empty()) {
-    out += "REM @@pw:" + passwordCheckValue(password) + lineEnd;
+    head += "REM @@pw:" + passwordCheckValue(password) + lineEnd;
     key = textKey(password);
   }
   const std::string indent(static_cast<size_t>(password.empty() ? std::max(0, plainIndent(s)) : 0), ' ');
-  for (int32_t n = first; n <= last; ++n) {
-    const std::string& line = s.buffer.line(n);
-    if (!password.empty()) {
-      out += encryptLine(line, key);
-    } else if (n < last || !line.empty()) {
-      out += indent + hostLine(s, line);
+  return [&s, first, last, password, lineEnd, head, key, indent](const std::function<void(std::string_view)>& put) {
+    constexpr size_t kPiece = size_t{4} << 20;
+    std::string out;
+    out.reserve(kPiece + 4096);
+    out += head;
+    for (int32_t n = first; n <= last; ++n) {
+      const std::string_view line = s.buffer.line(n);
+      if (!password.empty()) {
+        out += encryptLine(std::string(line), key);
+      } else if (n < last || !line.empty()) {
+        out += indent;
+        appendHostLine(s, out, line);
+      }
+      // With LF line ends one CR before the LF belongs to the line end; a
+      // line that ends in CR keeps it only with a second one.
+      if (n < last) out += lineEnd == "\n" && !line.empty() && line.back() == '\r' ? "\r\n" : lineEnd;
+      if (out.size() >= kPiece) {
+        put(out);
+        out.clear();
+      }
     }
-    // With LF line ends one CR before the LF belongs to the line end; a
-    // line that ends in CR keeps it only with a second one.
-    if (n < last) out += lineEnd == "\n" && !line.empty() && line.back() == '\r' ? "\r\n" : lineEnd;
-  }
-  return out;
+    put(out);
+  };
 }
 
 long long neededBytes(const EditorState& s, int32_t first, int32_t last) {
@@ -268,7 +303,7 @@ bool mayOverwrite(EditorState& s, bool isDocument, const std::string& name, Safe
 
 // The safe save; when only the backup copy could not be made (a directory
 // that takes no new files), the user may save without it.
-int writeFile(EditorState& s, const std::string& name, const std::string& bytes, SafeSaveOptions options) {
+int writeFile(EditorState& s, const std::string& name, const BytePieces& bytes, SafeSaveOptions options) {
   bool backupFailed = false;
   const DriveTable& d = s.machine.drives;
   int err = safeSave(d, name, bytes, options, nullptr, &backupFailed);
@@ -322,7 +357,7 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
   if (!mayOverwrite(s, isDocument, name, options)) return finish();
   showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
-  const std::string bytes = documentBytes(s, firstLine, lastLine, isDocument && s.layout.saveLayout == "J", password);
+  const BytePieces bytes = documentBytes(s, firstLine, lastLine, isDocument && s.layout.saveLayout == "J", password);
   const int err = writeFile(s, name, bytes, options);
   if (err != 0) {
     if (err > 0) reportRuntimeError(s, err);
@@ -371,8 +406,7 @@ std::vector<std::string> rescueCopyNames(const std::string& path) {
 void writeRescueCopy(EditorState& s) {
   if (!s.modified || s.docPath.empty()) return;
   const std::string layout = s.layout.saveLayout.empty() ? "J" : s.layout.saveLayout;
-  const std::string bytes =
-      documentBytes(s, 1, s.buffer.lineCount, layout == "J", s.documentPassword);
+  const BytePieces bytes = documentBytes(s, 1, s.buffer.lineCount, layout == "J", s.documentPassword);
   SafeSaveOptions options;
   options.readOnly = !s.documentPassword.empty();
   // The document's own directory first; when that cannot take it (gone,

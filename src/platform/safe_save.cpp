@@ -41,7 +41,7 @@ int resolveLinks(std::string& host) {
   return ELOOP;
 }
 
-int writeAll(const HostIo& io, int fd, const std::string& bytes, off_t at) {
+int writeAll(const HostIo& io, int fd, std::string_view bytes, off_t at) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = io.pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
@@ -53,6 +53,32 @@ int writeAll(const HostIo& io, int fd, const std::string& bytes, off_t at) {
     done += static_cast<size_t>(n);
   }
   return 0;
+}
+
+// Writes the pieces one after another from the start of fd. Each big piece
+// is handed to the disk at once, so that the flush at the end waits only
+// for the last ones.
+int writePieces(const HostIo& io, int fd, const BytePieces& pieces) {
+  int err = 0;
+  off_t at = 0;
+  pieces([&](std::string_view piece) {
+    if (err || piece.empty()) return;
+    err = writeAll(io, fd, piece, at);
+    if (!err && piece.size() >= (size_t{1} << 20))
+      ::sync_file_range(fd, at, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+    at += static_cast<off_t>(piece.size());
+  });
+  return err;
+}
+
+std::string allPieces(const BytePieces& pieces) {
+  std::string bytes;
+  pieces([&](std::string_view piece) { bytes += piece; });
+  return bytes;
+}
+
+BytePieces onePiece(const std::string& bytes) {
+  return [&bytes](const std::function<void(std::string_view)>& put) { put(bytes); };
 }
 
 int readAll(const HostIo& io, const std::string& host, std::string& out) {
@@ -120,11 +146,11 @@ struct Owner {
 // Writes bytes into a new file in dir, complete and on disk,
 // with the given mode and owner. On failure nothing is left behind.
 // ownerLost reports that only the owner could not be given to the copy.
-int writeNewFile(const HostIo& io, const std::string& dir, const std::string& bytes, mode_t mode,
+int writeNewFile(const HostIo& io, const std::string& dir, const BytePieces& bytes, mode_t mode,
                  const Owner& owner, std::string& path, bool* ownerLost = nullptr) {
   int fd = -1;
   if (int err = createExclusive(io, dir, path, fd)) return err;
-  int err = writeAll(io, fd, bytes, 0);
+  int err = writePieces(io, fd, bytes);
   if (!err && owner.keep && ::fchown(fd, owner.uid, owner.gid) != 0) {
     err = errno;
     if (ownerLost && (err == EPERM || err == EINVAL)) *ownerLost = true;
@@ -160,8 +186,8 @@ int makeBackup(const HostIo& io, const std::string& targetHost, const struct sta
     if (int err = readAll(io, targetHost, bytes)) return err;
     Owner owner{true, old.st_uid, old.st_gid};
     bool ownerLost = false;
-    int err = writeNewFile(io, dir, bytes, old.st_mode & 07777, owner, tmp, &ownerLost);
-    if (err && ownerLost) err = writeNewFile(io, dir, bytes, old.st_mode & 07777, Owner{}, tmp);
+    int err = writeNewFile(io, dir, onePiece(bytes), old.st_mode & 07777, owner, tmp, &ownerLost);
+    if (err && ownerLost) err = writeNewFile(io, dir, onePiece(bytes), old.st_mode & 07777, Owner{}, tmp);
     if (err) return err;
   }
   if (io.rename(tmp.c_str(), backupHost.c_str()) != 0) {
@@ -213,7 +239,7 @@ mode_t savedMode(const SafeSaveOptions& options, bool exists, const struct stat&
   return withWriteBit(old.st_mode, options.readOnly);
 }
 
-int doSave(const DriveTable& drives, const std::string& dosPath, const std::string& bytes,
+int doSave(const DriveTable& drives, const std::string& dosPath, const BytePieces& bytes,
            const SafeSaveOptions& options, SaveMethod& method, bool& backupFailed) {
   const HostIo io = drives.io();
   const std::optional<std::string> given = drives.toHost(dosPath);
@@ -238,11 +264,13 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
     const int fd = io.open(host.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return errnoToRuntimeError(errno, true, host);
     int err = 0;
-    for (size_t done = 0; done < bytes.size() && !err;) {
-      const ssize_t n = io.write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno != EINTR) err = errno;
-      if (n > 0) done += static_cast<size_t>(n);
-    }
+    bytes([&](std::string_view piece) {
+      for (size_t done = 0; done < piece.size() && !err;) {
+        const ssize_t n = io.write(fd, piece.data() + done, piece.size() - done);
+        if (n < 0 && errno != EINTR) err = errno;
+        if (n > 0) done += static_cast<size_t>(n);
+      }
+    });
     if (io.close(fd) != 0 && !err) err = errno;
     method = SaveMethod::InPlace;
     return errnoToRuntimeError(err, true);
@@ -290,7 +318,9 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
     }
     syncDirectory(hostDirOf(backupHost));
   }
-  if (int err = overwriteInPlace(io, host, old, bytes, savedMode(options, true, old)))
+  // The old text is put back when this fails, so the new one must be whole
+  // in memory first.
+  if (int err = overwriteInPlace(io, host, old, allPieces(bytes), savedMode(options, true, old)))
     return errnoToRuntimeError(err, true, host);
   method = SaveMethod::InPlace;
   return 0;
@@ -299,6 +329,11 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const std::stri
 }  // namespace
 
 int safeSave(const DriveTable& drives, const std::string& dosPath, const std::string& bytes,
+             const SafeSaveOptions& options, SaveMethod* method, bool* backupFailed) {
+  return safeSave(drives, dosPath, onePiece(bytes), options, method, backupFailed);
+}
+
+int safeSave(const DriveTable& drives, const std::string& dosPath, const BytePieces& bytes,
              const SafeSaveOptions& options, SaveMethod* method, bool* backupFailed) {
   SaveMethod m = SaveMethod::None;
   bool backupLost = false;

@@ -2,7 +2,9 @@
 // services around it: attributes, rename, delete, free space. All names are
 // DOS paths; results are the editor's run-time error numbers (0 = success).
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/drives.h"
 
@@ -41,6 +43,14 @@ enum class SaveMethod { None, Renamed, InPlace };
 // backupFailed reports that the failure was the backup copy's: nothing was
 // written, and the caller may ask whether to save without one.
 int safeSave(const DriveTable& drives, const std::string& dosPath, const std::string& bytes,
+             const SafeSaveOptions& options = {}, SaveMethod* method = nullptr,
+             bool* backupFailed = nullptr);
+
+// The bytes of a file as pieces: the function calls put with each piece in
+// order. A save may ask for them again (a second attempt) and must get the
+// same bytes. A big text goes out this way without ever being one string.
+using BytePieces = std::function<void(const std::function<void(std::string_view)>& put)>;
+int safeSave(const DriveTable& drives, const std::string& dosPath, const BytePieces& bytes,
              const SafeSaveOptions& options = {}, SaveMethod* method = nullptr,
              bool* backupFailed = nullptr);
 

@@ -148,6 +148,36 @@ TEST_F(FileFaults, SaveWithBackupNeverLosesTheOldFileOrTheText) {
   }
 }
 
+// A big text is written in several pieces: a write that fails on a later
+// piece, or the flush after them, leaves the old file whole and no part
+// of the new one behind.
+TEST_F(FileFaults, FailureAfterTheFirstPieceLeavesTheOldFile) {
+  const std::string old = "alter Text\r\n";
+  Lines typed;
+  // About 11 MB: three pieces.
+  for (int i = 0; i < 14; ++i) typed.push_back(std::string(800000, static_cast<char>('A' + i)));
+  const struct {
+    HostCall call;
+    int nth;
+  } cases[] = {{HostCall::Write, 2}, {HostCall::Write, 3}, {HostCall::Flush, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nth);
+    writeBytes(root_ + "/BRIEF.TXT", old);
+    EditorState& s = editor(typed);
+    OneFailure fail{c.call, c.nth, ENOSPC};
+    machine_->drives.injectFault = std::ref(fail);
+    for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
+    saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+    machine_->drives.injectFault = nullptr;
+    backend_.setScript({});
+    EXPECT_TRUE(fail.fired);
+    EXPECT_EQ(s.modified, 1);
+    EXPECT_TRUE(readBytes(root_ + "/BRIEF.TXT") == old);
+    EXPECT_TRUE(leftovers().empty());
+    EXPECT_TRUE(text() == typed);
+  }
+}
+
 // A load whose open or read fails says so and leaves the file alone; the
 // editor's own text is not touched by a failed open, and what a failed
 // read left counts as part of the file, which no save puts over it

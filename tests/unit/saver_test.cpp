@@ -136,6 +136,58 @@ TEST_F(SaverTest, FileImage) {
   }
 }
 
+// A CR or a Ctrl-Z anywhere in a line would end it (or the file) when read
+// back from a CR LF file, so such a text goes out with LF. The search for
+// them looks at words of eight characters: the places around word edges,
+// and characters that are close but no line breakers.
+TEST_F(SaverTest, LineBreakerAnywhereSendsTheTextWithLf) {
+  const std::string word = "abcdefgh";
+  const struct {
+    const char* what;
+    std::string line;
+    bool lf;
+  } cases[] = {
+      {"CR first", "\rabcdefghijk", true},
+      {"CR last of a word", "abcdefg\rijk", true},
+      {"CR first of the second word", word + "\rbcdefgh", true},
+      {"Ctrl-Z in the tail after the words", word + word + "ab\x1A", true},
+      {"CR among umlauts", "\x84\x94\x81\x8E\x99\x9A\xE1\r\x84", true},
+      {"CR in a short line", "a\rb", true},
+      {"tab, form feed and code 31 are text", "a\tb\fc\x1F" + word + "\x1B", false},
+      {"high characters are text", std::string(17, '\xFF') + "\xB3\xC4\x8D", false},
+      {"code 14 and 27 next to a word edge", "abcdefg\x0E\x1B" "bcdefgh", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor({"erste Zeile", c.line, "letzte", ""});
+    save();
+    const std::string end = c.lf ? "\n" : "\r\n";
+    EXPECT_EQ(readBytes(host("BRIEF.TXT")), "erste Zeile" + end + c.line + end + "letzte" + end);
+  }
+}
+
+// A big text goes out in several pieces; the file holds all of them in
+// order, and a later line that needs LF still decides for the whole file.
+TEST_F(SaverTest, TextOfSeveralPiecesIsWrittenWhole) {
+  Lines lines;
+  std::string expected;
+  for (int i = 0; i < 14; ++i) {
+    lines.push_back(std::string(400000, static_cast<char>('a' + i)));
+    expected += lines.back() + "\r\n";
+  }
+  lines.push_back("");
+  editor(lines);
+  save();
+  EXPECT_TRUE(readBytes(host("BRIEF.TXT")) == expected);
+
+  lines[12] += "\x1A";
+  editor(lines);
+  save();
+  std::string lf;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) lf += lines[i] + "\n";
+  EXPECT_TRUE(readBytes(host("BRIEF.TXT")) == lf);
+}
+
 TEST_F(SaverTest, ProtectedFileCanBeSavedOverAndLosesItsProtection) {
   EditorState& s = editor({"geheimer Text", ""});
   s.documentPassword = "pw";
