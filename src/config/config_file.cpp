@@ -8,6 +8,7 @@
 #include "config/shipped_config.h"
 #include "core/control_flow.h"
 #include "core/string_helpers.h"
+#include "platform/dos_path.h"
 #include "platform/files.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
@@ -252,11 +253,10 @@ void EntryReader::run(const std::vector<std::string>& entries) {
   }
 }
 
+// Beside the manual: after a restart the current directory may be another.
 std::string configFileName(const EditorState& s) {
-  if (s.helpPath.empty()) return kConfigName;
-  size_t cut = s.helpPath.find_last_of('\\');
-  if (cut == std::string::npos) cut = s.helpPath.find(':');
-  return (cut == std::string::npos ? std::string() : s.helpPath.substr(0, cut + 1)) + kConfigName;
+  const std::string& manual = s.helpPath;
+  return manual.substr(0, manual.size() - dosFileName(manual).size()) + kConfigName;
 }
 
 [[noreturn]] void missingConfig(EditorState& s) {

@@ -20,6 +20,7 @@ inline constexpr const char* kFunctionKeyNames = "F1F2F3F4F5F6F7F8F9F10";
 namespace scan {
 constexpr int kAltBackspace = 14;
 constexpr int kShiftTab = 15;
+constexpr int kAltEnter = 28;
 constexpr int kF1 = 59;  // .. F10 68
 constexpr int kHome = 71;
 constexpr int kUp = 72;
@@ -53,7 +54,6 @@ constexpr int kCtrlInsert = 146;
 constexpr int kCtrlDelete = 147;
 constexpr int kAltInsert = 162;
 constexpr int kAltTab = 165;
-constexpr int kAltEnter = 28;
 }  // namespace scan
 
 // The keyboard traps a key can belong to (KeyEvent::hotKey).
