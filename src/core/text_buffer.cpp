@@ -253,8 +253,10 @@ void TextBuffer::insertAt(size_t k, size_t count) {
   moveGap(k);
   if (gapLen_ < count) {
     // A gap in proportion to the text keeps the cost of opening it small
-    // per inserted line.
-    const size_t grow = std::max({size_t{64}, stored() / 4, count - gapLen_});
+    // per inserted line; capped, so that the first key in the middle of a
+    // long text does not also clear a megabyte of fresh records.
+    constexpr size_t kMostGrown = size_t{1} << 14;
+    const size_t grow = std::max({size_t{64}, std::min(stored() / 4, kMostGrown), count - gapLen_});
     recs_.insert(recs_.begin() + static_cast<long>(k), grow, 0u);
     gapLen_ += grow;
   }
