@@ -68,8 +68,11 @@ double diskFloor(const fs::path& dir, size_t size) {
 
 }  // namespace
 
-int main() {
-  const fs::path dir = fs::temp_directory_path() / ("orv-save-bench-" + std::to_string(::getpid()));
+// Usage: save_bench [directory] (default the system's temporary directory;
+// /dev/shm shows the editor's part without a disk).
+int main(int argc, char** argv) {
+  const fs::path where = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  const fs::path dir = where / ("orv-save-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path file = dir / "gross.txt";
   {

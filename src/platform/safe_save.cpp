@@ -146,8 +146,11 @@ struct Owner {
 // Writes bytes into a new file in dir, complete and on disk,
 // with the given mode and owner. On failure nothing is left behind.
 // ownerLost reports that only the owner could not be given to the copy.
+// beforeFlush runs once the bytes are written, while the disk takes them;
+// its failure is the failure of the whole.
 int writeNewFile(const HostIo& io, const std::string& dir, const BytePieces& bytes, mode_t mode,
-                 const Owner& owner, std::string& path, bool* ownerLost = nullptr) {
+                 const Owner& owner, std::string& path, bool* ownerLost = nullptr,
+                 const std::function<int()>& beforeFlush = {}) {
   int fd = -1;
   if (int err = createExclusive(io, dir, path, fd)) return err;
   int err = writePieces(io, fd, bytes);
@@ -156,6 +159,7 @@ int writeNewFile(const HostIo& io, const std::string& dir, const BytePieces& byt
     if (ownerLost && (err == EPERM || err == EINVAL)) *ownerLost = true;
   }
   if (!err && ::fchmod(fd, mode) != 0) err = errno;
+  if (!err && beforeFlush) err = beforeFlush();
   if (!err && io.fsync(fd) != 0) err = errno;
   if (io.close(fd) != 0 && !err) err = errno;
   if (err) ::unlink(path.c_str());
@@ -283,7 +287,18 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const BytePiece
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) owner = {true, old.st_uid, old.st_gid};
     std::string tmp;
     bool ownerLost = false;
-    const int err = writeNewFile(io, dir, bytes, mode, owner, tmp, &ownerLost);
+    // The backup is made while the new text goes to the disk: replacing an
+    // older backup of a big file costs the file system time of its own.
+    int backupErr = 0;
+    const auto backup = [&] {
+      if (exists && !backupHost.empty()) backupErr = makeBackup(io, host, old, backupHost, false);
+      return backupErr;
+    };
+    const int err = writeNewFile(io, dir, bytes, mode, owner, tmp, &ownerLost, backup);
+    if (backupErr) {
+      backupFailed = ::access(host.c_str(), W_OK) == 0;
+      return errnoToRuntimeError(backupErr, true, backupHost);
+    }
     if (err && ownerLost) {
       inPlace = true;
     } else if (err == EACCES && exists) {
@@ -291,13 +306,6 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const BytePiece
     } else if (err) {
       return errnoToRuntimeError(err, true, host);
     } else {
-      if (exists && !backupHost.empty()) {
-        if (int b = makeBackup(io, host, old, backupHost, false)) {
-          ::unlink(tmp.c_str());
-          backupFailed = ::access(host.c_str(), W_OK) == 0;
-          return errnoToRuntimeError(b, true, backupHost);
-        }
-      }
       if (io.rename(tmp.c_str(), host.c_str()) != 0) {
         const int r = errno;
         ::unlink(tmp.c_str());
