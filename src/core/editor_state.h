@@ -125,6 +125,7 @@ struct EditorState {
   std::string docLineEnd = "\r\n";
   TextEncoding docEncoding = TextEncoding::Cp437;
   bool docPartlyLoaded = false;  // the file did not fit: saving over it asks first
+  bool docBom = false;           // it began with a UTF-8 byte order mark, which a save writes again
   FileStamp docStamp;            // as loaded or last saved
 
   // Keyboard and context.

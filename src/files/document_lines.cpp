@@ -145,6 +145,7 @@ void HostTextScan::feed(const char* data, size_t size) {
       else ++lfAlone_;
     }
     lastWasCr_ = data[size - 1] == '\r';
+    offset_ += size;
     return;
   }
   for (size_t i = 0; i < size; ++i) {
@@ -176,8 +177,10 @@ void HostTextScan::feed(const char* data, size_t size) {
     }
     pending_ = len - 1;
     sequenceLength_ = len;
+    sequenceAtStart_ = offset_ + i == 0;
     codePoint_ = b & (0x7Fu >> len);
   }
+  offset_ += size;
 }
 
 void HostTextScan::endSequence() {
@@ -185,6 +188,10 @@ void HostTextScan::endSequence() {
   const char32_t ch = codePoint_;
   if (ch < kMin[sequenceLength_] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
     invalid_ = true;
+    return;
+  }
+  if (ch == 0xFEFF && sequenceAtStart_) {
+    bom_ = true;
     return;
   }
   if (!editableCode(ch)) foreign_ = true;

@@ -64,11 +64,17 @@ class HostTextScan {
   // Nothing but ASCII text (no § or ¶ codes either): such a file is UTF-8
   // as much as CP437.
   bool plainAscii() const { return !nonAscii_ && !foreign_; }
+  // The file begins with the UTF-8 byte order mark: it is no part of the
+  // text and marks the file as UTF-8.
+  bool hasBom() const { return bom_; }
 
  private:
   uint64_t lfAlone_ = 0, lfAfterCr_ = 0;
   bool lastWasCr_ = false;
   bool nonAscii_ = false, invalid_ = false, foreign_ = false;
+  bool bom_ = false;
+  uint64_t offset_ = 0;            // bytes before the current piece
+  bool sequenceAtStart_ = false;  // the sequence being read began the file
   int pending_ = 0;       // continuation bytes still expected
   int sequenceLength_ = 0;
   char32_t codePoint_ = 0;
@@ -84,6 +90,8 @@ std::string cp437LineToUtf8(std::string_view line);
 // sequences stay as they are, and a byte that belongs to none (a character
 // typed in the editor) is written as the UTF-8 form of its CP437 glyph.
 std::string mendedUtf8Line(std::string_view line);
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The lines of a whole file (no empty line is added for an empty file).
 std::vector<std::string> splitDocumentLines(const std::string& bytes);

@@ -260,6 +260,11 @@ class FileReader {
     splitter.useLineEnd(scan_.lineEnd());
     bool firstPiece = true;
     const int err = readFileChunks(s_.machine.drives, name_, [&](const char* data, size_t size) {
+      // The byte order mark is no text; a save writes it again.
+      if (firstPiece && scan_.hasBom() && size >= kUtf8Bom.size()) {
+        data += kUtf8Bom.size();
+        size -= kUtf8Bom.size();
+      }
       const bool go = splitter.feed(data, size);
       if (!firstPiece || !go) return go;
       firstPiece = false;
@@ -382,6 +387,7 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   // A plain ASCII file with LF line ends comes from Linux: characters typed
   // into it are written in UTF-8, as its other programs expect.
   if (!reader.sawPasswordLine && scan.plainAscii() && scan.lineEnd() == '\n') s.docEncoding = TextEncoding::Utf8;
+  s.docBom = scan.hasBom() && !reader.sawPasswordLine;
   s.docPartlyLoaded = reader.full || reader.tooLong || reader.failed;
   s.docStamp = stamp;
   drawFrame(s);

@@ -81,6 +81,7 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
   // out with LF.
   if (password.empty() && lineEnd == "\r\n" && holdsLineBreakers(s, first, last)) lineEnd = "\n";
   std::string head;
+  if (password.empty() && s.docBom) head += kUtf8Bom;
   if (withLayout) head += formatLayoutLine(s.layout) + lineEnd;
   int key = 0;
   if (!password.empty()) {
@@ -372,6 +373,7 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
       // text came from; the status line and later saves follow the file.
       s.docEncoding = TextEncoding::Cp437;
       s.docLineEnd = "\r\n";
+      s.docBom = false;
     }
     s.docPath = adoptDocumentPath(s, name);
     s.askNameOnSave = 0;

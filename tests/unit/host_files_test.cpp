@@ -70,12 +70,17 @@ TEST(HostText, Utf8Detection) {
       {"\xC3\n", TextEncoding::Cp437},                                        // cut short
       {"\xC0\xAF\n", TextEncoding::Cp437},                                    // overlong
       {"\xC3\xA4 and a raw \x15\n", TextEncoding::Utf8Foreign},              // 21 is no §
+      // A byte order mark makes a file UTF-8; only at the start is it one.
+      {"\xEF\xBB\xBFplain ASCII\n", TextEncoding::Utf8},
+      {"\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F" "e\n", TextEncoding::Utf8},
+      {"a\xEF\xBB\xBF\n", TextEncoding::Utf8Foreign},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
     HostTextScan scan;
     for (char ch : c.bytes) scan.feed(&ch, 1);
     EXPECT_EQ(scan.encoding(), c.encoding);
+    EXPECT_EQ(scan.hasBom(), c.bytes.rfind("\xEF\xBB\xBF", 0) == 0);
   }
   const std::string line = "gr\xC3\xBC\xC3\x9F" "e \xC2\xA7 3\t\xE2\x95\x94";  // grüße § 3 TAB ╔
   const std::string cp = utf8LineToCp437(line);
@@ -178,6 +183,9 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
       {"Linux file past the first 64 KB", longLinux},
       // With LF line ends a CR is a character, also as the last one of a line.
       {"Linux file with CRs in lines", "eins\rzwei\nende\r\r\nmehr\r\r\r\nletzte\n"},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\r\nzwei\r\n"},
+      {"ASCII with a byte order mark", "\xEF\xBB\xBF" "eins\nzwei\n"},
+      {"a byte order mark and a euro sign", "\xEF\xBB\xBF" "5 \xE2\x82\xAC\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,6 +208,17 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
   EXPECT_EQ(s_->buffer.line(3002), "fuss");
   save();
   EXPECT_EQ(readBytes(host("m.txt")), "kopf\n" + longLinux + "fuss\nende\n");
+
+  // The byte order mark is not shown as text, and a layout line behind it
+  // is still one; typed umlauts go out in UTF-8 behind the mark.
+  start(root_);
+  writeBytes(host("b.txt"), "\xEF\xBB\xBFREM @@@,5,60,3,60,1,1\r\nGr\xC3\xBC\xC3\x9F" "e\r\n");
+  load("D:\\b.txt");
+  EXPECT_EQ(s_->buffer.line(1), "Gr\x81\xE1" "e");
+  EXPECT_EQ(s_->layout.leftMargin, 5);
+  edit("\x84");
+  save();
+  EXPECT_EQ(readBytes(host("b.txt")), "\xEF\xBB\xBFREM @@@,5,60,3,60,1,1\r\n\xC3\xA4\r\n");
 
   // Typed umlauts go into a UTF-8 file as UTF-8.
   start(root_);
