@@ -455,12 +455,25 @@ void TextBuffer::dropFront(int32_t n, size_t count) {
 
 void TextBuffer::record(size_t at, size_t removed, std::initializer_list<std::string_view> inserted,
                         size_t emptiesBefore) {
-  Splice sp;
-  sp.at = at;
-  for (size_t k = at; k < at + removed; ++k) sp.removed.add(k < stored() ? view(rec(k)) : std::string_view());
-  for (size_t k = 0; k < emptiesBefore; ++k) sp.inserted.add({});
-  for (std::string_view line : inserted) sp.inserted.add(line);
-  journal_->push_back(std::move(sp));
+  // A change right behind the last one and of its kind (lines replaced one
+  // for one, or lines inserted) extends it: a command that goes through a
+  // block line by line leaves one entry, not one per line.
+  const size_t count = emptiesBefore + inserted.size();
+  Splice* sp = nullptr;
+  if (!journal_->empty()) {
+    Splice& last = journal_->back();
+    const bool replacing = removed == count && last.removed.count() == last.inserted.count();
+    const bool inserting = removed == 0 && last.removed.count() == 0;
+    if ((replacing || inserting) && at == last.at + last.inserted.count()) sp = &last;
+  }
+  if (!sp) {
+    journal_->emplace_back();
+    sp = &journal_->back();
+    sp->at = at;
+  }
+  for (size_t k = at; k < at + removed; ++k) sp->removed.add(k < stored() ? view(rec(k)) : std::string_view());
+  for (size_t k = 0; k < emptiesBefore; ++k) sp->inserted.add({});
+  for (std::string_view line : inserted) sp->inserted.add(line);
 }
 
 void TextBuffer::applySplice(size_t at, size_t removeCount, const LineList& inserted) {

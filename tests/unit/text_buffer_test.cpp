@@ -303,3 +303,37 @@ TEST(TextBuffer, JournalReplaysBackwardsAndForwards) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A command that goes through a block line by line (a case change, a paste)
+// leaves one journal entry, and that entry still undoes and redoes exactly.
+TEST(TextBuffer, LineByLineChangesJournalAsOneEntry) {
+  TextBuffer b;
+  b.reset(40);
+  for (int32_t n = 1; n <= 6; ++n) b.setLine(n, std::string(static_cast<size_t>(n), 'a'));
+  b.lineCount = 6;
+  const std::vector<std::string> before = contents(b, 14);
+  std::vector<Splice> journal;
+  b.setJournal(&journal);
+  for (int32_t n = 2; n <= 5; ++n) b.setLine(n, std::string(static_cast<size_t>(n), 'B'));
+  ASSERT_EQ(journal.size(), 1u);
+  for (int32_t n = 3; n <= 5; ++n) {
+    b.insertLine(n, "neu");
+    ++b.lineCount;
+  }
+  b.setLine(11, "x");  // behind the text, after an empty line: lines inserted there
+  b.setLine(12, "y");
+  b.setJournal(nullptr);
+  EXPECT_EQ(journal.size(), 3u);
+  const std::vector<std::string> after = contents(b, 14);
+  for (auto it = journal.rbegin(); it != journal.rend(); ++it) b.applySplice(it->at, it->inserted.count(), it->removed);
+  EXPECT_EQ(contents(b, 14), before);
+  EXPECT_EQ(b.lastTextLine(), 6);
+  for (const Splice& sp : journal) b.applySplice(sp.at, sp.removed.count(), sp.inserted);
+  EXPECT_EQ(contents(b, 14), after);
+}
+
+}  // namespace
+}  // namespace orv
