@@ -58,7 +58,7 @@ Loaded load(const std::string& name, bool save) {
   s.layout.rulerLine = std::string(80, '~');
   s.docDir = "D:";
   s.docName = "NEU.ASC";
-  s.helpPath = "D:\\ORVELLED.DOC";
+  s.carried.helpPath = "D:\\ORVELLED.DOC";
   Loaded out;
   try {
     loadFile(s, kKindDocument, name, 1, 1);

@@ -103,7 +103,7 @@ void asciiTable(EditorState& s) {
       else if (p.key == keys::kLeft) code = code / 16 * 16 + (code % 16 + 15) % 16;
       else if (p.key == keys::kDown) code = (code + 16) % 256;
       else if (p.key == keys::kUp) code = (code + 240) % 256;
-      else if (!s.config.keyHelp.empty() && p.key == s.config.keyHelp) showManual(s, s.helpPath);
+      else if (!s.config.keyHelp.empty() && p.key == s.config.keyHelp) showManual(s, s.carried.helpPath);
     }
   }
   if (!chosen) return;

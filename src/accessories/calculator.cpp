@@ -94,11 +94,11 @@ std::string runCalculator(EditorState& s) {
         restoreScreenRows(s, saved, w.top);
         w.left = target;
       } else if (key == helpKey) {
-        showManual(s, s.helpPath);
+        showManual(s, s.carried.helpPath);
       }
       continue;
     }
-    const int error = calc.press(upperCp437(key[0]), s.calcMemory);
+    const int error = calc.press(upperCp437(key[0]), s.carried.calcMemory);
     // The error box covers part of the window; the next draw repaints it.
     if (error != 0) reportRuntimeError(s, error);
   }

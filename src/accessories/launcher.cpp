@@ -102,7 +102,7 @@ Choice readParameters(EditorState& s, int entry) {
     if (k == keys::kEsc) return {};
     if (k == keys::kEnter) break;
     if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
-      showManual(s, s.helpPath);
+      showManual(s, s.carried.helpPath);
       continue;
     }
     if (k == keys::kDelete) {
@@ -151,11 +151,11 @@ void launchProgram(EditorState& s, const KeyCode& key) {
   BatchRequest r;
   r.program = *c.program;
   r.parameters = c.parameters;
-  r.programDir = directoryOfPath(s.helpPath);
+  r.programDir = directoryOfPath(s.carried.helpPath);
   r.programBase = s.config.helpFileBase;
   r.option = s.cmdOption;
   // A document that has no name yet is not handed on.
-  if (!s.loadName.empty()) r.documentPath = s.docPath;
+  if (!s.carried.loadName.empty()) r.documentPath = s.docPath;
   const std::string dir = r.programDir.size() == 3 ? r.programDir.substr(0, 2) : r.programDir;
   const std::string first = dir + "\\orvepr1.bat";
   // The runner is still carrying out orvepr1.bat when it started us.

@@ -100,7 +100,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keyExit), exitEditor},                // 6
       {configured(&C::keyBlockMenu), blockMenuCommand},     // 7
       {configured(&C::keyHelp),                             // 8
-       [](EditorState& s) { showManual(s, s.helpPath); }},
+       [](EditorState& s) { showManual(s, s.carried.helpPath); }},
       {configured(&C::keySave), saveCommand},               // 9
       {configured(&C::keySaveAs),                           // 9
        [](EditorState& s) {

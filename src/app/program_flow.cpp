@@ -34,7 +34,7 @@ void changeToDirectory(EditorState& s, const std::string& dir) {
 // editor started from anywhere would only say that the file is missing; the
 // user's own program directory is taken instead, made on the first start.
 void adoptUserProgramDirectory(EditorState& s) {
-  if (!s.helpPath.empty() || !trim(s.machine.getenv("ORVELLED")).empty()) return;
+  if (!s.carried.helpPath.empty() || !trim(s.machine.getenv("ORVELLED")).empty()) return;
   bool here = false;
   {
     ErrorsSuppressed quiet(s);
@@ -209,14 +209,6 @@ void readHolidayFile(EditorState& s, const std::string& path) {
 
 namespace {
 
-void takeCarriedValues(EditorState& s, const CarriedValues& carried) {
-  s.helpPath = carried.helpPath;
-  s.calcMemory = carried.calcMemory;
-  s.documentPassword = carried.documentPassword;
-  s.loadName = carried.loadName;
-  s.noAutoLoad = carried.noAutoLoad;
-}
-
 // The configuration, and the settings of a new document taken from it.
 void readConfiguration(EditorState& s) {
   s.externalPrograms.fill("");
@@ -239,7 +231,7 @@ void readConfiguration(EditorState& s) {
 void findDirectories(EditorState& s) {
   DriveTable& drives = s.machine.drives;
   s.docDir = withoutRootBackslash(drives.currentDirectory());
-  if (s.helpPath.empty()) s.helpPath = s.docDir + "\\" + s.config.helpFileBase + ".DOC";
+  if (s.carried.helpPath.empty()) s.carried.helpPath = s.docDir + "\\" + s.config.helpFileBase + ".DOC";
   if (s.startDir != drives.currentDirectory()) {
     changeToDirectory(s, s.startDir);
     s.docDir = withoutRootBackslash(drives.currentDirectory());
@@ -272,7 +264,8 @@ void prepareEmptyText(EditorState& s) {
 
 // The calendar's holidays come from the file beside the manual, if any.
 void readHolidays(EditorState& s) {
-  s.holidayFile = s.helpPath.substr(0, s.helpPath.size() >= 3 ? s.helpPath.size() - 3 : 0) + "KAL";
+  const std::string& manual = s.carried.helpPath;
+  s.holidayFile = manual.substr(0, manual.size() >= 3 ? manual.size() - 3 : 0) + "KAL";
   bool haveHolidays = false;
   {
     ErrorsSuppressed quiet(s);
@@ -305,20 +298,20 @@ void placeCursorAtStart(EditorState& s) {
 // A restart for a load names its file; otherwise the command line may.
 // Without a document the text is the new one, NEU.ASC.
 void loadStartDocument(EditorState& s) {
-  if (!s.loadName.empty()) {
-    s.cmdFile = s.loadName;
-    s.noAutoLoad = 0;
+  if (!s.carried.loadName.empty()) {
+    s.cmdFile = s.carried.loadName;
+    s.carried.noAutoLoad = false;
   }
-  if (!s.cmdFile.empty() && s.noAutoLoad == 0) {
-    s.loadName = s.cmdFile;  // as typed: the exact host spelling wins
-    if (s.documentPassword.empty() && isProtectedDocument(s.machine.drives, s.loadName)) {
-      askPasswordAndLoad(s, s.loadName);
-      s.loadName.clear();  // cancelled: a new document
+  if (!s.cmdFile.empty() && !s.carried.noAutoLoad) {
+    s.carried.loadName = s.cmdFile;  // as typed: the exact host spelling wins
+    if (s.carried.documentPassword.empty() && isProtectedDocument(s.machine.drives, s.carried.loadName)) {
+      askPasswordAndLoad(s, s.carried.loadName);
+      s.carried.loadName.clear();  // cancelled: a new document
     } else {
-      loadFile(s, kKindDocument, s.loadName, 1, 1);
+      loadFile(s, kKindDocument, s.carried.loadName, 1, 1);
     }
   }
-  if (s.loadName.empty() || s.docName.empty()) {
+  if (s.carried.loadName.empty() || s.docName.empty()) {
     s.docName = "NEU.ASC";
     s.docPath = s.docDir + "\\" + "NEU.ASC";
   }
@@ -329,7 +322,7 @@ void loadStartDocument(EditorState& s) {
 }  // namespace
 
 void startupSequence(EditorState& s, const CarriedValues& carried) {
-  takeCarriedValues(s, carried);
+  s.carried = carried;
   readConfiguration(s);
   setStatusPosition(s, true);
   findDirectories(s);
@@ -350,17 +343,15 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
 }
 
 void startNewDocument(EditorState& s) {
-  changeToDirectory(s, dosDirectoryOf(s.helpPath));
-  CarriedValues carried;
-  carried.helpPath = s.helpPath;
-  carried.calcMemory = s.calcMemory;
-  carried.noAutoLoad = 1;
+  changeToDirectory(s, dosDirectoryOf(s.carried.helpPath));
+  CarriedValues carried = s.carried.kept();
+  carried.noAutoLoad = true;
   restartEditor(carried);
 }
 
 void exitEditor(EditorState& s) {
   if (!askSaveChanges(s)) return;
-  if (s.config.exitToProgramDir) changeToDirectory(s, dosDirectoryOf(s.helpPath));
+  if (s.config.exitToProgramDir) changeToDirectory(s, dosDirectoryOf(s.carried.helpPath));
   s.screen().color(7, 0);
   s.screen().cls();
   throw ProgramEnd{0};

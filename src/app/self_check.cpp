@@ -17,7 +17,7 @@ long long hostFileSize(const std::string& hostPath) {
 }
 
 long long helpFileSize(EditorState& s) {
-  return s.helpPath.empty() ? -1 : fileLength(s.machine.drives, s.helpPath);
+  return s.carried.helpPath.empty() ? -1 : fileLength(s.machine.drives, s.carried.helpPath);
 }
 
 }  // namespace

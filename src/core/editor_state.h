@@ -17,13 +17,23 @@
 
 namespace orv {
 
-// Values that survive a restart of the editor (new document, load).
+// Values that survive a restart of the editor (new document, load); the
+// editor works on them in place, so a restart hands them on whole.
 struct CarriedValues {
-  std::string helpPath;
-  long double calcMemory = 0;
+  std::string helpPath;         // the manual; the program directory is its directory
+  long double calcMemory = 0;   // the calculator's memory
   std::string documentPassword;
-  std::string loadName;
-  int noAutoLoad = 0;
+  std::string loadName;         // the document a restart loads
+  bool noAutoLoad = false;      // the command line's file is not loaded again
+
+  // What a restart keeps of them: the manual's path and the calculator's
+  // memory; the document's name and password go with the document.
+  CarriedValues kept() const {
+    CarriedValues k;
+    k.helpPath = helpPath;
+    k.calcMemory = calcMemory;
+    return k;
+  }
 };
 
 struct EditorState;
@@ -115,10 +125,9 @@ struct EditorState {
 
   // Files and paths (DOS paths).
   std::string startDir, startDrive, docDir, docName, docPath;
-  std::string helpPath, holidayFile;
-  std::string cmdFile, cmdOption, loadName;
-  std::string documentPassword;
-  int noAutoLoad = 0;
+  std::string holidayFile;
+  std::string cmdFile, cmdOption;
+  CarriedValues carried;
   std::string lastBlockFile;     // name of the last block file inserted
   // The document's file as it was read: how a save writes it back, and
   // what it looked like, so that a save notices a change made meanwhile.
@@ -138,7 +147,6 @@ struct EditorState {
   int floppyCount = 1;
   int hardDriveCount = 0;
   int videoSegment = 0xB800;
-  long double calcMemory = 0;
 
   // Holidays (entries between ANFANG: and ENDE:).
   std::array<std::string, 121> holidays;  // 1..120

@@ -181,8 +181,8 @@ class FileReader {
   // command line, where none can be given).
   void checkPassword(std::string_view line) {
     sawPasswordLine = true;
-    if (s_.documentPassword.empty() || line.substr(9) != passwordCheckValue(s_.documentPassword))
-      wrongPassword = true;
+    const std::string& password = s_.carried.documentPassword;
+    if (password.empty() || line.substr(9) != passwordCheckValue(password)) wrongPassword = true;
   }
 
   // The splitter's sink: the first line, and the second after a marker
@@ -304,7 +304,7 @@ class FileReader {
 // text. False (the error shown) when it cannot.
 bool beginLoading(EditorState& s, bool document, const std::string& name) {
   if (failed(s, checkReadable(s.machine.drives, name))) {
-    if (document) s.loadName.clear();
+    if (document) s.carried.loadName.clear();
     return false;
   }
   showMessage(s, "  Die Datei wird geladen ...  ", " Hinweis ", s.colours.colorDialogFg,
@@ -325,12 +325,10 @@ void rejectWrongPassword(EditorState& s, bool document, int32_t firstLine, int32
     for (int32_t n = firstLine; n < index; ++n) s.buffer.setLine(n, "");
     return;
   }
-  changeToDirectoryOf(s, s.helpPath);
+  changeToDirectoryOf(s, s.carried.helpPath);
   s.screen().cls();
-  CarriedValues carried;
-  carried.helpPath = s.helpPath;
-  carried.calcMemory = s.calcMemory;
-  carried.noAutoLoad = 1;
+  CarriedValues carried = s.carried.kept();
+  carried.noAutoLoad = true;
   restartEditor(carried);
 }
 
@@ -338,7 +336,7 @@ void rejectWrongPassword(EditorState& s, bool document, int32_t firstLine, int32
 // is stopped meanwhile so that it does not write over the count.
 void decipherLines(EditorState& s, int32_t firstLine) {
   TextBuffer& b = s.buffer;
-  const int key = textKey(s.documentPassword);
+  const int key = textKey(s.carried.documentPassword);
   showMessage(s, "  Der Text wird entschl\x81sselt       ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
   const bool clockWasOn = s.clockOn;
@@ -436,7 +434,7 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   // A password given for a file without a password line does not touch the
   // text: deciphering plain lines would garble them, and a typo in the name
   // field must not do that. The password still protects the next save.
-  if (!s.documentPassword.empty() && reader.sawPasswordLine) decipherLines(s, firstLine);
+  if (!s.carried.documentPassword.empty() && reader.sawPasswordLine) decipherLines(s, firstLine);
   breakLongLines(s, reader, wrapFrom);
   if (document) adoptLoadedDocument(s, name, reader, scan, stamp);
   return linesRead;
@@ -446,7 +444,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
   const bool document = kind == kKindDocument;
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  const std::string ownPassword = s.documentPassword;
+  const std::string ownPassword = s.carried.documentPassword;
 
   sc.color(c.colorDialogFg, c.colorDialogBg);
   drawBoxFrame(s, 65, 6);
@@ -480,7 +478,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
     password = name.substr(semicolon + 1, 12);
     name.resize(semicolon);
   }
-  s.documentPassword = password;
+  s.carried.documentPassword = password;
   sc.color(c.colorDialogFg, c.colorDialogBg);
   // A Linux path means here what it means on the command line.
   name = s.machine.drives.fromUserPath(name);
@@ -488,13 +486,11 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
 
   if (document) {
     if (failed(s, checkReadable(s.machine.drives, name))) {
-      s.documentPassword = ownPassword;
+      s.carried.documentPassword = ownPassword;
       repaintTextRows(s, 6);
       return;
     }
-    CarriedValues carried;
-    carried.helpPath = s.helpPath;
-    carried.calcMemory = s.calcMemory;
+    CarriedValues carried = s.carried.kept();
     carried.documentPassword = password;
     // The file just found is the one loaded: its full name, so that nothing
     // on the way can make a relative one mean another. The start-up gives a
@@ -505,7 +501,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
   }
   // The block's password serves this one file; the document keeps its own.
   loadFile(s, kKindBlock, name, s.buffer.lineCount + 1, s.buffer.lineCount + 1);
-  s.documentPassword = ownPassword;
+  s.carried.documentPassword = ownPassword;
 }
 
 }  // namespace orv

@@ -37,7 +37,7 @@ bool isHostPath(const std::string& text) {
 
 ClickZones nameDialogZones() {
   return {configuredZoneAt(6, 24, 52, &EditorConfig::keyHelp),
-          zoneAt(7, 6, 70, [](EditorState& s, int, int) { return KeyPress{{}, s.loadName, false}; }),
+          zoneAt(7, 6, 70, [](EditorState& s, int, int) { return KeyPress{{}, s.carried.loadName, false}; }),
           zoneAt(8, 6, 8, keys::kEsc)};
 }
 
@@ -65,7 +65,7 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
         }
         drawField(s, t, row, column, width, colour);
       } else {
-        showManual(s, s.helpPath);
+        showManual(s, s.carried.helpPath);
       }
       continue;
     }

@@ -153,11 +153,11 @@ bool askName(EditorState& s, const std::string& kind, std::string& name, std::st
   sc.printAt(8, 6, "[\xF0]");
   sc.printAt(6, 6, kind + " Speichern \xC4");
   sc.printAt(8, 9, " " + helpKeyName(s) + " - Anzeige der Dateinamen ");
-  sc.printAt(7, 6, fitText(s.loadName, 65));
+  sc.printAt(7, 6, fitText(s.carried.loadName, 65));
   NameFieldResult r;
   {
     DialogScope scope(s, "namen.edi", nameDialogZones());
-    r = nameField(s, s.loadName, true, 7, 6, s.colours.colorDialogInput, kind, true);
+    r = nameField(s, s.carried.loadName, true, 7, 6, s.colours.colorDialogInput, kind, true);
   }
   if (r.cancelled || r.text.empty()) return false;
   std::string entry = r.text;
@@ -193,7 +193,7 @@ bool askLayout(EditorState& s) {
                  1, 0);
     }
     if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
-      showManual(s, s.helpPath);
+      showManual(s, s.carried.helpPath);
       continue;
     }
     if (k == keys::kEsc) return false;
@@ -247,7 +247,7 @@ bool settleName(EditorState& s, const std::string& kind, long long needed, const
       s.lastKeyTime = s.machine.steadySeconds();
       restoreScreenRows(s, savedRows, 6);
       s.askNameOnSave = 1;
-      s.loadName = name;
+      s.carried.loadName = name;
       continue;
     }
 
@@ -258,7 +258,7 @@ bool settleName(EditorState& s, const std::string& kind, long long needed, const
       if (a == YesNo::Cancelled) return false;
       if (a == YesNo::No) {
         restoreScreenRows(s, savedRows, 6);
-        s.loadName = name;
+        s.carried.loadName = name;
         continue;
       }
     }
@@ -329,21 +329,21 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
   if (s.layout.saveLayout.empty()) s.layout.saveLayout = "J";
   const std::string savedRows = saveScreenRows(s, 6, 19);
   const long long needed = neededBytes(s, firstLine, lastLine);
-  s.loadName = isDocument ? documentPath : s.docDir + "\\";
+  s.carried.loadName = isDocument ? documentPath : s.docDir + "\\";
   // A block is always saved under a name asked for, with its own password.
   const int keptAskName = s.askNameOnSave;
-  const std::string keptPassword = s.documentPassword;
+  const std::string keptPassword = s.carried.documentPassword;
   if (!isDocument) s.askNameOnSave = 1;
   const auto finish = [&] {
     if (!isDocument) {
       s.askNameOnSave = keptAskName;
-      s.documentPassword = keptPassword;
+      s.carried.documentPassword = keptPassword;
     }
     restoreScreenRows(s, savedRows, 6);
   };
 
   std::string name = documentPath;
-  std::string password = s.documentPassword;
+  std::string password = s.carried.documentPassword;
   if (!settleName(s, kind, needed, savedRows, name, password)) return finish();
 
   s.screen().showCursor(false);
@@ -367,7 +367,7 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
   if (isDocument) {
     // The password of the name field counts only once the text is saved
     // with it; a cancelled question keeps the protection as it was.
-    s.documentPassword = password;
+    s.carried.documentPassword = password;
     if (!password.empty()) {
       // A protected file is written the editor's own way, whatever the
       // text came from; the status line and later saves follow the file.
@@ -408,13 +408,13 @@ std::vector<std::string> rescueCopyNames(const std::string& path) {
 void writeRescueCopy(EditorState& s) {
   if (!s.modified || s.docPath.empty()) return;
   const std::string layout = s.layout.saveLayout.empty() ? "J" : s.layout.saveLayout;
-  const BytePieces bytes = documentBytes(s, 1, s.buffer.lineCount, layout == "J", s.documentPassword);
+  const BytePieces bytes = documentBytes(s, 1, s.buffer.lineCount, layout == "J", s.carried.documentPassword);
   SafeSaveOptions options;
-  options.readOnly = !s.documentPassword.empty();
+  options.readOnly = !s.carried.documentPassword.empty();
   // The document's own directory first; when that cannot take it (gone,
   // read-only), the program directory.
   std::vector<std::string> places = {s.machine.drives.absolute(s.docPath)};
-  const std::string programDir = dosDirectoryOf(s.helpPath);
+  const std::string programDir = dosDirectoryOf(s.carried.helpPath);
   if (!programDir.empty()) places.push_back(joinDosPath(programDir, dosFileName(s.docPath)));
   for (const std::string& place : places) {
     const std::string target = rescueName(s, place);

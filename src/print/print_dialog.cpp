@@ -128,7 +128,7 @@ bool printDialog(EditorState& s) {
       if (!editSettings(s)) return false;
       continue;
     }
-    showManual(s, s.helpPath);
+    showManual(s, s.carried.helpPath);
   }
 }
 

@@ -176,7 +176,7 @@ bool choosePen(EditorState& s, PenSet& pen) {
     const KeyCode key = waitForKey(s);
     s.lastKeyTime = s.machine.steadySeconds();
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
-      showManual(s, s.helpPath);
+      showManual(s, s.carried.helpPath);
       continue;
     }
     if (key == keys::kEsc) return false;
@@ -223,7 +223,7 @@ void drawWithPen(EditorState& s, const PenSet& set) {
     s.lastKeyTime = s.machine.steadySeconds();
     if (!s.config.keyGraphics.empty() && key == s.config.keyGraphics) break;
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
-      showManual(s, s.helpPath);
+      showManual(s, s.carried.helpPath);
     } else if (key == keys::kEnter) {
       pen.dir = kNoMove;
       pen.on = !pen.on;

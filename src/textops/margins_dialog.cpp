@@ -125,7 +125,7 @@ Answer confirm(EditorState& s) {
     if (k == "J") return Answer::Yes;
     if (k == "N") return Answer::No;
     if (k == keys::kEsc) return Answer::Cancel;
-    showManual(s, s.helpPath);
+    showManual(s, s.carried.helpPath);
   }
 }
 

@@ -130,7 +130,7 @@ KeyCode askJN(EditorState& s, int row, int col, int cursorVisible) {
   for (;;) {
     const KeyCode k = askKey(s, answers, row, col, cursorVisible);
     if (k == "J" || k == "N" || k == keys::kEsc) return k;
-    showManual(s, s.helpPath);
+    showManual(s, s.carried.helpPath);
   }
 }
 

@@ -40,7 +40,7 @@ EditFieldResult editField(EditorState& s, int row, int column, int length, const
     const KeyCode key = waitForKey(s);
     s.lastKeyTime = s.machine.steadySeconds();
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
-      showManual(s, s.helpPath);
+      showManual(s, s.carried.helpPath);
       fieldColours(s, row);
       sc.printAt(row, column, v);
       continue;

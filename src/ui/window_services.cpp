@@ -87,7 +87,7 @@ YesNo askYesNo(EditorState& s, const std::string& question, const std::string& c
   for (;;) {
     answer = askKey(s, answers, 1, 1, 0);
     if (answer == "J" || answer == "N" || answer == keys::kEsc) break;
-    showManual(s, s.helpPath);
+    showManual(s, s.carried.helpPath);
   }
   if (answer == "J") return YesNo::Yes;
   if (answer == "N") return YesNo::No;

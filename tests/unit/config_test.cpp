@@ -516,7 +516,7 @@ TEST_F(ConfigFile, AfterARestartTakenFromTheManualsDirectory) {
   write(root / "work" / "ORVELLED.CFG", withMarkers({"Strg+Q x", "ENDE:"}));
   Editor ed(in(root / "work"));
   const std::string before = ed.machine.drives.currentDirectory();
-  ed.s.helpPath = ed.machine.drives.toDos((root / "prog").string()) + "\\ORVELLED.DOC";
+  ed.s.carried.helpPath = ed.machine.drives.toDos((root / "prog").string()) + "\\ORVELLED.DOC";
   ASSERT_EQ(ed.boxesShown(0, [&] { loadConfig(ed.s); }), 0);
   EXPECT_EQ(ed.s.config.keyDeleteLine, "\x01");
   EXPECT_EQ(ed.machine.drives.currentDirectory(), before);

@@ -66,7 +66,7 @@ class FileFaults : public ::testing::Test {
     s.docDir = "D:";
     s.docName = "BRIEF.TXT";
     s.docPath = "D:\\BRIEF.TXT";
-    s.helpPath = "D:\\ORVELLED.DOC";
+    s.carried.helpPath = "D:\\ORVELLED.DOC";
     s.askNameOnSave = 0;
     s.layout.saveLayout = "N";
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);

@@ -44,7 +44,7 @@ class ViewerTest : public ::testing::Test {
     ASSERT_FALSE(root_.empty());
     backend.atScriptEnd = [this] { waitingContext_ = ed_.s.helpTopic; };
     EditorState& s = ed_.s;
-    s.helpPath = "D:\\ORVELLED.DOC";
+    s.carried.helpPath = "D:\\ORVELLED.DOC";
     s.configRead = true;
     s.config.keyHelp = extendedKey(59);
     ed_.mainScreenColours(15, 0);  // the status colour left unset
@@ -68,7 +68,7 @@ class ViewerTest : public ::testing::Test {
   void keys(const std::string& script) { backend.setScript(parseKeyScript(script)); }
   // Runs the viewer until the script is used up (the viewer still open).
   void viewUntilScriptEnds() {
-    EXPECT_THROW(showManual(s(), s().helpPath), ScriptFinished);
+    EXPECT_THROW(showManual(s(), s().carried.helpPath), ScriptFinished);
   }
   std::string row(int r) {
     std::string t = ed_.machine.screen.rowText(r);
@@ -143,7 +143,7 @@ TEST_F(ViewerTest, EscGivesBackScreenCursorAndColours) {
   const CursorState cursorBefore = sc.cursor;
   s().helpTopic = "dat.ueberschr";
   keys("Bild_runter Runter Warte:30 Esc");
-  showManual(s(), s().helpPath);
+  showManual(s(), s().carried.helpPath);
   EXPECT_TRUE(sc.video == before);
   EXPECT_EQ(sc.cursor, cursorBefore);
   EXPECT_EQ(sc.fg(), 14);
@@ -162,9 +162,9 @@ TEST_F(ViewerTest, CursorHiddenWhileOpen) {
 }
 
 TEST_F(ViewerTest, MissingManualNamesTheFileOnly) {
-  s().helpPath = "D:\\HILFE\\FEHLT.DOC";
+  s().carried.helpPath = "D:\\HILFE\\FEHLT.DOC";
   keys("x");
-  showManual(s(), s().helpPath);
+  showManual(s(), s().carried.helpPath);
   EXPECT_EQ(backend.beeps, 1);
   std::string box;
   for (int col = 1; col <= 80; ++col) box += static_cast<char>(backend.lastVideo.ch(18, col));

@@ -140,7 +140,7 @@ class HostFilesTest : public ::testing::Test {
     s.layout.rulerLine = std::string(80, '~');
     s.docDir = "D:";
     s.docName = "NEU.ASC";
-    s.helpPath = "D:\\ORVELLED.DOC";
+    s.carried.helpPath = "D:\\ORVELLED.DOC";
   }
 
   std::string host(const std::string& name) const { return root_ + "/" + name; }

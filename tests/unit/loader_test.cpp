@@ -104,7 +104,7 @@ class LoaderTest : public ::testing::Test {
     s.layout.rulerLine = std::string(80, '~');
     s.docDir = "D:";
     s.docName = "NEU.ASC";
-    s.helpPath = "D:\\ORVELLED.DOC";
+    s.carried.helpPath = "D:\\ORVELLED.DOC";
   }
   void TearDown() override {
     std::error_code ec;
@@ -162,7 +162,7 @@ TEST_F(LoaderTest, PlainFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     write("DOC.TXT", c.bytes);
-    s_->documentPassword.clear();
+    s_->carried.documentPassword.clear();
     const int32_t read = loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
     EXPECT_EQ(text(), c.text);
     EXPECT_EQ(read, static_cast<int32_t>(c.text.size()) - 1);
@@ -210,7 +210,7 @@ TEST_F(LoaderTest, ProtectedFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     write("GEHEIM.TXT", c.bytes);
-    s_->documentPassword = "abc";
+    s_->carried.documentPassword = "abc";
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 78;
     loadFile(*s_, kKindDocument, "GEHEIM.TXT", 1, 1);
@@ -219,16 +219,16 @@ TEST_F(LoaderTest, ProtectedFiles) {
     EXPECT_EQ(text(), want);
     EXPECT_EQ(s_->layout.saveLayout, c.saveLayout);
     EXPECT_NE(s_->layout.rightMargin, 30);
-    EXPECT_EQ(s_->documentPassword, "abc");
+    EXPECT_EQ(s_->carried.documentPassword, "abc");
   }
 }
 
 TEST_F(LoaderTest, PasswordForAPlainFileLeavesTheText) {
   write("OFFEN.TXT", "Klartext\r\n");
-  s_->documentPassword = "abc";
+  s_->carried.documentPassword = "abc";
   loadFile(*s_, kKindDocument, "OFFEN.TXT", 1, 1);
   EXPECT_EQ(text(), (Lines{"Klartext", ""}));
-  EXPECT_EQ(s_->documentPassword, "abc");  // the next save protects it
+  EXPECT_EQ(s_->carried.documentPassword, "abc");  // the next save protects it
 }
 
 TEST_F(LoaderTest, WrongOrMissingPasswordRestartsEmpty) {
@@ -236,12 +236,12 @@ TEST_F(LoaderTest, WrongOrMissingPasswordRestartsEmpty) {
   for (const char* given : {"abd", ""}) {
     SCOPED_TRACE(given);
     keys("Enter");
-    s_->documentPassword = given;
+    s_->carried.documentPassword = given;
     try {
       loadFile(*s_, kKindDocument, "GEHEIM.TXT", 1, 1);
       ADD_FAILURE() << "no restart";
     } catch (const RestartRequest& r) {
-      EXPECT_EQ(r.carried.noAutoLoad, 1);
+      EXPECT_TRUE(r.carried.noAutoLoad);
       EXPECT_TRUE(r.carried.loadName.empty());
       EXPECT_TRUE(r.carried.documentPassword.empty());
       EXPECT_EQ(r.carried.helpPath, "D:\\ORVELLED.DOC");
@@ -254,7 +254,7 @@ TEST_F(LoaderTest, BlockWithWrongPasswordInsertsNothing) {
   write("B.TXT", protectedFile("abc", {"Text"}));
   s_->buffer.setLine(1, "Dokument");
   s_->buffer.lineCount = 2;
-  s_->documentPassword = "falsch";
+  s_->carried.documentPassword = "falsch";
   keys("Enter");
   EXPECT_EQ(loadFile(*s_, kKindBlock, "B.TXT", 3, 3), 0);
   EXPECT_EQ(text(), (Lines{"Dokument", ""}));
@@ -473,7 +473,7 @@ TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
     SCOPED_TRACE(protect);
     write("H.TXT", protect ? protectedFile("abc", {huge}) : huge + "\r\n");
     s_->buffer.reset(1 << 20);
-    s_->documentPassword = protect ? "abc" : "";
+    s_->carried.documentPassword = protect ? "abc" : "";
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 60;
     const auto start = std::chrono::steady_clock::now();
@@ -497,11 +497,11 @@ TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
 
 TEST_F(LoaderTest, MissingFileKeepsTheDocument) {
   s_->buffer.setLine(1, "bleibt");
-  s_->loadName = "FEHLT.TXT";
+  s_->carried.loadName = "FEHLT.TXT";
   keys("Enter");
   EXPECT_EQ(loadFile(*s_, kKindDocument, "FEHLT.TXT", 1, 1), 0);
   EXPECT_EQ(s_->buffer.line(1), "bleibt");
-  EXPECT_TRUE(s_->loadName.empty());
+  EXPECT_TRUE(s_->carried.loadName.empty());
   EXPECT_EQ(s_->errorOccurred, 1);
 }
 

@@ -446,7 +446,7 @@ TEST_F(MouseTest, KeysReadFromTheScreen) {
   sc.printAt(22, 70, "LETZTE");
   sc.printAt(3, 3, "TITEL");
   sc.printAt(23, 3, "FUSS");
-  s.loadName = "D:\\BRIEF.ASC";
+  s.carried.loadName = "D:\\BRIEF.ASC";
 
   const ZoneCase cases[] = {
       {"F1.namen", true, 5, 3, "BRIEF.ASC"},
@@ -471,7 +471,7 @@ TEST_F(MouseTest, KeysReadFromTheScreen) {
     EXPECT_EQ(named(click(c.row, c.col)), named(c.expected.empty() ? kBefore : c.expected))
         << c.context << " Zeile " << c.row << " Spalte " << c.col;
   }
-  s.loadName.clear();
+  s.carried.loadName.clear();
   enter("namen.edi");
   EXPECT_EQ(click(7, 10), kBefore);
 }

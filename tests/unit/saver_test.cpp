@@ -67,7 +67,7 @@ class SaverTest : public ::testing::Test {
     s.docDir = "D:";
     s.docName = "BRIEF.TXT";
     s.docPath = "D:\\BRIEF.TXT";
-    s.helpPath = "P:\\ORVELLED.DOC";
+    s.carried.helpPath = "P:\\ORVELLED.DOC";
     s.askNameOnSave = 0;
     s.layout.saveLayout = "N";
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
@@ -120,7 +120,7 @@ TEST_F(SaverTest, FileImage) {
     EditorState& s = editor(c.lines);
     s.layout.saveLayout = c.layout;
     s.config.keepMarginOnPlainSave = c.keepMargin;
-    s.documentPassword = c.password;
+    s.carried.documentPassword = c.password;
     s.layout.leftMargin = c.leftMargin;
     s.layout.topMargin = 3;
     s.layout.printerPort = "LPT2:";
@@ -190,10 +190,10 @@ TEST_F(SaverTest, TextOfSeveralPiecesIsWrittenWhole) {
 
 TEST_F(SaverTest, ProtectedFileCanBeSavedOverAndLosesItsProtection) {
   EditorState& s = editor({"geheimer Text", ""});
-  s.documentPassword = "pw";
+  s.carried.documentPassword = "pw";
   save();
   ASSERT_EQ(readBytes(host("BRIEF.TXT")).rfind("REM @@pw:", 0), 0u);
-  s.documentPassword.clear();
+  s.carried.documentPassword.clear();
   s.modified = 1;
   save();
   EXPECT_EQ(s.errorOccurred, 0);
@@ -350,7 +350,7 @@ TEST_F(SaverTest, RescueCopyOnHangupAndTerminate) {
     for (const std::string& f : c.existing) writeBytes(host(f), "alt");
     EditorState& s = editor(text);
     s.docPath = c.docPath;
-    s.documentPassword = c.password;
+    s.carried.documentPassword = c.password;
     s.layout.saveLayout = "J";
     backend_.lost = c.event;
     EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
@@ -386,7 +386,7 @@ TEST_F(SaverTest, RescueCopyGoesToTheProgramDirectoryWhenTheDocumentsIsGone) {
   fs::create_directory(host("prog"));
   EditorState& s = editor({"Text", ""});
   s.docPath = "D:\\WEG\\BRIEF.TXT";
-  s.helpPath = "D:\\PROG\\ORVELLED.DOC";
+  s.carried.helpPath = "D:\\PROG\\ORVELLED.DOC";
   backend_.lost = InputEvent::Kind::Hangup;
   EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
   EXPECT_EQ(splitDocumentLines(readBytes(host("prog/BRIEF.SAV"))), (Lines{"Text"}));
