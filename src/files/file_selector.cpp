@@ -6,6 +6,7 @@
 #include "ui/key_wait.h"
 #include "core/string_helpers.h"
 #include "platform/dir_listing.h"
+#include "platform/dos_path.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/window_services.h"
@@ -27,10 +28,6 @@ constexpr int kLastListColumn = 65;
 constexpr int kLastButtonColumn = 75;
 constexpr char kPad = '\xFF';  // looks blank, but keeps an entry one word
 
-// The directory part of a mask, up to and including its last "\".
-std::string maskDirectory(const std::string& mask) { return mask.substr(0, mask.rfind('\\') + 1); }
-std::string maskPattern(const std::string& mask) { return mask.substr(mask.rfind('\\') + 1); }
-
 std::string buildMask(const EditorState& s, const std::string& typed) {
   // The name field takes host paths ("/srv/texte/", "./briefe/"): their
   // directory is listed as the DOS directory it maps to.
@@ -38,16 +35,13 @@ std::string buildMask(const EditorState& s, const std::string& typed) {
   if (text.rfind("/", 0) == 0 || text.rfind("./", 0) == 0 || text.rfind("../", 0) == 0) {
     const size_t slash = text.rfind('/');
     std::string dir = s.machine.drives.fromUserPath(text.substr(0, slash + 1));
-    if (dir.size() >= 2 && dir[1] == ':') {
-      if (dir.back() != '\\') dir += '\\';
-      text = dir + text.substr(slash + 1);
-    }
+    if (dir.size() >= 2 && dir[1] == ':') text = joinDosPath(dir, text.substr(slash + 1));
   }
   std::string mask;
   if (text.find('*') != std::string::npos)
     mask = text;
   else if (text.find('\\') != std::string::npos)
-    mask = maskDirectory(text) + "*.*";
+    mask = dosDirectoryPrefix(text) + "*.*";
   else
     mask = "*.*";
   if (mask.find(':') == std::string::npos) {
@@ -61,11 +55,7 @@ std::string buildMask(const EditorState& s, const std::string& typed) {
 // Drive and directory of the mask become the current ones; false when the
 // drive is not ready or the directory cannot be entered.
 bool enterMask(EditorState& s, const std::string& mask) {
-  DriveTable& d = s.machine.drives;
-  if (d.selectDrive(mask[0]) != 0) return false;
-  std::string dir = maskDirectory(mask);
-  if (dir.size() > 3) dir.pop_back();
-  return d.changeDirectory(dir) == 0;
+  return changeToDosDirectory(s.machine.drives, dosDirectoryOf(mask)) == 0;
 }
 
 // The word of the file list under the pointer. A cell of char 255 belongs
@@ -147,7 +137,7 @@ class Selector {
           newPage();
         }
       } else if (k == keys::kEsc) {
-        result = maskDirectory(mask_);
+        result = dosDirectoryPrefix(mask_);
         break;
       } else if (k == keys::kEnter) {
         word = withoutPadding(readWord(barRow_, barCol_));
@@ -221,7 +211,7 @@ class Selector {
   void collect() {
     entries_.clear();
     DriveTable& d = s_.machine.drives;
-    const std::string dir = maskDirectory(mask_);
+    const std::string dir = dosDirectoryPrefix(mask_);
     DirSearch search;
     DosDirEntry e;
     std::vector<std::string> dirs, files;
@@ -313,11 +303,11 @@ class Selector {
 
   // Acts on a chosen word; true when the selector ends with result.
   bool act(const std::string& word, std::string& result) {
-    const std::string dir = maskDirectory(mask_), pattern = maskPattern(mask_);
+    const std::string dir = dosDirectoryPrefix(mask_), pattern = dosFileName(mask_);
     if (word.back() == '\\') {
       mask_ = dir + word + pattern;
     } else if (word == "[..]") {
-      if (dir.size() > 3) mask_ = dir.substr(0, dir.rfind('\\', dir.size() - 2) + 1) + pattern;
+      if (dir.size() > 3) mask_ = dosDirectoryPrefix(dosDirectoryOf(mask_)) + pattern;  // the one above
     } else if (isDriveButton(word)) {
       mask_ = std::string(1, word[2]) + ":\\" + pattern;
     } else {

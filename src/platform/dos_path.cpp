@@ -19,6 +19,8 @@ size_t extensionDot(const std::string& path) {
 
 std::string dosFileName(const std::string& path) { return path.substr(fileNameStart(path)); }
 
+std::string dosDirectoryPrefix(const std::string& path) { return path.substr(0, fileNameStart(path)); }
+
 std::string dosDirectoryOf(const std::string& path) {
   const size_t p = path.rfind('\\');
   if (p == std::string::npos) return {};

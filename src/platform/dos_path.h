@@ -10,6 +10,10 @@ namespace orv {
 
 // "BRIEF.ASC": what follows the last "\" or ":".
 std::string dosFileName(const std::string& path);
+// What comes before the file name: "D:\TEXTE\" for "D:\TEXTE\BRIEF.ASC",
+// "D:" for "D:BRIEF.ASC", empty for a bare name; put before another name,
+// it names that file in the same place.
+std::string dosDirectoryPrefix(const std::string& path);
 // "D:\TEXTE" for "D:\TEXTE\BRIEF.ASC", "D:\" for a file in a root; empty
 // when the path has no "\".
 std::string dosDirectoryOf(const std::string& path);
