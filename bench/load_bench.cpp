@@ -6,11 +6,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/program_flow.h"
 #include "bench_document.h"
@@ -24,52 +27,66 @@ namespace {
 
 constexpr long kLines = 1500000;
 
-void makeFile(const fs::path& path) {
+void makeFile(const fs::path& path, const bench::DocumentShape& shape) {
   std::ofstream out(path, std::ios::binary);
-  const long chars = bench::writeBenchDocument(out, {kLines});
+  const long chars = bench::writeBenchDocument(out, shape);
   std::printf("file: %ld lines, %.1f characters a line\n", kLines,
               static_cast<double>(chars) / static_cast<double>(kLines));
 }
 
 }  // namespace
 
-int main() {
+// With "short" the lines are those of bench/compare's document: none
+// longer than the width, none empty. A number loads the file that many
+// times, each in a fresh editor (for a profile of the load alone); the
+// median time is shown.
+int main(int argc, char** argv) {
+  bool compareShape = false;
+  int loads = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "short") compareShape = true;
+    else loads = std::max(1, std::atoi(argv[i]));
+  }
   const fs::path dir = fs::temp_directory_path() / ("orv-load-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path file = dir / "gross.txt";
-  makeFile(file);
+  makeFile(file, compareShape ? bench::DocumentShape{kLines, 54, 25, 0} : bench::DocumentShape{kLines});
   fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
-
-  MachineSetup setup;
-  setup.environment["ORVELLED_DRIVES"] = "D=" + dir.string();
-  setup.environment["ORVELLED_MEM"] = "1G";
-  setup.hostCwd = dir.string();
-  setup.commandTail = file.string();
-  HeadlessBackend backend;
-  Machine machine(backend, setup);
 
   struct rusage before;
   ::getrusage(RUSAGE_SELF, &before);
-  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<double> times;
   int32_t lines = 0;
   int left = 0, right = 0;
-  double elapsed = 0;
-  RunHooks hooks;
-  hooks.afterStartup = [&](EditorState& s) {
-    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    lines = s.buffer.lineCount;
-    left = s.layout.leftMargin;
-    right = s.layout.rightMargin;
-  };
-  try {
-    runEditor(machine, hooks);
-  } catch (const ScriptFinished&) {
+  for (int k = 0; k < loads; ++k) {
+    MachineSetup setup;
+    setup.environment["ORVELLED_DRIVES"] = "D=" + dir.string();
+    setup.environment["ORVELLED_MEM"] = "1G";
+    setup.hostCwd = dir.string();
+    setup.commandTail = file.string();
+    HeadlessBackend backend;
+    Machine machine(backend, setup);
+    const auto t0 = std::chrono::steady_clock::now();
+    double elapsed = 0;
+    RunHooks hooks;
+    hooks.afterStartup = [&](EditorState& s) {
+      elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      lines = s.buffer.lineCount;
+      left = s.layout.leftMargin;
+      right = s.layout.rightMargin;
+    };
+    try {
+      runEditor(machine, hooks);
+    } catch (const ScriptFinished&) {
+    }
+    times.push_back(elapsed);
   }
   struct rusage after;
   ::getrusage(RUSAGE_SELF, &after);
+  std::sort(times.begin(), times.end());
   std::fflush(stdout);
   std::printf("loaded: %d lines, margins %d..%d\n", lines, left, right);
-  std::printf("time to the first key wait: %.3f s\n", elapsed);
+  std::printf("time to the first key wait: %.3f s%s\n", times[times.size() / 2], loads > 1 ? " (median)" : "");
   std::printf("peak memory: %.1f MB (before the start %.1f MB), file %.1f MB\n", static_cast<double>(after.ru_maxrss) / 1024.0,
               static_cast<double>(before.ru_maxrss) / 1024.0, static_cast<double>(fs::file_size(file)) / 1e6);
   fs::remove_all(dir);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/page_memory.h"
+
 namespace orv {
 
 namespace {
@@ -45,8 +47,18 @@ size_t offOf(uint32_t r) { return r & kOffMask; }
 uint32_t pack(size_t slot, size_t off) { return static_cast<uint32_t>((slot << kOffBits) | off); }
 }  // namespace
 
+// A chunk's bytes come from new[], or are a piece of the room reserveText
+// took, which goes back to the host by itself.
+struct ChunkFree {
+  bool mapped = false;
+  void operator()(char* p) const {
+    if (mapped) unmapRegion(p, kChunkSize);
+    else delete[] p;
+  }
+};
+
 struct TextBuffer::Chunk {
-  std::unique_ptr<char[]> data;
+  std::unique_ptr<char[], ChunkFree> data;
   size_t used = 0;
   int64_t live = 0;
 };
@@ -60,7 +72,30 @@ TextBuffer::TextBuffer() {
   chunks_.emplace_back();
   base_.push_back(nullptr);
 }
-TextBuffer::~TextBuffer() = default;
+TextBuffer::~TextBuffer() { reserveText(0); }
+
+void TextBuffer::reserveText(int64_t bytes) {
+  unmapRegion(region_, regionLeft_);
+  region_ = nullptr;
+  regionLeft_ = 0;
+  // A small text is better off with pages as it touches them.
+  if (bytes < int64_t{8} << 20) return;
+  const size_t want = static_cast<size_t>(bytes) + kChunkSize;
+  region_ = mapRegion(want);
+  if (region_) regionLeft_ = (want + kRegionGranule - 1) / kRegionGranule * kRegionGranule;
+}
+
+std::unique_ptr<TextBuffer::Chunk> TextBuffer::freshChunk() {
+  auto c = std::make_unique<Chunk>();
+  if (regionLeft_ >= kChunkSize) {
+    c->data = std::unique_ptr<char[], ChunkFree>(region_, ChunkFree{true});
+    region_ += kChunkSize;
+    regionLeft_ -= kChunkSize;
+  } else {
+    c->data.reset(new char[kChunkSize]);
+  }
+  return c;
+}
 
 void TextBuffer::reset(int32_t maxLines) {
   // Emptying a journalled buffer is a change like any other.
@@ -77,6 +112,7 @@ void TextBuffer::reset(int32_t maxLines) {
   freeBigs_.clear();
   freeBigs_.shrink_to_fit();
   appendChunk_ = 0;
+  reserveText(0);
   gap_ = 0;
   gapLen_ = 0;
   live_ = 0;
@@ -132,8 +168,7 @@ uint32_t TextBuffer::store(std::string_view s) {
     if (slot == 0) return storeApart(s);
     // s may lie in the old append chunk: the new chunk is made before that
     // one could be freed.
-    auto c = std::make_unique<Chunk>();
-    c->data.reset(new char[kChunkSize]);
+    auto c = freshChunk();
     base_[slot] = c->data.get();
     chunks_[slot] = std::move(c);
     const size_t old = appendChunk_;

@@ -116,6 +116,11 @@ class TextBuffer {
   // Makes room for about lines stored lines at once, so that loading a big
   // file does not move the records again and again; only a hint.
   void reserve(int32_t lines);
+  // Room for about bytes more characters, taken from the host at once on
+  // large pages, so that a big file is not slowed down by a page fault
+  // every 4 KB; only a hint, and none for a small text. 0 gives back what
+  // is left of the room.
+  void reserveText(int64_t bytes);
 
   // While a journal is set, every change is appended to it as splices.
   void setJournal(std::vector<Splice>* journal) { journal_ = journal; }
@@ -160,11 +165,14 @@ class TextBuffer {
   int64_t chunkHeld_ = 0;       // bytes written into chunks still held
   int64_t bigBytes_ = 0;        // bytes of the lines kept apart
   std::vector<Splice>* journal_ = nullptr;
+  char* region_ = nullptr;      // the rest of the room reserveText took
+  size_t regionLeft_ = 0;
 
   size_t stored() const { return recs_.size() - gapLen_; }
   uint32_t& rec(size_t k) { return recs_[k < gap_ ? k : k + gapLen_]; }
   uint32_t rec(size_t k) const { return recs_[k < gap_ ? k : k + gapLen_]; }
   std::string_view view(uint32_t r) const;
+  std::unique_ptr<Chunk> freshChunk();  // from the reserved room while it lasts
   uint32_t store(std::string_view s);  // writes s, returns its record
   uint32_t storeApart(std::string_view s);
   void release(uint32_t r);            // the bytes of r become waste

@@ -39,6 +39,7 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
   if (afterCr_ && p < end) {
     afterCr_ = false;
     if (*p == '\n') ++p;
+    else splitByCrAlone_ = true;
   }
   // The end code is looked for once for the whole piece rather than line by
   // line; the first two lines may still make it an ordinary character.
@@ -54,6 +55,7 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
       }
       if (z && z < stop) {
         pending_.append(p, static_cast<size_t>(z - p));
+        splitByCrAlone_ = true;
         // The text before the end code still counts as a last line.
         finish();
         ended_ = true;
@@ -81,12 +83,17 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
       afterCr_ = true;
     } else if (*p == '\n') {
       ++p;
+    } else {
+      splitByCrAlone_ = true;
     }
   }
   return true;
 }
 
 void DocumentLineSplitter::finish() {
+  // A CR as the very last byte has no LF after it.
+  if (afterCr_) splitByCrAlone_ = true;
+  afterCr_ = false;
   if (ended_) return;
   if (!pending_.empty()) emit(pending_);
   pending_.clear();
@@ -198,7 +205,11 @@ void HostTextScan::endSequence() {
 }
 
 TextEncoding HostTextScan::encoding() const {
-  if (!nonAscii_ || invalid_ || pending_ > 0) return TextEncoding::Cp437;
+  return pending_ > 0 ? TextEncoding::Cp437 : encodingSoFar();
+}
+
+TextEncoding HostTextScan::encodingSoFar() const {
+  if (!nonAscii_ || invalid_) return TextEncoding::Cp437;
   return foreign_ ? TextEncoding::Utf8Foreign : TextEncoding::Utf8;
 }
 

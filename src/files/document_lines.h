@@ -28,8 +28,14 @@ class DocumentLineSplitter {
   // the line end, a lone LF is a character, Ctrl-Z ends a plain file.
   // '\n', for a file written on Linux: every LF ends a line, a CR right
   // before it belongs to the line end, and Ctrl-Z is a character (no Linux
-  // program ends a text with it). Set before the first piece.
+  // program ends a text with it). Set before the first piece; it may go
+  // from '\r' to '\n' between pieces, as a reader that decides while it
+  // reads finds the first lone LF.
   void useLineEnd(char end) { lineEnd_ = end; }
+  // True once the CR rule split a line where the LF rule would not: at a
+  // CR without an LF after it, or at the end code. Until then the lines
+  // given are the same under both rules.
+  bool splitByCrAlone() const { return splitByCrAlone_; }
 
   // True once one of the first two lines was the password line.
   bool isProtected() const { return protected_; }
@@ -38,6 +44,7 @@ class DocumentLineSplitter {
   Sink sink_;
   std::string pending_;  // a line begun in an earlier piece
   bool afterCr_ = false;  // the last byte seen ended a line with CR
+  bool splitByCrAlone_ = false;
   bool ended_ = false;
   bool protected_ = false;
   int linesSeen_ = 0;
@@ -61,6 +68,10 @@ class HostTextScan {
   std::string savedLineEnd() const { return lfAlone_ > lfAfterCr_ ? "\n" : "\r\n"; }
 
   TextEncoding encoding() const;
+  // What encoding() says of the bytes fed so far, were the file to end
+  // after the last whole character; Cp437 as long as all was ASCII.
+  TextEncoding encodingSoFar() const;
+  bool anyNonAscii() const { return nonAscii_; }
   // Nothing but ASCII text (no § or ¶ codes either): such a file is UTF-8
   // as much as CP437.
   bool plainAscii() const { return !nonAscii_ && !foreign_; }

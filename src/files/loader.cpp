@@ -85,17 +85,6 @@ void hintAndWait(EditorState& s, const std::string& text) {
   restoreScreenRows(s, rows, 17);
 }
 
-// How the whole file ends its lines and holds its characters: a first pass,
-// since a file may change its ways far behind its start.
-HostTextScan scanFile(EditorState& s, const std::string& name) {
-  HostTextScan scan;
-  readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) {
-    scan.feed(data, size);
-    return true;
-  });
-  return scan;
-}
-
 // A rescue copy (NAME.SAV, NAME.SV1, ...) written after the file was: the
 // text of the copy may be what the user last had.
 void mentionNewerRescueCopy(EditorState& s, const std::string& name, const FileStamp& stamp) {
@@ -114,18 +103,26 @@ void mentionNewerRescueCopy(EditorState& s, const std::string& name, const FileS
 // front (layout, password), the text lines, decoded from UTF-8 where the
 // file is, and broken at the width on the way where that surely ends as
 // breaking them afterwards would. What it found stays in its fields.
+//
+// How a file ends its lines and holds its characters is decided by the
+// whole file, which may change its ways far behind its start; yet it is
+// read once. Each piece is looked at (scan) before its lines are taken,
+// under what the file has shown so far. That stays right for the lines
+// taken while nothing in them depends on the rest: lines of plain ASCII
+// read the same under every encoding, and lines ended by CR LF under
+// either line end. When the rest decides otherwise for a line already
+// taken (a UTF-8 file with a stray byte far down, a lone CR and later a
+// lone LF), the scan goes on to the end and the file is read again under
+// the decision of the whole.
 class FileReader {
  public:
-  FileReader(EditorState& s, bool document, const std::string& name, int32_t firstLine, int32_t wrapFrom,
-             const HostTextScan& scan)
+  FileReader(EditorState& s, bool document, const std::string& name, int32_t firstLine, int32_t wrapFrom)
       : s_(s),
         b_(s.buffer),
         document_(document),
         name_(name),
         firstLine_(firstLine),
         maxLines_(s.buffer.maxLines()),
-        scan_(scan),
-        decodeUtf8_(scan.encoding() == TextEncoding::Utf8),
         mayReflow_(wrapFrom == firstLine && s.buffer.lastTextLine() < firstLine),
         layoutBefore_(s.layout),
         bytesBefore_(s.buffer.bytesUsed()),
@@ -133,16 +130,21 @@ class FileReader {
   }
 
   // Reads the file; when breaking on the way turns out not to fit (short of
-  // memory or lines), reads it once more the plain way. The read error.
+  // memory or lines), reads it once more the plain way, and when the whole
+  // file decides its line ends or encoding otherwise than its start had
+  // them, under that decision. The read error.
   int read() {
     int err = readOnce();
-    if (gaveUp_) {
+    for (int pass = 0; (gaveUp_ || undecided_) && pass < 3; ++pass) {
       forgetWhatWasRead();
       err = readOnce();
     }
     failed = err != 0;
     return err;
   }
+
+  // What the whole file showed of its line ends and characters.
+  const HostTextScan& scan() const { return scan_; }
 
   int32_t index = 0;             // where the next line would go
   bool sawPasswordLine = false;
@@ -153,14 +155,21 @@ class FileReader {
   std::optional<ReflowingWriter> writer;
 
  private:
+  // Whether the lines taken would differ under one decision or another.
+  enum class Kind { Ascii, Cp437, Utf8, Utf8Foreign };
+
   EditorState& s_;
   TextBuffer& b_;
   const bool document_;
   const std::string name_;
   const int32_t firstLine_;
   const int32_t maxLines_;
-  const HostTextScan& scan_;
-  const bool decodeUtf8_;
+  HostTextScan scan_;
+  long long scanned_ = 0;        // bytes of the file the scan has seen
+  bool scanComplete_ = false;
+  Kind kindTaken_ = Kind::Ascii;  // under which the lines so far were taken
+  bool undecided_ = false;       // lines were taken under a decision the file overturned
+  bool decodeUtf8_ = false;
   bool mayReflow_;
   bool gaveUp_ = false;
   int fileLine_ = 0;
@@ -169,6 +178,24 @@ class FileReader {
   const int64_t bytesBefore_;
   int64_t charsRead_ = 0;
   const long long fileBytes_;
+
+  Kind kindNow(bool whole) const {
+    if (!scan_.anyNonAscii()) return Kind::Ascii;
+    switch (whole ? scan_.encoding() : scan_.encodingSoFar()) {
+      case TextEncoding::Utf8: return Kind::Utf8;
+      case TextEncoding::Utf8Foreign: return Kind::Utf8Foreign;
+      default: return Kind::Cp437;
+    }
+  }
+
+  // The lines taken so far under kindTaken_ and the splitter's rule still
+  // hold under what the scan says now. A protected file's lines are cipher
+  // and never decoded, so only its line ends count.
+  bool takenStillHold(const DocumentLineSplitter& splitter, bool whole) const {
+    if (scan_.lineEnd() == '\n' && splitter.splitByCrAlone()) return false;
+    if (sawPasswordLine || kindTaken_ == Kind::Ascii) return true;
+    return kindNow(whole) == kindTaken_;
+  }
 
   bool writerFits() const {
     const int64_t lines = int64_t{index} + writer->insertedLines() + 1;
@@ -254,26 +281,60 @@ class FileReader {
     return true;
   }
 
+  // Looks at the part of a piece the scan has not seen yet.
+  void scanPiece(long long at, const char* data, size_t size) {
+    const long long end = at + static_cast<long long>(size);
+    if (end <= scanned_) return;
+    const size_t skip = static_cast<size_t>(std::max(0LL, scanned_ - at));
+    scan_.feed(data + skip, size - skip);
+    scanned_ = end;
+  }
+
   int readOnce() {
     index = firstLine_;
     DocumentLineSplitter splitter([this](std::string_view line) { return take(line); });
-    splitter.useLineEnd(scan_.lineEnd());
+    // The text goes into room taken at once for the whole file.
+    if (fileBytes_ > 0) b_.reserveText(std::min<int64_t>(fileBytes_, s_.machine.textBudget));
+    bool splitting = true;
     bool firstPiece = true;
+    long long at = 0;
     const int err = readFileChunks(s_.machine.drives, name_, [&](const char* data, size_t size) {
+      scanPiece(at, data, size);
+      at += static_cast<long long>(size);
+      if (!splitting) return !scanComplete_;
+      if (!takenStillHold(splitter, scanComplete_)) {
+        undecided_ = true;
+        splitting = false;
+        return !scanComplete_;
+      }
+      splitter.useLineEnd(scan_.lineEnd());
+      kindTaken_ = kindNow(scanComplete_);
+      decodeUtf8_ = kindTaken_ == Kind::Utf8;
+      if (document_) b_.utf8Sequences = kindTaken_ == Kind::Utf8Foreign;
       // The byte order mark is no text; a save writes it again.
       if (firstPiece && scan_.hasBom() && size >= kUtf8Bom.size()) {
         data += kUtf8Bom.size();
         size -= kUtf8Bom.size();
       }
-      const bool go = splitter.feed(data, size);
-      if (!firstPiece || !go) return go;
+      bool go = splitter.feed(data, size);
+      if (go && firstPiece) go = planFromFirstPiece(size);
       firstPiece = false;
-      return planFromFirstPiece(size);
+      if (wrongPassword) return false;
+      if (!go) splitting = false;
+      return splitting || !scanComplete_;
     });
-    splitter.finish();
+    // Only a read that failed, or the wrong password, ends a pass early
+    // while the scan still needs the rest.
+    if (err == 0 && !wrongPassword) scanComplete_ = true;
+    if (splitting) splitter.finish();
+    if (undecided_ || gaveUp_ || wrongPassword) return err;
+    if (!takenStillHold(splitter, true)) {
+      undecided_ = true;
+      return err;
+    }
     // The first line, and the second after a marker line, is read even at
     // the end of the file: an empty file gives one empty text line.
-    if (!wrongPassword && !tooLong && !gaveUp_) {
+    if (!tooLong) {
       if (fileLine_ == 0) take("");
       if (fileLine_ == 1 && firstWasMarker_ && !wrongPassword) take("");
     }
@@ -284,16 +345,21 @@ class FileReader {
     return err;
   }
 
+  // Back to the text before the read. A second read after giving up on
+  // breaking goes the plain way; one after a decision overturned, under
+  // the decision of the whole file.
   void forgetWhatWasRead() {
     if (document_) {
       b_.reset(b_.maxLines());
     } else {
-      for (int32_t n = firstLine_; n < writer->nextLine(); ++n) b_.setLine(n, "");
+      const int32_t end = std::min(writer ? writer->nextLine() : index + 1, b_.capacity());
+      for (int32_t n = firstLine_; n <= end; ++n) b_.setLine(n, "");
     }
     s_.layout = layoutBefore_;
+    if (gaveUp_) mayReflow_ = false;
     writer.reset();
-    mayReflow_ = false;
-    gaveUp_ = false;
+    gaveUp_ = undecided_ = false;
+    kindTaken_ = Kind::Ascii;
     fileLine_ = 0;
     firstWasMarker_ = sawPasswordLine = wrongPassword = tooLong = full = false;
     charsRead_ = 0;
@@ -369,7 +435,8 @@ void breakLongLines(EditorState& s, const FileReader& reader, int32_t wrapFrom) 
 // modified, its margins; and what a save needs to write it back as it came
 // and to notice a change made to the file meanwhile.
 void adoptLoadedDocument(EditorState& s, const std::string& name, const FileReader& reader,
-                         const HostTextScan& scan, const FileStamp& stamp) {
+                         const FileStamp& stamp) {
+  const HostTextScan& scan = reader.scan();
   s.topLine = 1;
   s.curLine = 1;
   s.curRow = s.firstTextRow;
@@ -405,13 +472,10 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   const std::string name = document ? normaliseFileName(s, fileName, true, 0, 0) : fileName;
   if (!beginLoading(s, document, name)) return 0;
 
-  // The whole file is looked at once before it is read: its line ends and
-  // its encoding may change far behind its start.
   const FileStamp stamp = fileStamp(s.machine.drives, name);
-  const HostTextScan scan = scanFile(s, name);
-  if (document) b.utf8Sequences = scan.encoding() == TextEncoding::Utf8Foreign;
-  FileReader reader(s, document, name, firstLine, wrapFrom, scan);
+  FileReader reader(s, document, name, firstLine, wrapFrom);
   failed(s, reader.read());
+  if (document) b.utf8Sequences = reader.scan().encoding() == TextEncoding::Utf8Foreign;
 
   if (reader.wrongPassword) {
     rejectWrongPassword(s, document, firstLine, reader.index);
@@ -436,7 +500,7 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   // field must not do that. The password still protects the next save.
   if (!s.carried.documentPassword.empty() && reader.sawPasswordLine) decipherLines(s, firstLine);
   breakLongLines(s, reader, wrapFrom);
-  if (document) adoptLoadedDocument(s, name, reader, scan, stamp);
+  if (document) adoptLoadedDocument(s, name, reader, stamp);
   return linesRead;
 }
 

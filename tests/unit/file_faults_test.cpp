@@ -190,7 +190,7 @@ TEST_F(FileFaults, LoadFailuresAreReported) {
     HostCall call;
     int nth;
   } cases[] = {{HostCall::Open, 1}, {HostCall::Open, 2}, {HostCall::Read, 1},
-               {HostCall::Read, 2}, {HostCall::Read, 3}, {HostCall::Read, 4}};
+               {HostCall::Read, 2}, {HostCall::Read, 3}};
   const Lines whole = splitDocumentLines(bytes);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.call == HostCall::Open ? "open" : "read") + " #" + std::to_string(c.nth));

@@ -460,6 +460,96 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
   }
 }
 
+// The file is read once, its line ends and encoding decided on the way;
+// what its end decides holds for the lines read long before, which are
+// read again where it changes them. Each text has CR LF lines of more than
+// one read piece (64 KB) between its front and its back; the lines must be
+// those of the whole file's decision, re-broken at the width as always.
+TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
+  std::string filler;
+  for (int n = 0; filler.size() < 80000; ++n) filler += "Zeile " + std::to_string(n) + " mit etwas Text\r\n";
+  // A CR as the last byte of the first piece, then what follows it.
+  auto crAtPieceEnd = [](const std::string& after) {
+    std::string front;
+    while (front.size() < 65000) front += "vorne\r\n";
+    front += std::string(65535 - front.size(), 'x');
+    return front + "\r" + after;
+  };
+  const std::string umlauts = "gr\xC3\xBC\xC3\x9F" "e\r\n";  // grüße
+  // 76 characters and an ä: longer than the width only as CP437 bytes.
+  const std::string nearlyFull = std::string(60, 'w') + " wort wort wor \xC3\xA4\xC3\xA4\r\n\r\n";
+  const struct {
+    const char* what;
+    std::string front, back;
+    TextEncoding encoding;
+    std::string lineEnd;  // what a save writes
+    bool once;            // read in one pass
+  } cases[] = {
+      {"all CR LF", "a\r\n", "z\r\n", TextEncoding::Cp437, "\r\n", true},
+      // Plain ASCII read by the LF rule takes typed characters in UTF-8.
+      {"a lone LF at the end: LF rule from the start", "a\r\n", "y\nz\r\n", TextEncoding::Utf8, "\r\n", true},
+      {"a lone CR, no lone LF: it ends a line", "a\rb\r\n", "z\r\n", TextEncoding::Cp437, "\r\n", true},
+      {"a lone CR, then a lone LF: the CR is text", "a\rb\r\n", "y\nz", TextEncoding::Utf8, "\r\n", false},
+      {"a CR as the last byte, a lone LF before it", "a\r\n", "y\nz\r", TextEncoding::Utf8, "\r\n", true},
+      {"Ctrl-Z ends a DOS text", "a\x1A" "b\r\n", "z\r\n", TextEncoding::Cp437, "\r\n", true},
+      {"Ctrl-Z, then a lone LF: it is text", "a\x1A" "b\r\n", "y\nz\r\n", TextEncoding::Utf8, "\r\n", false},
+      {"UTF-8 throughout", umlauts, umlauts, TextEncoding::Utf8, "\r\n", true},
+      {"UTF-8, then a CP437 byte", umlauts, "gr\x81n\r\n", TextEncoding::Cp437, "\r\n", false},
+      {"UTF-8, then a character without CP437", umlauts, "5 \xE2\x82\xAC\r\n", TextEncoding::Utf8Foreign, "\r\n", false},
+      {"UTF-8, cut short at the end", umlauts, "\xC3", TextEncoding::Cp437, "\r\n", false},
+      {"ASCII, then UTF-8", "a\r\n", umlauts, TextEncoding::Utf8, "\r\n", true},
+      {"CP437 from the start", "gr\x81n\r\n", umlauts, TextEncoding::Cp437, "\r\n", true},
+      {"a line that fits as UTF-8", nearlyFull, "z\r\n", TextEncoding::Utf8, "\r\n", true},
+      {"the same line, CP437 after all", nearlyFull, "gr\x81n\r\n", TextEncoding::Cp437, "\r\n", false},
+      {"lone CR at the end of a piece, a lone LF later", crAtPieceEnd("q\r\n"), "y\nz", TextEncoding::Utf8,
+       "\r\n", false},
+      {"CR LF across two pieces, a lone LF later", crAtPieceEnd("\nq\r\n"), "y\nz", TextEncoding::Utf8, "\r\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = c.front + filler + c.back;
+    write("GANZ.TXT", bytes);
+    int reads = 0;
+    machine_->drives.injectFault = [&](HostCall call) {
+      if (call == HostCall::Read) ++reads;
+      return 0;
+    };
+    s_->buffer.reset(50000);
+    s_->layout.leftMargin = 0;
+    s_->layout.rightMargin = 78;
+    // The hint that some characters cannot be shown waits for a key.
+    keys(c.encoding == TextEncoding::Utf8Foreign ? "Esc" : "");
+    loadFile(*s_, kKindDocument, "GANZ.TXT", 1, 1);
+    machine_->drives.injectFault = nullptr;
+
+    // The lines as the whole file decides them, re-broken afterwards.
+    HostTextScan whole;
+    whole.feed(bytes.data(), bytes.size());
+    Lines lines = splitDocumentLines(bytes);
+    if (whole.encoding() == TextEncoding::Utf8)
+      for (std::string& l : lines) l = utf8LineToCp437(l);
+    EditorState want(*machine_);
+    want.buffer.reset(50000);
+    want.buffer.utf8Sequences = c.encoding == TextEncoding::Utf8Foreign;
+    for (size_t i = 0; i < lines.size(); ++i) want.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
+    int32_t count = static_cast<int32_t>(lines.size()) + 1;
+    int32_t from = 1;
+    reflowLines(want, want.buffer, 0, 78, count, from);
+    Lines wanted;
+    for (int32_t n = 1; n <= count; ++n) wanted.push_back(want.buffer.line(n));
+
+    EXPECT_EQ(text(), wanted);
+    EXPECT_EQ(s_->docEncoding, c.encoding);
+    EXPECT_EQ(s_->buffer.utf8Sequences, c.encoding == TextEncoding::Utf8Foreign);
+    EXPECT_EQ(s_->docLineEnd, c.lineEnd);
+    EXPECT_FALSE(s_->docPartlyLoaded);
+    const int pieces = static_cast<int>((bytes.size() + 65535) / 65536);
+    if (c.once) EXPECT_EQ(reads, pieces + 1);
+    else EXPECT_GT(reads, pieces + 1);
+  }
+}
+
 // A line of megabytes is broken in time proportional to its length, both
 // while it is read and afterwards (a protected file is deciphered first).
 TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
