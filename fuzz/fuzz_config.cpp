@@ -28,11 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::AnsweringBackend backend(" ");
   Machine machine(backend, MachineSetup{});
   EditorState s(machine);
+  const ConfigReading reading = interpretConfigEntries(entries);
   try {
-    interpretConfigEntries(s, entries);
+    adoptConfigReading(s, reading);
   } catch (const fuzzing::TooManyKeys&) {
   }
-  const EditorConfig& c = s.config;
+  const EditorConfig& c = reading.config;
   // What the reader lets through must be in its ranges.
   if (c.rightMargin > 79 || c.leftMargin < 0 || c.leftMargin > 58) __builtin_trap();
   if (c.linesPerPage != 0 && c.linesPerPage < 2) __builtin_trap();
