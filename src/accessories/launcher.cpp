@@ -7,6 +7,7 @@
 #include "core/display.h"
 #include "core/string_helpers.h"
 #include "files/saver.h"
+#include "platform/dos_path.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/safe_save.h"
@@ -125,12 +126,6 @@ Choice readParameters(EditorState& s, int entry) {
   return c;
 }
 
-std::string directoryOfPath(const std::string& path) {
-  const size_t sep = path.rfind('\\');
-  if (sep == std::string::npos) return path;
-  return sep == 2 ? path.substr(0, 3) : path.substr(0, sep);
-}
-
 }  // namespace
 
 int launcherEntryOf(const KeyCode& key) {
@@ -151,15 +146,14 @@ void launchProgram(EditorState& s, const KeyCode& key) {
   BatchRequest r;
   r.program = *c.program;
   r.parameters = c.parameters;
-  r.programDir = directoryOfPath(s.carried.helpPath);
+  r.programDir = dosDirectoryOf(s.carried.helpPath);
   r.programBase = s.config.helpFileBase;
   r.option = s.cmdOption;
   // A document that has no name yet is not handed on.
   if (!s.carried.loadName.empty()) r.documentPath = s.docPath;
-  const std::string dir = r.programDir.size() == 3 ? r.programDir.substr(0, 2) : r.programDir;
-  const std::string first = dir + "\\orvepr1.bat";
+  const std::string first = joinDosPath(r.programDir, "orvepr1.bat");
   // The runner is still carrying out orvepr1.bat when it started us.
-  const std::string file = fileExists(s.machine.drives, first) ? dir + "\\orvepr2.bat" : first;
+  const std::string file = fileExists(s.machine.drives, first) ? joinDosPath(r.programDir, "orvepr2.bat") : first;
   // A batch file that could not be written would lose the text for nothing.
   if (failed(s, safeSave(s.machine.drives, file, batchFileText(r)))) return;
   s.screen().color(7, 0);

@@ -1,6 +1,7 @@
 #include "accessories/launcher_batch.h"
 
 #include "core/string_helpers.h"
+#include "platform/dos_path.h"
 
 namespace orv {
 
@@ -12,7 +13,7 @@ bool hasDrive(const std::string& path) {
 }
 
 std::string cdLine(const std::string& dir) {
-  const std::string rest = dir.size() > 2 ? dir.substr(2) : "";
+  const std::string rest = dir.substr(dosDrive(dir).size());
   return "CD " + (rest.empty() ? std::string("\\") : rest);
 }
 
@@ -31,12 +32,12 @@ bool isParameterCode(unsigned char c) { return (c >= 32 && c != 127) || c == 21;
 std::string batchFileText(const BatchRequest& r) {
   const std::string& cmd = r.program.command;
   const bool isBatch = cmd.size() >= 3 && cmd.compare(cmd.size() - 3, 3, "BAT") == 0;
-  const std::string back[2] = {r.programDir.substr(0, 2), cdLine(r.programDir)};
+  const std::string back[2] = {dosDrive(r.programDir), cdLine(r.programDir)};
   // A password never goes into a file; the editor asks for it again.
   std::string doc = r.documentPath.substr(0, r.documentPath.find(';'));
   const std::string lines[9] = {
       "CLS",
-      r.program.directory.substr(0, 2),
+      dosDrive(r.program.directory),
       cdLine(r.program.directory),
       (isBatch ? "call " : "") + cmd + " " + r.parameters,
       back[0],

@@ -231,7 +231,7 @@ void readConfiguration(EditorState& s) {
 void findDirectories(EditorState& s) {
   DriveTable& drives = s.machine.drives;
   s.docDir = withoutRootBackslash(drives.currentDirectory());
-  if (s.carried.helpPath.empty()) s.carried.helpPath = s.docDir + "\\" + s.config.helpFileBase + ".DOC";
+  if (s.carried.helpPath.empty()) s.carried.helpPath = joinDosPath(s.docDir, s.config.helpFileBase + ".DOC");
   if (s.startDir != drives.currentDirectory()) {
     changeToDirectory(s, s.startDir);
     s.docDir = withoutRootBackslash(drives.currentDirectory());
@@ -246,7 +246,7 @@ void readMachineFacts(EditorState& s) {
   std::string bits = binaryDigits(bios.equipmentWord);
   int hi = 7;
   s.floppyCount = 1 + bitField(bits, 6, hi);
-  s.startDrive = drives.currentDirectory().substr(0, 2);
+  s.startDrive = dosDrive(drives.currentDirectory());
   countHardDrives(s);
   drives.selectDrive(s.startDrive[0]);
 }
@@ -288,7 +288,7 @@ void placeCursorAtStart(EditorState& s) {
   s.insertMode = 1;
   s.buffer.lineCount = 1;
   s.topLine = 1;
-  s.docPath = s.docDir + "\\" + s.docName;
+  s.docPath = joinDosPath(s.docDir, s.docName);
   s.cursorVisible = 1;
   s.rulerMarkCol = 1;
   s.askNameOnSave = 1;
@@ -313,7 +313,7 @@ void loadStartDocument(EditorState& s) {
   }
   if (s.carried.loadName.empty() || s.docName.empty()) {
     s.docName = "NEU.ASC";
-    s.docPath = s.docDir + "\\" + "NEU.ASC";
+    s.docPath = joinDosPath(s.docDir, s.docName);
   }
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
   drawStatusPath(s);

@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "core/string_helpers.h"
+#include "platform/dos_path.h"
 
 namespace orv {
 
@@ -108,7 +109,7 @@ void drawStatusPath(EditorState& s) {
   std::string format;
   if (s.docEncoding != TextEncoding::Cp437) format = "UTF-8";
   if (s.docLineEnd == "\n") format += format.empty() ? "LF" : " LF";
-  const std::string path = s.docDir + "\\" + s.docName;
+  const std::string path = joinDosPath(s.docDir, s.docName);
   if (format.empty()) {
     s.screen().printAt(s.statusRow, 5, fitText(path, 38));
   } else {

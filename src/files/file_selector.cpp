@@ -45,8 +45,8 @@ std::string buildMask(const EditorState& s, const std::string& typed) {
   else
     mask = "*.*";
   if (mask.find(':') == std::string::npos) {
-    const std::string drive = s.docDir.size() >= 2 ? s.docDir.substr(0, 2) : std::string("C:");
-    mask = drive + mask;
+    const std::string drive = dosDrive(s.docDir);
+    mask = (drive.empty() ? "C:" : drive) + mask;
   }
   if (mask.size() < 3 || mask[2] != '\\') mask.insert(2, "\\");
   return mask;

@@ -127,10 +127,9 @@ std::string normaliseFileName(EditorState& s, const std::string& name, bool appl
   if (applyDefault && dosFileName(out).find('.') == std::string::npos &&
       (!exists || fileExists(s.machine.drives, out + s.config.defaultExtension)))
     out += s.config.defaultExtension;
-  const std::string part = dosFileName(out);
-  const size_t dot = part.rfind('.');
-  if (dot != std::string::npos && part.size() - dot - 1 > 3 && !exists) {
-    out.resize(out.size() - (part.size() - dot - 1 - 3));
+  const size_t extension = dosExtension(out).size();
+  if (extension > 3 && !exists) {
+    out.resize(out.size() - (extension - 3));
     if (row > 0) {
       // Shown as the dialog shows a name: padded, or "..." and its tail.
       const std::string shown = out.size() < 65 ? out + std::string(65 - out.size(), ' ')
@@ -156,10 +155,10 @@ std::string adoptDocumentPath(EditorState& s, const std::string& name) {
 }
 
 void changeToDirectoryOf(EditorState& s, const std::string& path) {
-  int p = static_cast<int>(path.size()) - 4;
-  const int at = lastIndexBefore(p, path, '\\');
-  if (at <= 0) return;
-  failed(s, changeToDosDirectory(s.machine.drives, path.substr(0, static_cast<size_t>(at - 1))));
+  // The path names a file (the manual in the program directory): a "\" among
+  // its last four characters does not end its directory.
+  const std::string dir = path.size() > 4 ? dosDirectoryOf(path.substr(0, path.size() - 4)) : std::string();
+  if (!dir.empty()) failed(s, changeToDosDirectory(s.machine.drives, dir));
 }
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include "core/string_helpers.h"
 #include "files/name_field.h"
 #include "files/table_parse.h"
+#include "platform/dos_path.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "ui/click_zones.h"
@@ -23,7 +24,8 @@ const char* const kNoTable = "  Das ist keine ZIFFRANO - Tabelle   -- Taste dr\x
 
 std::string initialName(EditorState& s) {
   const std::string& dir = s.docDir;
-  if (directoryExists(s.machine.drives, dir.substr(0, 2) + "\\ziffrano")) return dir.substr(0, 2) + "\\ZIFFRANO\\";
+  const std::string drive = dosDrive(dir);
+  if (directoryExists(s.machine.drives, drive + "\\ziffrano")) return drive + "\\ZIFFRANO\\";
   return dir.size() <= 2 ? dir + "\\" : dir;
 }
 

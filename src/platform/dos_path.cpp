@@ -17,6 +17,10 @@ size_t extensionDot(const std::string& path) {
 
 }  // namespace
 
+std::string dosDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
+}
+
 std::string dosFileName(const std::string& path) { return path.substr(fileNameStart(path)); }
 
 std::string dosDirectoryPrefix(const std::string& path) { return path.substr(0, fileNameStart(path)); }

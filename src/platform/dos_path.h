@@ -8,6 +8,8 @@
 
 namespace orv {
 
+// "D:" for a path that begins with its drive, else empty.
+std::string dosDrive(const std::string& path);
 // "BRIEF.ASC": what follows the last "\" or ":".
 std::string dosFileName(const std::string& path);
 // What comes before the file name: "D:\TEXTE\" for "D:\TEXTE\BRIEF.ASC",

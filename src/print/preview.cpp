@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/string_helpers.h"
+#include "platform/dos_path.h"
 #include "platform/keys.h"
 #include "platform/png_image.h"
 #include "print/preview_page.h"
@@ -119,12 +120,9 @@ void showPages(EditorState& s, GraphicsMode mode, const PreviewLayout& layout, i
 }  // namespace
 
 std::string previewImagePath(const std::string& docPath, int page) {
-  const size_t slash = docPath.find_last_of("\\:");
-  const std::string dir = slash == std::string::npos ? std::string() : docPath.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? docPath : docPath.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return dir + name + "-S" + std::to_string(page) + ".png";
+  const std::string stem = dosStem(docPath);
+  // A name that is all extension (".PROFIL") keeps it: nothing would be left.
+  return (dosFileName(stem).empty() ? docPath : stem) + "-S" + std::to_string(page) + ".png";
 }
 
 void printPreview(EditorState& s) {

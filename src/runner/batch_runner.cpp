@@ -6,6 +6,7 @@
 
 #include "core/string_helpers.h"
 #include "platform/cp437.h"
+#include "platform/dos_path.h"
 #include "platform/files.h"
 #include "platform/program_start.h"
 #include "platform/safe_save.h"
@@ -25,10 +26,8 @@ bool isBatchName(const std::string& name) {
 
 // "TOOL.EXE" may stand for a host program "tool".
 std::string withoutDosExtension(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return name;
-  const std::string ext = name.substr(dot);
-  if (sameName(ext, ".exe") || sameName(ext, ".com") || sameName(ext, ".bat")) return name.substr(0, dot);
+  const std::string ext = dosExtension(name);
+  if (sameName(ext, "exe") || sameName(ext, "com") || sameName(ext, "bat")) return dosStem(name);
   return name;
 }
 

@@ -8,23 +8,26 @@ namespace {
 TEST(DosPath, Parts) {
   const struct {
     const char* path;
+    const char* drive;
     const char* name;
     const char* prefix;
     const char* dir;
     const char* stem;
     const char* ext;
   } cases[] = {
-      {"D:\\TEXTE\\BRIEF.ASC", "BRIEF.ASC", "D:\\TEXTE\\", "D:\\TEXTE", "D:\\TEXTE\\BRIEF", "ASC"},
-      {"D:\\BRIEF", "BRIEF", "D:\\", "D:\\", "D:\\BRIEF", ""},
-      {"D:\\A.DIR\\BRIEF", "BRIEF", "D:\\A.DIR\\", "D:\\A.DIR", "D:\\A.DIR\\BRIEF", ""},
-      {"D:BRIEF.TXT", "BRIEF.TXT", "D:", "", "D:BRIEF", "TXT"},
-      {"notes.markdown", "notes.markdown", "", "", "notes", "markdown"},
-      {"D:\\X\\a.b.c", "a.b.c", "D:\\X\\", "D:\\X", "D:\\X\\a.b", "c"},
-      {"D:\\TEXTE\\*.*", "*.*", "D:\\TEXTE\\", "D:\\TEXTE", "D:\\TEXTE\\*", "*"},
-      {"D:\\TEXTE\\", "", "D:\\TEXTE\\", "D:\\TEXTE", "D:\\TEXTE\\", ""},
+      {"D:\\TEXTE\\BRIEF.ASC", "D:", "BRIEF.ASC", "D:\\TEXTE\\", "D:\\TEXTE", "D:\\TEXTE\\BRIEF", "ASC"},
+      {"D:\\BRIEF", "D:", "BRIEF", "D:\\", "D:\\", "D:\\BRIEF", ""},
+      {"D:\\A.DIR\\BRIEF", "D:", "BRIEF", "D:\\A.DIR\\", "D:\\A.DIR", "D:\\A.DIR\\BRIEF", ""},
+      {"D:BRIEF.TXT", "D:", "BRIEF.TXT", "D:", "", "D:BRIEF", "TXT"},
+      {"notes.markdown", "", "notes.markdown", "", "", "notes", "markdown"},
+      {"D:\\X\\a.b.c", "D:", "a.b.c", "D:\\X\\", "D:\\X", "D:\\X\\a.b", "c"},
+      {"D:\\TEXTE\\*.*", "D:", "*.*", "D:\\TEXTE\\", "D:\\TEXTE", "D:\\TEXTE\\*", "*"},
+      {"D:\\TEXTE\\", "D:", "", "D:\\TEXTE\\", "D:\\TEXTE", "D:\\TEXTE\\", ""},
+      {"\\TEXTE\\BRIEF", "", "BRIEF", "\\TEXTE\\", "\\TEXTE", "\\TEXTE\\BRIEF", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
+    EXPECT_EQ(dosDrive(c.path), c.drive);
     EXPECT_EQ(dosFileName(c.path), c.name);
     EXPECT_EQ(dosDirectoryPrefix(c.path), c.prefix);
     EXPECT_EQ(dosDirectoryOf(c.path), c.dir);
