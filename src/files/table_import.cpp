@@ -26,7 +26,8 @@ std::string initialName(EditorState& s) {
   const std::string& dir = s.docDir;
   const std::string drive = dosDrive(dir);
   if (directoryExists(s.machine.drives, drive + "\\ziffrano")) return drive + "\\ZIFFRANO\\";
-  return dir.size() <= 2 ? dir + "\\" : dir;
+  // A prefix to type a name behind, and the directory the selector lists.
+  return joinDosPath(dir, "");
 }
 
 ClickZones drawDialog(EditorState& s) {
