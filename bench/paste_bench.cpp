@@ -30,8 +30,6 @@ int main() {
   s.buffer.reset(1000000);
   s.layout.leftMargin = 0;
   s.layout.rightMargin = 78;
-  s.firstTextRow = 4;
-  s.lastTextRow = 23;
   s.curLine = s.topLine = 1;
   s.curRow = 4;
   s.curCol = 2;

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
       saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
       saves.push_back(seconds(t));
       cpus.push_back(cpuSeconds() - cpu);
-      saved = saved && s.modified == 0;
+      saved = saved && !s.modified;
     }
   };
   try {

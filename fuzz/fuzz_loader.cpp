@@ -64,8 +64,8 @@ Loaded load(const std::string& name, bool save) {
     loadFile(s, kKindDocument, name, 1, 1);
     if (s.errorOccurred) return out;
     if (save) {
-      s.modified = 1;
-      s.askNameOnSave = 0;
+      s.modified = true;
+      s.askNameOnSave = false;
       saveDocument(s, 1, s.buffer.lineCount, kKindDocument, "D:\\OUT.TXT");
       if (s.errorOccurred || s.modified) return out;
     }

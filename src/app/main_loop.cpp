@@ -104,7 +104,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keySave), saveCommand},               // 9
       {configured(&C::keySaveAs),                           // 9
        [](EditorState& s) {
-         s.askNameOnSave = 1;
+         s.askNameOnSave = true;
          saveCommand(s);
        }},
       {configured(&C::keyLoad),                             // 10
@@ -287,7 +287,7 @@ void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKe
     while (s.lastKey.empty()) {
       if (betweenKeys) betweenKeys(s);
       s.screen().locate(s.curRow, s.curCol);
-      s.screen().showCursor(s.cursorVisible == 1);
+      s.screen().showCursor(s.cursorVisible);
       s.lastKey = readKeyOrPaste(s);
     }
     s.lastKeyTime = s.machine.steadySeconds();

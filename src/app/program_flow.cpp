@@ -285,13 +285,13 @@ void placeCursorAtStart(EditorState& s) {
   s.curRow = s.firstTextRow;
   s.curCol = s.layout.leftMargin + 2;
   s.curLine = 1;
-  s.insertMode = 1;
+  s.insertMode = true;
   s.buffer.lineCount = 1;
   s.topLine = 1;
   s.docPath = joinDosPath(s.docDir, s.docName);
-  s.cursorVisible = 1;
+  s.cursorVisible = true;
   s.rulerMarkCol = 1;
-  s.askNameOnSave = 1;
+  s.askNameOnSave = true;
   s.helpTopic = kMainScreenContext;
 }
 

@@ -223,7 +223,7 @@ void drawColumnMark(EditorState& s) {
   sc.color(c.colorStatus, c.colorBackground);
   sc.showCursor(false);
   sc.printAt(s.statusRow, 77, " " + std::to_string(s.curCol - 1) + " ");
-  if (s.rulerMarkOff != 1) {
+  if (!s.rulerMarkOff) {
     size_t old = static_cast<size_t>(s.rulerMarkCol);
     char under = old < s.layout.rulerLine.size() ? s.layout.rulerLine[old] : ' ';
     // After a margin change the old place may be where a border now stands.
@@ -252,24 +252,24 @@ void drawCursorLine(EditorState& s, bool trailingBlank) {
 }
 
 void toggleStatusPosition(EditorState& s) {
-  setStatusPosition(s, s.statusAtTop == 0);
+  setStatusPosition(s, !s.statusAtTop);
   // The text moves by the two rows the status line and the ruler left.
-  const int shift = s.statusAtTop == 1 ? 2 : -2;
+  const int shift = s.statusAtTop ? 2 : -2;
   s.curRow += shift;
   s.thumbRow += shift;
-  if (s.statusAtTop == 1)
+  if (s.statusAtTop)
     std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '.', '~');
   else
     std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '~', '.');
 }
 
-void setCursorShape(EditorState& s, int insertFlag) {
-  bool thin = (s.config.cursorShapeMode == 1) == (insertFlag == 1);
+void setCursorShape(EditorState& s, bool insert) {
+  const bool thin = (s.config.cursorShapeMode == 1) == insert;
   s.screen().setCursorShape(thin ? 6 : 4, 7);
 }
 
 void toggleInsertMode(EditorState& s) {
-  s.insertMode = 1 - s.insertMode;
+  s.insertMode = !s.insertMode;
   setCursorShape(s, s.insertMode);
 }
 

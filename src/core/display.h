@@ -41,7 +41,7 @@ void drawCursorLine(EditorState& s, bool trailingBlank);
 void drawTextRow(EditorState& s, int row, int32_t n);
 void drawStatusPath(EditorState& s);
 void toggleStatusPosition(EditorState& s);
-void setCursorShape(EditorState& s, int insertFlag);
+void setCursorShape(EditorState& s, bool insert);
 void toggleInsertMode(EditorState& s);
 void showPrefixIndicator(EditorState& s, const char* text);
 // Colours of line n as redrawWindow chooses them.

@@ -62,8 +62,8 @@ struct AppHooks {
 // The block commands: where the pending sub-command came from, and which
 // way the next character-set conversion goes.
 struct BlockCommandState {
-  int blockMenuMode = 0;        // 1: the block menu is open
-  int lastConversionToDos = 0;  // flipped by every conversion
+  bool blockMenuMode = false;        // the block menu is open
+  bool lastConversionToDos = false;  // flipped by every conversion
 };
 
 // Search and replace keep their texts between commands.
@@ -93,14 +93,14 @@ struct EditorState {
   int curCol = 2;
 
   // Modes and flags.
-  int insertMode = 1;
-  int modified = 0;
-  int askNameOnSave = 1;
+  bool insertMode = true;
+  bool modified = false;
+  bool askNameOnSave = true;
   PrefixMode prefix = PrefixMode::None;
-  int statusAtTop = 1;
-  int cursorVisible = 1;
-  int errorOccurred = 0;
-  int rulerMarkOff = 0;
+  bool statusAtTop = true;
+  bool cursorVisible = true;
+  bool errorOccurred = false;
+  bool rulerMarkOff = false;
 
   // Block and line marks.
   int32_t blockStart = 0;
@@ -173,7 +173,7 @@ struct EditorState {
 inline int textIndex(const EditorState& s) { return s.curCol - 1 - s.layout.leftMargin; }
 inline int lineWidth(const EditorState& s) { return s.layout.rightMargin - s.layout.leftMargin; }
 inline bool inBlock(const EditorState& s, int32_t n) { return s.blockStart <= n && n <= s.blockEnd; }
-inline void setModified(EditorState& s) { s.modified = 1; }
+inline void setModified(EditorState& s) { s.modified = true; }
 // The status line at the top (rows 2 and 3 above the text rows 4..23) or at
 // the bottom (the text in 2..21, ruler 22, status 23): the one place that
 // sets the screen rows, with the look of the ruler that goes with them.

@@ -14,7 +14,7 @@ constexpr char kTabMark = '\x12';  // tab stops in the ruler
 
 void enterKey(EditorState& s) {
   if (s.curLine >= s.buffer.maxLines()) return;
-  const bool insert = s.insertMode == 1;
+  const bool insert = s.insertMode;
   // Overwrite mode only adds a line when it leaves the last one.
   const int32_t needed = insert || s.curLine >= s.buffer.lineCount ? 1 : 0;
   if (!roomForLines(s, needed)) {
@@ -46,7 +46,7 @@ void enterKey(EditorState& s) {
   }
   if (s.curLine > s.buffer.lineCount) s.buffer.lineCount = s.curLine;
   drawPageLine(s);
-  if (insert) s.modified = 1;
+  if (insert) s.modified = true;
 }
 
 void tabKey(EditorState& s) {
@@ -63,7 +63,7 @@ void tabKey(EditorState& s) {
     return;
   }
   s.curCol = p;
-  if (s.insertMode != 1) {
+  if (!s.insertMode) {
     if (lm + static_cast<int>(old.size()) + 2 < p) {
       std::string line = old;
       line.resize(static_cast<size_t>(p - lm - 2), ' ');
@@ -90,7 +90,7 @@ void tabKey(EditorState& s) {
   } else {
     drawCursorLine(s, false);
   }
-  s.modified = 1;
+  s.modified = true;
 }
 
 void insertEmptyLine(EditorState& s) {
@@ -103,7 +103,7 @@ void insertEmptyLine(EditorState& s) {
   s.buffer.insertLine(s.curLine, "");
   blockLineInserted(s, s.curLine);
   redrawWindow(s);
-  s.modified = 1;
+  s.modified = true;
 }
 
 void deleteLine(EditorState& s) {
@@ -112,7 +112,7 @@ void deleteLine(EditorState& s) {
   if (s.curLine < s.buffer.lineCount) --s.buffer.lineCount;
   keepBlockInText(s);
   redrawWindow(s);
-  s.modified = 1;
+  s.modified = true;
 }
 
 void deleteWord(EditorState& s) {
@@ -126,7 +126,7 @@ void deleteWord(EditorState& s) {
   }
   s.screen().showCursor(false);
   drawTextRow(s, s.curRow, s.curLine);
-  s.modified = 1;
+  s.modified = true;
 }
 
 }  // namespace orv

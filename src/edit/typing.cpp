@@ -75,7 +75,7 @@ void takeBackTyped(EditorState& s) {
   const int length = static_cast<int>(line.size());
   // Overwriting inside a line replaced a character that cannot be restored;
   // that character stays.
-  if (t < 1 || t > length || (s.insertMode != 1 && t != length)) return;
+  if (t < 1 || t > length || (!s.insertMode && t != length)) return;
   line.erase(static_cast<size_t>(t - 1), 1);
   s.buffer.setLine(s.curLine, std::move(line));
   s.curCol -= 1;
@@ -91,7 +91,7 @@ bool insertTyped(EditorState& s, const std::string& text) {
   if (s.curCol > lm + 2 + static_cast<int>(line.size()))
     line.resize(static_cast<size_t>(s.curCol - 2 - lm), ' ');
   const size_t at = static_cast<size_t>(std::max(textIndex(s), 1) - 1);
-  if (s.insertMode == 1) {
+  if (s.insertMode) {
     line.insert(std::min(at, line.size()), text);
   } else if (line.size() <= at) {
     line += text;
@@ -107,7 +107,7 @@ bool insertTyped(EditorState& s, const std::string& text) {
   }
   const int length = static_cast<int>(line.size());
   s.buffer.setLine(s.curLine, std::move(line));
-  s.modified = 1;
+  s.modified = true;
   if (lm + length > s.layout.rightMargin) return true;  // the caller wraps it
   drawCursorLine(s, false);
   marginBell(s, length);

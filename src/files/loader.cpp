@@ -442,8 +442,8 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.curRow = s.firstTextRow;
   s.blockStart = 0;
   s.blockEnd = 0;
-  s.askNameOnSave = 0;
-  s.modified = 0;
+  s.askNameOnSave = false;
+  s.modified = false;
   adoptDocumentPath(s, name);
   if (s.layout.saveLayout == "N") deriveMargins(s);
   s.curCol = s.layout.leftMargin + 2;

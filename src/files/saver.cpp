@@ -190,7 +190,7 @@ bool askLayout(EditorState& s) {
     {
       DialogScope scope(s, "Lay.speichern", layoutQuestionZones());
       k = askKey(s, {KeyCode("J"), KeyCode("N"), KeyCode("j"), KeyCode("n"), keys::kEnter, keys::kEsc, s.config.keyHelp}, 1,
-                 1, 0);
+                 1, false);
     }
     if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
       showManual(s, s.carried.helpPath);
@@ -229,7 +229,7 @@ bool settleName(EditorState& s, const std::string& kind, long long needed, const
                 std::string& name, std::string& password) {
   const bool isDocument = kind == kKindDocument;
   for (;;) {
-    const bool asked = s.askNameOnSave != 0;
+    const bool asked = s.askNameOnSave;
     if (asked && !askName(s, kind, name, password)) return false;
     if (name.empty()) return false;
 
@@ -246,7 +246,7 @@ bool settleName(EditorState& s, const std::string& kind, long long needed, const
       waitForKeyboard(s);
       s.lastKeyTime = s.machine.steadySeconds();
       restoreScreenRows(s, savedRows, 6);
-      s.askNameOnSave = 1;
+      s.askNameOnSave = true;
       s.carried.loadName = name;
       continue;
     }
@@ -331,9 +331,9 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
   const long long needed = neededBytes(s, firstLine, lastLine);
   s.carried.loadName = isDocument ? documentPath : s.docDir + "\\";
   // A block is always saved under a name asked for, with its own password.
-  const int keptAskName = s.askNameOnSave;
+  const bool keptAskName = s.askNameOnSave;
   const std::string keptPassword = s.carried.documentPassword;
-  if (!isDocument) s.askNameOnSave = 1;
+  if (!isDocument) s.askNameOnSave = true;
   const auto finish = [&] {
     if (!isDocument) {
       s.askNameOnSave = keptAskName;
@@ -376,8 +376,8 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
       s.docBom = false;
     }
     s.docPath = adoptDocumentPath(s, name);
-    s.askNameOnSave = 0;
-    s.modified = 0;
+    s.askNameOnSave = false;
+    s.modified = false;
     // The file now holds this text, whole, as it is on the disk.
     s.docPartlyLoaded = false;
     s.docStamp = fileStamp(s.machine.drives, name);
@@ -394,7 +394,7 @@ bool askSaveChanges(EditorState& s) {
   saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
   // A save that was cancelled or failed must not let the caller throw the
   // text away: the text stays and editing goes on.
-  return s.modified == 0;
+  return !s.modified;
 }
 
 std::vector<std::string> rescueCopyNames(const std::string& path) {

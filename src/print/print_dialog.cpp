@@ -121,7 +121,7 @@ bool printDialog(EditorState& s) {
   drawButtons(s);
   const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};
   for (;;) {
-    const KeyCode k = askKey(s, answers, 1, 1, 0);
+    const KeyCode k = askKey(s, answers, 1, 1, false);
     if (k == keys::kEsc) return false;
     if (k == "N") return true;
     if (k == "J") {

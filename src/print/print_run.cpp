@@ -42,7 +42,7 @@ class Run {
     if (err == 0) return true;
     job_.abandon();
     reportRuntimeError(s_, err);
-    s_.errorOccurred = 0;
+    s_.errorOccurred = false;
     return false;
   }
 

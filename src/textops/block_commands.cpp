@@ -55,13 +55,13 @@ void convertBlock(EditorState& s, std::string (*convert)(std::string), bool lett
     std::string line(s.buffer.line(n));
     s.buffer.setLine(n, s.buffer.utf8Sequences ? convertKeepingUtf8(line, convert, letters) : convert(line));
   }
-  s.modified = 1;
+  s.modified = true;
 }
 
 void convertCharset(EditorState& s) {
-  int& toDos = s.block.lastConversionToDos;
-  toDos = toDos == 0 ? 1 : 0;
-  convertBlock(s, toDos == 1 ? ansiToDos : dosToAnsi, false);
+  bool& toDos = s.block.lastConversionToDos;
+  toDos = !toDos;
+  convertBlock(s, toDos ? ansiToDos : dosToAnsi, false);
 }
 
 void beginBlock(EditorState& s) {
@@ -91,7 +91,7 @@ bool needsBlock(BlockCommand c) {
 }
 
 void redrawUnderMenu(EditorState& s) {
-  if (s.block.blockMenuMode != 1) return;
+  if (!s.block.blockMenuMode) return;
   redrawWindow(s);
   drawFrame(s);
 }
@@ -117,7 +117,7 @@ void runCommand(EditorState& s, BlockCommand c) {
     case BlockCommand::Save: saveBlock(s); break;
     case BlockCommand::Sort:
       sortBlockLines(s);
-      s.modified = 1;
+      s.modified = true;
       break;
     case BlockCommand::Print: printBlock(s); break;
     case BlockCommand::Format: formatBlockToMargins(s); break;
@@ -192,7 +192,7 @@ void setMarker(EditorState& s, int d) {
 bool runBlockCommand(EditorState& s, const KeyCode& key) {
   s.lastKeyTime = s.machine.steadySeconds();
   if (!s.config.keyBlockMenu.empty() && key == s.config.keyBlockMenu) return true;
-  const bool menu = s.block.blockMenuMode == 1;
+  const bool menu = s.block.blockMenuMode;
   bool handled = key == keys::kEsc;
   BlockCommand command = BlockCommand::None;
   if (!menu && isDigitKey(key)) {
@@ -208,8 +208,8 @@ bool runBlockCommand(EditorState& s, const KeyCode& key) {
   if (!handled) showError(s, "  Falsche Taste gedr\x81" "ckt  -- Taste dr\x81" "cken --  ");
   showPrefixIndicator(s, "  ");
   if (menu && command == BlockCommand::Begin) showPrefixIndicator(s, "Bl");
-  s.block.blockMenuMode = 0;
-  s.cursorVisible = 1;
+  s.block.blockMenuMode = false;
+  s.cursorVisible = true;
   redrawWindow(s);
   setCursorShape(s, s.insertMode);
   drawFrame(s);

@@ -22,7 +22,7 @@ void loadBlock(EditorState& s) {
     b.lineCount = last;
     moveBlockToCursor(s);
   }
-  s.modified = 1;
+  s.modified = true;
 }
 
 void saveBlock(EditorState& s) {

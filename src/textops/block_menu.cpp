@@ -57,8 +57,8 @@ void showBlockMenu(EditorState& s) {
     sc.putChar(row, h.column, sc.charAt(row, h.column));
   }
   sc.showCursor(false);
-  s.cursorVisible = 0;
-  s.block.blockMenuMode = 1;
+  s.cursorVisible = false;
+  s.block.blockMenuMode = true;
 }
 
 ClickZones blockMenuZones() {

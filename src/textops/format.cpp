@@ -86,7 +86,7 @@ void drawFormatMenu(EditorState& s) {
 
 void showFormatMenu(EditorState& s) {
   drawFormatMenu(s);
-  s.cursorVisible = 0;
+  s.cursorVisible = false;
 }
 
 void formatLines(TextBuffer& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
@@ -105,7 +105,7 @@ void formatRange(EditorState& s, FormatKind kind, int32_t from, int32_t to, int 
 
 void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool redraw) {
   if (!s.config.keyFormatMenu.empty() && key == s.config.keyFormatMenu) return;
-  s.cursorVisible = 1;
+  s.cursorVisible = true;
   FormatKind kind{};
   const bool esc = key == keys::kEsc;
   const bool known = key.size() == 1 && formatKindFromLetter(upperCp437(key[0]), kind);

@@ -201,7 +201,7 @@ void showGraphicsMenu(EditorState& s) {
   drawWithPen(s, pen);
   setCursorShape(s, s.insertMode);
   drawFrame(s);
-  s.rulerMarkOff = 0;
+  s.rulerMarkOff = false;
   drawColumnMark(s);
   setModified(s);
 }
@@ -209,9 +209,9 @@ void showGraphicsMenu(EditorState& s) {
 void drawWithPen(EditorState& s, const PenSet& set) {
   Screen& sc = s.screen();
   if (s.curCol > s.layout.rightMargin + 1) s.curCol = s.layout.rightMargin + 1;
-  const int savedInsert = s.insertMode;
-  s.insertMode = 0;
-  s.rulerMarkOff = 1;
+  const bool savedInsert = s.insertMode;
+  s.insertMode = false;
+  s.rulerMarkOff = true;
   Pen pen;
   DialogScope scope(s, kDrawingTopic);
   drawHelpRow(s, pen);

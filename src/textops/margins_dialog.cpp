@@ -121,7 +121,7 @@ Answer confirm(EditorState& s) {
   drawYesNoButtons(s, kMessageRow, kButtonColumn, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
   const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};
   for (;;) {
-    const KeyCode k = askKey(s, answers, kMessageRow, 1, 0);
+    const KeyCode k = askKey(s, answers, kMessageRow, 1, false);
     if (k == "J") return Answer::Yes;
     if (k == "N") return Answer::No;
     if (k == keys::kEsc) return Answer::Cancel;

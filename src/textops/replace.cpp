@@ -125,7 +125,7 @@ ClickZones replaceQuestionZones() {
 namespace {
 
 // J, N or Esc; the help key shows the manual and asks again.
-KeyCode askJN(EditorState& s, int row, int col, int cursorVisible) {
+KeyCode askJN(EditorState& s, int row, int col, bool cursorVisible) {
   const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};
   for (;;) {
     const KeyCode k = askKey(s, answers, row, col, cursorVisible);
@@ -137,7 +137,7 @@ KeyCode askJN(EditorState& s, int row, int col, int cursorVisible) {
 void askOnRuler(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  s.rulerMarkOff = 1;
+  s.rulerMarkOff = true;
   sc.color(c.colorKeyLabel, c.colorFrame);
   sc.printAt(s.rulerRow, 29, "  Ersetzen ?     /    ");
   drawYesNoButtons(s, s.rulerRow, kRulerButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorFrame);
@@ -169,7 +169,7 @@ ReplaceResult replaceAtCursor(EditorState& s) {
     s.buffer.setLine(s.curLine, std::move(next));
     drawTextRow(s, s.curRow, s.curLine);
   }
-  s.modified = 1;
+  s.modified = true;
   placeCursor(s, resume);
   return ReplaceResult::Replaced;
 }
@@ -180,7 +180,7 @@ void replaceDialog(EditorState& s) {
   const auto close = [&] {
     redrawWindow(s);
     drawFrame(s);
-    s.rulerMarkOff = 0;
+    s.rulerMarkOff = false;
   };
   drawReplaceWindow(s);
   const std::string oldTerm = st.searchTerm;
@@ -203,7 +203,7 @@ void replaceDialog(EditorState& s) {
   sc.printAt(kModeRow, 20, "Ersetzen mit R\x81" "ckfrage ?  -   /   -");
   drawYesNoButtons(s, kModeRow, kModeButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorDialogBg);
   scope.change("rueckfrage", replaceModeZones());
-  const KeyCode mode = askJN(s, 1, 1, 0);
+  const KeyCode mode = askJN(s, 1, 1, false);
   if (mode == keys::kEsc) return close();
   const bool ask = mode == "J";
 
@@ -216,7 +216,7 @@ void replaceDialog(EditorState& s) {
     found = true;
     if (ask) {
       askOnRuler(s);
-      const KeyCode answer = askJN(s, s.curRow, s.curCol, 1);
+      const KeyCode answer = askJN(s, s.curRow, s.curCol, true);
       if (answer == keys::kEsc) break;
       if (answer == "N") continue;
     }
@@ -230,7 +230,7 @@ void replaceDialog(EditorState& s) {
     repaintTextRows(s, 12);
     showError(s, " Der Suchbegriff ist im Text nicht vorhanden  -- Taste dr\x81" "cken -- ");
   } else {
-    s.modified = 1;
+    s.modified = true;
   }
   close();
 }

@@ -97,7 +97,7 @@ void deleteToLineEnd(EditorState& s) {
   setLineColours(s, s.curLine);
   const int width = s.layout.rightMargin + 1 - s.curCol + 1;
   if (width > 0) s.screen().printAt(s.curRow, s.curCol, std::string(static_cast<size_t>(width), ' '));
-  s.modified = 1;
+  s.modified = true;
 }
 
 constexpr int kFindCloseBox = 7;

@@ -29,7 +29,7 @@ std::string runtimeErrorMessage(int number) {
 
 void reportRuntimeError(EditorState& s, int number) {
   if (s.errorsSuppressed > 0) return;
-  s.errorOccurred = 1;
+  s.errorOccurred = true;
   // Text too long is reported by the operation itself.
   if (number == 15) return;
   showError(s, runtimeErrorMessage(number));

@@ -56,10 +56,10 @@ void showError(EditorState& s, const std::string& text) {
 }
 
 KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, int column,
-               int cursorVisible) {
+               bool cursorVisible) {
   for (;;) {
     s.screen().locate(row, column);
-    s.screen().showCursor(cursorVisible != 0);
+    s.screen().showCursor(cursorVisible);
     KeyCode key = waitForKey(s);
     for (const KeyCode& k : validKeys) {
       if (!k.empty() && key == k) {

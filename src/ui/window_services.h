@@ -13,7 +13,7 @@ void showHint(EditorState& s, const std::string& text);
 void showError(EditorState& s, const std::string& text);
 // Waits for one of validKeys (keyboard or mouse) and returns it upper-cased.
 // It only reads keys: a help key in validKeys comes back to the caller.
-KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, int column, int cursorVisible);
+KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, int column, bool cursorVisible);
 
 enum class YesNo { Yes, No, Cancelled };
 // The one-key question in the hint box (rows 17..19): question ends with

@@ -54,7 +54,7 @@ class EditTest : public EditorTest<> {
     s.config.bellDistance = -1;
     s.config.bellFrequency = 880;
     s.config.rewrapOnMarginChange = "J";
-    s.insertMode = 1;
+    s.insertMode = true;
   }
 
   // Text-area part of a screen row: columns lm + 2 .. rm + 1.
@@ -74,33 +74,34 @@ class EditTest : public EditorTest<> {
 
 TEST_F(EditTest, TypingInsertsOverwritesAndFillsTheGap) {
   struct Case {
-    int insert, lm;
+    bool insert;
+    int lm;
     std::string line;
     int col;  // screen column of the cursor
     std::string typed, expected;
   } cases[] = {
-      {1, 0, "abcd", 3, "X", "aXbcd"},
-      {1, 0, "abcd", 6, "X", "abcdX"},
-      {1, 0, "ab", 6, "X", "ab  X"},  // beyond the end: blanks first
-      {1, 0, "ab", 3, "XY", "aXYb"},
-      {1, 10, "abcd", 13, "X", "aXbcd"},
-      {1, 10, "", 15, "X", "   X"},
-      {0, 0, "abcd", 3, "X", "aXcd"},
-      {0, 0, "ab", 4, "X", "abX"},  // at the end overwrite appends
-      {0, 0, "ab", 6, "X", "ab  X"},
-      {0, 0, "abcd", 5, "XYZ", "abcX"},  // never longer, never shorter
-      {0, 10, "abcd", 12, "X", "Xbcd"},
+      {true, 0, "abcd", 3, "X", "aXbcd"},
+      {true, 0, "abcd", 6, "X", "abcdX"},
+      {true, 0, "ab", 6, "X", "ab  X"},  // beyond the end: blanks first
+      {true, 0, "ab", 3, "XY", "aXYb"},
+      {true, 10, "abcd", 13, "X", "aXbcd"},
+      {true, 10, "", 15, "X", "   X"},
+      {false, 0, "abcd", 3, "X", "aXcd"},
+      {false, 0, "ab", 4, "X", "abX"},  // at the end overwrite appends
+      {false, 0, "ab", 6, "X", "ab  X"},
+      {false, 0, "abcd", 5, "XYZ", "abcX"},  // never longer, never shorter
+      {false, 10, "abcd", 12, "X", "Xbcd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line + " col " + std::to_string(c.col) + " " + c.typed);
     margins(c.lm, 70);
     s.insertMode = c.insert;
-    s.modified = 0;
+    s.modified = false;
     setText({c.line});
     at(1, c.col);
     insertTyped(s, c.typed);
     EXPECT_EQ(s.buffer.line(1), c.expected);
-    EXPECT_EQ(s.modified, 1);
+    EXPECT_TRUE(s.modified);
     EXPECT_EQ(s.curCol, c.col);  // the caller advances the cursor
     EXPECT_EQ(machine.screen.rowText(4).substr(static_cast<size_t>(c.lm + 1), c.expected.size()),
               c.expected);
@@ -258,11 +259,11 @@ TEST_F(EditTest, DelAndBackspaceInsideTheLineRedrawWithATrailingBlank) {
     setText({"abcd", "next"});
     at(1, c.col);
     redrawWindow(s);
-    s.modified = 0;
+    s.modified = false;
     c.del ? deleteChar(s) : backspace(s);
     EXPECT_EQ(text(), (Lines{c.after, "next"}));
     EXPECT_EQ(s.curCol, c.curCol);
-    EXPECT_EQ(s.modified, 1);
+    EXPECT_TRUE(s.modified);
     EXPECT_EQ(shown(4).substr(0, 5), padded(c.after, 5));
   }
 }
@@ -298,13 +299,13 @@ TEST_F(EditTest, JoiningLines) {
     margins(0, c.rm);
     setText(c.before);
     at(c.line, c.col, c.top);
-    s.modified = 0;
+    s.modified = false;
     c.del ? deleteChar(s) : backspace(s);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.curLine, c.curLine);
     EXPECT_EQ(s.curRow, s.firstTextRow + c.curLine - c.top);
     EXPECT_EQ(s.curCol, c.curCol);
-    EXPECT_EQ(s.modified, 1);  // Del and Backspace always mark the text
+    EXPECT_TRUE(s.modified);  // Del and Backspace always mark the text
     EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
   }
 }
@@ -324,26 +325,26 @@ TEST_F(EditTest, JoinMovesTheLastLineUpAndRedraws) {
 
 TEST_F(EditTest, EnterSplitsInInsertModeAndOnlyMovesInOverwriteMode) {
   struct Case {
-    int insert;
+    bool insert;
     Lines before;
     int32_t line;
     int col;
     Lines after;
-    int modified;
+    bool modified;
   } cases[] = {
-      {1, {"abcdef"}, 1, 5, {"abc", "def"}, 1},
-      {1, {"abc", "x"}, 1, 3, {"a", "bc", "x"}, 1},
-      {1, {"ab  cd"}, 1, 5, {"ab", " cd"}, 1},  // trailing blanks of the head go
-      {1, {"abc"}, 1, 2, {"", "abc"}, 1},
-      {1, {"abc"}, 1, 9, {"abc", ""}, 1},
-      {0, {"abcdef", "x"}, 1, 4, {"abcdef", "x"}, 0},
-      {0, {"abc"}, 1, 3, {"abc", ""}, 0},  // the end of the text gets a line
-      {0, {"ab  ", "x"}, 1, 3, {"ab", "x"}, 0},
+      {true, {"abcdef"}, 1, 5, {"abc", "def"}, true},
+      {true, {"abc", "x"}, 1, 3, {"a", "bc", "x"}, true},
+      {true, {"ab  cd"}, 1, 5, {"ab", " cd"}, true},  // trailing blanks of the head go
+      {true, {"abc"}, 1, 2, {"", "abc"}, true},
+      {true, {"abc"}, 1, 9, {"abc", ""}, true},
+      {false, {"abcdef", "x"}, 1, 4, {"abcdef", "x"}, false},
+      {false, {"abc"}, 1, 3, {"abc", ""}, false},  // the end of the text gets a line
+      {false, {"ab  ", "x"}, 1, 3, {"ab", "x"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before[0] + " insert " + std::to_string(c.insert));
     s.insertMode = c.insert;
-    s.modified = 0;
+    s.modified = false;
     setText(c.before);
     at(c.line, c.col);
     enterKey(s);
@@ -440,25 +441,27 @@ TEST_F(EditTest, BlockRulesAtTheirEdges) {
 
 TEST_F(EditTest, TabMovesToTheNextStop) {
   struct Case {
-    int insert, rm;
+    bool insert;
+    int rm;
     std::string line;
     int col;
     std::string after;
-    int curCol, modified;
+    int curCol;
+    bool modified;
   } cases[] = {
-      {1, 60, "abcdef", 4, "ab     cdef", 9, 1},
-      {1, 60, "abcdef", 9, "abcdef" + std::string(8, ' '), 17, 1},  // at a stop: the next one
-      {1, 60, "ab", 6, "ab   ", 9, 1},           // beyond the end
-      {0, 60, "ab", 3, "ab     ", 9, 0},         // overwrite pads up to the stop
-      {0, 60, "abcdefghij", 3, "abcdefghij", 9, 0},
-      {1, 20, "abcdef", 18, "abcdef", 18, 0},  // next stop 25 lies past the margin
-      {1, 16, "abcdef", 10, "abcdef" + std::string(7, ' '), 17, 1},  // a stop at rm + 1 counts
+      {true, 60, "abcdef", 4, "ab     cdef", 9, true},
+      {true, 60, "abcdef", 9, "abcdef" + std::string(8, ' '), 17, true},  // at a stop: the next one
+      {true, 60, "ab", 6, "ab   ", 9, true},           // beyond the end
+      {false, 60, "ab", 3, "ab     ", 9, false},         // overwrite pads up to the stop
+      {false, 60, "abcdefghij", 3, "abcdefghij", 9, false},
+      {true, 20, "abcdef", 18, "abcdef", 18, false},  // next stop 25 lies past the margin
+      {true, 16, "abcdef", 10, "abcdef" + std::string(7, ' '), 17, true},  // a stop at rm + 1 counts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line + " col " + std::to_string(c.col));
     margins(0, c.rm);
     s.insertMode = c.insert;
-    s.modified = 0;
+    s.modified = false;
     setText({c.line});
     at(1, c.col);
     tabKey(s);
@@ -498,13 +501,13 @@ TEST_F(EditTest, InsertingAndDeletingWholeLines) {
     SCOPED_TRACE(c.name);
     setText(c.before);
     at(c.line, 4);
-    s.modified = 0;
+    s.modified = false;
     c.insert ? insertEmptyLine(s) : deleteLine(s);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
     EXPECT_EQ(s.curLine, c.line);
     EXPECT_EQ(s.curCol, c.insert ? 2 : 4);
-    EXPECT_EQ(s.modified, 1);
+    EXPECT_TRUE(s.modified);
     for (size_t i = 0; i < c.after.size(); ++i)
       EXPECT_EQ(shown(4 + static_cast<int>(i)), padded(c.after[i], 60));
   }
@@ -635,7 +638,7 @@ class EditFullText : public EditTest {
   void expectRefused(const Lines& lines, int32_t line, int col, const Op& op, bool typing) {
     setText(lines, static_cast<int32_t>(lines.size()));
     at(line, col);
-    s.modified = 0;
+    s.modified = false;
     backend.beeps = 0;
     backend.pushKey(KeyEvent{"\r"});
     op(s);
@@ -645,7 +648,7 @@ class EditFullText : public EditTest {
     EXPECT_EQ(s.curLine, line);
     EXPECT_EQ(s.curCol, col);
     if (!typing) {
-      EXPECT_EQ(s.modified, 0);
+      EXPECT_FALSE(s.modified);
     }
   }
 
@@ -678,9 +681,9 @@ TEST_F(EditFullText, OperationsThatNeedALineAreRefused) {
       {"typing inside a full line", 10, {"aaaa bbbbb", "", "x"}, 1, 2, typeC, true},
       {"overwriting past the end", 10, {"a", "b", "aaaa bbbbb"}, 3, 12,
        [](EditorState& e) {
-         e.insertMode = 0;
+         e.insertMode = false;
          typeText(e, "c");
-         e.insertMode = 1;
+         e.insertMode = true;
        },
        true},
       {"a blank past the margin of the last line", 10, {"a", "b", "aaaa bbbbb"}, 3, 12,
@@ -798,28 +801,28 @@ TEST_F(EditTest, BlockMarksStayInTheTextAfterJoinsWrapsAndShiftDown) {
 TEST_F(EditTest, NoGrowthPassesTheMemoryBudget) {
   struct Case {
     const char* name;
-    int insert;
+    bool insert;
     Lines before;
     int32_t line;
     int col;
     Op op;
   } cases[] = {
-      {"typing", 1, {"abc"}, 1, 5, [](EditorState& st) { typeChar(st, 'x'); }},
-      {"typing beyond the end of the line", 1, {"abc"}, 1, 30, [](EditorState& st) { typeChar(st, 'x'); }},
-      {"typing that wraps", 1, {std::string(30, 'a') + " " + std::string(29, 'b')}, 1, 62,
+      {"typing", true, {"abc"}, 1, 5, [](EditorState& st) { typeChar(st, 'x'); }},
+      {"typing beyond the end of the line", true, {"abc"}, 1, 30, [](EditorState& st) { typeChar(st, 'x'); }},
+      {"typing that wraps", true, {std::string(30, 'a') + " " + std::string(29, 'b')}, 1, 62,
        [](EditorState& st) { typeChar(st, 'x'); }},
-      {"Enter", 1, {"abc def"}, 1, 5, enterKey},
-      {"a character from the ASCII table", 1, {"abc"}, 1, 5,
+      {"Enter", true, {"abc def"}, 1, 5, enterKey},
+      {"a character from the ASCII table", true, {"abc"}, 1, 5,
        [this](EditorState& st) {
          backend.pushKey(KeyEvent{"\r"});  // the table takes the first Enter, the box this one
          asciiTable(st);
        }},
-      {"Enter on the last line in overwrite mode", 0, {"abc"}, 1, 3, enterKey},
-      {"inserting an empty line", 1, {"abc"}, 1, 2, insertEmptyLine},
-      {"Tab", 1, {"abc"}, 1, 2, tabKey},
-      {"centring the paragraph (Ctrl+Alt+Z)", 1, {"abc"}, 1, 2,
+      {"Enter on the last line in overwrite mode", false, {"abc"}, 1, 3, enterKey},
+      {"inserting an empty line", true, {"abc"}, 1, 2, insertEmptyLine},
+      {"Tab", true, {"abc"}, 1, 2, tabKey},
+      {"centring the paragraph (Ctrl+Alt+Z)", true, {"abc"}, 1, 2,
        [](EditorState& st) { formatParagraph(st, FormatKind::Centre); }},
-      {"right-aligning the paragraph (Ctrl+Alt+R)", 1, {"abc def"}, 1, 2,
+      {"right-aligning the paragraph (Ctrl+Alt+R)", true, {"abc def"}, 1, 2,
        [](EditorState& st) { formatParagraph(st, FormatKind::Right); }},
   };
   for (const Case& c : cases) {

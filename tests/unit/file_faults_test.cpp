@@ -67,11 +67,11 @@ class FileFaults : public ::testing::Test {
     s.docName = "BRIEF.TXT";
     s.docPath = "D:\\BRIEF.TXT";
     s.carried.helpPath = "D:\\ORVELLED.DOC";
-    s.askNameOnSave = 0;
+    s.askNameOnSave = false;
     s.layout.saveLayout = "N";
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
     s.buffer.lineCount = static_cast<int32_t>(lines.size());
-    s.modified = 1;
+    s.modified = true;
     return s;
   }
   Lines text() const {
@@ -128,7 +128,7 @@ TEST_F(FileFaults, SaveWithBackupNeverLosesTheOldFileOrTheText) {
         if (fs::exists(root_ + "/BRIEF.BAK")) {
           EXPECT_EQ(readBytes(root_ + "/BRIEF.BAK"), old);
         }
-        if (s.modified == 0) {
+        if (!s.modified) {
           EXPECT_EQ(onDisk, saved);
           continue;
         }
@@ -171,7 +171,7 @@ TEST_F(FileFaults, FailureAfterTheFirstPieceLeavesTheOldFile) {
     machine_->drives.injectFault = nullptr;
     backend_.setScript({});
     EXPECT_TRUE(fail.fired);
-    EXPECT_EQ(s.modified, 1);
+    EXPECT_TRUE(s.modified);
     EXPECT_TRUE(readBytes(root_ + "/BRIEF.TXT") == old);
     EXPECT_TRUE(leftovers().empty());
     EXPECT_TRUE(text() == typed);

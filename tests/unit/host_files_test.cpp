@@ -149,7 +149,7 @@ class HostFilesTest : public ::testing::Test {
   void save() { saveDocument(*s_, 1, s_->buffer.lineCount, kKindDocument, s_->docPath); }
   void edit(const std::string& firstLine) {
     s_->buffer.setLine(1, firstLine);
-    s_->modified = 1;
+    s_->modified = true;
   }
   std::string shownRow(int row) const {
     std::string out;
@@ -193,7 +193,7 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
     writeBytes(host("t.txt"), c.bytes);
     keys("Enter");  // the note on characters that cannot be shown, if any
     load("D:\\t.txt");
-    s_->modified = 1;
+    s_->modified = true;
     save();
     EXPECT_EQ(readBytes(host("t.txt")), c.bytes);
   }
@@ -280,7 +280,7 @@ TEST_F(HostFilesTest, AliasesStayAndTheDocumentKeepsItsHostName) {
 
   // Saved under its alias, with a backup: the backup takes the host name.
   s_->config.makeBackup = "J";
-  s_->askNameOnSave = 1;
+  s_->askNameOnSave = true;
   keys("Entf \"LONGNA~2.TXT\" Enter N J");  // no layout line, overwrite
   save();
   EXPECT_EQ(readBytes(host("longname_c.txt")), "neu\n");
@@ -363,7 +363,7 @@ TEST_F(HostFilesTest, QuestionsBeforeOverwriting) {
       if (!yes) {
         EXPECT_EQ(readBytes(host("v.txt")), before);
       }
-      EXPECT_EQ(s_->modified, yes ? 0 : 1);
+      EXPECT_EQ(s_->modified, !yes);
     }
   }
   // A read-only file stays read-only after the save the user agreed to.
@@ -406,7 +406,7 @@ TEST_F(HostFilesTest, SavesOfAnOrdinaryUser) {
     save();
     if (!asked("Keine Sicherungskopie m\x94glich - ohne sie speichern ?")) return 1;
     if (readBytes(host("fest/brief.txt")) != "neu\n") return 2;
-    if (s_->modified != 0) return 3;
+    if (s_->modified) return 3;
 
     start(root_);
     load("D:\\nurlesen.txt");
@@ -452,7 +452,7 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   fs::create_directories(host("texte"));
   s_->buffer.setLine(1, "eins");
   s_->buffer.lineCount = 1;
-  s_->askNameOnSave = 1;
+  s_->askNameOnSave = true;
   s_->docPath = "D:\\NEU.ASC";
   keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter N");  // no layout line
   save();
@@ -461,11 +461,11 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   edit("zwei");
   save();
   EXPECT_EQ(readBytes(host("texte/Kopie.txt")), "zwei");
-  EXPECT_EQ(s_->errorOccurred, 0);
+  EXPECT_FALSE(s_->errorOccurred);
 
   // Loading restarts the editor with the file's DOS name.
   keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter");
-  s_->modified = 0;
+  s_->modified = false;
   try {
     loadDialog(*s_, kKindDocument, s_->docPath);
     ADD_FAILURE() << "no restart";
@@ -479,7 +479,7 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   writeBytes(host("lf.txt"), "alt\n");
   load("D:\\lf.txt");
   s_->config.makeBackup = "J";
-  s_->askNameOnSave = 1;
+  s_->askNameOnSave = true;
   edit("neu");
   keys("Entf \"LF.TXT\" Enter N J");
   save();
@@ -496,7 +496,7 @@ TEST_F(HostFilesTest, LongNameSaves) {
   edit("neu");
   save();
   EXPECT_EQ(readBytes(host(name)), "neu\n");
-  EXPECT_EQ(s_->errorOccurred, 0);
+  EXPECT_FALSE(s_->errorOccurred);
 }
 
 TEST_F(HostFilesTest, NewerRescueCopyIsMentioned) {

@@ -166,8 +166,8 @@ TEST_F(LoaderTest, PlainFiles) {
     const int32_t read = loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
     EXPECT_EQ(text(), c.text);
     EXPECT_EQ(read, static_cast<int32_t>(c.text.size()) - 1);
-    EXPECT_EQ(s_->modified, 0);
-    EXPECT_EQ(s_->askNameOnSave, 0);
+    EXPECT_FALSE(s_->modified);
+    EXPECT_FALSE(s_->askNameOnSave);
     EXPECT_EQ(s_->docPath, "D:\\DOC.TXT");
   }
 }
@@ -592,7 +592,7 @@ TEST_F(LoaderTest, MissingFileKeepsTheDocument) {
   EXPECT_EQ(loadFile(*s_, kKindDocument, "FEHLT.TXT", 1, 1), 0);
   EXPECT_EQ(s_->buffer.line(1), "bleibt");
   EXPECT_TRUE(s_->carried.loadName.empty());
-  EXPECT_EQ(s_->errorOccurred, 1);
+  EXPECT_TRUE(s_->errorOccurred);
 }
 
 TEST_F(LoaderTest, MemoryAndLineLimits) {

@@ -107,7 +107,7 @@ class MouseTest : public EditorTest<RecordingBackend> {
   // Status line at the top or at the bottom, moved as the editor moves it,
   // and the main screen drawn again.
   void layout(bool top) {
-    if ((s.statusAtTop == 1) != top) toggleStatusPosition(s);
+    if (s.statusAtTop != top) toggleStatusPosition(s);
     statusRows(top);
     drawMainScreen(s);
   }
@@ -646,7 +646,7 @@ class MarginDragTest : public MouseTest {
     s.layout.rulerLine[29] = '\x12';  // a tab stop in column 30
     setText({"eins zwei drei vier fuenf sechs sieben acht neun", "kurz"});
     at(1, 12);
-    s.modified = 0;
+    s.modified = false;
     drawMainScreen(s);
   }
 
@@ -690,7 +690,7 @@ TEST_F(MarginDragTest, NewMarginsWithinTheTwentyColumnLimit) {
     EXPECT_EQ(read(), "");
     EXPECT_EQ(s.layout.leftMargin, c.wantLeft);
     EXPECT_EQ(s.layout.rightMargin, c.wantRight);
-    EXPECT_EQ(s.modified, 1);
+    EXPECT_TRUE(s.modified);
     EXPECT_EQ(s.curCol, c.wantLeft + 2);
     for (int32_t n = 1; n <= s.buffer.lineCount; ++n)
       EXPECT_LE(s.buffer.length(n), c.wantRight - c.wantLeft) << "Zeile " << n;
@@ -774,7 +774,7 @@ TEST_F(MouseTest, DialogClicksPauseAlsoWhenTheyMiss) {
 TEST_F(MouseTest, AskKeyTakesClicksAndTheErrorWaitIgnoresThem) {
   enter("rueckfrage");
   backend.setScript({mouseStep(6, 16, 1), mouseStep(18, 30, 1), mouseStep(18, 52, 1)});
-  EXPECT_EQ(askKey(s, {"J", "N", "j", "n"}, 1, 1, 0), "N");  // Esc is not asked for
+  EXPECT_EQ(askKey(s, {"J", "N", "j", "n"}, 1, 1, false), "N");  // Esc is not asked for
   backend.setScript({mouseStep(18, 48, 1), mouseStep(18, 48, 1), keyStep("q")});
   EXPECT_EQ(waitForKeyboard(s), "q");
 }

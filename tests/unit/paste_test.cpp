@@ -80,7 +80,7 @@ class PasteTest : public EditorTest<> {
     statusRows(true);
     plainRuler();
     mainScreenColours(7);
-    s.insertMode = 1;
+    s.insertMode = true;
   }
   bool screenShows(const std::string& cp437) const {
     for (int row = 1; row <= 25; ++row)
@@ -116,7 +116,7 @@ TEST_F(PasteTest, GoesInAtTheCursorAndTheCursorEndsBehindIt) {
   for (const Case& c : cases) {
     setText({"vorher nachher", "unten"});
     at(1, 9);
-    s.modified = 0;
+    s.modified = false;
     paste(c.pasted);
     Lines want = c.text;
     want.push_back("unten");
@@ -124,7 +124,7 @@ TEST_F(PasteTest, GoesInAtTheCursorAndTheCursorEndsBehindIt) {
     EXPECT_EQ(s.curLine, c.line) << c.name;
     EXPECT_EQ(s.curCol, c.col) << c.name;
     EXPECT_EQ(s.curRow, s.firstTextRow + c.line - 1) << c.name;
-    EXPECT_EQ(s.modified, 1) << c.name;
+    EXPECT_TRUE(s.modified) << c.name;
   }
 }
 

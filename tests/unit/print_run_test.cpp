@@ -83,7 +83,7 @@ TEST_F(PrintRunTest, FileTargetIsAppendedToWithTheExactBytes) {
   script("");
   printLines(s, 1, 2);
   EXPECT_EQ(readBytes(target), "alt\r\nGr\x81\xE1" "e \x15 3\r\n\r\n\f");
-  EXPECT_EQ(s.errorOccurred, 0);
+  EXPECT_FALSE(s.errorOccurred);
 }
 
 TEST_F(PrintRunTest, SingleSheetsPauseAfterEveryPageButTheLast) {
@@ -133,7 +133,7 @@ TEST_F(PrintRunTest, CommandTargetGetsTheBytesOnItsInput) {
   script("");
   printLines(s, 1, 2);
   EXPECT_EQ(readBytes(out), "eins\r\nzw\x84i\r\n\f");
-  EXPECT_EQ(s.errorOccurred, 0);
+  EXPECT_FALSE(s.errorOccurred);
 }
 
 TEST_F(PrintRunTest, DefaultLpt1IsOneSpoolerJobInUtf8) {
@@ -145,7 +145,7 @@ TEST_F(PrintRunTest, DefaultLpt1IsOneSpoolerJobInUtf8) {
   printLines(s, 1, 2);
   EXPECT_EQ(readBytes(dir.path() + "/args"), "-s|-t|BRIEF.TXT|");
   EXPECT_EQ(readBytes(dir.path() + "/job"), "Grüße §\r\n\fx\r\n\f");
-  EXPECT_EQ(s.errorOccurred, 0);
+  EXPECT_FALSE(s.errorOccurred);
 }
 
 struct FailureCase {
@@ -169,7 +169,7 @@ TEST_F(PrintRunTest, FailingTargetsShowThePrinterMessageAndChangeNothing) {
       {"a device that is full (paper out)", "LPT1:", "/dev/full", nullptr, 27},
   };
   setText({"eins", "zwei"});
-  s.modified = 0;
+  s.modified = false;
   for (const FailureCase& c : cases) {
     ::unlink((dir.path() + "/lp").c_str());
     if (c.spooler) fakeSpooler(c.spooler);
@@ -179,15 +179,15 @@ TEST_F(PrintRunTest, FailingTargetsShowThePrinterMessageAndChangeNothing) {
     s.layout.printerPort = c.port;
     const std::string var = std::string("ORVELLED_LPT") + c.port[3];
     machine.setenv(var, c.lpt == "-" ? "" : c.lpt);
-    s.errorOccurred = 0;
+    s.errorOccurred = false;
     script("Leer x");
     printLines(s, 1, 2);
     EXPECT_EQ(waitForKey(s), "x") << c.what << ": one message, one key";
     const std::string message = runtimeErrorMessage(c.number);
     EXPECT_EQ(screenRow(18).substr(5, message.size()), message) << c.what;
-    EXPECT_EQ(s.errorOccurred, 0) << c.what;
+    EXPECT_FALSE(s.errorOccurred) << c.what;
     EXPECT_EQ(text(), (testing_editor::Lines{"eins", "zwei"})) << c.what;
-    EXPECT_EQ(s.modified, 0) << c.what;
+    EXPECT_FALSE(s.modified) << c.what;
     machine.setenv(var, "");
   }
 }
@@ -197,21 +197,21 @@ TEST_F(PrintRunTest, ThePrintCommandMarksTheDocumentOnlyForChangedSettings) {
   s.config.keyHelp = extendedKey(59);
   struct Case {
     const char* keys;
-    int modified;
+    bool modified;
     const char* printed;  // nullptr: the port fails (LPT2 has no target)
   } cases[] = {
-      {"N", 0, "eins\r\nzwei\r\n\f"},
-      {"Esc", 0, ""},
-      {"J Enter Enter Enter Enter N", 0, "eins\r\nzwei\r\n\f"},  // every value kept
-      {"J Enter Enter Entf \"1\" Enter Enter Esc", 1, ""},
-      {"J \"2\" Enter Enter Enter Enter N Leer", 1, nullptr},        // changed, then failed
-      {"J Enter Esc", 0, ""},
+      {"N", false, "eins\r\nzwei\r\n\f"},
+      {"Esc", false, ""},
+      {"J Enter Enter Enter Enter N", false, "eins\r\nzwei\r\n\f"},  // every value kept
+      {"J Enter Enter Entf \"1\" Enter Enter Esc", true, ""},
+      {"J \"2\" Enter Enter Enter Enter N Leer", true, nullptr},        // changed, then failed
+      {"J Enter Esc", false, ""},
   };
   for (const Case& c : cases) {
     ::unlink(target.c_str());
     s.layout.printerPort = "LPT1:";
     s.layout.linesPerPage = 60;
-    s.modified = 0;
+    s.modified = false;
     script(c.keys);
     printRange(s, 1, 2);
     EXPECT_EQ(s.modified, c.modified) << c.keys;

@@ -68,11 +68,11 @@ class SaverTest : public ::testing::Test {
     s.docName = "BRIEF.TXT";
     s.docPath = "D:\\BRIEF.TXT";
     s.carried.helpPath = "P:\\ORVELLED.DOC";
-    s.askNameOnSave = 0;
+    s.askNameOnSave = false;
     s.layout.saveLayout = "N";
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
     s.buffer.lineCount = std::max<int32_t>(1, static_cast<int32_t>(lines.size()));
-    s.modified = 1;
+    s.modified = true;
     return s;
   }
   static KeyCode extendedKeyCode(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
@@ -128,8 +128,8 @@ TEST_F(SaverTest, FileImage) {
     s.layout.tabStops[2] = 18;
     save();
     EXPECT_EQ(readBytes(host("BRIEF.TXT")), c.bytes);
-    EXPECT_EQ(s.modified, 0);
-    EXPECT_EQ(s.askNameOnSave, 0);
+    EXPECT_FALSE(s.modified);
+    EXPECT_FALSE(s.askNameOnSave);
     struct stat st;
     ASSERT_EQ(::stat(host("BRIEF.TXT").c_str(), &st), 0);
     EXPECT_EQ((st.st_mode & S_IWUSR) == 0, !c.password.empty()) << "read-only exactly when protected";
@@ -194,9 +194,9 @@ TEST_F(SaverTest, ProtectedFileCanBeSavedOverAndLosesItsProtection) {
   save();
   ASSERT_EQ(readBytes(host("BRIEF.TXT")).rfind("REM @@pw:", 0), 0u);
   s.carried.documentPassword.clear();
-  s.modified = 1;
+  s.modified = true;
   save();
-  EXPECT_EQ(s.errorOccurred, 0);
+  EXPECT_FALSE(s.errorOccurred);
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "geheimer Text\r\n");
   struct stat st;
   ASSERT_EQ(::stat(host("BRIEF.TXT").c_str(), &st), 0);
@@ -227,7 +227,7 @@ TEST_F(SaverTest, SymlinkChangesItsFileAndStays) {
   EXPECT_TRUE(fs::is_symlink(host("BRIEF.TXT")));
   EXPECT_EQ(readBytes(host("echt/brief.txt")), "neu\r\n");
   EXPECT_EQ(readBytes(host("BRIEF.bak")), "alt");
-  EXPECT_EQ(s.modified, 0);
+  EXPECT_FALSE(s.modified);
 }
 
 // A failed save: the old file byte for byte, the message, the text still
@@ -259,8 +259,8 @@ TEST_F(SaverTest, FailedSaveKeepsFileTextAndModified) {
     EXPECT_EQ(readBytes(small.dir() + "/BRIEF.TXT"), old);
     EXPECT_FALSE(fs::exists(small.dir() + "/BRIEF.bak"));
     EXPECT_EQ(small.entries(), "BRIEF.TXT ");
-    EXPECT_EQ(s.modified, 1);
-    EXPECT_EQ(s.errorOccurred, 1);
+    EXPECT_TRUE(s.modified);
+    EXPECT_TRUE(s.errorOccurred);
     EXPECT_NE(shownRow(18).find(c.message), std::string::npos) << shownRow(18);
     EXPECT_EQ(s.buffer.line(500), std::string(70, 'n'));
     EXPECT_EQ(s.docPath, "D:\\BRIEF.TXT");
@@ -272,7 +272,7 @@ TEST_F(SaverTest, MissingDirectoryIsAWrongPath) {
   s.docPath = "D:\\WEG\\BRIEF.TXT";
   keys(" ");
   save();
-  EXPECT_EQ(s.modified, 1);
+  EXPECT_TRUE(s.modified);
   EXPECT_NE(shownRow(18).find("Falsche Pfadangabe"), std::string::npos) << shownRow(18);
 }
 
@@ -284,8 +284,8 @@ TEST_F(SaverTest, TooLittleSpaceAsksForAnotherName) {
   keys(" \x1B");
   save();
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "alt");
-  EXPECT_EQ(s.modified, 1);
-  EXPECT_EQ(s.askNameOnSave, 1);
+  EXPECT_TRUE(s.modified);
+  EXPECT_TRUE(s.askNameOnSave);
   EXPECT_EQ(backend_.beeps, 1);
 }
 
@@ -293,15 +293,15 @@ TEST_F(SaverTest, AskSaveChanges) {
   const struct {
     const char* what;
     std::string keys;
-    int modifiedBefore;
+    bool modifiedBefore;
     bool proceed;
     bool written;
   } cases[] = {
-      {"nothing changed: no question", "", 0, true, false},
-      {"J saves", "j", 1, true, true},
-      {"N goes on without saving", "N", 1, true, false},
-      {"Esc stays", "\x1B", 1, false, false},
-      {"other keys are not answers", "xq\x1B", 1, false, false},
+      {"nothing changed: no question", "", false, true, false},
+      {"J saves", "j", true, true, true},
+      {"N goes on without saving", "N", true, true, false},
+      {"Esc stays", "\x1B", true, false, false},
+      {"other keys are not answers", "xq\x1B", true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,7 +311,7 @@ TEST_F(SaverTest, AskSaveChanges) {
     keys(c.keys);
     EXPECT_EQ(askSaveChanges(s), c.proceed);
     EXPECT_EQ(fs::exists(host("BRIEF.TXT")), c.written);
-    EXPECT_EQ(s.modified, c.written ? 0 : c.modifiedBefore);
+    EXPECT_EQ(s.modified, c.modifiedBefore && !c.written);
   }
 }
 
@@ -320,7 +320,7 @@ TEST_F(SaverTest, AnsweringYesToAFailingSaveDoesNotLetTheTextGo) {
   s.docPath = "D:\\WEG\\BRIEF.TXT";
   keys("J ");  // yes, then the key for the error box
   EXPECT_FALSE(askSaveChanges(s));
-  EXPECT_EQ(s.modified, 1);
+  EXPECT_TRUE(s.modified);
 }
 
 // The terminal goes away or the editor is told to end: a changed text is
@@ -376,7 +376,7 @@ TEST_F(SaverTest, RescueCopyOnHangupAndTerminate) {
 
 TEST_F(SaverTest, NoRescueCopyForAnUnchangedText) {
   EditorState& s = editor({"Text"});
-  s.modified = 0;
+  s.modified = false;
   backend_.lost = InputEvent::Kind::Hangup;
   EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
   EXPECT_TRUE(fs::is_empty(root_));

@@ -146,7 +146,7 @@ TEST_F(ScreenSaverTest, PicturesRepeatWithTheSeedAndKeepToTheMode) {
 TEST_F(ScreenSaverTest, HangUpInTheSaverLeavesARescueCopy) {
   setText({"gerettet", "zwei"});
   s.docPath = "D:\\BRIEF.TXT";
-  s.modified = 1;
+  s.modified = true;
   s.layout.saveLayout = "J";
   backend.hangUpInSaver = true;
   keys("Warte:1 Warte:1 Warte:1 Warte:1 Warte:1 x");

@@ -92,7 +92,7 @@ TEST(TableInsert, ThreeRowsAtLineTenWithTheBlockBehindThem) {
   EXPECT_EQ(b.line(25), "Zeile 20");
   EXPECT_EQ(e.s.blockStart, 17);
   EXPECT_EQ(e.s.blockEnd, 19);
-  EXPECT_EQ(e.s.modified, 1);
+  EXPECT_TRUE(e.s.modified);
 }
 
 TEST(TableInsert, AHundredRowsLeaveNoSpacerAndRemoveNothing) {

@@ -23,7 +23,8 @@ namespace {
 struct Seen {
   std::vector<std::string> lines;
   int32_t lineCount = 0, curLine = 0, topLine = 0, blockStart = 0, blockEnd = 0;
-  int curRow = 0, curCol = 0, leftMargin = 0, rightMargin = 0, modified = 0;
+  int curRow = 0, curCol = 0, leftMargin = 0, rightMargin = 0;
+  bool modified = false;
   bool operator==(const Seen&) const = default;
 };
 
@@ -160,14 +161,14 @@ TEST_F(UndoTest, UndoBackToTheSavedTextCountsAsUnmodified) {
   // F2 saves under the name the document has (NEU.ASC in the program
   // directory); undoing to that point clears modified, going further sets it.
   const Seen saved = run(kDoc, "\"abc\" F2 Enter J");
-  ASSERT_EQ(saved.modified, 0) << saved;
+  ASSERT_FALSE(saved.modified) << saved;
   const Seen afterMore = run(kDoc, "\"abc\" F2 Enter J Enter \"x\"");
-  EXPECT_EQ(afterMore.modified, 1);
+  EXPECT_TRUE(afterMore.modified);
   const Seen back = run(kDoc, "\"abc\" F2 Enter J Enter \"x\" Code:0+14 Code:0+14");
   EXPECT_EQ(back.lines, saved.lines);
-  EXPECT_EQ(back.modified, 0);
+  EXPECT_FALSE(back.modified);
   const Seen beyond = run(kDoc, "\"abc\" F2 Enter J Enter \"x\" Code:0+14 Code:0+14 Code:0+14");
-  EXPECT_EQ(beyond.modified, 1);
+  EXPECT_TRUE(beyond.modified);
   EXPECT_EQ(beyond.lines, run(kDoc, "").lines);
 }
 

@@ -75,12 +75,12 @@ TEST_F(WindowServicesTest, AskKeyTakesOnlyTheListedKeys) {
   };
   for (const Case& c : cases) {
     script(c.keys);
-    EXPECT_EQ(askKey(s, yesNo, 1, 1, 0), c.answer) << c.keys;
+    EXPECT_EQ(askKey(s, yesNo, 1, 1, false), c.answer) << c.keys;
   }
 }
 
 TEST_F(WindowServicesTest, RepaintTextRowsMatchesAFullRedraw) {
-  for (int statusAtTop : {1, 0}) {
+  for (bool statusAtTop : {true, false}) {
     if (s.statusAtTop != statusAtTop) toggleStatusPosition(s);
     s.curRow = s.firstTextRow;
     for (int n = 1; n <= 30; ++n) s.buffer.setLine(n, "Zeile " + std::to_string(n));
