@@ -119,24 +119,43 @@ bool encodedAsUtf8(uint8_t c) { return c >= 128 || c == 20 || c == 21; }
 
 namespace {
 
-// True when some byte of the piece is above 127 or a raw § or ¶ code (20,
-// 21): only then need the bytes be looked at one by one. Eight at a time,
-// without branches, so that plain text goes by at memory speed.
+constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+
+// The top bit of each byte of w that is above 127 or a raw § or ¶ code (20,
+// 21). A byte above a marked one may be marked wrongly, but the lowest
+// mark is always right: the first such byte of the eight.
+uint64_t specialMarks(uint64_t w) {
+  const uint64_t x = (w & ~(kOnes)) ^ (kOnes * 0x14);  // 20 and 21 both become 0
+  return (w & kHigh) | ((x - kOnes) & ~x & kHigh);
+}
+
+// True when some byte of the piece is one to encode: only then need the
+// bytes be looked at one by one. Eight at a time, without branches, so that
+// plain text goes by at memory speed.
 bool hasSpecialBytes(const char* data, size_t size) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   uint64_t found = 0;
   size_t i = 0;
   for (; i + 8 <= size; i += 8) {
     uint64_t w;
     std::memcpy(&w, data + i, 8);
-    const uint64_t x = (w & ~(kOnes)) ^ (kOnes * 0x14);  // 20 and 21 both become 0
-    found |= (w & kHigh) | ((x - kOnes) & ~x & kHigh);
+    found |= specialMarks(w);
   }
-  for (; i < size; ++i) {
-    const auto b = static_cast<uint8_t>(data[i]);
-    if (b >= 0x80 || b == 20 || b == 21) return true;
-  }
+  for (; i < size; ++i)
+    if (encodedAsUtf8(static_cast<uint8_t>(data[i]))) return true;
   return found != 0;
+}
+
+// The position of the first byte to encode from from on; size when there is none.
+size_t nextSpecialByte(const char* data, size_t from, size_t size) {
+  size_t i = from;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    if (const uint64_t m = specialMarks(w)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+  }
+  for (; i < size; ++i)
+    if (encodedAsUtf8(static_cast<uint8_t>(data[i]))) return i;
+  return size;
 }
 
 }  // namespace
@@ -231,36 +250,89 @@ std::string utf8LineToCp437(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// The UTF-8 form of every CP437 code, made once: a save converts each
+// character of a big text.
+struct Utf8Forms {
+  char bytes[256][4];
+  uint8_t size[256];
+  Utf8Forms() {
+    for (int c = 0; c < 256; ++c) {
+      const std::string form = encodeUtf8(cp437ToUnicode(static_cast<uint8_t>(c)));
+      size[c] = static_cast<uint8_t>(form.size());
+      std::memcpy(bytes[c], form.data(), form.size());
+    }
+  }
+};
+
+const Utf8Forms& utf8Forms() {
+  static const Utf8Forms forms;
+  return forms;
+}
+
+bool hasHighBytes(std::string_view text) {
+  uint64_t found = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    found |= w & kHigh;
+  }
+  for (; i < text.size(); ++i) found |= static_cast<uint8_t>(text[i]) & 0x80u;
+  return found != 0;
+}
+
+}  // namespace
+
+void appendCp437AsUtf8(std::string& out, std::string_view line) {
+  const Utf8Forms& forms = utf8Forms();
+  size_t plain = 0;  // start of the bytes not yet appended
+  for (size_t i = nextSpecialByte(line.data(), 0, line.size()); i < line.size();
+       i = nextSpecialByte(line.data(), plain, line.size())) {
+    const auto c = static_cast<uint8_t>(line[i]);
+    out.append(line.data() + plain, i - plain);
+    out.append(forms.bytes[c], forms.size[c]);
+    plain = i + 1;
+  }
+  out.append(line.data() + plain, line.size() - plain);
+}
+
 std::string cp437LineToUtf8(std::string_view line) {
   std::string out;
   out.reserve(line.size() + line.size() / 8);
-  for (char ch : line) {
-    const auto c = static_cast<uint8_t>(ch);
-    if (encodedAsUtf8(c)) out += encodeUtf8(cp437ToUnicode(c));
-    else out += ch;
-  }
+  appendCp437AsUtf8(out, line);
   return out;
 }
 
-std::string mendedUtf8Line(std::string_view line) {
+void appendMendedUtf8(std::string& out, std::string_view line) {
+  if (!hasHighBytes(line)) {
+    out += line;
+    return;
+  }
+  const Utf8Forms& forms = utf8Forms();
   const std::string text(line);
-  std::string out;
-  out.reserve(text.size());
+  size_t plain = 0;
   for (size_t pos = 0; pos < text.size();) {
     const auto b = static_cast<uint8_t>(text[pos]);
     if (b < 0x80) {
-      out += static_cast<char>(b);
       ++pos;
       continue;
     }
     const size_t start = pos;
-    if (decodeUtf8(text, pos) && pos - start > 1) {
-      out.append(text, start, pos - start);
-    } else {
-      pos = start + 1;
-      out += encodeUtf8(cp437ToUnicode(b));
-    }
+    if (decodeUtf8(text, pos) && pos - start > 1) continue;  // a sequence of the file's own
+    out.append(text, plain, start - plain);
+    out.append(forms.bytes[b], forms.size[b]);
+    pos = start + 1;
+    plain = pos;
   }
+  out.append(text, plain, text.size() - plain);
+}
+
+std::string mendedUtf8Line(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  appendMendedUtf8(out, line);
   return out;
 }
 

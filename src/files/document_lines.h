@@ -97,10 +97,12 @@ class HostTextScan {
 // form, every other code as the byte it is.
 std::string utf8LineToCp437(std::string_view line);
 std::string cp437LineToUtf8(std::string_view line);
+void appendCp437AsUtf8(std::string& out, std::string_view line);
 // A line of an TextEncoding::Utf8Foreign file made valid UTF-8 for saving: its
 // sequences stay as they are, and a byte that belongs to none (a character
 // typed in the editor) is written as the UTF-8 form of its CP437 glyph.
 std::string mendedUtf8Line(std::string_view line);
+void appendMendedUtf8(std::string& out, std::string_view line);
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 

@@ -34,8 +34,8 @@ int plainIndent(const EditorState& s) {
 // sequences while typed characters are written in UTF-8 too.
 void appendHostLine(const EditorState& s, std::string& out, std::string_view line) {
   switch (s.docEncoding) {
-    case TextEncoding::Utf8: out += cp437LineToUtf8(line); return;
-    case TextEncoding::Utf8Foreign: out += mendedUtf8Line(line); return;
+    case TextEncoding::Utf8: appendCp437AsUtf8(out, line); return;
+    case TextEncoding::Utf8Foreign: appendMendedUtf8(out, line); return;
     case TextEncoding::Cp437: break;
   }
   out += line;

@@ -90,6 +90,24 @@ TEST(HostText, Utf8Detection) {
   EXPECT_EQ(mendedUtf8Line("\xE2\x82\xAC \x84"), "\xE2\x82\xAC \xC3\xA4");
 }
 
+// Every code that goes out as UTF-8, at the start of a line, inside a long
+// run of plain characters and at its end, comes back as itself; the rest
+// of the line stays in place.
+TEST(HostText, EveryCodeSurvivesTheWayBack) {
+  for (int c = 0; c < 256; ++c) {
+    if (c != 20 && c != 21 && c < 128) continue;
+    SCOPED_TRACE(c);
+    const char ch = static_cast<char>(c);
+    const std::string line = std::string(1, ch) + "eine Zeile mit " + ch + " in der Mitte und am Ende " + ch;
+    const std::string utf8 = cp437LineToUtf8(line);
+    EXPECT_EQ(utf8LineToCp437(utf8), line);
+    // A foreign file's own sequence beside the typed code is left alone.
+    std::string mended = "vorn ";
+    appendMendedUtf8(mended, "\xE2\x82\xAC " + line);
+    EXPECT_EQ(mended, "vorn \xE2\x82\xAC " + (c >= 128 ? utf8 : line));
+  }
+}
+
 // The ordinary user tests run as, when the tests run as root: root may
 // write where the user may not.
 constexpr uid_t kOrdinaryUser = 65534;
