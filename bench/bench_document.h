@@ -1,4 +1,4 @@
-// The large document the benchmarks load: CR LF lines of random words,
+// The large document the benchmarks load: CR LF (or LF) lines of random words,
 // written line by line so that the generator leaves no big string behind in
 // the peak memory of the process. The same seed gives the same file.
 #pragma once
@@ -13,6 +13,8 @@ struct DocumentShape {
   size_t minLength = 14;   // characters of a line that is not empty
   size_t lengthSpread = 119;
   long emptyEvery = 10;    // every n-th line empty; 0 for none
+  const char* lineEnd = "\r\n";  // "\n" for a host text file
+  bool umlauts = false;            // every q written as a UTF-8 ä
 };
 
 // Writes the lines; returns the number of characters written (without the
@@ -38,7 +40,15 @@ inline long writeBenchDocument(std::ostream& out, const DocumentShape& shape = {
       if (line.back() == ' ') line.back() = 'x';
     }
     chars += static_cast<long>(line.size());
-    out << line << "\r\n";
+    if (shape.umlauts) {
+      for (char c : line) {
+        if (c == 'q') out << "\xC3\xA4";
+        else out << c;
+      }
+      out << shape.lineEnd;
+      continue;
+    }
+    out << line << shape.lineEnd;
   }
   return chars;
 }

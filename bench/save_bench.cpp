@@ -71,13 +71,23 @@ double diskFloor(const fs::path& dir, size_t size) {
 // Usage: save_bench [directory] (default the system's temporary directory;
 // /dev/shm shows the editor's part without a disk).
 int main(int argc, char** argv) {
-  const fs::path where = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  bool lf = false, utf8 = false;
+  fs::path where = fs::temp_directory_path();
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--lf") lf = true;
+    else if (std::string(argv[i]) == "--utf8") lf = utf8 = true;
+    else where = argv[i];
+  }
   const fs::path dir = where / ("orv-save-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path file = dir / "gross.txt";
   {
     std::ofstream out(file, std::ios::binary);
-    bench::writeBenchDocument(out, {kLines});
+    bench::DocumentShape shape;
+    shape.lines = kLines;
+    if (lf) shape.lineEnd = "\n";
+    shape.umlauts = utf8;
+    bench::writeBenchDocument(out, shape);
   }
   const uintmax_t original = fs::file_size(file);
   fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
