@@ -72,7 +72,7 @@ void asciiTable(EditorState& s) {
                [title](EditorState&, int row, int col) {
                  KeyPress p;
                  p.fromMouse = true;
-                 if (const auto code = asciiCellAt(title, row, col)) p.pick = std::to_string(*code);
+                 p.pickedNumber = asciiCellAt(title, row, col);
                  return p;
                }),
   };
@@ -88,7 +88,7 @@ void asciiTable(EditorState& s) {
       s.lastKeyTime = s.machine.steadySeconds();
       mark(s, title, code, false);
       int pick = -1;
-      if (!p.pick.empty()) pick = std::stoi(p.pick);
+      if (p.pickedNumber) pick = *p.pickedNumber;
       else if (p.key == keys::kEnter) pick = code;
       if (pick >= 0) {
         if (typeableCode(pick)) {

@@ -2,6 +2,7 @@
 // data both sides share. The zones are built and hit-tested in ui/.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,10 @@ struct EditorState;
 // a table cell), that pick as its own field.
 struct KeyPress {
   KeyCode key;
-  std::string pick;
-  bool fromMouse = false;  // the press is a translated click
-  bool empty() const { return key.empty() && pick.empty(); }
+  std::string pick;                 // text read off the screen: a file name, a table cell
+  bool fromMouse = false;           // the press is a translated click
+  std::optional<int> pickedNumber;  // a ruler column, a character of the ASCII table
+  bool empty() const { return key.empty() && pick.empty() && !pickedNumber; }
 };
 
 // Rows count from the top of the screen, from the first row of the windows

@@ -37,7 +37,12 @@ bool isHostPath(const std::string& text) {
 
 ClickZones nameDialogZones() {
   return {configuredZoneAt(6, 24, 52, &EditorConfig::keyHelp),
-          zoneAt(7, 6, 70, [](EditorState& s, int, int) { return KeyPress{{}, s.carried.loadName, false}; }),
+          zoneAt(7, 6, 70,
+                 [](EditorState& s, int, int) {
+                   KeyPress p;
+                   p.pick = s.carried.loadName;
+                   return p;
+                 }),
           zoneAt(8, 6, 8, keys::kEsc)};
 }
 

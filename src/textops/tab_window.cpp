@@ -60,10 +60,15 @@ void toggleStop(EditorState& s, int col, int& count) {
 
 }  // namespace
 
-// A click on the ruler picks its column; the close box gives Esc.
+// A click on the ruler picks its column, within the columns a stop may
+// take; the close box gives Esc.
 ClickZones tabulatorZones() {
   return {zoneOnRuler(kFirstColumn, kLastColumn,
-                      [](EditorState&, int, int col) { return KeyPress{{}, "mt " + std::to_string(col), false}; }),
+                      [](EditorState&, int, int col) {
+                        KeyPress p;
+                        p.pickedNumber = col;
+                        return p;
+                      }),
           zoneAt(6, 15, 17, keys::kEsc)};
 }
 
@@ -89,13 +94,11 @@ void runTabulatorWindow(EditorState& s) {
     const KeyCode& key = press.key;
     s.lastKeyTime = s.machine.steadySeconds();
     if (key == keys::kEsc) break;
-    if (!press.pick.empty()) {
+    if (press.pickedNumber) {
       // A click on the ruler acts as Return on its column.
-      if (const int clicked = rulerClickColumn(press.pick); clicked != 0) {
-        c = clicked;
-        toggleStop(s, c, count);
-        drawRuler(s);
-      }
+      c = *press.pickedNumber;
+      toggleStop(s, c, count);
+      drawRuler(s);
     } else if (key == keys::kRight) {
       c = std::min(c + 1, kLastColumn);
     } else if (key == keys::kLeft) {
@@ -113,16 +116,6 @@ void runTabulatorWindow(EditorState& s) {
 }
 
 }  // namespace
-
-int rulerClickColumn(const KeyCode& key) {
-  if (key.size() < 4 || key.compare(0, 3, "mt ") != 0 || key.size() > 5) return 0;
-  int col = 0;
-  for (size_t i = 3; i < key.size(); ++i) {
-    if (key[i] < '0' || key[i] > '9') return 0;
-    col = col * 10 + (key[i] - '0');
-  }
-  return col >= kFirstColumn && col <= kLastColumn ? col : 0;
-}
 
 void tabStopsFromRuler(EditorState& s) {
   s.layout.tabStops.fill(0);

@@ -8,14 +8,12 @@ namespace orv {
 // The tabulator key: runs the window until Esc and leaves the stops in
 // rulerLine and tabStops.
 void tabulatorDialog(EditorState& s);
-// The column of a ruler click ("mt" and the column); 0 for anything else.
-int rulerClickColumn(const KeyCode& key);
 // tabStops from the marks in rulerLine, all other entries cleared.
 void tabStopsFromRuler(EditorState& s);
 // The configured tab stops of a new document into rulerLine and tabStops.
 void setConfiguredTabStops(EditorState& s);
-// Its click zones (context "tabulator"): a click on the ruler picks
-// "mt" and the column.
+// Its click zones (context "tabulator"): a click on the ruler picks its
+// column (KeyPress::pickedNumber).
 ClickZones tabulatorZones();
 
 }  // namespace orv

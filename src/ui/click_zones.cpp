@@ -4,7 +4,11 @@
 
 namespace orv {
 
-KeyPress pressOf(KeyCode key) { return KeyPress{std::move(key), {}, false}; }
+KeyPress pressOf(KeyCode key) {
+  KeyPress p;
+  p.key = std::move(key);
+  return p;
+}
 
 namespace {
 

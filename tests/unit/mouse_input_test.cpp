@@ -384,9 +384,6 @@ TEST_F(MouseTest, WindowsThatMoveWithTheStatusLine) {
     const int ruler = top ? 3 : 22;
     const std::vector<ZoneCase> tabs = {
         {"tabulator", top, ruler, 1, kNone},
-        {"tabulator", top, ruler, 2, "mt 2"},
-        {"tabulator", top, ruler, 12, "mt 12"},
-        {"tabulator", top, ruler, 79, "mt 79"},
         {"tabulator", top, ruler, 80, kNone},
         {"tabulator", top, top ? 22 : 3, 12, kNone},
         {"tabulator", top, 6, 15, kEsc},
@@ -394,6 +391,14 @@ TEST_F(MouseTest, WindowsThatMoveWithTheStatusLine) {
         {"tabulator", top, 6, 18, kNone},
     };
     cases.insert(cases.end(), tabs.begin(), tabs.end());
+    // Between those, a click on the ruler picks its column.
+    for (int col : {2, 12, 79}) {
+      layout(top);
+      enter("tabulator");
+      const KeyPress p = clickAt(s, ruler, col);
+      EXPECT_EQ(p.pickedNumber, col) << (top ? "oben" : "unten") << " Spalte " << col;
+      EXPECT_TRUE(p.key.empty() && p.pick.empty());
+    }
     // So do the buttons of the replace question, which is written there.
     const std::vector<ZoneCase> replace = {
         {"ersetzen", top, ruler, 42, kNone},

@@ -11,15 +11,6 @@
 namespace orv {
 namespace {
 
-TEST(TabWindow, RulerClickColumnsOutsideTheRulerOrMalformedAreIgnored) {
-  const std::pair<const char*, int> cases[] = {
-      {"mt 2", 2},  {"mt 12", 12}, {"mt 79", 79}, {"mt 1", 0},   {"mt 80", 0}, {"mt 0", 0},
-      {"mt ", 0},   {"mt x", 0},   {"mt 1x", 0},  {"mt -5", 0},  {"xt 12", 0}, {"mt 99999999999999", 0},
-      {"", 0},      {"mt", 0},
-  };
-  for (const auto& [key, col] : cases) EXPECT_EQ(rulerClickColumn(key), col) << key;
-}
-
 class TabWindowTest : public testing_editor::EditorTest<> {
  protected:
   void SetUp() override {
