@@ -51,8 +51,8 @@ Loaded load(const std::string& name, bool save) {
   s.buffer.reset(5000);
   s.configRead = true;
   s.config.defaultExtension = ".ASC";
-  s.config.makeBackup = "N";
-  s.config.keepMarginOnPlainSave = "N";
+  s.config.makeBackup = false;
+  s.config.keepMarginOnPlainSave = false;
   s.layout.leftMargin = 0;
   s.layout.rightMargin = 78;
   s.layout.rulerLine = std::string(80, '~');

@@ -85,10 +85,8 @@ std::vector<int> tabStopColumnsOf(const std::string& text) {
 
 char firstUpper(const std::string& line) { return line.empty() ? '\0' : upperCp437(line[0]); }
 
-std::string yesNoLetter(const std::string& line) {
-  const char c = firstUpper(line);
-  return c == 'J' ? "J" : "N";
-}
+// A J/N entry: "J" (either case) is yes, anything else no.
+bool yesLetter(const std::string& line) { return firstUpper(line) == 'J'; }
 
 // Interprets entries one by one over a settings record, noting the errors.
 class EntryReader {
@@ -196,13 +194,13 @@ void EntryReader::setting(int n, const std::string& line) {
       break;
     }
     case 91:
-      c.makeBackup = yesNoLetter(line);
+      c.makeBackup = yesLetter(line);
       break;
     case 92:
-      c.keepMarginOnPlainSave = yesNoLetter(line);
+      c.keepMarginOnPlainSave = yesLetter(line);
       break;
     case 93:
-      c.rewrapOnMarginChange = yesNoLetter(line);
+      c.rewrapOnMarginChange = yesLetter(line);
       break;
     case 94: {
       const char letter = firstUpper(line);

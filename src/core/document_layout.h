@@ -15,9 +15,9 @@ struct DocumentLayout {
   std::string printerPort = "LPT1:";
   std::array<int, 16> tabStops{};  // 1..15 used, ruler positions, 0 ends the list
   std::string rulerLine;           // 80 characters, code 18 at tab stops
-  // "J": saved with its layout line; empty for a new document, which counts
-  // as "J" when it is saved (a load sets "J" or "N").
-  std::string saveLayout;
+  // A save writes the layout line ("J" in the layout question). A load sets
+  // it by whether the file had one; a new document is saved with it.
+  bool saveLayout = true;
 };
 
 }  // namespace orv

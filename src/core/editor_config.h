@@ -1,6 +1,6 @@
 // Settings read from ORVELLED.CFG: command keys, colours, print defaults,
-// options and the external programs. Initial values are empty / 0; an entry
-// that is missing or rejected without fallback keeps them.
+// options and the external programs. Initial values are empty / 0 / off; an
+// entry that is missing or rejected without fallback keeps them.
 #pragma once
 #include <array>
 #include <string>
@@ -71,9 +71,10 @@ struct EditorConfig {
   int bellFrequency = 0;
   std::string helpFileBase;
   std::string defaultExtension;
-  std::string makeBackup;
-  std::string keepMarginOnPlainSave;
-  std::string rewrapOnMarginChange;
+  // The J/N entries 91..93 (any letter but J reads as N).
+  bool makeBackup = false;             // keep the old file as a backup copy
+  bool keepMarginOnPlainSave = false;  // without a layout line, the margin is written as blanks
+  bool rewrapOnMarginChange = true;    // on until entry 93 says otherwise
   int fileListSortColumn = 0;
   bool exitToProgramDir = false;
 

@@ -28,7 +28,7 @@ void deleteWord(EditorState& s);
 // updated. Stops when memory runs short - with the text-too-long box when
 // report is set - and returns false then.
 bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t& i, bool report = true);
-// Refills paragraphs to the width rm - lm (only with rewrapOnMarginChange "J").
+// Refills paragraphs to the width rm - lm (only with rewrapOnMarginChange on).
 void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t i);
 
 // Block bookkeeping for a line inserted or removed at n.

@@ -180,7 +180,7 @@ void ReflowingWriter::finish() {
 }
 
 void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t i) {
-  if (s.config.rewrapOnMarginChange == "N") return;
+  if (!s.config.rewrapOnMarginChange) return;
   const int w = rm - lm;
   if (w < 1) return;
   lines.lineCount = count;

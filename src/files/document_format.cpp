@@ -79,7 +79,7 @@ bool isLayoutLine(const std::string& line) { return line.compare(0, 7, "REM @@@"
 bool isPasswordLine(const std::string& line) { return line.compare(0, 9, "REM @@pw:") == 0; }
 
 void parseLayoutLine(const std::string& line, DocumentLayout& layout) {
-  layout.saveLayout = "J";
+  layout.saveLayout = true;
   layout.rulerLine = std::string(80, '~');
   int* const numbers[5] = {&layout.leftMargin, &layout.rightMargin, &layout.topMargin,
                            &layout.linesPerPage, &layout.paperType};

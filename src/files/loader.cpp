@@ -378,7 +378,7 @@ bool beginLoading(EditorState& s, bool document, const std::string& name) {
   if (document) {
     s.buffer.reset(s.buffer.maxLines());
     s.lineMarkers.fill(0);
-    s.layout.saveLayout = "N";
+    s.layout.saveLayout = false;
   }
   return true;
 }
@@ -445,7 +445,7 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.askNameOnSave = false;
   s.modified = false;
   adoptDocumentPath(s, name);
-  if (s.layout.saveLayout == "N") deriveMargins(s);
+  if (!s.layout.saveLayout) deriveMargins(s);
   s.curCol = s.layout.leftMargin + 2;
   s.docLineEnd = scan.savedLineEnd();
   s.docEncoding = reader.sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();

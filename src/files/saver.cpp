@@ -26,7 +26,7 @@ namespace orv {
 namespace {
 
 int plainIndent(const EditorState& s) {
-  return s.layout.saveLayout == "N" && s.config.keepMarginOnPlainSave == "J" ? s.layout.leftMargin : 0;
+  return !s.layout.saveLayout && s.config.keepMarginOnPlainSave ? s.layout.leftMargin : 0;
 }
 
 // A line as the file holds it: a UTF-8 file gets its characters back in
@@ -183,7 +183,7 @@ bool askLayout(EditorState& s) {
     drawBoxFrame(s, 47, 9);
     sc.printAt(10, 6, "M\x94" "chten Sie das Layout mitabspeichern?     /   ");
     drawYesNoButtons(s, kLayoutRow, kLayoutButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
-    const bool yes = s.layout.saveLayout != "N";
+    const bool yes = s.layout.saveLayout;
     sc.color(c.colorIndicatorFg + 16, c.colorIndicatorBg);
     sc.putChar(10, yes ? 47 : 51, yes ? 'J' : 'N');
     KeyCode k;
@@ -198,7 +198,7 @@ bool askLayout(EditorState& s) {
     }
     if (k == keys::kEsc) return false;
     if (k == "J" || k == "N") {
-      s.layout.saveLayout = k;
+      s.layout.saveLayout = k == "J";
       drawYesNoButtons(s, 10, 46, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
       sc.color(c.colorIndicatorFg, c.colorIndicatorBg);
       sc.putChar(10, k == "J" ? 47 : 51, k[0]);
@@ -326,7 +326,6 @@ ClickZones layoutQuestionZones() {
 void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std::string& kind,
                   const std::string& documentPath) {
   const bool isDocument = kind == kKindDocument;
-  if (s.layout.saveLayout.empty()) s.layout.saveLayout = "J";
   const std::string savedRows = saveScreenRows(s, 6, 19);
   const long long needed = neededBytes(s, firstLine, lastLine);
   s.carried.loadName = isDocument ? documentPath : s.docDir + "\\";
@@ -353,12 +352,12 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
   // therefore leaves the old file, the text in the editor and its modified
   // mark as they were.
   SafeSaveOptions options;
-  if (s.config.makeBackup == "J" && fileExists(s.machine.drives, name)) options.backupPath = backupName(name);
+  if (s.config.makeBackup && fileExists(s.machine.drives, name)) options.backupPath = backupName(name);
   options.readOnly = !password.empty();
   if (!mayOverwrite(s, isDocument, name, options)) return finish();
   showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
-  const BytePieces bytes = documentBytes(s, firstLine, lastLine, isDocument && s.layout.saveLayout == "J", password);
+  const BytePieces bytes = documentBytes(s, firstLine, lastLine, isDocument && s.layout.saveLayout, password);
   const int err = writeFile(s, name, bytes, options);
   if (err != 0) {
     if (err > 0) reportRuntimeError(s, err);
@@ -407,8 +406,7 @@ std::vector<std::string> rescueCopyNames(const std::string& path) {
 
 void writeRescueCopy(EditorState& s) {
   if (!s.modified || s.docPath.empty()) return;
-  const std::string layout = s.layout.saveLayout.empty() ? "J" : s.layout.saveLayout;
-  const BytePieces bytes = documentBytes(s, 1, s.buffer.lineCount, layout == "J", s.carried.documentPassword);
+  const BytePieces bytes = documentBytes(s, 1, s.buffer.lineCount, s.layout.saveLayout, s.carried.documentPassword);
   SafeSaveOptions options;
   options.readOnly = !s.carried.documentPassword.empty();
   // The document's own directory first; when that cannot take it (gone,

@@ -98,9 +98,9 @@ TEST(ConfigEntries, PrinterPageAndOptionChecks) {
   const Getter freq = [](const EditorConfig& c) { return str(c.bellFrequency); };
   const Getter help = [](const EditorConfig& c) { return c.helpFileBase; };
   const Getter ext = [](const EditorConfig& c) { return c.defaultExtension; };
-  const Getter backup = [](const EditorConfig& c) { return c.makeBackup; };
-  const Getter keep = [](const EditorConfig& c) { return c.keepMarginOnPlainSave; };
-  const Getter rewrap = [](const EditorConfig& c) { return c.rewrapOnMarginChange; };
+  const Getter backup = [](const EditorConfig& c) { return std::string(c.makeBackup ? "J" : "N"); };
+  const Getter keep = [](const EditorConfig& c) { return std::string(c.keepMarginOnPlainSave ? "J" : "N"); };
+  const Getter rewrap = [](const EditorConfig& c) { return std::string(c.rewrapOnMarginChange ? "J" : "N"); };
   const Getter sort = [](const EditorConfig& c) { return str(c.fileListSortColumn); };
   const Getter toDir = [](const EditorConfig& c) { return std::string(c.exitToProgramDir ? "ja" : "nein"); };
   struct Case {
@@ -316,7 +316,7 @@ TEST(ConfigEntries, FileWithOnlyTheKeys) {
   EXPECT_EQ(c.bellDistance, 0);
   EXPECT_EQ(c.bellFrequency, 0);
   EXPECT_EQ(c.helpFileBase, "");
-  EXPECT_EQ(c.makeBackup, "");
+  EXPECT_FALSE(c.makeBackup);
   EXPECT_EQ(c.fileListSortColumn, 0);
   for (const std::string& p : c.programEntries) EXPECT_EQ(p, "");
 }
@@ -648,9 +648,9 @@ TEST(ConfigShipped, ParsesWithoutErrorAndGivesTheDefaultKeys) {
   EXPECT_EQ(c.bellFrequency, 800);
   EXPECT_EQ(c.helpFileBase, "ORVELLED");
   EXPECT_EQ(c.defaultExtension, ".ASC");
-  EXPECT_EQ(c.makeBackup, "J");
-  EXPECT_EQ(c.keepMarginOnPlainSave, "N");
-  EXPECT_EQ(c.rewrapOnMarginChange, "J");
+  EXPECT_TRUE(c.makeBackup);
+  EXPECT_FALSE(c.keepMarginOnPlainSave);
+  EXPECT_TRUE(c.rewrapOnMarginChange);
   EXPECT_EQ(c.fileListSortColumn, 1);
   EXPECT_FALSE(c.exitToProgramDir);
   for (const std::string& p : c.programEntries) EXPECT_EQ(p, "");

@@ -33,7 +33,7 @@ TEST(DocumentFormat, MarkerLineKinds) {
 TEST(DocumentFormat, LayoutLineFields) {
   DocumentLayout l;
   parseLayoutLine("REM @@@,5,70,3,60,1,1,9,17,25", l);
-  EXPECT_EQ(l.saveLayout, "J");
+  EXPECT_TRUE(l.saveLayout);
   EXPECT_EQ(l.leftMargin, 5);
   EXPECT_EQ(l.rightMargin, 70);
   EXPECT_EQ(l.topMargin, 3);

@@ -53,7 +53,7 @@ class EditTest : public EditorTest<> {
     s.colours.colorMessageBg = 4;
     s.config.bellDistance = -1;
     s.config.bellFrequency = 880;
-    s.config.rewrapOnMarginChange = "J";
+    s.config.rewrapOnMarginChange = true;
     s.insertMode = true;
   }
 
@@ -588,24 +588,24 @@ TEST_F(EditTest, ReflowStopsWhenMemoryRunsShort) {
 TEST_F(EditTest, RewrapTextRefillsParagraphs) {
   struct Case {
     const char* name;
-    std::string setting;
+    bool setting;
     Lines before;
     Lines after;
   } cases[] = {
-      {"heading, empty line, paragraph", "J",
+      {"heading, empty line, paragraph", true,
        {"Heading", "", "one two", "three", "four five six"},
        {"Heading", "", "one two three four", "five six"}},
-      {"switched off", "N",
+      {"switched off", false,
        {"Heading", "", "one two", "three", "four five six"},
        {"Heading", "", "one two", "three", "four five six"}},
-      {"one-line paragraphs keep their empty lines", "J",
+      {"one-line paragraphs keep their empty lines", true,
        {"a", "", "", "b", "", "c"},
        {"a", "", "", "b", "", "c"}},
-      {"a start on an empty line", "J", {"", "aaa", "bbb"}, {"", "aaa bbb"}},
-      {"full lines stay", "J",
+      {"a start on an empty line", true, {"", "aaa", "bbb"}, {"", "aaa bbb"}},
+      {"full lines stay", true,
        {"aaaa bbbb cccc dddd", "eeee ffff gggg hhhh", "", "x"},
        {"aaaa bbbb cccc dddd", "eeee ffff gggg hhhh", "", "x"}},
-      {"several paragraphs", "J",
+      {"several paragraphs", true,
        {"aa", "bb", "", "cc", "dd", "ee"},
        {"aa bb", "", "cc dd ee"}},
   };

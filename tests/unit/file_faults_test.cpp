@@ -61,14 +61,14 @@ class FileFaults : public ::testing::Test {
     s.layout.leftMargin = 0;
     s.layout.rightMargin = 70;
     s.layout.rulerLine = std::string(80, '~');
-    s.config.makeBackup = "J";
-    s.config.keepMarginOnPlainSave = "N";
+    s.config.makeBackup = true;
+    s.config.keepMarginOnPlainSave = false;
     s.docDir = "D:";
     s.docName = "BRIEF.TXT";
     s.docPath = "D:\\BRIEF.TXT";
     s.carried.helpPath = "D:\\ORVELLED.DOC";
     s.askNameOnSave = false;
-    s.layout.saveLayout = "N";
+    s.layout.saveLayout = false;
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
     s.buffer.lineCount = static_cast<int32_t>(lines.size());
     s.modified = true;

@@ -151,8 +151,8 @@ class HostFilesTest : public ::testing::Test {
     s.buffer.reset(100000);
     s.configRead = true;
     s.config.defaultExtension = ".ASC";
-    s.config.makeBackup = "N";
-    s.config.keepMarginOnPlainSave = "N";
+    s.config.makeBackup = false;
+    s.config.keepMarginOnPlainSave = false;
     s.layout.leftMargin = 0;
     s.layout.rightMargin = 78;
     s.layout.rulerLine = std::string(80, '~');
@@ -297,7 +297,7 @@ TEST_F(HostFilesTest, AliasesStayAndTheDocumentKeepsItsHostName) {
   EXPECT_EQ(readBytes(host("longname_a.txt")), "a\n");
 
   // Saved under its alias, with a backup: the backup takes the host name.
-  s_->config.makeBackup = "J";
+  s_->config.makeBackup = true;
   s_->askNameOnSave = true;
   keys("Entf \"LONGNA~2.TXT\" Enter N J");  // no layout line, overwrite
   save();
@@ -417,7 +417,7 @@ TEST_F(HostFilesTest, SavesOfAnOrdinaryUser) {
 
   const int rc = asOrdinaryUser([&] {
     start(root_);
-    s_->config.makeBackup = "J";
+    s_->config.makeBackup = true;
     load("D:\\fest\\brief.txt");
     edit("neu");
     keys("J");
@@ -496,7 +496,7 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   start(root_);
   writeBytes(host("lf.txt"), "alt\n");
   load("D:\\lf.txt");
-  s_->config.makeBackup = "J";
+  s_->config.makeBackup = true;
   s_->askNameOnSave = true;
   edit("neu");
   keys("Entf \"LF.TXT\" Enter N J");

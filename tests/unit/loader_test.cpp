@@ -175,7 +175,7 @@ TEST_F(LoaderTest, PlainFiles) {
 TEST_F(LoaderTest, LayoutLineSetsMarginsAndTabs) {
   write("DOC.TXT", "REM @@@,5,70,3,58,2,3,9,17\r\nText\r\n");
   loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
-  EXPECT_EQ(s_->layout.saveLayout, "J");
+  EXPECT_TRUE(s_->layout.saveLayout);
   EXPECT_EQ(s_->layout.leftMargin, 5);
   EXPECT_EQ(s_->layout.rightMargin, 70);
   EXPECT_EQ(s_->layout.topMargin, 3);
@@ -193,10 +193,10 @@ TEST_F(LoaderTest, ProtectedFiles) {
   const struct {
     const char* what;
     std::string bytes;
-    std::string saveLayout;
+    bool saveLayout;
   } cases[] = {
-      {"password line only", protectedFile("abc", body), "N"},
-      {"layout then password", protectedFile("abc", body, "REM @@@,0,78,0,60,1,1"), "J"},
+      {"password line only", protectedFile("abc", body), false},
+      {"layout then password", protectedFile("abc", body, "REM @@@,0,78,0,60,1,1"), true},
       // A layout-like second line after the password line is dropped, not applied.
       {"password then layout-like line",
        "REM @@pw:" + passwordCheckValue("abc") + "\r\nREM @@@,9,30,0,60,1,1\r\n" +
@@ -205,7 +205,7 @@ TEST_F(LoaderTest, ProtectedFiles) {
              for (const std::string& l : body) r += encryptLine(l, textKey("abc")) + "\r\n";
              return r;
            }(),
-       "N"},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -20,7 +20,7 @@ class MarginChangeTest : public EditorTest<> {
     plentyOfMemory();
     textCapacity = 200;
     s.configRead = true;
-    s.config.rewrapOnMarginChange = "J";
+    s.config.rewrapOnMarginChange = true;
     mainScreenColours(15);
     plainRuler();
     margins(0, 78);
@@ -38,19 +38,19 @@ class MarginChangeTest : public EditorTest<> {
 TEST_F(MarginChangeTest, TextIsBrokenOrRefilledToTheNewWidth) {
   struct Case {
     int l0, r0, l1, r1;
-    const char* rewrap;
+    bool rewrap;
     Lines before, after;
   } cases[] = {
       // Narrower: the long line is broken, the short one left alone.
-      {0, 78, 0, 10, "J", {"aaa bbb ccc ddd", "eee"}, {"aaa bbb", "ccc ddd", "eee"}},
-      {0, 78, 20, 30, "J", {"aaa bbb ccc ddd"}, {"aaa bbb", "ccc ddd"}},
+      {0, 78, 0, 10, true, {"aaa bbb ccc ddd", "eee"}, {"aaa bbb", "ccc ddd", "eee"}},
+      {0, 78, 20, 30, true, {"aaa bbb ccc ddd"}, {"aaa bbb", "ccc ddd"}},
       // Wider: the paragraph is refilled, the empty line ends it.
-      {0, 10, 0, 78, "J", {"aaa bbb", "ccc ddd", "", "eee"}, {"aaa bbb ccc ddd", "", "eee"}},
-      {0, 10, 0, 78, "N", {"aaa bbb", "ccc ddd"}, {"aaa bbb", "ccc ddd"}},
+      {0, 10, 0, 78, true, {"aaa bbb", "ccc ddd", "", "eee"}, {"aaa bbb ccc ddd", "", "eee"}},
+      {0, 10, 0, 78, false, {"aaa bbb", "ccc ddd"}, {"aaa bbb", "ccc ddd"}},
       // The same width further right: nothing to re-break.
-      {0, 20, 10, 30, "J", {"aaa bbb", "ccc ddd"}, {"aaa bbb", "ccc ddd"}},
+      {0, 20, 10, 30, true, {"aaa bbb", "ccc ddd"}, {"aaa bbb", "ccc ddd"}},
       // Narrower never refills.
-      {0, 30, 0, 20, "J", {"aaa bbb", "ccc ddd"}, {"aaa bbb", "ccc ddd"}},
+      {0, 30, 0, 20, true, {"aaa bbb", "ccc ddd"}, {"aaa bbb", "ccc ddd"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l0 << "/" << c.r0 << " -> " << c.l1 << "/" << c.r1 << " " << c.rewrap);

@@ -94,7 +94,7 @@ class MouseTest : public EditorTest<RecordingBackend> {
     k.keyAsciiTable = alt('A');
     k.keyCalendar = alt('K');
     k.keyTabs = alt('T');
-    k.rewrapOnMarginChange = "J";
+    k.rewrapOnMarginChange = true;
     mainScreenColours(15);
     dialogColours();
     s.colours.colorMessageBg = 4;

@@ -61,15 +61,15 @@ class SaverTest : public ::testing::Test {
     s.layout.leftMargin = 0;
     s.layout.rightMargin = 70;
     s.layout.rulerLine = std::string(80, '~');
-    s.config.makeBackup = "N";
-    s.config.keepMarginOnPlainSave = "N";
+    s.config.makeBackup = false;
+    s.config.keepMarginOnPlainSave = false;
     s.config.keyHelp = extendedKeyCode(59);
     s.docDir = "D:";
     s.docName = "BRIEF.TXT";
     s.docPath = "D:\\BRIEF.TXT";
     s.carried.helpPath = "P:\\ORVELLED.DOC";
     s.askNameOnSave = false;
-    s.layout.saveLayout = "N";
+    s.layout.saveLayout = false;
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
     s.buffer.lineCount = std::max<int32_t>(1, static_cast<int32_t>(lines.size()));
     s.modified = true;
@@ -101,19 +101,20 @@ TEST_F(SaverTest, FileImage) {
   const struct {
     const char* what;
     Lines lines;
-    std::string layout, keepMargin, password;
+    bool layout, keepMargin;
+    std::string password;
     int leftMargin;
     std::string bytes;
   } cases[] = {
-      {"last line empty: the line before keeps its end", {"a", "b", ""}, "N", "N", "", 0, "a\r\nb\r\n"},
-      {"last line with text: no end", {"a", "b"}, "N", "N", "", 0, "a\r\nb"},
-      {"empty document: empty file", {""}, "N", "N", "", 0, ""},
-      {"layout line first", {"a", ""}, "J", "N", "", 5, "REM @@@,5,70,3,60,1,2,9,17\r\na\r\n"},
-      {"margin as blanks without layout", {"a", "", "b", ""}, "N", "J", "", 3, "   a\r\n   \r\n   b\r\n"},
-      {"last line with text gets the blanks", {"a", "b"}, "N", "J", "", 2, "  a\r\n  b"},
-      {"no blanks with a layout line", {"a", ""}, "J", "J", "", 3, "REM @@@,3,70,3,60,1,2,9,17\r\na\r\n"},
-      {"protected: enciphered, never indented", {"abc", ""}, "N", "J", "geheim", 4, pwLine + enc + "\r\n"},
-      {"protected: last line without end", {"", "abc"}, "N", "N", "geheim", 0, pwLine + "\r\n" + enc},
+      {"last line empty: the line before keeps its end", {"a", "b", ""}, false, false, "", 0, "a\r\nb\r\n"},
+      {"last line with text: no end", {"a", "b"}, false, false, "", 0, "a\r\nb"},
+      {"empty document: empty file", {""}, false, false, "", 0, ""},
+      {"layout line first", {"a", ""}, true, false, "", 5, "REM @@@,5,70,3,60,1,2,9,17\r\na\r\n"},
+      {"margin as blanks without layout", {"a", "", "b", ""}, false, true, "", 3, "   a\r\n   \r\n   b\r\n"},
+      {"last line with text gets the blanks", {"a", "b"}, false, true, "", 2, "  a\r\n  b"},
+      {"no blanks with a layout line", {"a", ""}, true, true, "", 3, "REM @@@,3,70,3,60,1,2,9,17\r\na\r\n"},
+      {"protected: enciphered, never indented", {"abc", ""}, false, true, "geheim", 4, pwLine + enc + "\r\n"},
+      {"protected: last line without end", {"", "abc"}, false, false, "geheim", 0, pwLine + "\r\n" + enc},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,7 +208,7 @@ TEST_F(SaverTest, BackupKeepsTheOldText) {
   writeBytes(host("BRIEF.TXT"), "alt\r\n");
   writeBytes(host("BRIEF.bak"), "uralt");
   EditorState& s = editor({"neu", ""});
-  s.config.makeBackup = "J";
+  s.config.makeBackup = true;
   save();
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "neu\r\n");
   EXPECT_EQ(readBytes(host("BRIEF.bak")), "alt\r\n");
@@ -222,7 +223,7 @@ TEST_F(SaverTest, SymlinkChangesItsFileAndStays) {
   writeBytes(host("echt/brief.txt"), "alt");
   fs::create_symlink("echt/brief.txt", host("BRIEF.TXT"));
   EditorState& s = editor({"neu", ""});
-  s.config.makeBackup = "J";
+  s.config.makeBackup = true;
   save();
   EXPECT_TRUE(fs::is_symlink(host("BRIEF.TXT")));
   EXPECT_EQ(readBytes(host("echt/brief.txt")), "neu\r\n");
@@ -253,7 +254,7 @@ TEST_F(SaverTest, FailedSaveKeepsFileTextAndModified) {
     SCOPED_TRACE(c.what);
     c.prepare();
     EditorState& s = editor(text, small.dir());
-    s.config.makeBackup = "J";
+    s.config.makeBackup = true;
     keys(" ");  // closes the error box
     save();
     EXPECT_EQ(readBytes(small.dir() + "/BRIEF.TXT"), old);
@@ -351,7 +352,7 @@ TEST_F(SaverTest, RescueCopyOnHangupAndTerminate) {
     EditorState& s = editor(text);
     s.docPath = c.docPath;
     s.carried.documentPassword = c.password;
-    s.layout.saveLayout = "J";
+    s.layout.saveLayout = true;
     backend_.lost = c.event;
     EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
     backend_.lost = InputEvent::Kind::None;

@@ -147,7 +147,7 @@ TEST_F(ScreenSaverTest, HangUpInTheSaverLeavesARescueCopy) {
   setText({"gerettet", "zwei"});
   s.docPath = "D:\\BRIEF.TXT";
   s.modified = true;
-  s.layout.saveLayout = "J";
+  s.layout.saveLayout = true;
   backend.hangUpInSaver = true;
   keys("Warte:1 Warte:1 Warte:1 Warte:1 Warte:1 x");
   EXPECT_THROW(rescueOnLostTerminal(s, [&] { runScreenSaver(s, 80, 1); }), ProgramEnd);
