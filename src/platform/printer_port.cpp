@@ -82,11 +82,12 @@ PrinterJob::PrinterJob(const Machine& machine, PrinterOptions options)
     : machine_(machine), options_(std::move(options)) {}
 
 PrinterJob::~PrinterJob() {
-  if (kind_ != Kind::None) abandon();
+  // Unwinding (a lost terminal during a pause): what was printed stays.
+  if (kind_ != Kind::None) drop();
 }
 
 int PrinterJob::open(int port, const std::string& title) {
-  if (kind_ != Kind::None) abandon();
+  if (kind_ != Kind::None) drop();
   if (port < 1 || port > 3) return kPrinterNotAvailable;
   const std::string target = machine_.getenv("ORVELLED_LPT" + std::to_string(port));
   std::string path = machine_.getenv("PATH");
@@ -119,10 +120,13 @@ int PrinterJob::open(int port, const std::string& title) {
 
   // O_NONBLOCK: a printer that is off, or a FIFO nobody reads, must not
   // block the open; writes then wait with a timeout.
-  fd_ = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  fd_ = machine_.drives.io().open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                  0666);
   if (fd_ < 0) return fail(kPrinterNotAvailable);
   struct stat st;
   regularFile_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  target_ = target;
+  sizeBefore_ = regularFile_ ? st.st_size : 0;
   kind_ = Kind::Path;
   // A printer takes a NUL as the test that it is there; in a file it would
   // only be a stray byte before the text.
@@ -149,8 +153,10 @@ int PrinterJob::finish() {
   switch (kind_) {
     case Kind::None: return kPrinterNotAvailable;
     case Kind::Path:
-      if (::close(fd_) != 0 && errno != EINTR) err = mapWriteError(errno);
+      if (machine_.drives.io().close(fd_) != 0 && errno != EINTR) err = mapWriteError(errno);
       fd_ = -1;
+      // What did reach the file may not be all of it: take the run back.
+      if (err != 0 && regularFile_) (void)::truncate(target_.c_str(), sizeBefore_);
       break;
     case Kind::Command:
       closeFd();
@@ -176,6 +182,12 @@ int PrinterJob::finish() {
 }
 
 void PrinterJob::abandon() {
+  // A file keeps what it held before the run, not the first part of it.
+  if (kind_ == Kind::Path && regularFile_ && fd_ >= 0) (void)::ftruncate(fd_, sizeBefore_);
+  drop();
+}
+
+void PrinterJob::drop() {
   closeFd();
   if (child_ > 0) {
     ::kill(child_, SIGKILL);
@@ -232,7 +244,7 @@ int PrinterJob::writeAll(std::string_view bytes) {
   auto deadline = Clock::now() + std::chrono::milliseconds(options_.timeoutMs);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = machine_.drives.io().write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
       deadline = Clock::now() + std::chrono::milliseconds(options_.timeoutMs);

@@ -54,7 +54,8 @@ class PrinterJob {
   // Ends the run: closes a device or file, lets a command end and checks its
   // exit status, submits the spooler job. Returns 0 or an error number.
   int finish();
-  // Ends a failed run; a spooled job is dropped, never submitted.
+  // Ends a failed run; a spooled job is dropped, never submitted, and a
+  // file target is cut back to what it held before the run.
   void abandon();
 
  private:
@@ -64,6 +65,7 @@ class PrinterJob {
   int waitForChild();
   int mapWriteError(int err) const;
   void closeFd();
+  void drop();  // ends the run, keeping what reached the target
   void restoreSigpipe();
   int fail(int err);  // ends a failed open
 
@@ -72,6 +74,8 @@ class PrinterJob {
   Kind kind_ = Kind::None;
   int fd_ = -1;
   bool regularFile_ = false;
+  std::string target_;   // the file or device of a path target
+  off_t sizeBefore_ = 0;  // a file target's length when the run began
   pid_t child_ = -1;
   std::string program_;
   std::vector<std::string> args_;

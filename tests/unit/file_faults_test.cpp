@@ -1,7 +1,8 @@
 // Every host file call failing in turn - each open, read, write, flush,
-// rename and close of a load, a save with backup, a block save: the text in
-// the editor is never lost, the file on disk is the old one or the new one
-// whole, never a part, nothing temporary is left, and the user is told.
+// rename and close of a load, a save with backup, a block save, a print run
+// into a file: the text in the editor is never lost, the file on disk is the
+// old one or the new one whole, never a part, nothing temporary is left, and
+// the user is told.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,10 @@
 #include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
+#include "platform/printer_port.h"
+#include "print/print_run.h"
 #include "scratch_fs.h"
+#include "textops/block_files.h"
 #include "ui/runtime_errors.h"
 
 namespace orv {
@@ -49,6 +53,7 @@ class FileFaults : public ::testing::Test {
   EditorState& editor(const Lines& lines) {
     MachineSetup setup;
     setup.environment["ORVELLED_DRIVES"] = "D=" + root_;
+    setup.environment["ORVELLED_LPT1"] = root_ + "/DRUCK.PRN";
     setup.hostCwd = root_;
     s_.reset();
     machine_ = std::make_unique<Machine>(backend_, setup);
@@ -84,6 +89,16 @@ class FileFaults : public ::testing::Test {
     std::string out;
     for (int c = 1; c <= 80; ++c) out += static_cast<char>(backend_.lastVideo.ch(18, c));
     return out;
+  }
+  void typeKeys(const std::string& text) {
+    for (char c : text) backend_.pushKey(KeyEvent{std::string(1, c)});
+  }
+  bool boxShows(int number) const {
+    const std::string message = runtimeErrorMessage(number);
+    return boxRow().find(message.substr(message.find_first_not_of(' '), 20)) != std::string::npos;
+  }
+  std::string onDisk(const std::string& name) const {
+    return fs::exists(root_ + "/" + name) ? readBytes(root_ + "/" + name) : "(keine Datei)";
   }
   std::vector<std::string> leftovers() const {
     std::vector<std::string> out;
@@ -215,6 +230,103 @@ TEST_F(FileFaults, LoadFailuresAreReported) {
     if (now != Lines{"bisher"} && now != whole) {
       EXPECT_TRUE(s.docPartlyLoaded) << "part of the file (" << now.size() << " lines), taken for all of it";
     }
+  }
+}
+
+// A block saved to a file of its own goes the same safe way: a failure
+// leaves the file it was to replace (or no file) and the document as they
+// were, and says so.
+TEST_F(FileFaults, BlockSaveNeverLeavesAPartOfTheBlock) {
+  const Lines doc = {"erste Zeile", "zweite Zeile", "dritte Zeile", "vierte Zeile"};
+  const std::string old = "alter Block\r\n";
+  const std::string block = "zweite Zeile\r\ndritte Zeile";
+  for (bool existed : {true, false}) {
+    for (int k = 0; k < 6; ++k) {
+      for (int nth = 1; nth <= 3; ++nth) {
+        for (int err : {EIO, ENOSPC}) {
+          SCOPED_TRACE(std::string(existed ? "over a file, " : "new file, ") + kCallNames[k] + " #" +
+                       std::to_string(nth) + " errno " + std::to_string(err));
+          fs::remove_all(root_);
+          fs::create_directories(root_);
+          writeBytes(root_ + "/BRIEF.TXT", "das Dokument\r\n");
+          if (existed) writeBytes(root_ + "/BLOCK.TXT", old);
+          EditorState& s = editor(doc);
+          s.blockStart = 2;
+          s.blockEnd = 3;
+          typeKeys("block.txt\r");
+          if (existed) typeKeys("J");
+          for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
+          OneFailure fail{kCalls[k], nth, err};
+          machine_->drives.injectFault = std::ref(fail);
+          saveBlock(s);
+          machine_->drives.injectFault = nullptr;
+          backend_.setScript({});
+
+          EXPECT_EQ(text(), doc);
+          EXPECT_EQ(s.modified, 1) << "a block save leaves the document's mark alone";
+          EXPECT_EQ(s.docPath, "D:\\BRIEF.TXT");
+          EXPECT_EQ(onDisk("BRIEF.TXT"), "das Dokument\r\n");
+          EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+          if (existed && fs::exists(root_ + "/BLOCK.BAK")) {
+            EXPECT_EQ(onDisk("BLOCK.BAK"), old);
+          }
+          const std::string now = onDisk("BLOCK.TXT");
+          if (now == block) continue;
+          EXPECT_TRUE(fail.fired);
+          EXPECT_EQ(now, existed ? old : "(keine Datei)") << "a failed block save writes no part of the block";
+          EXPECT_TRUE(boxShows(errnoToRuntimeError(err, true)) ||
+                      boxRow().find("Keine Sicherungskopie") != std::string::npos)
+              << "box: |" << boxRow() << "|";
+        }
+      }
+    }
+  }
+}
+
+// A print run into a file that fails at its open, at any write or at the
+// close shows the printer's message, and the file keeps what it held.
+TEST_F(FileFaults, PrintIntoAFileFailsWholeAndSaysSo) {
+  Lines doc;
+  // About 70 KB: the run goes to the file in several pieces.
+  for (int i = 0; i < 1500; ++i) doc.push_back("Zeile " + std::to_string(i) + std::string(40, '.'));
+  std::string whole;
+  for (const std::string& l : doc) whole += l + "\r\n";
+  whole += "\f";
+  const std::string before = "ein frueherer Druck\r\n\f";
+  const struct {
+    HostCall call;
+    int nth, err, number;
+  } cases[] = {
+      {HostCall::Open, 1, EACCES, kPrinterNotAvailable}, {HostCall::Write, 1, EIO, kPrinterDeviceFault},
+      {HostCall::Write, 2, ENOSPC, kPrinterDiskFull},    {HostCall::Write, 4, EIO, kPrinterDeviceFault},
+      {HostCall::Close, 1, EIO, kPrinterDeviceFault},    {HostCall::Close, 1, ENOSPC, kPrinterDiskFull},
+      {HostCall::Write, 99, EIO, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.call)) + " #" + std::to_string(c.nth));
+    writeBytes(root_ + "/DRUCK.PRN", before);
+    EditorState& s = editor(doc);
+    s.buffer.reset(2000);
+    for (size_t i = 0; i < doc.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), doc[i]);
+    s.buffer.lineCount = static_cast<int32_t>(doc.size());
+    s.layout.printerPort = "LPT1:";
+    s.layout.paperType = 2;
+    s.layout.linesPerPage = 0;
+    s.layout.topMargin = 0;
+    for (int i = 0; i < 4; ++i) backend_.pushKey(KeyEvent{"\x1b"});
+    OneFailure fail{c.call, c.nth, c.err};
+    machine_->drives.injectFault = std::ref(fail);
+    printLines(s, 1, s.buffer.lineCount);
+    machine_->drives.injectFault = nullptr;
+    backend_.setScript({});
+    EXPECT_EQ(text(), doc);
+    if (c.number == 0) {
+      EXPECT_EQ(onDisk("DRUCK.PRN"), before + whole);
+      continue;
+    }
+    EXPECT_TRUE(fail.fired);
+    EXPECT_TRUE(boxShows(c.number)) << "box: |" << boxRow() << "|";
+    EXPECT_EQ(onDisk("DRUCK.PRN"), before) << "no part of the failed run stays in the file";
   }
 }
 
