@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos_errors.h"
+
 namespace orv {
 
 namespace {
@@ -138,12 +140,12 @@ int CalcEngine::applyPending() {
       break;
     case '/':
       if (percent_) break;
-      if (operand_ == 0) return 11;
+      if (operand_ == 0) return kDivisionByZero;
       next = accumulator_ / operand_;
       break;
     default: break;
   }
-  if (!finite(next)) return 6;
+  if (!finite(next)) return kOverflow;
   accumulator_ = next;
   return 0;
 }
@@ -232,7 +234,7 @@ int CalcEngine::percentStep() {
       case '/': next = accumulator_ / p * 100; break;
       default: break;
     }
-    if (!finite(next)) return 6;
+    if (!finite(next)) return kOverflow;
     accumulator_ = next;
   }
   showDisplay();

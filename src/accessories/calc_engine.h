@@ -20,8 +20,8 @@ class CalcEngine {
   CalcEngine();
 
   // One key (upper case, a single character). memory is the register that
-  // outlives the calculator. Returns a run-time error number to report (6
-  // overflow, 11 division by zero) or 0; a failed step keeps the old values.
+  // outlives the calculator. Returns a run-time error number to report
+  // (kOverflow, kDivisionByZero) or 0; a failed step keeps the old values.
   int press(char key, long double& memory);
 
   const std::string& display() const { return display_; }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/cp437.h"
+#include "platform/dos_errors.h"
 #include "platform/files.h"
 
 namespace orv {
@@ -253,14 +254,14 @@ int DirSearch::findFirst(const DriveTable& drives, const std::string& dosPattern
   const std::string dir = cut == std::string::npos ? std::string(".") : dosPattern.substr(0, cut + 1);
   const std::string pattern = cut == std::string::npos ? dosPattern : dosPattern.substr(cut + 1);
   const std::optional<std::string> host = drives.toHost(dir);
-  if (!host) return 68;
+  if (!host) return kDeviceUnavailable;
   struct stat st;
   if (::stat(host->c_str(), &st) != 0) {
     // The directory itself is what is missing: a wrong path.
     const int err = errno;
-    return err == ENOENT ? 76 : errnoToRuntimeError(err, false, *host);
+    return err == ENOENT ? kPathNotFound : errnoToRuntimeError(err, false, *host);
   }
-  if (!S_ISDIR(st.st_mode)) return 76;
+  if (!S_ISDIR(st.st_mode)) return kPathNotFound;
   std::vector<DosDirEntry> all;
   if (const int rc = listHostDirectory(*host, all, &drives.aliases())) return rc;
   const uint8_t special = kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume;
@@ -271,7 +272,7 @@ int DirSearch::findFirst(const DriveTable& drives, const std::string& dosPattern
 }
 
 int DirSearch::findNext(DosDirEntry& entry) {
-  if (next_ >= matches_.size()) return 53;
+  if (next_ >= matches_.size()) return kFileNotFound;
   entry = matches_[next_++];
   return 0;
 }

@@ -87,7 +87,7 @@ int checkReadable(const DriveTable& drives, const std::string& dosPath) {
   struct stat st;
   const bool dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
   io.close(fd);
-  return dir ? 75 : 0;
+  return dir ? kAccessDenied : kDosOk;
 }
 
 int readFileChunks(const DriveTable& drives, const std::string& dosPath,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos_errors.h"
 #include "platform/files.h"
 
 namespace orv {
@@ -50,7 +51,7 @@ std::string encodePng(const RgbImage& image) {
 
 int writePng(const std::string& hostPath, const RgbImage& image) {
   const std::string bytes = encodePng(image);
-  if (bytes.empty()) return 5;  // illegal function call: nothing to write
+  if (bytes.empty()) return kIllegalFunctionCall;  // nothing to write
   FILE* f = std::fopen(hostPath.c_str(), "wb");
   if (f == nullptr) return errnoToRuntimeError(errno, true, hostPath);
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -66,7 +67,7 @@ int writePng(const std::string& hostPath, const RgbImage& image) {
 
 int writePng(const DriveTable& drives, const std::string& dosPath, const RgbImage& image) {
   const auto host = drives.toHost(dosPath);
-  if (!host) return 68;
+  if (!host) return kDeviceUnavailable;
   return writePng(*host, image);
 }
 

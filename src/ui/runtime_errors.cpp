@@ -31,7 +31,7 @@ void reportRuntimeError(EditorState& s, int number) {
   if (s.errorsSuppressed > 0) return;
   s.errorOccurred = true;
   // Text too long is reported by the operation itself.
-  if (number == 15) return;
+  if (number == kTextTooLong) return;
   showError(s, runtimeErrorMessage(number));
 }
 
