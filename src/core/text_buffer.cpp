@@ -20,6 +20,10 @@ constexpr uint32_t kOffMask = (uint32_t{1} << kOffBits) - 1;
 constexpr uint32_t kApartBit = uint32_t{1} << 31;
 constexpr size_t kSlots = size_t{1} << (31 - kOffBits);
 constexpr size_t kApart = 16384;
+// While a file is read into the room reserveText took, its pages are filled
+// in this far ahead of the writing, asked for at every step.
+constexpr size_t kFillAhead = size_t{2} << 20;
+constexpr size_t kFillStep = size_t{256} << 10;
 // Waste is compacted once it passes this much plus an eighth of the text.
 constexpr int64_t kWasteSlack = 256 * 1024;
 
@@ -75,14 +79,39 @@ TextBuffer::TextBuffer() {
 TextBuffer::~TextBuffer() { reserveText(0); }
 
 void TextBuffer::reserveText(int64_t bytes) {
+  // The filler stops before the pages it fills go.
+  filler_.reset();
   unmapRegion(region_, regionLeft_);
-  region_ = nullptr;
+  region_ = regionStart_ = nullptr;
   regionLeft_ = 0;
+  fillLimit_ = 0;
   // A small text is better off with pages as it touches them.
   if (bytes < int64_t{8} << 20) return;
   const size_t want = static_cast<size_t>(bytes) + kChunkSize;
-  region_ = mapRegion(want);
-  if (region_) regionLeft_ = (want + kRegionGranule - 1) / kRegionGranule * kRegionGranule;
+  region_ = regionStart_ = mapRegion(want);
+  if (!region_) return;
+  regionLeft_ = (want + kRegionGranule - 1) / kRegionGranule * kRegionGranule;
+  try {
+    filler_ = std::make_unique<PageFiller>(region_, regionLeft_);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+size_t TextBuffer::writtenInRegion() const {
+  if (appendChunk_ == 0) return 0;
+  const Chunk& c = *chunks_[appendChunk_];
+  const char* at = c.data.get() + c.used;
+  return at >= regionStart_ && at <= region_ ? static_cast<size_t>(at - regionStart_) : 0;
+}
+
+void TextBuffer::expectText(int64_t bytes) {
+  if (!filler_) return;
+  fillLimit_ = writtenInRegion() + static_cast<size_t>(std::max<int64_t>(bytes, 0));
+  fillAhead();
+}
+
+void TextBuffer::fillAhead() {
+  filler_->fillUpTo(std::min(writtenInRegion() + kFillAhead, fillLimit_));
 }
 
 std::unique_ptr<TextBuffer::Chunk> TextBuffer::freshChunk() {
@@ -91,6 +120,7 @@ std::unique_ptr<TextBuffer::Chunk> TextBuffer::freshChunk() {
     c->data = std::unique_ptr<char[], ChunkFree>(region_, ChunkFree{true});
     region_ += kChunkSize;
     regionLeft_ -= kChunkSize;
+
   } else {
     c->data.reset(new char[kChunkSize]);
   }
@@ -187,6 +217,9 @@ uint32_t TextBuffer::store(std::string_view s) {
   c.live += static_cast<int64_t>(need);
   live_ += static_cast<int64_t>(need);
   chunkHeld_ += static_cast<int64_t>(need);
+  // Each time the writing passes a step, the filler is asked for the pages
+  // a little further on (the chunks of the room follow one another).
+  if (filler_ && ((off ^ c.used) & ~(kFillStep - 1)) != 0) fillAhead();
   return pack(appendChunk_, off);
 }
 

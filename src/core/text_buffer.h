@@ -20,6 +20,8 @@
 
 namespace orv {
 
+class PageFiller;
+
 // A line as the buffer hands it out: a view of its characters, valid until
 // the next change of the buffer, that turns into a std::string where one is
 // asked for (a copy, which then no longer depends on the buffer).
@@ -119,8 +121,13 @@ class TextBuffer {
   // Room for about bytes more characters, taken from the host at once on
   // large pages, so that a big file is not slowed down by a page fault
   // every 4 KB; only a hint, and none for a small text. 0 gives back what
-  // is left of the room.
+  // is left of the room (a load does so when done).
   void reserveText(int64_t bytes);
+  // About bytes more characters are coming into that room now: its pages
+  // are filled in a little ahead of the writing, on a thread of their own,
+  // up to there. An estimate a little short costs little; one too long,
+  // memory that no line uses until the room is given back.
+  void expectText(int64_t bytes);
 
   // While a journal is set, every change is appended to it as splices.
   void setJournal(std::vector<Splice>* journal) { journal_ = journal; }
@@ -136,6 +143,8 @@ class TextBuffer {
   // record of every stored line. Waste left by edits is bounded by
   // compaction and not charged.
   int64_t bytesUsed() const { return live_ + kRecordBytes * static_cast<int64_t>(stored()); }
+  // What bytesUsed counts of the lines themselves: characters and lengths.
+  int64_t lineBytes() const { return live_; }
   // Bytes of the chunks that no line uses any more (for tests).
   int64_t wasteBytes() const { return chunkHeld_ - (live_ - bigBytes_); }
   // Bytes the text would use with every line up to lineCount stored: never
@@ -167,12 +176,17 @@ class TextBuffer {
   std::vector<Splice>* journal_ = nullptr;
   char* region_ = nullptr;      // the rest of the room reserveText took
   size_t regionLeft_ = 0;
+  char* regionStart_ = nullptr;
+  std::unique_ptr<PageFiller> filler_;  // fills the room's pages ahead of the writing
+  size_t fillLimit_ = 0;                // and no further than this into the room
 
   size_t stored() const { return recs_.size() - gapLen_; }
   uint32_t& rec(size_t k) { return recs_[k < gap_ ? k : k + gapLen_]; }
   uint32_t rec(size_t k) const { return recs_[k < gap_ ? k : k + gapLen_]; }
   std::string_view view(uint32_t r) const;
-  std::unique_ptr<Chunk> freshChunk();  // from the reserved room while it lasts
+  std::unique_ptr<Chunk> freshChunk();
+  size_t writtenInRegion() const;      // how far into the room the text goes
+  void fillAhead();  // from the reserved room while it lasts
   uint32_t store(std::string_view s);  // writes s, returns its record
   uint32_t storeApart(std::string_view s);
   void release(uint32_t r);            // the bytes of r become waste

@@ -126,6 +126,7 @@ class FileReader {
         mayReflow_(wrapFrom == firstLine && s.buffer.lastTextLine() < firstLine),
         layoutBefore_(s.layout),
         bytesBefore_(s.buffer.bytesUsed()),
+        lineBytesBefore_(s.buffer.lineBytes()),
         fileBytes_(fileLength(s.machine.drives, name)) {
   }
 
@@ -139,6 +140,8 @@ class FileReader {
       forgetWhatWasRead();
       err = readOnce();
     }
+    // The room taken for the text and not used goes back.
+    b_.reserveText(0);
     failed = err != 0;
     return err;
   }
@@ -176,6 +179,7 @@ class FileReader {
   bool firstWasMarker_ = false;
   const DocumentLayout layoutBefore_;
   const int64_t bytesBefore_;
+  const int64_t lineBytesBefore_;
   int64_t charsRead_ = 0;
   const long long fileBytes_;
 
@@ -272,6 +276,10 @@ class FileReader {
     const double perByte = static_cast<double>(index - firstLine_ + added) / static_cast<double>(size);
     const double expected = static_cast<double>(index + added) + perByte * static_cast<double>(fileBytes_ - size);
     b_.reserve(static_cast<int32_t>(std::min(expected * 1.3, static_cast<double>(maxLines_))));
+    // The rest of the file will take about what this piece took per byte;
+    // a little less is expected, so that no page is filled in for nothing.
+    const double stored = static_cast<double>(b_.lineBytes() - lineBytesBefore_) / static_cast<double>(size);
+    b_.expectText(static_cast<int64_t>(stored * static_cast<double>(fileBytes_ - static_cast<long long>(size)) * 0.98));
     const double bytes = static_cast<double>(bytesBefore_ + fileBytes_ + 15000) +
                          static_cast<double>(TextBuffer::kLineOverhead) * expected * 1.1;
     if (writer && (expected * 1.1 >= maxLines_ || bytes > static_cast<double>(s_.machine.textBudget))) {

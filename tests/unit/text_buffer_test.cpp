@@ -335,5 +335,43 @@ TEST(TextBuffer, LineByLineChangesJournalAsOneEntry) {
   EXPECT_EQ(contents(b, 14), after);
 }
 
+// A big text goes into room taken at once, whose pages another thread fills
+// in ahead of the writing: the lines must read back as written, also once
+// the unused room is given back and the lines are changed after, and with an
+// estimate of the text too short or too long.
+TEST(TextBuffer, LinesWrittenIntoReservedRoomReadBack) {
+  auto lineText = [](int32_t n) {
+    std::string s(static_cast<size_t>((n * 37) % 150), static_cast<char>('a' + n % 26));
+    if (!s.empty()) s.back() = static_cast<char>('0' + n % 10);
+    return s;
+  };
+  constexpr int32_t kLines = 200000;
+  for (const int64_t expected : {int64_t{0}, int64_t{4} << 20, int64_t{64} << 20}) {
+    SCOPED_TRACE(expected);
+    TextBuffer b;
+    b.reset(kLines + 10);
+    b.reserveText(int64_t{16} << 20);
+    b.setLine(1, lineText(1));
+    b.expectText(expected);
+    int64_t bytes = 0;
+    for (int32_t n = 1; n <= kLines; ++n) {
+      const std::string s = lineText(n);
+      if (n > 1) b.setLine(n, s);
+      bytes += TextBuffer::storedBytes(s.size());
+    }
+    b.lineCount = kLines;
+    b.reserveText(0);
+    EXPECT_EQ(b.bytesUsed(), bytes + kLines * TextBuffer::kRecordBytes);
+    int32_t wrong = 0;
+    for (int32_t n = 1; n <= kLines; ++n) wrong += b.line(n) != lineText(n);
+    EXPECT_EQ(wrong, 0);
+    b.setLine(kLines / 2, "mitten");
+    b.insertLine(3, "oben");
+    EXPECT_EQ(b.line(3), "oben");
+    EXPECT_EQ(b.line(kLines / 2 + 1), "mitten");
+    EXPECT_EQ(b.line(kLines + 1), lineText(kLines));
+  }
+}
+
 }  // namespace
 }  // namespace orv
