@@ -67,7 +67,7 @@ int main() {
     s.blockEnd = lines / 2 + kBlock - 1;
     s.curLine = lines / 4;
     s.topLine = s.curLine;
-    s.curRow = s.firstTextRow;
+    s.curRow = s.rows.firstText;
     // As in the main loop: each command one undo step.
     startUndoHistory(s);
     auto t = std::chrono::steady_clock::now();
@@ -87,7 +87,7 @@ int main() {
     redoStep(s);
     redo = seconds(t);
     s.curLine = s.topLine = 1;
-    s.curRow = s.firstTextRow;
+    s.curRow = s.rows.firstText;
     s.curCol = s.layout.leftMargin + 2;
     t = std::chrono::steady_clock::now();
     searchForward(s, kWord, true);

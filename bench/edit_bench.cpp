@@ -60,10 +60,10 @@ void print(const char* what, const Timing& t) {
 
 // The cursor on line n, column col of the text, in the middle of the window.
 void place(EditorState& s, int32_t n, int col) {
-  const int row = (s.firstTextRow + s.lastTextRow) / 2;
+  const int row = (s.rows.firstText + s.rows.lastText) / 2;
   s.curLine = n;
   s.curRow = row;
-  s.topLine = n - (row - s.firstTextRow);
+  s.topLine = n - (row - s.rows.firstText);
   s.curCol = s.layout.leftMargin + 2 + col;
 }
 

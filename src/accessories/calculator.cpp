@@ -74,7 +74,7 @@ std::string runCalculator(EditorState& s) {
   Screen& sc = s.screen();
   const KeyCode helpKey = s.config.keyHelp.empty() ? keys::kF1 : s.config.keyHelp;
   CalculatorWindow w{s, s.config.keyCalculator, CalculatorWindow::makeKeyLine(sc, s.config.keyCalculator),
-                     s.firstTextRow + 1};
+                     s.rows.firstText + 1};
   const std::string saved = saveScreenRows(s, w.top, w.top + kWindowRows - 1);
   sc.showCursor(false);
   CalcEngine calc;

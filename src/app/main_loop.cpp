@@ -69,7 +69,7 @@ void cancelOpenBlockBegin(EditorState& s) {
     s.blockStart = 0;
     s.blockEnd = 0;
     s.screen().color(s.colours.colorFrame, s.colours.colorBackground);
-    s.screen().printAt(s.statusRow, 2, "  ");
+    s.screen().printAt(s.rows.status, 2, "  ");
   }
 }
 

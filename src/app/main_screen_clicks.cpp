@@ -42,16 +42,16 @@ void placeCursor(EditorState& s, int row, int col) {
 void scrollBarClick(EditorState& s, int row) {
   const int32_t lineCount = s.buffer.lineCount;
   const int32_t step = std::max<int32_t>(1, lineCount / 18);
-  int32_t top = step * (row - s.firstTextRow);
-  if (row == s.lastTextRow - 1) top = lineCount - 19;
-  if (row == s.firstTextRow + 1) top = 1;
-  const int rowOffset = s.curRow - s.firstTextRow;
+  int32_t top = step * (row - s.rows.firstText);
+  if (row == s.rows.lastText - 1) top = lineCount - 19;
+  if (row == s.rows.firstText + 1) top = 1;
+  const int rowOffset = s.curRow - s.rows.firstText;
   top = std::max<int32_t>(top, 1);
   s.curLine = top + rowOffset;
   if (s.curLine > lineCount) {
     s.curLine = lineCount;
     top = std::max<int32_t>(1, s.curLine - rowOffset);
-    s.curRow = s.firstTextRow + static_cast<int>(s.curLine - top);
+    s.curRow = s.rows.firstText + static_cast<int>(s.curLine - top);
   }
   s.topLine = top;
   s.curCol = std::max(s.curCol, s.layout.leftMargin + 2);
@@ -60,7 +60,7 @@ void scrollBarClick(EditorState& s, int row) {
 
 void showDragColumn(EditorState& s, int col) {
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
-  s.screen().printAt(s.statusRow, 77, " " + std::to_string(col - 1) + " ");
+  s.screen().printAt(s.rows.status, 77, " " + std::to_string(col - 1) + " ");
 }
 
 // Drags the margin marker at column col along the ruler until the button is
@@ -73,7 +73,7 @@ void dragMargin(EditorState& s, KeyCode& key, int col) {
   const bool leftMarker = col == s.layout.leftMargin + 1;
   showDragColumn(s, col);
   int last = col;
-  uint8_t underChar = sc.charAt(s.rulerRow, col), underAttr = sc.attrAt(s.rulerRow, col);
+  uint8_t underChar = sc.charAt(s.rows.ruler, col), underAttr = sc.attrAt(s.rows.ruler, col);
   for (;;) {
     const InputEvent ev = s.machine.poll(kDragPollMs);
     if (ev.kind == InputEvent::Kind::Hangup || ev.kind == InputEvent::Kind::Terminate) endOnSignal(s);
@@ -82,11 +82,11 @@ void dragMargin(EditorState& s, KeyCode& key, int col) {
     if (m.buttons == 0) break;
     const int now = std::clamp(m.x, 0, 632) / 8 + 1;
     if (now == last) continue;
-    sc.video.set(s.rulerRow, last, underChar, underAttr);
-    underChar = sc.charAt(s.rulerRow, now);
-    underAttr = sc.attrAt(s.rulerRow, now);
+    sc.video.set(s.rows.ruler, last, underChar, underAttr);
+    underChar = sc.charAt(s.rows.ruler, now);
+    underAttr = sc.attrAt(s.rows.ruler, now);
     sc.color(s.colours.colorFrame, s.colours.colorBackground);
-    sc.putChar(s.rulerRow, now, kVertical);
+    sc.putChar(s.rows.ruler, now, kVertical);
     showDragColumn(s, now);
     last = now;
   }
@@ -112,16 +112,16 @@ void mainScreenClick(EditorState& s, KeyCode& key, int row, int col) {
     if (row == 25) s.machine.backend.pause(kKeyLinePause);
     return;
   }
-  if (row >= s.firstTextRow && row <= s.lastTextRow && col >= L + 2 && col <= R + 1) {
+  if (row >= s.rows.firstText && row <= s.rows.lastText && col >= L + 2 && col <= R + 1) {
     placeCursor(s, row, col);
     return;
   }
-  if (col == R + 2 && (row == s.firstTextRow || row == s.lastTextRow)) {
-    key = row == s.firstTextRow ? keys::kUp : keys::kDown;
+  if (col == R + 2 && (row == s.rows.firstText || row == s.rows.lastText)) {
+    key = row == s.rows.firstText ? keys::kUp : keys::kDown;
     s.machine.backend.pause(kArrowPause);
     return;
   }
-  if (row == s.rulerRow) {
+  if (row == s.rows.ruler) {
     if (col == L + 1 || col == R + 2)
       dragMargin(s, key, col);
     else
@@ -129,11 +129,11 @@ void mainScreenClick(EditorState& s, KeyCode& key, int row, int col) {
     return;
   }
   const int buttonsEnd = kStatusButtonsColumn + kStatusButtonWidth * static_cast<int>(statusButtons().size());
-  if (row == s.statusRow && col >= kStatusButtonsColumn && col < buttonsEnd) {
+  if (row == s.rows.status && col >= kStatusButtonsColumn && col < buttonsEnd) {
     key = s.config.*statusButtons()[static_cast<size_t>((col - kStatusButtonsColumn) / kStatusButtonWidth)].key;
     return;
   }
-  if (col == R + 2 && row > s.firstTextRow && row < s.lastTextRow) scrollBarClick(s, row);
+  if (col == R + 2 && row > s.rows.firstText && row < s.rows.lastText) scrollBarClick(s, row);
 }
 
 }  // namespace orv

@@ -282,7 +282,7 @@ void startClock(EditorState& s) {
 }
 
 void placeCursorAtStart(EditorState& s) {
-  s.curRow = s.firstTextRow;
+  s.curRow = s.rows.firstText;
   s.curCol = s.layout.leftMargin + 2;
   s.curLine = 1;
   s.insertMode = true;

@@ -25,7 +25,7 @@ void cursorUp(EditorState& s) {
   if (s.curLine > 1) {
     s.curLine -= 1;
     s.curRow -= 1;
-    if (s.curRow == s.firstTextRow - 1) {
+    if (s.curRow == s.rows.firstText - 1) {
       s.topLine = s.curLine;
       redrawWindow(s);
       s.curRow += 1;
@@ -40,7 +40,7 @@ void cursorDown(EditorState& s) {
   if (s.curLine < s.buffer.lineCount) {
     s.curLine += 1;
     s.curRow += 1;
-    if (s.curRow == s.lastTextRow + 1) {
+    if (s.curRow == s.rows.lastText + 1) {
       s.topLine += 1;
       redrawWindow(s);
       s.curRow -= 1;
@@ -71,12 +71,12 @@ void pageUp(EditorState& s) {
   s.topLine -= 19;
   if (s.topLine < 1) {
     s.topLine = 1;
-    s.curLine = s.curRow - s.firstTextRow + 1;
+    s.curLine = s.curRow - s.rows.firstText + 1;
   }
   // A short document: the row kept may lie below its last line.
   if (s.curLine > s.buffer.lineCount) {
     s.curLine = s.buffer.lineCount;
-    s.curRow = s.firstTextRow + s.curLine - s.topLine;
+    s.curRow = s.rows.firstText + s.curLine - s.topLine;
   }
   redrawWindow(s);
   keepColumnInText(s);
@@ -87,11 +87,11 @@ void pageDown(EditorState& s) {
   s.topLine += 19;
   if (s.curLine > s.buffer.lineCount) {
     s.curLine = s.buffer.lineCount;
-    s.topLine = s.curLine - s.curRow + s.firstTextRow;
+    s.topLine = s.curLine - s.curRow + s.rows.firstText;
     // Keeping the row would put the window above line 1.
     if (s.topLine < 1) {
       s.topLine = 1;
-      s.curRow = s.firstTextRow + s.curLine - 1;
+      s.curRow = s.rows.firstText + s.curLine - 1;
     }
   }
   redrawWindow(s);
@@ -100,16 +100,16 @@ void pageDown(EditorState& s) {
 
 void windowTop(EditorState& s) {
   s.curLine = s.topLine;
-  s.curRow = s.firstTextRow;
+  s.curRow = s.rows.firstText;
   drawPageLine(s);
   keepColumnInText(s);
 }
 
 void windowBottom(EditorState& s) {
   s.curLine = s.topLine + 19;
-  s.curRow = s.lastTextRow;
+  s.curRow = s.rows.lastText;
   if (s.curLine > s.buffer.lineCount) {
-    s.curRow = s.lastTextRow - static_cast<int>(s.curLine - s.buffer.lineCount);
+    s.curRow = s.rows.lastText - static_cast<int>(s.curLine - s.buffer.lineCount);
     s.curLine = s.buffer.lineCount;
   }
   drawPageLine(s);
@@ -118,7 +118,7 @@ void windowBottom(EditorState& s) {
 
 void docStart(EditorState& s) {
   s.curCol = s.layout.leftMargin + 2;
-  s.curRow = s.firstTextRow;
+  s.curRow = s.rows.firstText;
   s.curLine = 1;
   s.topLine = 1;
   redrawWindow(s);
@@ -126,13 +126,13 @@ void docStart(EditorState& s) {
 
 void docEnd(EditorState& s) {
   const int32_t n = s.buffer.lineCount;
-  s.curRow = s.lastTextRow;
+  s.curRow = s.rows.lastText;
   s.curLine = n;
   s.topLine = n - 19;
   s.curCol = s.layout.leftMargin + s.buffer.length(n) + 2;
   if (s.topLine < 1) {
     s.topLine = 1;
-    s.curRow = s.firstTextRow + static_cast<int>(n) - 1;
+    s.curRow = s.rows.firstText + static_cast<int>(n) - 1;
   }
   redrawWindow(s);
 }

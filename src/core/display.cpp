@@ -111,17 +111,17 @@ void drawStatusPath(EditorState& s) {
   if (s.docLineEnd == "\n") format += format.empty() ? "LF" : " LF";
   const std::string path = joinDosPath(s.docDir, s.docName);
   if (format.empty()) {
-    s.screen().printAt(s.statusRow, 5, fitText(path, 38));
+    s.screen().printAt(s.rows.status, 5, fitText(path, 38));
   } else {
     const int room = 38 - static_cast<int>(format.size()) - 1;
-    s.screen().printAt(s.statusRow, 5, fitText(path, room) + " " + format);
+    s.screen().printAt(s.rows.status, 5, fitText(path, room) + " " + format);
   }
 }
 
 void drawStatusFrame(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  const int row = s.statusRow;
+  const int row = s.rows.status;
   sc.color(c.colorIndicatorBg, c.colorBackground);
   const int buttons = static_cast<int>(statusButtons().size());
   const int last = kStatusButtonsColumn + kStatusButtonWidth * buttons - 1;
@@ -148,22 +148,22 @@ void drawFrame(EditorState& s) {
   const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   sc.showCursor(false);
   sc.color(c.colorStatus, c.colorBackground);
-  sc.printAt(s.rulerRow, 1, s.layout.rulerLine);
+  sc.printAt(s.rows.ruler, 1, s.layout.rulerLine);
   sc.color(c.colorFrame, c.colorBackground);
   const std::string rightBlanks(static_cast<size_t>(std::max(0, 78 - R)), ' ');
-  for (int row = s.firstTextRow + 1; row <= s.lastTextRow - 1; ++row)
+  for (int row = s.rows.firstText + 1; row <= s.rows.lastText - 1; ++row)
     sc.printAt(row, R + 2, kTrack + rightBlanks);
   if (R < 78) {
-    sc.printAt(s.lastTextRow, R + 3, rightBlanks);
-    sc.printAt(s.firstTextRow, R + 3, rightBlanks);
+    sc.printAt(s.rows.lastText, R + 3, rightBlanks);
+    sc.printAt(s.rows.firstText, R + 3, rightBlanks);
   }
   const std::string border = std::string(static_cast<size_t>(std::max(0, L)), ' ') + kVertical;
-  for (int row = s.firstTextRow; row <= s.lastTextRow; ++row) sc.printAt(row, 1, border);
-  sc.putChar(s.rulerRow, L + 1, static_cast<uint8_t>(kVertical));
-  sc.putChar(s.rulerRow, R + 2, static_cast<uint8_t>(kVertical));
+  for (int row = s.rows.firstText; row <= s.rows.lastText; ++row) sc.printAt(row, 1, border);
+  sc.putChar(s.rows.ruler, L + 1, static_cast<uint8_t>(kVertical));
+  sc.putChar(s.rows.ruler, R + 2, static_cast<uint8_t>(kVertical));
   sc.color(c.colorIndicatorFg, c.colorIndicatorBg);
-  sc.putChar(s.firstTextRow, R + 2, static_cast<uint8_t>(kArrowUp));
-  sc.putChar(s.lastTextRow, R + 2, static_cast<uint8_t>(kArrowDown));
+  sc.putChar(s.rows.firstText, R + 2, static_cast<uint8_t>(kArrowUp));
+  sc.putChar(s.rows.lastText, R + 2, static_cast<uint8_t>(kArrowDown));
   drawScrollBar(s);
 }
 
@@ -177,7 +177,7 @@ void drawTextRow(EditorState& s, int row, int32_t n) {
 
 void redrawWindow(EditorState& s) {
   s.screen().showCursor(false);
-  for (int i = 0; i < 20; ++i) drawTextRow(s, s.firstTextRow + i, s.topLine + i);
+  for (int i = 0; i < 20; ++i) drawTextRow(s, s.rows.firstText + i, s.topLine + i);
   drawScrollBar(s);
 }
 
@@ -185,22 +185,22 @@ void drawScrollBar(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   const int R = s.layout.rightMargin;
-  if (s.thumbRow < s.firstTextRow) s.thumbRow = s.firstTextRow + 1;
+  if (s.rows.thumb < s.rows.firstText) s.rows.thumb = s.rows.firstText + 1;
   int32_t k = s.buffer.lineCount / 18;
   if (k == 0) k = 1;
-  int64_t t = (k == 1) ? s.firstTextRow + 1 : s.topLine / k + s.firstTextRow + 1;
+  int64_t t = (k == 1) ? s.rows.firstText + 1 : s.topLine / k + s.rows.firstText + 1;
   if (s.curLine >= s.buffer.lineCount)
-    t = s.lastTextRow - 1;
+    t = s.rows.lastText - 1;
   else
-    t = std::min<int64_t>(t, s.lastTextRow - 1);
+    t = std::min<int64_t>(t, s.rows.lastText - 1);
   // The whole track, not only the old thumb: rows a dialog saved and gave
   // back may hold a thumb from before.
   sc.color(c.colorFrame, c.colorBackground);
-  for (int row = s.firstTextRow + 1; row <= s.lastTextRow - 1; ++row)
+  for (int row = s.rows.firstText + 1; row <= s.rows.lastText - 1; ++row)
     sc.putChar(row, R + 2, static_cast<uint8_t>(kTrack));
   sc.color(c.colorBackground, c.colorFrame);
   sc.putChar(static_cast<int>(t), R + 2, static_cast<uint8_t>(kTrack));
-  s.thumbRow = static_cast<int>(t);
+  s.rows.thumb = static_cast<int>(t);
   drawPageLine(s);
 }
 
@@ -211,8 +211,8 @@ void drawPageLine(EditorState& s) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorStatus, s.colours.colorBackground);
   sc.showCursor(false);
-  sc.printAt(s.statusRow, 63, statusNumber(page));
-  sc.printAt(s.statusRow, 70, statusNumber(lineInPage));
+  sc.printAt(s.rows.status, 63, statusNumber(page));
+  sc.printAt(s.rows.status, 70, statusNumber(lineInPage));
   drawColumnMark(s);
 }
 
@@ -222,18 +222,18 @@ void drawColumnMark(EditorState& s) {
   const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   sc.color(c.colorStatus, c.colorBackground);
   sc.showCursor(false);
-  sc.printAt(s.statusRow, 77, " " + std::to_string(s.curCol - 1) + " ");
+  sc.printAt(s.rows.status, 77, " " + std::to_string(s.curCol - 1) + " ");
   if (!s.rulerMarkOff) {
     size_t old = static_cast<size_t>(s.rulerMarkCol);
     char under = old < s.layout.rulerLine.size() ? s.layout.rulerLine[old] : ' ';
     // After a margin change the old place may be where a border now stands.
     if (s.rulerMarkCol + 1 > L + 1 && s.rulerMarkCol + 1 < R + 2)
-      sc.putChar(s.rulerRow, s.rulerMarkCol + 1, static_cast<uint8_t>(under));
+      sc.putChar(s.rows.ruler, s.rulerMarkCol + 1, static_cast<uint8_t>(under));
     int col = s.curCol;
     if (col < L + 2) col = L + 2;
     else if (col > R + 1) col = R + 1;
     sc.color(c.colorMessageBg, c.colorBackground);
-    sc.putChar(s.rulerRow, col, static_cast<uint8_t>(s.rulerMarkChar[0]));
+    sc.putChar(s.rows.ruler, col, static_cast<uint8_t>(s.rulerMarkChar[0]));
   }
   s.rulerMarkCol = s.curCol - 1;
   if (s.rulerMarkCol == L) s.rulerMarkCol = L + 1;
@@ -252,12 +252,12 @@ void drawCursorLine(EditorState& s, bool trailingBlank) {
 }
 
 void toggleStatusPosition(EditorState& s) {
-  setStatusPosition(s, !s.statusAtTop);
+  setStatusPosition(s, !s.rows.statusAtTop);
   // The text moves by the two rows the status line and the ruler left.
-  const int shift = s.statusAtTop ? 2 : -2;
+  const int shift = s.rows.statusAtTop ? 2 : -2;
   s.curRow += shift;
-  s.thumbRow += shift;
-  if (s.statusAtTop)
+  s.rows.thumb += shift;
+  if (s.rows.statusAtTop)
     std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '.', '~');
   else
     std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '~', '.');
@@ -275,7 +275,7 @@ void toggleInsertMode(EditorState& s) {
 
 void showPrefixIndicator(EditorState& s, const char* text) {
   s.screen().color(s.colours.colorText + 16, s.colours.colorBackground);
-  s.screen().printAt(s.statusRow, 2, text);
+  s.screen().printAt(s.rows.status, 2, text);
 }
 
 }  // namespace orv

@@ -9,11 +9,11 @@ int64_t freeTextMemory(const EditorState& s) {
 bool hasRoom(const EditorState& s) { return freeTextMemory(s) >= 15000; }
 
 void setStatusPosition(EditorState& s, bool atTop) {
-  s.statusAtTop = atTop;
-  s.statusRow = atTop ? 2 : 23;
-  s.rulerRow = atTop ? 3 : 22;
-  s.firstTextRow = atTop ? 4 : 2;
-  s.lastTextRow = atTop ? 23 : 21;
+  s.rows.statusAtTop = atTop;
+  s.rows.status = atTop ? 2 : 23;
+  s.rows.ruler = atTop ? 3 : 22;
+  s.rows.firstText = atTop ? 4 : 2;
+  s.rows.lastText = atTop ? 23 : 21;
   s.rulerMarkChar = atTop ? "\xDF" : "\xDC";  // upper or lower half block
   s.rulerFill = atTop ? "~" : ".";
 }

@@ -59,6 +59,17 @@ struct AppHooks {
   std::function<void(EditorState&)> clockTick;
 };
 
+// Where the parts of the main screen are. The status line, ruler and text
+// rows follow the status line's place, and only setStatusPosition sets them.
+struct ScreenRows {
+  bool statusAtTop = true;
+  int status = 2;
+  int ruler = 3;
+  int firstText = 4;
+  int lastText = 23;
+  int thumb = 0;  // the scroll bar's thumb, moved by the drawing of the bar
+};
+
 // The block commands: where the pending sub-command came from, and which
 // way the next character-set conversion goes.
 struct BlockCommandState {
@@ -97,7 +108,6 @@ struct EditorState {
   bool modified = false;
   bool askNameOnSave = true;
   PrefixMode prefix = PrefixMode::None;
-  bool statusAtTop = true;
   bool cursorVisible = true;
   bool errorOccurred = false;
   bool rulerMarkOff = false;
@@ -116,12 +126,7 @@ struct EditorState {
   std::string rulerMarkChar = "\xDF";  // upper half block
   int rulerMarkCol = 1;
 
-  // Screen geometry.
-  int statusRow = 2;
-  int rulerRow = 3;
-  int firstTextRow = 4;
-  int lastTextRow = 23;
-  int thumbRow = 0;
+  ScreenRows rows;
 
   // Files and paths (DOS paths).
   std::string startDir, startDrive, docDir, docName, docPath;

@@ -13,7 +13,7 @@ enum class Join { joined, nothing, refused };
 
 Join joinLines(EditorState& s) {
   // A line shown in the first text row is not joined.
-  if (s.curRow == s.firstTextRow) return Join::nothing;
+  if (s.curRow == s.rows.firstText) return Join::nothing;
   const int lm = s.layout.leftMargin;
   const int width = lineWidth(s);
   const int32_t upper = s.curLine - 1;

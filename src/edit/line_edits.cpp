@@ -39,7 +39,7 @@ void enterKey(EditorState& s) {
   s.curCol = s.layout.leftMargin + 2;
   ++s.curRow;
   ++s.curLine;
-  if (s.curRow == s.lastTextRow + 1) {
+  if (s.curRow == s.rows.lastText + 1) {
     ++s.topLine;
     redrawWindow(s);
     --s.curRow;

@@ -104,9 +104,9 @@ void insertPastedText(EditorState& s, const PastedText& text) {
   const Place p = cursorBeforeRest(broken, count, restNonBlanks, restLeadingBlanks);
   s.curLine = first + p.line - 1;
   s.curCol = std::min(s.layout.leftMargin + 2 + static_cast<int>(p.index), s.layout.rightMargin + 1);
-  const int rows = s.lastTextRow - s.firstTextRow;
+  const int rows = s.rows.lastText - s.rows.firstText;
   if (s.curLine > s.topLine + rows) s.topLine = s.curLine - rows;
-  s.curRow = s.firstTextRow + (s.curLine - s.topLine);
+  s.curRow = s.rows.firstText + (s.curLine - s.topLine);
   redrawWindow(s);
   if (text.unmapped > 0) tellUnmapped(s, text.unmapped);
 }

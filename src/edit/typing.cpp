@@ -60,7 +60,7 @@ CursorAfterWrap cursorAfterWrap(const EditorState& s, const WrapPlan& plan, int 
     c.linesNeeded = c.curLine - c.lineCount;
     c.lineCount = c.curLine;
   }
-  if (c.curRow > s.lastTextRow) {
+  if (c.curRow > s.rows.lastText) {
     ++c.topLine;
     --c.curRow;
   }

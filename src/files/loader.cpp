@@ -447,7 +447,7 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   const HostTextScan& scan = reader.scan();
   s.topLine = 1;
   s.curLine = 1;
-  s.curRow = s.firstTextRow;
+  s.curRow = s.rows.firstText;
   s.blockStart = 0;
   s.blockEnd = 0;
   s.askNameOnSave = false;

@@ -107,7 +107,7 @@ void formatBlockToMargins(EditorState& s) {
   s.buffer.lineCount = static_cast<int32_t>(newCount);
   if (s.curLine > s.buffer.lineCount) {
     s.curLine = s.topLine;
-    s.curRow = s.firstTextRow;
+    s.curRow = s.rows.firstText;
   }
   s.blockEnd = first + m - 1;
   setModified(s);

@@ -35,7 +35,7 @@ const HotLetter kHotLetters[] = {
 
 }  // namespace
 
-int blockMenuTop(const EditorState& s) { return s.firstTextRow == 4 ? 4 : 3; }
+int blockMenuTop(const EditorState& s) { return s.rows.firstText == 4 ? 4 : 3; }
 
 void showBlockMenu(EditorState& s) {
   Screen& sc = s.screen();

@@ -30,11 +30,11 @@ int64_t blockChars(const EditorState& s) {
 
 void keepCursorInWindow(EditorState& s) {
   s.curLine = std::clamp<int32_t>(s.curLine, 1, std::max<int32_t>(s.buffer.lineCount, 1));
-  s.curRow = std::clamp(s.curRow, s.firstTextRow, s.lastTextRow);
-  s.topLine = s.curLine - (s.curRow - s.firstTextRow);
+  s.curRow = std::clamp(s.curRow, s.rows.firstText, s.rows.lastText);
+  s.topLine = s.curLine - (s.curRow - s.rows.firstText);
   if (s.topLine < 1) {
     s.topLine = 1;
-    s.curRow = s.firstTextRow + s.curLine - 1;
+    s.curRow = s.rows.firstText + s.curLine - 1;
   }
 }
 
@@ -99,20 +99,20 @@ void deleteBlock(EditorState& s) {
   if (s.topLine + 19 > b.lineCount) {
     s.topLine = std::max<int32_t>(b.lineCount - 19, 1);
     // The cursor keeps its screen row.
-    s.curLine = s.curRow + s.topLine - s.firstTextRow;
+    s.curLine = s.curRow + s.topLine - s.rows.firstText;
   }
   if (s.curLine > b.lineCount) {
     s.curLine -= n;
     s.curRow -= n;
   }
   b.lineCount = std::max<int32_t>(b.lineCount, 1);
-  s.curRow = std::max(s.curRow, s.firstTextRow);
+  s.curRow = std::max(s.curRow, s.rows.firstText);
   s.curLine = std::max<int32_t>(s.curLine, 1);
   // Deleting the end of a short text can still leave the cursor behind the
   // last line; it goes onto the last one.
   if (s.curLine > b.lineCount) {
     s.curLine = b.lineCount;
-    s.curRow = s.firstTextRow + s.curLine - s.topLine;
+    s.curRow = s.rows.firstText + s.curLine - s.topLine;
   }
   keepCursorInWindow(s);
 }

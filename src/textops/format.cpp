@@ -156,9 +156,9 @@ void formatParagraph(EditorState& s, FormatKind kind) {
   while (s.buffer.line(e).empty() && e < count) ++e;
   s.curRow += static_cast<int>(e - s.curLine);
   s.curLine = e;
-  if (s.curRow > s.lastTextRow) {
-    s.topLine += s.curRow - s.lastTextRow;
-    s.curRow = s.lastTextRow;
+  if (s.curRow > s.rows.lastText) {
+    s.topLine += s.curRow - s.rows.lastText;
+    s.curRow = s.rows.lastText;
   }
   redrawWindow(s);
   s.curCol = std::max(s.curCol, 2 + s.layout.leftMargin);

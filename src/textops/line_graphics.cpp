@@ -52,7 +52,7 @@ const char* const kMenuRows[] = {
     " ╚════════════════════════════════╝ ",
 };
 
-int menuTop(const EditorState& s) { return s.firstTextRow == 4 ? 4 : 3; }
+int menuTop(const EditorState& s) { return s.rows.firstText == 4 ? 4 : 3; }
 
 }  // namespace
 
@@ -98,17 +98,17 @@ struct Pen {
 
 void keyWord(EditorState& s, int col, const char* word) {
   s.screen().color(s.colours.colorKeyName, s.colours.colorFrame);
-  s.screen().printAt(s.rulerRow, col, word);
+  s.screen().printAt(s.rows.ruler, col, word);
 }
 
 void drawHelpRow(EditorState& s, const Pen& pen) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorKeyLabel, s.colours.colorFrame);
   if (pen.on) {
-    sc.printAt(s.rulerRow, 13, " [ Return ] = Zeichenstift      [ Space ] = Radieren     ");
+    sc.printAt(s.rows.ruler, 13, " [ Return ] = Zeichenstift      [ Space ] = Radieren     ");
   } else {
-    sc.printAt(s.rulerRow, 13, " [ Return ] = Zeichenstift      ");
-    sc.printAt(s.rulerRow, 45, std::string(25, ' '));
+    sc.printAt(s.rows.ruler, 13, " [ Return ] = Zeichenstift      ");
+    sc.printAt(s.rows.ruler, 45, std::string(25, ' '));
   }
   keyWord(s, 40, pen.on ? "aus" : "ein");
   if (pen.on) keyWord(s, 66, pen.eraser ? "aus" : "ein");
@@ -118,8 +118,8 @@ void drawHelpRow(EditorState& s, const Pen& pen) {
 // there could not be kept.
 bool insideArea(const EditorState& s, int row, int col) {
   if (col < 2 + s.layout.leftMargin || col > s.layout.rightMargin + 1) return false;
-  if (row < s.firstTextRow || row > s.lastTextRow) return false;
-  return s.topLine + (row - s.firstTextRow) <= s.buffer.maxLines();
+  if (row < s.rows.firstText || row > s.rows.lastText) return false;
+  return s.topLine + (row - s.rows.firstText) <= s.buffer.maxLines();
 }
 
 void writePenCharacter(EditorState& s, const PenSet& set, const Pen& pen) {

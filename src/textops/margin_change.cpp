@@ -74,7 +74,7 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
   if (s.curLine > s.buffer.lineCount) {
     s.curLine = 1;
     s.topLine = 1;
-    s.curRow = s.firstTextRow;
+    s.curRow = s.rows.firstText;
   }
   drawFrame(s);
   redrawWindow(s);

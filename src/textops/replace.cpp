@@ -62,10 +62,10 @@ bool fitsInMemory(const EditorState& s, int64_t addedChars, int32_t addedLines) 
 void placeCursor(EditorState& s, TextPlace p) {
   s.curLine = p.line;
   s.curCol = static_cast<int>(p.index) + 1 + s.layout.leftMargin;
-  s.curRow = s.curLine - s.topLine + s.firstTextRow;
-  if (s.curRow > s.lastTextRow) {
-    s.topLine += s.curRow - s.lastTextRow;
-    s.curRow = s.lastTextRow;
+  s.curRow = s.curLine - s.topLine + s.rows.firstText;
+  if (s.curRow > s.rows.lastText) {
+    s.topLine += s.curRow - s.rows.lastText;
+    s.curRow = s.rows.lastText;
     redrawWindow(s);
   }
 }
@@ -139,8 +139,8 @@ void askOnRuler(EditorState& s) {
   const ColourSet& c = s.colours;
   s.rulerMarkOff = true;
   sc.color(c.colorKeyLabel, c.colorFrame);
-  sc.printAt(s.rulerRow, 29, "  Ersetzen ?     /    ");
-  drawYesNoButtons(s, s.rulerRow, kRulerButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorFrame);
+  sc.printAt(s.rows.ruler, 29, "  Ersetzen ?     /    ");
+  drawYesNoButtons(s, s.rows.ruler, kRulerButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorFrame);
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
   s.curCol = static_cast<int>(foundAt) + 2 + s.layout.leftMargin;
   s.curLine = foundLine;
   if (s.curLine - s.topLine > 19) {
-    s.topLine = s.curLine - (s.curRow - s.firstTextRow);
+    s.topLine = s.curLine - (s.curRow - s.rows.firstText);
     redrawWindow(s);
   } else {
-    s.curRow = s.curLine - s.topLine + s.firstTextRow;
+    s.curRow = s.curLine - s.topLine + s.rows.firstText;
     drawPageLine(s);
   }
   return true;
@@ -82,10 +82,10 @@ bool jumpToMarker(EditorState& s, int d) {
   s.curLine = line;
   s.curCol = 2 + s.layout.leftMargin;
   s.topLine = s.curLine - 5;
-  s.curRow = s.firstTextRow + 5;
+  s.curRow = s.rows.firstText + 5;
   if (s.topLine < 1) {
     s.topLine = 1;
-    s.curRow = s.firstTextRow + s.curLine - 1;
+    s.curRow = s.rows.firstText + s.curLine - 1;
   }
   redrawWindow(s);
   return true;

@@ -44,7 +44,7 @@ char fillChar(const EditorState& s) { return s.rulerFill.empty() ? '~' : s.ruler
 
 void drawRuler(EditorState& s) {
   s.screen().color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  s.screen().printAt(s.rulerRow, 1, s.layout.rulerLine);
+  s.screen().printAt(s.rows.ruler, 1, s.layout.rulerLine);
 }
 
 void toggleStop(EditorState& s, int col, int& count) {
@@ -86,9 +86,9 @@ void runTabulatorWindow(EditorState& s) {
   s.machine.backend.pause(kSettlePause);
   for (;;) {
     sc.color(s.colours.colorStatus, s.colours.colorBackground);
-    sc.printAt(s.statusRow, 77, (" " + std::to_string(c - 1) + "   ").substr(0, 4));
+    sc.printAt(s.rows.status, 77, (" " + std::to_string(c - 1) + "   ").substr(0, 4));
     sc.setCursorShape(6, 7);
-    sc.locate(s.rulerRow, c);
+    sc.locate(s.rows.ruler, c);
     sc.showCursor(true);
     const KeyPress press = waitForPress(s);
     const KeyCode& key = press.key;

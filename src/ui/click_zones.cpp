@@ -41,13 +41,13 @@ ClickZone configuredZoneAt(int row, int fromCol, int toCol, KeyCode EditorConfig
 }
 ClickZone helpKeyZone() { return configuredZoneAt(24, 2, 11, &EditorConfig::keyHelp); }
 
-int windowBase(const EditorState& s) { return s.firstTextRow == 4 ? 4 : 3; }
+int windowBase(const EditorState& s) { return s.rows.firstText == 4 ? 4 : 3; }
 
 std::optional<KeyPress> hitZone(EditorState& s, const ClickZones& zones, int row, int col) {
   for (const ClickZone& z : zones) {
     int offset = 0;
     if (z.base == RowBase::Window) offset = windowBase(s);
-    if (z.base == RowBase::Ruler) offset = s.rulerRow;
+    if (z.base == RowBase::Ruler) offset = s.rows.ruler;
     if (row < z.fromRow + offset || row > z.toRow + offset || col < z.fromCol || col > z.toCol) continue;
     return z.press(s, row, col);
   }

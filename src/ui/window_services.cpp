@@ -114,14 +114,14 @@ void repaintTextRows(EditorState& s, int row) {
   for (int r = row; r <= row + 2; ++r) {
     sc.color(c.colorFrame, c.colorBackground);
     sc.printAt(r, 1, std::string(static_cast<size_t>(std::max(0, L)), ' ') + "\xB3");
-    drawTextRow(s, r, s.topLine + r - s.firstTextRow);
+    drawTextRow(s, r, s.topLine + r - s.rows.firstText);
     sc.color(c.colorFrame, c.colorBackground);
     sc.printAt(r, R + 2, "\xB0" + std::string(static_cast<size_t>(std::max(0, 78 - R)), ' '));
   }
   // The scroll-bar thumb may sit in one of these rows.
-  if (s.thumbRow >= row && s.thumbRow <= row + 2) {
+  if (s.rows.thumb >= row && s.rows.thumb <= row + 2) {
     sc.color(c.colorBackground, c.colorFrame);
-    sc.putChar(s.thumbRow, R + 2, 0xB0);
+    sc.putChar(s.rows.thumb, R + 2, 0xB0);
   }
 }
 

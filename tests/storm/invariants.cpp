@@ -70,11 +70,11 @@ class Checker {
     if (s_.curLine < 1 || s_.curLine > n) fail("curLine ", s_.curLine, " outside 1..", n);
     if (s_.topLine < 1 || s_.curLine < s_.topLine || s_.curLine > s_.topLine + 19)
       fail("window from line ", s_.topLine, " does not hold curLine ", s_.curLine);
-    const int first = s_.statusAtTop ? 4 : 2;
-    if (s_.firstTextRow != first || s_.lastTextRow != first + 19 ||
-        s_.statusRow != (s_.statusAtTop ? 2 : 23) || s_.rulerRow != (s_.statusAtTop ? 3 : 22))
+    const int first = s_.rows.statusAtTop ? 4 : 2;
+    if (s_.rows.firstText != first || s_.rows.lastText != first + 19 ||
+        s_.rows.status != (s_.rows.statusAtTop ? 2 : 23) || s_.rows.ruler != (s_.rows.statusAtTop ? 3 : 22))
       fail("screen rows do not match the status-line position");
-    if (s_.curRow != s_.firstTextRow + s_.curLine - s_.topLine)
+    if (s_.curRow != s_.rows.firstText + s_.curLine - s_.topLine)
       fail("curRow ", s_.curRow, " for curLine ", s_.curLine, " and topLine ", s_.topLine);
     if (s_.layout.leftMargin < 0 || s_.layout.rightMargin > 78 || s_.layout.leftMargin >= s_.layout.rightMargin)
       fail("margins ", s_.layout.leftMargin, "..", s_.layout.rightMargin);
@@ -96,7 +96,7 @@ class Checker {
   void screen() {
     if (cells(sc_, 24, 1, 80) + cells(sc_, 25, 1, 80) != start_.keyLines) fail("key lines changed");
     if (cells(sc_, 1, 1, 60) != start_.title) fail("title row changed");
-    const int row = s_.statusRow;
+    const int row = s_.rows.status;
     if (sc_.charAt(row, 4) != kVertical || chars(sc_, row, 61, 62) != "Se" ||
         chars(sc_, row, 68, 69) != "Ze" || chars(sc_, row, 75, 76) != "Sp")
       fail("status line frame broken: |", chars(sc_, row, 1, 80), "|");
@@ -112,14 +112,14 @@ class Checker {
 
     const int L = s_.layout.leftMargin, R = s_.layout.rightMargin;
     const ColourSet& c = s_.colours;
-    if (sc_.charAt(s_.rulerRow, L + 1) != kVertical || sc_.charAt(s_.rulerRow, R + 2) != kVertical)
-      fail("ruler borders broken: |", chars(sc_, s_.rulerRow, 1, 80), "|");
+    if (sc_.charAt(s_.rows.ruler, L + 1) != kVertical || sc_.charAt(s_.rows.ruler, R + 2) != kVertical)
+      fail("ruler borders broken: |", chars(sc_, s_.rows.ruler, 1, 80), "|");
     const uint8_t track = makeAttr(c.colorFrame, c.colorBackground);
     const uint8_t thumb = makeAttr(c.colorBackground, c.colorFrame);
     int thumbs = 0;
     std::string thumbRows;
     for (int i = 0; i < 20 && fault_.empty(); ++i) {
-      const int r = s_.firstTextRow + i;
+      const int r = s_.rows.firstText + i;
       const int32_t n = s_.topLine + i;
       auto rowChars = [&] { return chars(sc_, r, 1, 80); };
       if (chars(sc_, r, 1, L) != std::string(static_cast<size_t>(L), ' ') || sc_.charAt(r, L + 1) != kVertical)
@@ -147,7 +147,7 @@ class Checker {
         if (sc_.attrAt(r, col) != attr)
           fail("row ", r, " column ", col, " in the wrong colours for line ", n, inBlock(s_, n) ? " (in the block)" : "");
     }
-    if (fault_.empty() && thumbs != 1) fail(thumbs, " scroll-bar thumbs (rows", thumbRows, ", thumbRow ", s_.thumbRow, ")");
+    if (fault_.empty() && thumbs != 1) fail(thumbs, " scroll-bar thumbs (rows", thumbRows, ", thumbRow ", s_.rows.thumb, ")");
   }
 };
 

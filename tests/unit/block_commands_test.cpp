@@ -179,7 +179,7 @@ TEST_F(BlockCommandTest, DeleteKeepsTheCursorOnTheText) {
   block("l");
   EXPECT_EQ(text(), (Lines{""}));
   EXPECT_EQ(s.curLine, 1);
-  EXPECT_EQ(s.curRow, s.firstTextRow);
+  EXPECT_EQ(s.curRow, s.rows.firstText);
   // The end of a long text: the window moves up, the cursor keeps its row.
   Lines many;
   for (int i = 1; i <= 40; ++i) many.push_back(std::to_string(i));
@@ -204,7 +204,7 @@ TEST_F(BlockCommandTest, MoveBelowTheBlockAndOutOfTheWindow) {
   EXPECT_EQ(text(), (Lines{"1", "4", "2", "3", "5", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(s.blockStart, 3);
   EXPECT_EQ(s.curLine, 3);
-  EXPECT_EQ(s.curRow, s.firstTextRow + 2);
+  EXPECT_EQ(s.curRow, s.rows.firstText + 2);
   // Inside the block: refused.
   keys("Enter");
   moveBlock(s);
@@ -253,7 +253,7 @@ TEST_F(BlockCommandTest, SearchMovesOnAndNeverWraps) {
   EXPECT_TRUE(searchForward(s, "ziel", true));
   EXPECT_EQ(s.curLine, 50);
   EXPECT_EQ(s.topLine, 48);
-  EXPECT_EQ(s.curRow, s.firstTextRow + 2);
+  EXPECT_EQ(s.curRow, s.rows.firstText + 2);
 }
 
 TEST_F(BlockCommandTest, ReplacedTextIsFollowedThroughTheWrap) {

@@ -182,7 +182,7 @@ TEST_F(EditTest, TypingAcrossTheMarginWrapsTheWord) {
     typeText(s, c.typed);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.curLine, c.curLine);
-    EXPECT_EQ(s.curRow, s.firstTextRow + c.curLine - 1);
+    EXPECT_EQ(s.curRow, s.rows.firstText + c.curLine - 1);
     EXPECT_EQ(s.curCol, c.curCol);
     for (int32_t n = 1; n <= s.buffer.lineCount; ++n) EXPECT_LE(s.buffer.length(n), c.rm);
     // Every character typed or there before is still there.
@@ -303,7 +303,7 @@ TEST_F(EditTest, JoiningLines) {
     c.del ? deleteChar(s) : backspace(s);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.curLine, c.curLine);
-    EXPECT_EQ(s.curRow, s.firstTextRow + c.curLine - c.top);
+    EXPECT_EQ(s.curRow, s.rows.firstText + c.curLine - c.top);
     EXPECT_EQ(s.curCol, c.curCol);
     EXPECT_TRUE(s.modified);  // Del and Backspace always mark the text
     EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
@@ -350,7 +350,7 @@ TEST_F(EditTest, EnterSplitsInInsertModeAndOnlyMovesInOverwriteMode) {
     enterKey(s);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.curLine, c.line + 1);
-    EXPECT_EQ(s.curRow, s.firstTextRow + c.line);
+    EXPECT_EQ(s.curRow, s.rows.firstText + c.line);
     EXPECT_EQ(s.curCol, 2);
     EXPECT_EQ(s.modified, c.modified);
   }
@@ -886,7 +886,7 @@ TEST_F(EditTest, RefusedJoinInAFullTextKeepsTheStatusLineNumber) {
     c.op(s);
     EXPECT_EQ(text(), lines);
     EXPECT_EQ(s.curLine, c.line);
-    std::string shown = machine.screen.rowText(s.statusRow).substr(69, 5);
+    std::string shown = machine.screen.rowText(s.rows.status).substr(69, 5);
     shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
     EXPECT_EQ(shown, std::to_string(c.line));
     EXPECT_EQ(backend.beeps, 1);

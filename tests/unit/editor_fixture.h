@@ -130,7 +130,7 @@ struct TestEditor {
   void at(int32_t n, int col, int32_t top = 1) {
     s.topLine = top;
     s.curLine = n;
-    s.curRow = s.firstTextRow + n - top;
+    s.curRow = s.rows.firstText + n - top;
     s.curCol = col;
   }
 

@@ -63,10 +63,10 @@ TEST_F(MarginChangeTest, TextIsBrokenOrRefilledToTheNewWidth) {
     EXPECT_EQ(s.layout.leftMargin, c.l1);
     EXPECT_EQ(s.layout.rightMargin, c.r1);
     // The window shows the text at the new left margin.
-    EXPECT_EQ(s.screen().rowText(s.firstTextRow).substr(static_cast<size_t>(c.l1 + 1), c.after[0].size()),
+    EXPECT_EQ(s.screen().rowText(s.rows.firstText).substr(static_cast<size_t>(c.l1 + 1), c.after[0].size()),
               c.after[0]);
-    EXPECT_EQ(s.screen().charAt(s.firstTextRow, c.l1 + 1), 0xB3);
-    EXPECT_EQ(s.screen().charAt(s.rulerRow, c.r1 + 2), 0xB3);
+    EXPECT_EQ(s.screen().charAt(s.rows.firstText, c.l1 + 1), 0xB3);
+    EXPECT_EQ(s.screen().charAt(s.rows.ruler, c.r1 + 2), 0xB3);
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
     EXPECT_EQ(s.blockEnd, c.wantBlockStart ? 3 : 0);
     EXPECT_TRUE(s.modified);
     EXPECT_EQ(s.curLine, 2);
-    EXPECT_EQ(s.curRow, s.firstTextRow + 1);
+    EXPECT_EQ(s.curRow, s.rows.firstText + 1);
     EXPECT_EQ(s.curCol, c.l1 + 2);
   }
   // A refilled text that ends above the cursor line sends the cursor home.
@@ -127,7 +127,7 @@ TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
   EXPECT_EQ(text(), Lines{"aaa bbb ccc ddd"});
   EXPECT_EQ(s.curLine, 1);
   EXPECT_EQ(s.topLine, 1);
-  EXPECT_EQ(s.curRow, s.firstTextRow);
+  EXPECT_EQ(s.curRow, s.rows.firstText);
   EXPECT_EQ(s.curCol, 2);
 }
 

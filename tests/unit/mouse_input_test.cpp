@@ -107,7 +107,7 @@ class MouseTest : public EditorTest<RecordingBackend> {
   // Status line at the top or at the bottom, moved as the editor moves it,
   // and the main screen drawn again.
   void layout(bool top) {
-    if (s.statusAtTop != top) toggleStatusPosition(s);
+    if (s.rows.statusAtTop != top) toggleStatusPosition(s);
     statusRows(top);
     drawMainScreen(s);
   }
@@ -523,7 +523,7 @@ TEST_F(MouseTest, StatusButtonsRulerAndScrollArrows) {
   for (bool top : {true, false}) {
     layout(top);
     at(5, 12);
-    const int st = s.statusRow, ru = s.rulerRow, first = s.firstTextRow, last = s.lastTextRow;
+    const int st = s.rows.status, ru = s.rows.ruler, first = s.rows.firstText, last = s.rows.lastText;
     const struct {
       int row, col;
       KeyCode expected;
@@ -578,15 +578,15 @@ TEST_F(MouseTest, ClickInTheTextPlacesTheCursor) {
     s.layout.rightMargin = 78;
     numberedLines(c.lines);
     at(c.line, c.col, c.topLine);
-    EXPECT_EQ(click(s.firstTextRow + c.clickRowOffset, c.clickCol), kBefore);
+    EXPECT_EQ(click(s.rows.firstText + c.clickRowOffset, c.clickCol), kBefore);
     EXPECT_EQ(s.curLine, c.wantLine);
-    EXPECT_EQ(s.curRow, s.firstTextRow + c.wantRowOffset);
+    EXPECT_EQ(s.curRow, s.rows.firstText + c.wantRowOffset);
     EXPECT_EQ(s.curCol, c.wantCol);
     EXPECT_EQ(s.topLine, c.topLine);
     // The status line shows the new place.
-    EXPECT_EQ(s.screen().rowText(s.statusRow).substr(76, 4),
+    EXPECT_EQ(s.screen().rowText(s.rows.status).substr(76, 4),
               (" " + std::to_string(c.wantCol - 1) + "  ").substr(0, 4));
-    EXPECT_EQ(s.screen().rowText(s.statusRow).substr(69, 4),
+    EXPECT_EQ(s.screen().rowText(s.rows.status).substr(69, 4),
               (" " + std::to_string(c.wantLine) + "   ").substr(0, 4));
   }
   // A full line: the cursor may stand behind it, one column before the
@@ -624,12 +624,12 @@ TEST_F(MouseTest, ScrollBarShowsThePartOfTheDocument) {
     layout(c.top);
     numberedLines(c.lines);
     at(c.line, 2, c.topLine);
-    EXPECT_EQ(click(s.firstTextRow + c.trackRow, s.layout.rightMargin + 2), kBefore);
+    EXPECT_EQ(click(s.rows.firstText + c.trackRow, s.layout.rightMargin + 2), kBefore);
     EXPECT_EQ(s.topLine, c.wantTop);
     EXPECT_EQ(s.curLine, c.wantLine);
-    EXPECT_EQ(s.curRow, s.firstTextRow + c.wantRowOffset);
+    EXPECT_EQ(s.curRow, s.rows.firstText + c.wantRowOffset);
     // The window was redrawn from the new top line.
-    EXPECT_EQ(s.screen().rowText(s.firstTextRow).substr(1, 10), ("Zeile " + std::to_string(c.wantTop) + "    ").substr(0, 10));
+    EXPECT_EQ(s.screen().rowText(s.rows.firstText).substr(1, 10), ("Zeile " + std::to_string(c.wantTop) + "    ").substr(0, 10));
   }
   // The cursor column is raised into the text.
   layout(true);
@@ -658,9 +658,9 @@ class MarginDragTest : public MouseTest {
   // Presses on the ruler at col, moves through the columns given, lets go
   // at the last one.
   void drag(int col, const std::vector<int>& moves, int row = 0) {
-    std::vector<ScriptStep> steps = {mouseStep(s.rulerRow, col, 1)};
-    for (int m : moves) steps.push_back(mouseStep(row ? row : s.rulerRow, m, 1));
-    steps.push_back(mouseStep(s.rulerRow, moves.empty() ? col : moves.back(), 0));
+    std::vector<ScriptStep> steps = {mouseStep(s.rows.ruler, col, 1)};
+    for (int m : moves) steps.push_back(mouseStep(row ? row : s.rows.ruler, m, 1));
+    steps.push_back(mouseStep(s.rows.ruler, moves.empty() ? col : moves.back(), 0));
     backend.setScript(steps);
   }
 };
@@ -690,7 +690,7 @@ TEST_F(MarginDragTest, NewMarginsWithinTheTwentyColumnLimit) {
                                     << (c.moves.empty() ? 0 : c.moves.back()));
     SetUp();
     const int marker = c.leftMarker ? 11 : 62;
-    ASSERT_EQ(s.screen().charAt(s.rulerRow, marker), 0xB3);
+    ASSERT_EQ(s.screen().charAt(s.rows.ruler, marker), 0xB3);
     drag(marker, c.moves, c.row);
     EXPECT_EQ(read(), "");
     EXPECT_EQ(s.layout.leftMargin, c.wantLeft);
@@ -700,9 +700,9 @@ TEST_F(MarginDragTest, NewMarginsWithinTheTwentyColumnLimit) {
     for (int32_t n = 1; n <= s.buffer.lineCount; ++n)
       EXPECT_LE(s.buffer.length(n), c.wantRight - c.wantLeft) << "Zeile " << n;
     // The frame shows the new margins.
-    EXPECT_EQ(s.screen().charAt(s.rulerRow, c.wantLeft + 1), 0xB3);
-    EXPECT_EQ(s.screen().charAt(s.rulerRow, c.wantRight + 2), 0xB3);
-    EXPECT_EQ(s.screen().charAt(s.firstTextRow, c.wantRight + 2), 0x18);
+    EXPECT_EQ(s.screen().charAt(s.rows.ruler, c.wantLeft + 1), 0xB3);
+    EXPECT_EQ(s.screen().charAt(s.rows.ruler, c.wantRight + 2), 0xB3);
+    EXPECT_EQ(s.screen().charAt(s.rows.firstText, c.wantRight + 2), 0x18);
   }
 }
 
@@ -713,21 +713,21 @@ TEST_F(MarginDragTest, TheMarkerFollowsThePointerAndTheHintIsShown) {
   // Frames presented while dragging: the "│" and the column under the
   // pointer; the old places get their ruler characters back.
   auto shows = [&](const VideoMemory& v, int col, const char* number) {
-    return v.ch(s.rulerRow, col) == 0xB3 && rowOf(v, s.statusRow).substr(76, 4) == number;
+    return v.ch(s.rows.ruler, col) == 0xB3 && rowOf(v, s.rows.status).substr(76, 4) == number;
   };
   bool at20 = false, at30 = false, at35 = false;
   for (const VideoMemory& v : backend.frames) {
     if (shows(v, 20, " 19 ")) {
       at20 = true;
-      EXPECT_EQ(v.ch(s.rulerRow, 11), 0xB3);  // the old marker stays until the end
+      EXPECT_EQ(v.ch(s.rows.ruler, 11), 0xB3);  // the old marker stays until the end
     }
     if (shows(v, 30, " 29 ")) {
       at30 = true;
-      EXPECT_EQ(v.ch(s.rulerRow, 20), '~');
+      EXPECT_EQ(v.ch(s.rows.ruler, 20), '~');
     }
     if (shows(v, 35, " 34 ")) {
       at35 = true;
-      EXPECT_EQ(v.ch(s.rulerRow, 30), 0x12);  // the tab stop was under it
+      EXPECT_EQ(v.ch(s.rows.ruler, 30), 0x12);  // the tab stop was under it
     }
   }
   EXPECT_TRUE(at20);
@@ -743,7 +743,7 @@ TEST_F(MarginDragTest, TheMarkerFollowsThePointerAndTheHintIsShown) {
 }
 
 TEST_F(MarginDragTest, AKeyTypedDuringTheDragIsHandledAfterIt) {
-  backend.setScript({mouseStep(s.rulerRow, 62, 1), mouseStep(s.rulerRow, 50, 1), keyStep("x")});
+  backend.setScript({mouseStep(s.rows.ruler, 62, 1), mouseStep(s.rows.ruler, 50, 1), keyStep("x")});
   EXPECT_EQ(read(), "x");
   EXPECT_EQ(s.layout.rightMargin, 48);
 }

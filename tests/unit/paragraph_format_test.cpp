@@ -59,7 +59,7 @@ TEST_F(ParagraphFormatTest, CursorGoesToTheNextParagraphAndTheWindowFollows) {
     formatParagraph(s, FormatKind::Right);
     EXPECT_EQ(s.curLine, c.expectedLine);
     EXPECT_EQ(s.topLine, c.expectedTop);
-    EXPECT_EQ(s.curRow, s.firstTextRow + (s.curLine - s.topLine));
+    EXPECT_EQ(s.curRow, s.rows.firstText + (s.curLine - s.topLine));
   }
 
   // Past the last row the window scrolls.
@@ -69,7 +69,7 @@ TEST_F(ParagraphFormatTest, CursorGoesToTheNextParagraphAndTheWindowFollows) {
   at(20, 2);
   formatParagraph(s, FormatKind::Left);
   EXPECT_EQ(s.curLine, 26);
-  EXPECT_EQ(s.curRow, s.lastTextRow);
+  EXPECT_EQ(s.curRow, s.rows.lastText);
   EXPECT_EQ(s.topLine, 26 - 19);
 }
 

@@ -123,7 +123,7 @@ TEST_F(PasteTest, GoesInAtTheCursorAndTheCursorEndsBehindIt) {
     EXPECT_EQ(text(), want) << c.name;
     EXPECT_EQ(s.curLine, c.line) << c.name;
     EXPECT_EQ(s.curCol, c.col) << c.name;
-    EXPECT_EQ(s.curRow, s.firstTextRow + c.line - 1) << c.name;
+    EXPECT_EQ(s.curRow, s.rows.firstText + c.line - 1) << c.name;
     EXPECT_TRUE(s.modified) << c.name;
   }
 }
@@ -146,8 +146,8 @@ TEST_F(PasteTest, WindowFollowsToTheEndOfALongPaste) {
   paste(many);
   EXPECT_EQ(s.buffer.lineCount, 50);
   EXPECT_EQ(s.curLine, 50);
-  EXPECT_EQ(s.curRow, s.lastTextRow);
-  EXPECT_EQ(s.topLine, 50 - (s.lastTextRow - s.firstTextRow));
+  EXPECT_EQ(s.curRow, s.rows.lastText);
+  EXPECT_EQ(s.topLine, 50 - (s.rows.lastText - s.rows.firstText));
 }
 
 TEST_F(PasteTest, PasteThatDoesNotFitIsRefusedWhole) {

@@ -81,8 +81,8 @@ TEST_F(WindowServicesTest, AskKeyTakesOnlyTheListedKeys) {
 
 TEST_F(WindowServicesTest, RepaintTextRowsMatchesAFullRedraw) {
   for (bool statusAtTop : {true, false}) {
-    if (s.statusAtTop != statusAtTop) toggleStatusPosition(s);
-    s.curRow = s.firstTextRow;
+    if (s.rows.statusAtTop != statusAtTop) toggleStatusPosition(s);
+    s.curRow = s.rows.firstText;
     for (int n = 1; n <= 30; ++n) s.buffer.setLine(n, "Zeile " + std::to_string(n));
     s.buffer.lineCount = 30;
     s.topLine = 3;
