@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "core/display.h"
 #include "files/name_field.h"
@@ -131,20 +132,22 @@ bool runSearchCommand(EditorState& s, const KeyCode& key) {
   sc.showCursor(false);
   sc.setCursorShape(6, 7);
   showPrefixIndicator(s, "Su");
+  // The configured sub-keys, in the order they are tried.
+  using C = EditorConfig;
+  static const std::pair<KeyCode C::*, void (*)(EditorState&)> kSubKeys[] = {
+      {&C::keyReplace, replaceDialog},
+      {&C::keySearch, findDialog},
+      {&C::keyDeleteToLineEnd, deleteToLineEnd},
+  };
   bool handled = key == keys::kEsc;
-  if (!handled) {
-    const KeyCode& cfg = s.config.keySearch;
-    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
-      handled = jumpToMarker(s, key[0] - '0');
-    } else if (sameKey(s.config.keyReplace, key)) {
-      replaceDialog(s);
+  if (!handled && key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+    handled = jumpToMarker(s, key[0] - '0');
+  } else if (!handled) {
+    for (const auto& [configured, command] : kSubKeys) {
+      if (!sameKey(s.config.*configured, key)) continue;
+      command(s);
       handled = true;
-    } else if (sameKey(cfg, key)) {
-      findDialog(s);
-      handled = true;
-    } else if (sameKey(s.config.keyDeleteToLineEnd, key)) {
-      deleteToLineEnd(s);
-      handled = true;
+      break;
     }
   }
   if (handled) showPrefixIndicator(s, "  ");
