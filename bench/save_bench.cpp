@@ -112,10 +112,10 @@ int main(int argc, char** argv) {
       handleKey(s);
       const auto t = std::chrono::steady_clock::now();
       const double cpu = cpuSeconds();
-      saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+      saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
       saves.push_back(seconds(t));
       cpus.push_back(cpuSeconds() - cpu);
-      saved = saved && !s.modified;
+      saved = saved && !s.doc.modified;
     }
   };
   try {

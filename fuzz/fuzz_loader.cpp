@@ -56,18 +56,18 @@ Loaded load(const std::string& name, bool save) {
   s.layout.leftMargin = 0;
   s.layout.rightMargin = 78;
   s.layout.rulerLine = std::string(80, '~');
-  s.docDir = "D:";
-  s.docName = "NEU.ASC";
+  s.doc.dir = "D:";
+  s.doc.name = "NEU.ASC";
   s.carried.helpPath = "D:\\ORVELLED.DOC";
   Loaded out;
   try {
     loadFile(s, kKindDocument, name, 1, 1);
     if (s.errorOccurred) return out;
     if (save) {
-      s.modified = true;
-      s.askNameOnSave = false;
+      s.doc.modified = true;
+      s.doc.askNameOnSave = false;
       saveDocument(s, 1, s.buffer.lineCount, kKindDocument, "D:\\OUT.TXT");
-      if (s.errorOccurred || s.modified) return out;
+      if (s.errorOccurred || s.doc.modified) return out;
     }
   } catch (const fuzzing::TooManyKeys&) {
     return out;

@@ -50,10 +50,10 @@ void infoScreen(EditorState& s) {
     sc.color(c.colorDialogFg, c.colorDialogBg);
     for (int i = 0; i < 15; ++i) sc.printAt(6 + i, kLeft, rows[i]);
     sc.color(c.colorDialogInput, c.colorDialogBg);
-    const std::string& dir = s.docDir;
+    const std::string& dir = s.doc.dir;
     sc.printAt(10, 30, dir.size() > kValueWidth ? dir.substr(dir.size() - kValueWidth) : dir);
     // A long host name must not run over the frame.
-    sc.printAt(11, 30, s.docName.size() > kValueWidth ? fitText(s.docName, kValueWidth) : s.docName);
+    sc.printAt(11, 30, s.doc.name.size() > kValueWidth ? fitText(s.doc.name, kValueWidth) : s.doc.name);
     const int32_t maxLines = s.buffer.maxLines();
     sc.printAt(13, 40, numberText(freeTextMemory(s) / 1024));
     sc.printAt(15, 40, numberText(maxLines));

@@ -150,7 +150,7 @@ void launchProgram(EditorState& s, const KeyCode& key) {
   r.programBase = s.config.helpFileBase;
   r.option = s.cmdOption;
   // A document that has no name yet is not handed on.
-  if (!s.carried.loadName.empty()) r.documentPath = s.docPath;
+  if (!s.carried.loadName.empty()) r.documentPath = s.doc.path;
   const std::string first = joinDosPath(r.programDir, "orvepr1.bat");
   // The runner is still carrying out orvepr1.bat when it started us.
   const std::string file = fileExists(s.machine.drives, first) ? joinDosPath(r.programDir, "orvepr2.bat") : first;

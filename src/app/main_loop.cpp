@@ -74,7 +74,7 @@ void cancelOpenBlockBegin(EditorState& s) {
 }
 
 void saveCommand(EditorState& s) {
-  saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+  saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
   drawStatusPath(s);
   setCursorShape(s, s.insertMode);
 }
@@ -104,12 +104,12 @@ const std::vector<DispatchEntry>& dispatchTable() {
       {configured(&C::keySave), saveCommand},               // 9
       {configured(&C::keySaveAs),                           // 9
        [](EditorState& s) {
-         s.askNameOnSave = true;
+         s.doc.askNameOnSave = true;
          saveCommand(s);
        }},
       {configured(&C::keyLoad),                             // 10
        [](EditorState& s) {
-         loadDialog(s, kKindDocument, s.docPath);
+         loadDialog(s, kKindDocument, s.doc.path);
          drawStatusPath(s);
          setCursorShape(s, s.insertMode);
        }},
@@ -282,7 +282,7 @@ void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKe
     drawColumnMark(s);
     // Loading and saving under a new name change it; the backend sends
     // only a changed title.
-    s.machine.backend.setTitle(s.docName);
+    s.machine.backend.setTitle(s.doc.name);
     s.lastKey.clear();
     while (s.lastKey.empty()) {
       if (betweenKeys) betweenKeys(s);

@@ -230,11 +230,11 @@ void readConfiguration(EditorState& s) {
 // there unless a restart carries its path.
 void findDirectories(EditorState& s) {
   DriveTable& drives = s.machine.drives;
-  s.docDir = withoutRootBackslash(drives.currentDirectory());
-  if (s.carried.helpPath.empty()) s.carried.helpPath = joinDosPath(s.docDir, s.config.helpFileBase + ".DOC");
+  s.doc.dir = withoutRootBackslash(drives.currentDirectory());
+  if (s.carried.helpPath.empty()) s.carried.helpPath = joinDosPath(s.doc.dir, s.config.helpFileBase + ".DOC");
   if (s.startDir != drives.currentDirectory()) {
     changeToDirectory(s, s.startDir);
-    s.docDir = withoutRootBackslash(drives.currentDirectory());
+    s.doc.dir = withoutRootBackslash(drives.currentDirectory());
   }
 }
 
@@ -288,10 +288,10 @@ void placeCursorAtStart(EditorState& s) {
   s.insertMode = true;
   s.buffer.lineCount = 1;
   s.topLine = 1;
-  s.docPath = joinDosPath(s.docDir, s.docName);
+  s.doc.path = joinDosPath(s.doc.dir, s.doc.name);
   s.cursorVisible = true;
   s.rulerMarkCol = 1;
-  s.askNameOnSave = true;
+  s.doc.askNameOnSave = true;
   s.helpTopic = kMainScreenContext;
 }
 
@@ -311,9 +311,9 @@ void loadStartDocument(EditorState& s) {
       loadFile(s, kKindDocument, s.carried.loadName, 1, 1);
     }
   }
-  if (s.carried.loadName.empty() || s.docName.empty()) {
-    s.docName = "NEU.ASC";
-    s.docPath = joinDosPath(s.docDir, s.docName);
+  if (s.carried.loadName.empty() || s.doc.name.empty()) {
+    s.doc.name = "NEU.ASC";
+    s.doc.path = joinDosPath(s.doc.dir, s.doc.name);
   }
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
   drawStatusPath(s);

@@ -83,7 +83,7 @@ void setLineColours(EditorState& s, int32_t n) {
 void drawMainScreen(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  if (s.docName.empty()) s.docName = "NEU.ASC";
+  if (s.doc.name.empty()) s.doc.name = "NEU.ASC";
   sc.color(c.colorText, c.colorBackground);
   sc.cls();
   sc.color(c.colorKeyName, c.colorFrame);
@@ -107,9 +107,9 @@ void drawStatusPath(EditorState& s) {
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
   // A file that is not written the DOS way says how it is: "UTF-8", "LF".
   std::string format;
-  if (s.docEncoding != TextEncoding::Cp437) format = "UTF-8";
-  if (s.docLineEnd == "\n") format += format.empty() ? "LF" : " LF";
-  const std::string path = joinDosPath(s.docDir, s.docName);
+  if (s.doc.encoding != TextEncoding::Cp437) format = "UTF-8";
+  if (s.doc.lineEnd == "\n") format += format.empty() ? "LF" : " LF";
+  const std::string path = joinDosPath(s.doc.dir, s.doc.name);
   if (format.empty()) {
     s.screen().printAt(s.rows.status, 5, fitText(path, 38));
   } else {

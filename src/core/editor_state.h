@@ -83,6 +83,20 @@ struct SearchState {
   std::string replaceText;
 };
 
+// The document's file (DOS paths): where it is, whether the text has changed
+// since, and how the file was read, so that a save writes it back the same
+// way and notices a change made to the file meanwhile.
+struct DocumentFile {
+  std::string dir, name, path;  // the path joins the directory and the name
+  bool modified = false;
+  bool askNameOnSave = true;    // a save asks for the name first (a new document)
+  std::string lineEnd = "\r\n";
+  TextEncoding encoding = TextEncoding::Cp437;
+  bool partlyLoaded = false;  // the file did not fit: saving over it asks first
+  bool bom = false;           // it began with a UTF-8 byte order mark, which a save writes again
+  FileStamp stamp;            // as loaded or last saved
+};
+
 struct EditorState {
   explicit EditorState(Machine& m) : machine(m) {}
   EditorState(const EditorState&) = delete;
@@ -105,8 +119,6 @@ struct EditorState {
 
   // Modes and flags.
   bool insertMode = true;
-  bool modified = false;
-  bool askNameOnSave = true;
   PrefixMode prefix = PrefixMode::None;
   bool cursorVisible = true;
   bool errorOccurred = false;
@@ -129,18 +141,12 @@ struct EditorState {
   ScreenRows rows;
 
   // Files and paths (DOS paths).
-  std::string startDir, startDrive, docDir, docName, docPath;
+  std::string startDir, startDrive;
   std::string holidayFile;
   std::string cmdFile, cmdOption;
   CarriedValues carried;
   std::string lastBlockFile;     // name of the last block file inserted
-  // The document's file as it was read: how a save writes it back, and
-  // what it looked like, so that a save notices a change made meanwhile.
-  std::string docLineEnd = "\r\n";
-  TextEncoding docEncoding = TextEncoding::Cp437;
-  bool docPartlyLoaded = false;  // the file did not fit: saving over it asks first
-  bool docBom = false;           // it began with a UTF-8 byte order mark, which a save writes again
-  FileStamp docStamp;            // as loaded or last saved
+  DocumentFile doc;
 
   // Keyboard and context.
   KeyCode lastKey, cmdKey;
@@ -178,7 +184,7 @@ struct EditorState {
 inline int textIndex(const EditorState& s) { return s.curCol - 1 - s.layout.leftMargin; }
 inline int lineWidth(const EditorState& s) { return s.layout.rightMargin - s.layout.leftMargin; }
 inline bool inBlock(const EditorState& s, int32_t n) { return s.blockStart <= n && n <= s.blockEnd; }
-inline void setModified(EditorState& s) { s.modified = true; }
+inline void setModified(EditorState& s) { s.doc.modified = true; }
 // The status line at the top (rows 2 and 3 above the text rows 4..23) or at
 // the bottom (the text in 2..21, ruler 22, status 23): the one place that
 // sets the screen rows, with the look of the ruler that goes with them.

@@ -51,7 +51,7 @@ Join joinLines(EditorState& s) {
 
   s.curCol = std::clamp(s.curCol, lm + 2, lm + s.buffer.length(s.curLine) + 2);
   redrawWindow(s);
-  s.modified = true;
+  s.doc.modified = true;
   return Join::joined;
 }
 
@@ -79,7 +79,7 @@ void deleteChar(EditorState& s) {
       return;
     }
   }
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 void backspace(EditorState& s) {
@@ -96,7 +96,7 @@ void backspace(EditorState& s) {
     showTextTooLong(s);
     return;
   }
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 }  // namespace orv

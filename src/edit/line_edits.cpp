@@ -46,7 +46,7 @@ void enterKey(EditorState& s) {
   }
   if (s.curLine > s.buffer.lineCount) s.buffer.lineCount = s.curLine;
   drawPageLine(s);
-  if (insert) s.modified = true;
+  if (insert) s.doc.modified = true;
 }
 
 void tabKey(EditorState& s) {
@@ -90,7 +90,7 @@ void tabKey(EditorState& s) {
   } else {
     drawCursorLine(s, false);
   }
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 void insertEmptyLine(EditorState& s) {
@@ -103,7 +103,7 @@ void insertEmptyLine(EditorState& s) {
   s.buffer.insertLine(s.curLine, "");
   blockLineInserted(s, s.curLine);
   redrawWindow(s);
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 void deleteLine(EditorState& s) {
@@ -112,7 +112,7 @@ void deleteLine(EditorState& s) {
   if (s.curLine < s.buffer.lineCount) --s.buffer.lineCount;
   keepBlockInText(s);
   redrawWindow(s);
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 void deleteWord(EditorState& s) {
@@ -126,7 +126,7 @@ void deleteWord(EditorState& s) {
   }
   s.screen().showCursor(false);
   drawTextRow(s, s.curRow, s.curLine);
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 }  // namespace orv

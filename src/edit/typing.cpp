@@ -107,7 +107,7 @@ bool insertTyped(EditorState& s, const std::string& text) {
   }
   const int length = static_cast<int>(line.size());
   s.buffer.setLine(s.curLine, std::move(line));
-  s.modified = true;
+  s.doc.modified = true;
   if (lm + length > s.layout.rightMargin) return true;  // the caller wraps it
   drawCursorLine(s, false);
   marginBell(s, length);

@@ -75,7 +75,7 @@ void closeStep(EditorState& s) {
                        h.stepBefore.lineCount != after.lineCount;
   if (!changed) {
     // Saving or loading leaves the text as the file has it.
-    if (!s.modified) h.savePoint = static_cast<long long>(h.position);
+    if (!s.doc.modified) h.savePoint = static_cast<long long>(h.position);
     return;
   }
   if (h.stepTyping && h.typingRunOpen && h.position == h.groups.size() && h.position > 0) {
@@ -103,7 +103,7 @@ void closeStep(EditorState& s) {
   }
   h.pending.clear();
   h.typingRunOpen = h.stepTyping;
-  if (!s.modified) h.savePoint = static_cast<long long>(h.position);
+  if (!s.doc.modified) h.savePoint = static_cast<long long>(h.position);
   keepWithinMemory(s);
 }
 
@@ -129,7 +129,7 @@ void closeStray(EditorState& s) {
 void startUndoHistory(EditorState& s) {
   s.undo = UndoHistory{};
   s.undo.active = true;
-  s.undo.savePoint = s.modified ? -1 : 0;
+  s.undo.savePoint = s.doc.modified ? -1 : 0;
   s.undo.idle = snapshot(s);
   s.buffer.setJournal(&s.undo.pending);
 }
@@ -166,7 +166,7 @@ bool undoStep(EditorState& s) {
   restore(s, g.before);
   --h.position;
   h.typingRunOpen = false;
-  s.modified = static_cast<long long>(h.position) != h.savePoint;
+  s.doc.modified = static_cast<long long>(h.position) != h.savePoint;
   redrawAll(s);
   return true;
 }
@@ -183,7 +183,7 @@ bool redoStep(EditorState& s) {
   restore(s, g.after);
   ++h.position;
   h.typingRunOpen = false;
-  s.modified = static_cast<long long>(h.position) != h.savePoint;
+  s.doc.modified = static_cast<long long>(h.position) != h.savePoint;
   redrawAll(s);
   return true;
 }

@@ -45,7 +45,7 @@ std::string buildMask(const EditorState& s, const std::string& typed) {
   else
     mask = "*.*";
   if (mask.find(':') == std::string::npos) {
-    const std::string drive = dosDrive(s.docDir);
+    const std::string drive = dosDrive(s.doc.dir);
     mask = (drive.empty() ? "C:" : drive) + mask;
   }
   if (mask.size() < 3 || mask[2] != '\\') mask.insert(2, "\\");

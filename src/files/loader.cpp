@@ -450,25 +450,25 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.curRow = s.rows.firstText;
   s.blockStart = 0;
   s.blockEnd = 0;
-  s.askNameOnSave = false;
-  s.modified = false;
+  s.doc.askNameOnSave = false;
+  s.doc.modified = false;
   adoptDocumentPath(s, name);
   if (!s.layout.saveLayout) deriveMargins(s);
   s.curCol = s.layout.leftMargin + 2;
-  s.docLineEnd = scan.savedLineEnd();
-  s.docEncoding = reader.sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
+  s.doc.lineEnd = scan.savedLineEnd();
+  s.doc.encoding = reader.sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
   // A plain ASCII file with LF line ends comes from Linux: characters typed
   // into it are written in UTF-8, as its other programs expect.
-  if (!reader.sawPasswordLine && scan.plainAscii() && scan.lineEnd() == '\n') s.docEncoding = TextEncoding::Utf8;
-  s.docBom = scan.hasBom() && !reader.sawPasswordLine;
-  s.docPartlyLoaded = reader.full || reader.tooLong || reader.failed;
-  s.docStamp = stamp;
+  if (!reader.sawPasswordLine && scan.plainAscii() && scan.lineEnd() == '\n') s.doc.encoding = TextEncoding::Utf8;
+  s.doc.bom = scan.hasBom() && !reader.sawPasswordLine;
+  s.doc.partlyLoaded = reader.full || reader.tooLong || reader.failed;
+  s.doc.stamp = stamp;
   drawFrame(s);
   redrawWindow(s);
   drawStatusPath(s);  // the hints below belong to this file
-  if (s.docEncoding == TextEncoding::Utf8Foreign)
+  if (s.doc.encoding == TextEncoding::Utf8Foreign)
     hintAndWait(s, " Die Datei hat Zeichen, die ich nicht zeigen kann" + std::string(kPressKey));
-  mentionNewerRescueCopy(s, s.docPath, stamp);
+  mentionNewerRescueCopy(s, s.doc.path, stamp);
 }
 
 }  // namespace

@@ -152,10 +152,10 @@ std::string adoptDocumentPath(EditorState& s, const std::string& name) {
   // the path keeps the host's spelling of the file, so that the next save
   // goes into that file and no other.
   const std::string n = d.canonical(name);
-  s.docName = dosFileName(n);
-  s.docDir = withoutRootBackslash(dosDirectoryOf(n));
-  s.docPath = joinDosPath(s.docDir, s.docName);
-  failed(s, changeToDosDirectory(d, s.docDir));
+  s.doc.name = dosFileName(n);
+  s.doc.dir = withoutRootBackslash(dosDirectoryOf(n));
+  s.doc.path = joinDosPath(s.doc.dir, s.doc.name);
+  failed(s, changeToDosDirectory(d, s.doc.dir));
   return n;
 }
 

@@ -33,7 +33,7 @@ int plainIndent(const EditorState& s) {
 // UTF-8, and one with characters the editor cannot show keeps its own
 // sequences while typed characters are written in UTF-8 too.
 void appendHostLine(const EditorState& s, std::string& out, std::string_view line) {
-  switch (s.docEncoding) {
+  switch (s.doc.encoding) {
     case TextEncoding::Utf8: appendCp437AsUtf8(out, line); return;
     case TextEncoding::Utf8Foreign: appendMendedUtf8(out, line); return;
     case TextEncoding::Cp437: break;
@@ -74,14 +74,14 @@ bool holdsLineBreakers(const EditorState& s, int32_t first, int32_t last) {
 BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool withLayout,
                          const std::string& password) {
   // A protected file is always written the editor's own way.
-  std::string lineEnd = password.empty() ? s.docLineEnd : "\r\n";
+  std::string lineEnd = password.empty() ? s.doc.lineEnd : "\r\n";
   // A CR or a Ctrl-Z inside a line (read from a file whose lines end at LF,
   // where both are characters) would end the line or the whole text when
   // read back from a file ending its lines with CR LF: such a text goes
   // out with LF.
   if (password.empty() && lineEnd == "\r\n" && holdsLineBreakers(s, first, last)) lineEnd = "\n";
   std::string head;
-  if (password.empty() && s.docBom) head += kUtf8Bom;
+  if (password.empty() && s.doc.bom) head += kUtf8Bom;
   if (withLayout) head += formatLayoutLine(s.layout) + lineEnd;
   int key = 0;
   if (!password.empty()) {
@@ -123,7 +123,7 @@ long long neededBytes(const EditorState& s, int32_t first, int32_t last) {
 
 char driveOfName(const EditorState& s, const std::string& name) {
   if (name.size() >= 2 && name[1] == ':') return upperCp437(name[0]);
-  return s.docDir.empty() ? s.machine.drives.currentDrive() : upperCp437(s.docDir[0]);
+  return s.doc.dir.empty() ? s.machine.drives.currentDrive() : upperCp437(s.doc.dir[0]);
 }
 
 // Free bytes where name is to go. ORVELLED_FREE_BYTES stands in for the
@@ -229,7 +229,7 @@ bool settleName(EditorState& s, const std::string& kind, long long needed, const
                 std::string& name, std::string& password) {
   const bool isDocument = kind == kKindDocument;
   for (;;) {
-    const bool asked = s.askNameOnSave;
+    const bool asked = s.doc.askNameOnSave;
     if (asked && !askName(s, kind, name, password)) return false;
     if (name.empty()) return false;
 
@@ -246,7 +246,7 @@ bool settleName(EditorState& s, const std::string& kind, long long needed, const
       waitForKeyboard(s);
       s.lastKeyTime = s.machine.steadySeconds();
       restoreScreenRows(s, savedRows, 6);
-      s.askNameOnSave = true;
+      s.doc.askNameOnSave = true;
       s.carried.loadName = name;
       continue;
     }
@@ -288,9 +288,9 @@ bool sameFile(const EditorState& s, const std::string& a, const std::string& b) 
 // read-only are each written only when the user says so. False to cancel.
 bool mayOverwrite(EditorState& s, bool isDocument, const std::string& name, SafeSaveOptions& options) {
   if (!fileExists(s.machine.drives, name)) return true;
-  const bool ownFile = isDocument && s.docStamp.exists && sameFile(s, name, s.docPath);
-  if (ownFile && s.docPartlyLoaded && askYesNo(s, kPartlyLoaded, "dat.ueberschr") != YesNo::Yes) return false;
-  if (ownFile && fileStamp(s.machine.drives, name) != s.docStamp &&
+  const bool ownFile = isDocument && s.doc.stamp.exists && sameFile(s, name, s.doc.path);
+  if (ownFile && s.doc.partlyLoaded && askYesNo(s, kPartlyLoaded, "dat.ueberschr") != YesNo::Yes) return false;
+  if (ownFile && fileStamp(s.machine.drives, name) != s.doc.stamp &&
       askYesNo(s, kChangedOnDisk, "dat.ueberschr") != YesNo::Yes)
     return false;
   int attributes = 0;
@@ -328,14 +328,14 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
   const bool isDocument = kind == kKindDocument;
   const std::string savedRows = saveScreenRows(s, 6, 19);
   const long long needed = neededBytes(s, firstLine, lastLine);
-  s.carried.loadName = isDocument ? documentPath : s.docDir + "\\";
+  s.carried.loadName = isDocument ? documentPath : s.doc.dir + "\\";
   // A block is always saved under a name asked for, with its own password.
-  const bool keptAskName = s.askNameOnSave;
+  const bool keptAskName = s.doc.askNameOnSave;
   const std::string keptPassword = s.carried.documentPassword;
-  if (!isDocument) s.askNameOnSave = true;
+  if (!isDocument) s.doc.askNameOnSave = true;
   const auto finish = [&] {
     if (!isDocument) {
-      s.askNameOnSave = keptAskName;
+      s.doc.askNameOnSave = keptAskName;
       s.carried.documentPassword = keptPassword;
     }
     restoreScreenRows(s, savedRows, 6);
@@ -370,30 +370,30 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
     if (!password.empty()) {
       // A protected file is written the editor's own way, whatever the
       // text came from; the status line and later saves follow the file.
-      s.docEncoding = TextEncoding::Cp437;
-      s.docLineEnd = "\r\n";
-      s.docBom = false;
+      s.doc.encoding = TextEncoding::Cp437;
+      s.doc.lineEnd = "\r\n";
+      s.doc.bom = false;
     }
-    s.docPath = adoptDocumentPath(s, name);
-    s.askNameOnSave = false;
-    s.modified = false;
+    s.doc.path = adoptDocumentPath(s, name);
+    s.doc.askNameOnSave = false;
+    s.doc.modified = false;
     // The file now holds this text, whole, as it is on the disk.
-    s.docPartlyLoaded = false;
-    s.docStamp = fileStamp(s.machine.drives, name);
+    s.doc.partlyLoaded = false;
+    s.doc.stamp = fileStamp(s.machine.drives, name);
   }
   finish();
 }
 
 bool askSaveChanges(EditorState& s) {
-  if (!s.modified) return true;
-  const YesNo a = askYesNo(s, questionName(s.docPath) + " abspeichern ?    /   ", "dat.ueberschr");
+  if (!s.doc.modified) return true;
+  const YesNo a = askYesNo(s, questionName(s.doc.path) + " abspeichern ?    /   ", "dat.ueberschr");
   if (a == YesNo::Cancelled) return false;
   if (a == YesNo::No) return true;
   repaintTextRows(s, 17);
-  saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+  saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
   // A save that was cancelled or failed must not let the caller throw the
   // text away: the text stays and editing goes on.
-  return !s.modified;
+  return !s.doc.modified;
 }
 
 std::vector<std::string> rescueCopyNames(const std::string& path) {
@@ -405,15 +405,15 @@ std::vector<std::string> rescueCopyNames(const std::string& path) {
 }
 
 void writeRescueCopy(EditorState& s) {
-  if (!s.modified || s.docPath.empty()) return;
+  if (!s.doc.modified || s.doc.path.empty()) return;
   const BytePieces bytes = documentBytes(s, 1, s.buffer.lineCount, s.layout.saveLayout, s.carried.documentPassword);
   SafeSaveOptions options;
   options.readOnly = !s.carried.documentPassword.empty();
   // The document's own directory first; when that cannot take it (gone,
   // read-only), the program directory.
-  std::vector<std::string> places = {s.machine.drives.absolute(s.docPath)};
+  std::vector<std::string> places = {s.machine.drives.absolute(s.doc.path)};
   const std::string programDir = dosDirectoryOf(s.carried.helpPath);
-  if (!programDir.empty()) places.push_back(joinDosPath(programDir, dosFileName(s.docPath)));
+  if (!programDir.empty()) places.push_back(joinDosPath(programDir, dosFileName(s.doc.path)));
   for (const std::string& place : places) {
     const std::string target = rescueName(s, place);
     if (!target.empty() && safeSave(s.machine.drives, target, bytes, options) == 0) return;

@@ -23,7 +23,7 @@ const char* const kTooLong = "  Der Text w\x81rde zu lang werden  -- Taste dr\x8
 const char* const kNoTable = "  Das ist keine ZIFFRANO - Tabelle   -- Taste dr\x81" "cken --  ";
 
 std::string initialName(EditorState& s) {
-  const std::string& dir = s.docDir;
+  const std::string& dir = s.doc.dir;
   const std::string drive = dosDrive(dir);
   if (directoryExists(s.machine.drives, drive + "\\ziffrano")) return drive + "\\ZIFFRANO\\";
   // A prefix to type a name behind, and the directory the selector lists.

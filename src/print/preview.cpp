@@ -76,7 +76,7 @@ void drawLabels(GraphicsScreen& g, const EditorState& s, const PreviewLayout& la
 }
 
 void savePageImage(EditorState& s, GraphicsScreen& g, int page) {
-  const std::string path = previewImagePath(s.docPath, page);
+  const std::string path = previewImagePath(s.doc.path, page);
   const int err = writePng(s.machine.drives, path, rgbImage(g, kPageX1, kPageY1, kPageX2, kPageY2));
   const std::string blank(33, ' ');
   g.printText(15, 47, blank, kLabel);

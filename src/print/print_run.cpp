@@ -25,7 +25,7 @@ class Run {
 
   bool open() {
     const int port = s_.layout.printerPort.size() > 3 ? s_.layout.printerPort[3] - '0' : 1;
-    return check(job_.open(port, s_.docName));
+    return check(job_.open(port, s_.doc.name));
   }
   void add(const std::string& bytes) { pending_ += bytes; }
   void add(char c) { pending_ += c; }

@@ -55,7 +55,7 @@ void convertBlock(EditorState& s, std::string (*convert)(std::string), bool lett
     std::string line(s.buffer.line(n));
     s.buffer.setLine(n, s.buffer.utf8Sequences ? convertKeepingUtf8(line, convert, letters) : convert(line));
   }
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 void convertCharset(EditorState& s) {
@@ -117,7 +117,7 @@ void runCommand(EditorState& s, BlockCommand c) {
     case BlockCommand::Save: saveBlock(s); break;
     case BlockCommand::Sort:
       sortBlockLines(s);
-      s.modified = true;
+      s.doc.modified = true;
       break;
     case BlockCommand::Print: printBlock(s); break;
     case BlockCommand::Format: formatBlockToMargins(s); break;

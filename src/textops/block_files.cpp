@@ -22,11 +22,11 @@ void loadBlock(EditorState& s) {
     b.lineCount = last;
     moveBlockToCursor(s);
   }
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 void saveBlock(EditorState& s) {
-  saveDocument(s, s.blockStart, s.blockEnd, kKindBlock, s.docPath);
+  saveDocument(s, s.blockStart, s.blockEnd, kKindBlock, s.doc.path);
 }
 
 }  // namespace orv

@@ -51,7 +51,7 @@ void copyBlock(EditorState& s) {
   s.buffer.lineCount += n;
   s.blockStart = s.curLine;
   s.blockEnd = s.curLine + n - 1;
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 void moveBlockToCursor(EditorState& s) {
@@ -77,7 +77,7 @@ void moveBlockToCursor(EditorState& s) {
   s.blockEnd = s.curLine + n - 1;
   // The shifts above can leave the cursor row on the ruler or a key line.
   keepCursorInWindow(s);
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 void moveBlock(EditorState& s) {
@@ -95,7 +95,7 @@ void deleteBlock(EditorState& s) {
   b.lineCount -= n;
   s.blockStart = 0;
   s.blockEnd = 0;
-  s.modified = true;
+  s.doc.modified = true;
   if (s.topLine + 19 > b.lineCount) {
     s.topLine = std::max<int32_t>(b.lineCount - 19, 1);
     // The cursor keeps its screen row.

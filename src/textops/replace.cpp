@@ -169,7 +169,7 @@ ReplaceResult replaceAtCursor(EditorState& s) {
     s.buffer.setLine(s.curLine, std::move(next));
     drawTextRow(s, s.curRow, s.curLine);
   }
-  s.modified = true;
+  s.doc.modified = true;
   placeCursor(s, resume);
   return ReplaceResult::Replaced;
 }
@@ -230,7 +230,7 @@ void replaceDialog(EditorState& s) {
     repaintTextRows(s, 12);
     showError(s, " Der Suchbegriff ist im Text nicht vorhanden  -- Taste dr\x81" "cken -- ");
   } else {
-    s.modified = true;
+    s.doc.modified = true;
   }
   close();
 }

@@ -98,7 +98,7 @@ void deleteToLineEnd(EditorState& s) {
   setLineColours(s, s.curLine);
   const int width = s.layout.rightMargin + 1 - s.curCol + 1;
   if (width > 0) s.screen().printAt(s.curRow, s.curCol, std::string(static_cast<size_t>(width), ' '));
-  s.modified = true;
+  s.doc.modified = true;
 }
 
 constexpr int kFindCloseBox = 7;

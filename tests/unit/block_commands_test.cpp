@@ -217,7 +217,7 @@ TEST_F(BlockCommandTest, SortIsStableAndConversionAlternates) {
   mark(1, 4);
   block("S");
   EXPECT_EQ(text(), (Lines{"a", "abc", "ABC", "b", "x"}));
-  EXPECT_TRUE(s.modified);
+  EXPECT_TRUE(s.doc.modified);
 
   setText({chars({0xE4}), chars({0x84})});  // ANSI ä, DOS ä
   mark(1, 2);
@@ -269,7 +269,7 @@ TEST_F(BlockCommandTest, ReplacedTextIsFollowedThroughTheWrap) {
   std::string all;
   for (const std::string& l : t) all += l + "|";
   EXPECT_EQ(all, "|aaaaaaaa|aaaaaaaa b|");
-  EXPECT_TRUE(s.modified);
+  EXPECT_TRUE(s.doc.modified);
 }
 
 TEST_F(BlockCommandTest, ReplaceStopsWhenTheTextIsFull) {
@@ -283,7 +283,7 @@ TEST_F(BlockCommandTest, ReplaceStopsWhenTheTextIsFull) {
   replaceDialog(s);
   EXPECT_EQ(text(), (Lines{"", "abcd ab ab", "", "x"}));
   EXPECT_EQ(backend.beeps, 1);
-  EXPECT_TRUE(s.modified);
+  EXPECT_TRUE(s.doc.modified);
 }
 
 TEST_F(BlockCommandTest, DeleteToLineEndAndMarkerBeyondTheText) {

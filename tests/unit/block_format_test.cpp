@@ -45,7 +45,7 @@ TEST_F(BlockFormatTest, JustifiesEveryLineFollowedByTextAndKeepsEmptyLinesEmpty)
   EXPECT_EQ(text(), (Lines{"     aaaa  bbbb cccc dddd", "     eeee ffff", "", "     gggg hhhh", "", "mm nn"}));
   EXPECT_EQ(s.blockStart, 1);
   EXPECT_EQ(s.blockEnd, 5);
-  EXPECT_TRUE(s.modified);
+  EXPECT_TRUE(s.doc.modified);
 }
 
 TEST_F(BlockFormatTest, LastBlockLineIsJustifiedWhenTextFollows) {
@@ -84,7 +84,7 @@ TEST_F(BlockFormatTest, CancelledDialogOrEscInTheMenuChangesNothing) {
     setText(before);
     block(1, 1);
     at(1, 2);
-    s.modified = false;
+    s.doc.modified = false;
     script(keys);
     formatBlockToMargins(s);
     EXPECT_EQ(text(), before) << keys;

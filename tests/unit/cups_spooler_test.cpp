@@ -119,7 +119,7 @@ TEST_F(CupsSpooler, DefaultLpt1PrintsThroughTheQueueIntoAPdfOfTwoPages) {
   s.layout.paperType = 2;
   s.layout.topMargin = 0;
   s.layout.linesPerPage = 60;
-  s.docName = "BRIEF.TXT";
+  s.doc.name = "BRIEF.TXT";
   // A form feed in the text begins the second page.
   setText({"Gr\x81\xE1" "e aus M\x81nchen", "\f", "Seite zwei: \x8E" "pfel"});
   backend.setScript({});

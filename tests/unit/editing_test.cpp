@@ -96,12 +96,12 @@ TEST_F(EditTest, TypingInsertsOverwritesAndFillsTheGap) {
     SCOPED_TRACE(c.line + " col " + std::to_string(c.col) + " " + c.typed);
     margins(c.lm, 70);
     s.insertMode = c.insert;
-    s.modified = false;
+    s.doc.modified = false;
     setText({c.line});
     at(1, c.col);
     insertTyped(s, c.typed);
     EXPECT_EQ(s.buffer.line(1), c.expected);
-    EXPECT_TRUE(s.modified);
+    EXPECT_TRUE(s.doc.modified);
     EXPECT_EQ(s.curCol, c.col);  // the caller advances the cursor
     EXPECT_EQ(machine.screen.rowText(4).substr(static_cast<size_t>(c.lm + 1), c.expected.size()),
               c.expected);
@@ -259,11 +259,11 @@ TEST_F(EditTest, DelAndBackspaceInsideTheLineRedrawWithATrailingBlank) {
     setText({"abcd", "next"});
     at(1, c.col);
     redrawWindow(s);
-    s.modified = false;
+    s.doc.modified = false;
     c.del ? deleteChar(s) : backspace(s);
     EXPECT_EQ(text(), (Lines{c.after, "next"}));
     EXPECT_EQ(s.curCol, c.curCol);
-    EXPECT_TRUE(s.modified);
+    EXPECT_TRUE(s.doc.modified);
     EXPECT_EQ(shown(4).substr(0, 5), padded(c.after, 5));
   }
 }
@@ -299,13 +299,13 @@ TEST_F(EditTest, JoiningLines) {
     margins(0, c.rm);
     setText(c.before);
     at(c.line, c.col, c.top);
-    s.modified = false;
+    s.doc.modified = false;
     c.del ? deleteChar(s) : backspace(s);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.curLine, c.curLine);
     EXPECT_EQ(s.curRow, s.rows.firstText + c.curLine - c.top);
     EXPECT_EQ(s.curCol, c.curCol);
-    EXPECT_TRUE(s.modified);  // Del and Backspace always mark the text
+    EXPECT_TRUE(s.doc.modified);  // Del and Backspace always mark the text
     EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
   }
 }
@@ -344,7 +344,7 @@ TEST_F(EditTest, EnterSplitsInInsertModeAndOnlyMovesInOverwriteMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before[0] + " insert " + std::to_string(c.insert));
     s.insertMode = c.insert;
-    s.modified = false;
+    s.doc.modified = false;
     setText(c.before);
     at(c.line, c.col);
     enterKey(s);
@@ -352,7 +352,7 @@ TEST_F(EditTest, EnterSplitsInInsertModeAndOnlyMovesInOverwriteMode) {
     EXPECT_EQ(s.curLine, c.line + 1);
     EXPECT_EQ(s.curRow, s.rows.firstText + c.line);
     EXPECT_EQ(s.curCol, 2);
-    EXPECT_EQ(s.modified, c.modified);
+    EXPECT_EQ(s.doc.modified, c.modified);
   }
 }
 
@@ -461,13 +461,13 @@ TEST_F(EditTest, TabMovesToTheNextStop) {
     SCOPED_TRACE(c.line + " col " + std::to_string(c.col));
     margins(0, c.rm);
     s.insertMode = c.insert;
-    s.modified = false;
+    s.doc.modified = false;
     setText({c.line});
     at(1, c.col);
     tabKey(s);
     EXPECT_EQ(s.buffer.line(1), c.after);
     EXPECT_EQ(s.curCol, c.curCol);
-    EXPECT_EQ(s.modified, c.modified);
+    EXPECT_EQ(s.doc.modified, c.modified);
   }
 }
 
@@ -501,13 +501,13 @@ TEST_F(EditTest, InsertingAndDeletingWholeLines) {
     SCOPED_TRACE(c.name);
     setText(c.before);
     at(c.line, 4);
-    s.modified = false;
+    s.doc.modified = false;
     c.insert ? insertEmptyLine(s) : deleteLine(s);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
     EXPECT_EQ(s.curLine, c.line);
     EXPECT_EQ(s.curCol, c.insert ? 2 : 4);
-    EXPECT_TRUE(s.modified);
+    EXPECT_TRUE(s.doc.modified);
     for (size_t i = 0; i < c.after.size(); ++i)
       EXPECT_EQ(shown(4 + static_cast<int>(i)), padded(c.after[i], 60));
   }
@@ -638,7 +638,7 @@ class EditFullText : public EditTest {
   void expectRefused(const Lines& lines, int32_t line, int col, const Op& op, bool typing) {
     setText(lines, static_cast<int32_t>(lines.size()));
     at(line, col);
-    s.modified = false;
+    s.doc.modified = false;
     backend.beeps = 0;
     backend.pushKey(KeyEvent{"\r"});
     op(s);
@@ -648,7 +648,7 @@ class EditFullText : public EditTest {
     EXPECT_EQ(s.curLine, line);
     EXPECT_EQ(s.curCol, col);
     if (!typing) {
-      EXPECT_FALSE(s.modified);
+      EXPECT_FALSE(s.doc.modified);
     }
   }
 

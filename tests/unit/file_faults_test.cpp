@@ -68,15 +68,15 @@ class FileFaults : public ::testing::Test {
     s.layout.rulerLine = std::string(80, '~');
     s.config.makeBackup = true;
     s.config.keepMarginOnPlainSave = false;
-    s.docDir = "D:";
-    s.docName = "BRIEF.TXT";
-    s.docPath = "D:\\BRIEF.TXT";
+    s.doc.dir = "D:";
+    s.doc.name = "BRIEF.TXT";
+    s.doc.path = "D:\\BRIEF.TXT";
     s.carried.helpPath = "D:\\ORVELLED.DOC";
-    s.askNameOnSave = false;
+    s.doc.askNameOnSave = false;
     s.layout.saveLayout = false;
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
     s.buffer.lineCount = static_cast<int32_t>(lines.size());
-    s.modified = true;
+    s.doc.modified = true;
     return s;
   }
   Lines text() const {
@@ -133,7 +133,7 @@ TEST_F(FileFaults, SaveWithBackupNeverLosesTheOldFileOrTheText) {
         machine_->drives.injectFault = std::ref(fail);
         // Esc closes the error box and cancels any question that follows.
         for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
-        saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+        saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
         machine_->drives.injectFault = nullptr;
         backend_.setScript({});
 
@@ -143,7 +143,7 @@ TEST_F(FileFaults, SaveWithBackupNeverLosesTheOldFileOrTheText) {
         if (fs::exists(root_ + "/BRIEF.BAK")) {
           EXPECT_EQ(readBytes(root_ + "/BRIEF.BAK"), old);
         }
-        if (!s.modified) {
+        if (!s.doc.modified) {
           EXPECT_EQ(onDisk, saved);
           continue;
         }
@@ -182,11 +182,11 @@ TEST_F(FileFaults, FailureAfterTheFirstPieceLeavesTheOldFile) {
     OneFailure fail{c.call, c.nth, ENOSPC};
     machine_->drives.injectFault = std::ref(fail);
     for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
-    saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.docPath);
+    saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
     machine_->drives.injectFault = nullptr;
     backend_.setScript({});
     EXPECT_TRUE(fail.fired);
-    EXPECT_TRUE(s.modified);
+    EXPECT_TRUE(s.doc.modified);
     EXPECT_TRUE(readBytes(root_ + "/BRIEF.TXT") == old);
     EXPECT_TRUE(leftovers().empty());
     EXPECT_TRUE(text() == typed);
@@ -228,7 +228,7 @@ TEST_F(FileFaults, LoadFailuresAreReported) {
     Lines now = text();
     while (now.size() > 1 && now.back().empty()) now.pop_back();  // the empty line after the last
     if (now != Lines{"bisher"} && now != whole) {
-      EXPECT_TRUE(s.docPartlyLoaded) << "part of the file (" << now.size() << " lines), taken for all of it";
+      EXPECT_TRUE(s.doc.partlyLoaded) << "part of the file (" << now.size() << " lines), taken for all of it";
     }
   }
 }
@@ -263,8 +263,8 @@ TEST_F(FileFaults, BlockSaveNeverLeavesAPartOfTheBlock) {
           backend_.setScript({});
 
           EXPECT_EQ(text(), doc);
-          EXPECT_EQ(s.modified, 1) << "a block save leaves the document's mark alone";
-          EXPECT_EQ(s.docPath, "D:\\BRIEF.TXT");
+          EXPECT_EQ(s.doc.modified, 1) << "a block save leaves the document's mark alone";
+          EXPECT_EQ(s.doc.path, "D:\\BRIEF.TXT");
           EXPECT_EQ(onDisk("BRIEF.TXT"), "das Dokument\r\n");
           EXPECT_TRUE(leftovers().empty()) << leftovers().front();
           if (existed && fs::exists(root_ + "/BLOCK.BAK")) {

@@ -74,7 +74,7 @@ class SelectorTest : public ::testing::Test {
     c.colorDialogInput = kKeyFg;
     c.colorDialogBg = kKeyBg;
     ed_.s.config.fileListSortColumn = 1;
-    ed_.s.docDir = "D:";
+    ed_.s.doc.dir = "D:";
     ed_.s.startDir = "D:\\";
     ed_.s.floppyCount = 1;
     ed_.s.hardDriveCount = 2;
@@ -198,7 +198,7 @@ TEST_F(SelectorTest, MaskFromTheNameField) {
        {"A.TXT", "AAA.ZZZ", "BRIEF.TXT", "LANGER~1.TXT", "NOTIZ.ASC"}},
   };
   for (const Case& c : cases) {
-    ed_.s.docDir = c.docDir;
+    ed_.s.doc.dir = c.docDir;
     run(c.text, "");
     EXPECT_EQ(row(3), maskRow(c.mask)) << c.text;
     if (c.row5.empty()) {

@@ -156,18 +156,18 @@ class HostFilesTest : public ::testing::Test {
     s.layout.leftMargin = 0;
     s.layout.rightMargin = 78;
     s.layout.rulerLine = std::string(80, '~');
-    s.docDir = "D:";
-    s.docName = "NEU.ASC";
+    s.doc.dir = "D:";
+    s.doc.name = "NEU.ASC";
     s.carried.helpPath = "D:\\ORVELLED.DOC";
   }
 
   std::string host(const std::string& name) const { return root_ + "/" + name; }
   void keys(const std::string& script) { backend_->setScript(parseKeyScript(script)); }
   void load(const std::string& name) { loadFile(*s_, kKindDocument, name, 1, 1); }
-  void save() { saveDocument(*s_, 1, s_->buffer.lineCount, kKindDocument, s_->docPath); }
+  void save() { saveDocument(*s_, 1, s_->buffer.lineCount, kKindDocument, s_->doc.path); }
   void edit(const std::string& firstLine) {
     s_->buffer.setLine(1, firstLine);
-    s_->modified = true;
+    s_->doc.modified = true;
   }
   std::string shownRow(int row) const {
     std::string out;
@@ -211,7 +211,7 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
     writeBytes(host("t.txt"), c.bytes);
     keys("Enter");  // the note on characters that cannot be shown, if any
     load("D:\\t.txt");
-    s_->modified = true;
+    s_->doc.modified = true;
     save();
     EXPECT_EQ(readBytes(host("t.txt")), c.bytes);
   }
@@ -268,7 +268,7 @@ TEST_F(HostFilesTest, ForeignUtf8IsSaidOnceAndNeverSplit) {
   keys("Enter");
   load("D:\\e.txt");
   EXPECT_NE(shownRow(18).find("Die Datei hat Zeichen, die ich nicht zeigen kann"), std::string::npos);
-  EXPECT_EQ(s_->docEncoding, TextEncoding::Utf8Foreign);
+  EXPECT_EQ(s_->doc.encoding, TextEncoding::Utf8Foreign);
   std::string joined;
   for (int32_t n = 1; n < s_->buffer.lineCount; ++n) {
     const std::string l = s_->buffer.line(n);
@@ -288,7 +288,7 @@ TEST_F(HostFilesTest, AliasesStayAndTheDocumentKeepsItsHostName) {
   ASSERT_EQ(search.findFirst(machine_->drives, "D:\\*.*", 0, e), 0);
   EXPECT_EQ(e.name, "LONGNA~1.TXT");
   load("D:\\LONGNA~1.TXT");
-  EXPECT_EQ(s_->docPath, "D:\\longname_b.txt");
+  EXPECT_EQ(s_->doc.path, "D:\\longname_b.txt");
   writeBytes(host("longname_a.txt"), "a\n");
   EXPECT_EQ(machine_->drives.toHost("D:\\LONGNA~1.TXT"), host("longname_b.txt"));
   edit("neu");
@@ -298,12 +298,12 @@ TEST_F(HostFilesTest, AliasesStayAndTheDocumentKeepsItsHostName) {
 
   // Saved under its alias, with a backup: the backup takes the host name.
   s_->config.makeBackup = true;
-  s_->askNameOnSave = true;
+  s_->doc.askNameOnSave = true;
   keys("Entf \"LONGNA~2.TXT\" Enter N J");  // no layout line, overwrite
   save();
   EXPECT_EQ(readBytes(host("longname_c.txt")), "neu\n");
   EXPECT_EQ(readBytes(host("longname_c.bak")), "c\n");
-  EXPECT_EQ(s_->docPath, "D:\\longname_c.txt");
+  EXPECT_EQ(s_->doc.path, "D:\\longname_c.txt");
 }
 
 // Of two files that differ in case, the one spelled as given is the one
@@ -326,7 +326,7 @@ TEST_F(HostFilesTest, ExactSpellingAndRelativePaths) {
   start(root_ + "/sub");
   load("tmp\\notes.txt");
   EXPECT_EQ(s_->buffer.line(1), "notiz");
-  EXPECT_EQ(s_->docPath, "D:\\sub\\tmp\\notes.txt");
+  EXPECT_EQ(s_->doc.path, "D:\\sub\\tmp\\notes.txt");
   edit("geaendert");
   save();
   EXPECT_EQ(readBytes(host("sub/tmp/notes.txt")), "geaendert\n");
@@ -381,7 +381,7 @@ TEST_F(HostFilesTest, QuestionsBeforeOverwriting) {
       if (!yes) {
         EXPECT_EQ(readBytes(host("v.txt")), before);
       }
-      EXPECT_EQ(s_->modified, !yes);
+      EXPECT_EQ(s_->doc.modified, !yes);
     }
   }
   // A read-only file stays read-only after the save the user agreed to.
@@ -424,7 +424,7 @@ TEST_F(HostFilesTest, SavesOfAnOrdinaryUser) {
     save();
     if (!asked("Keine Sicherungskopie m\x94glich - ohne sie speichern ?")) return 1;
     if (readBytes(host("fest/brief.txt")) != "neu\n") return 2;
-    if (s_->modified) return 3;
+    if (s_->doc.modified) return 3;
 
     start(root_);
     load("D:\\nurlesen.txt");
@@ -460,7 +460,7 @@ TEST_F(HostFilesTest, ExistingHostNamesOpenAsTheyAre) {
   };
   for (const auto& c : cases) EXPECT_EQ(normaliseFileName(*s_, c.name, true, 0, 0), c.result) << c.name;
   load("notes.markdown");
-  EXPECT_EQ(s_->docPath, "D:\\notes.markdown");
+  EXPECT_EQ(s_->doc.path, "D:\\notes.markdown");
   EXPECT_EQ(s_->buffer.line(1), "x");
 }
 
@@ -470,12 +470,12 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   fs::create_directories(host("texte"));
   s_->buffer.setLine(1, "eins");
   s_->buffer.lineCount = 1;
-  s_->askNameOnSave = true;
-  s_->docPath = "D:\\NEU.ASC";
+  s_->doc.askNameOnSave = true;
+  s_->doc.path = "D:\\NEU.ASC";
   keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter N");  // no layout line
   save();
   EXPECT_EQ(readBytes(host("texte/Kopie.txt")), "eins");
-  EXPECT_EQ(s_->docPath, "D:\\texte\\Kopie.txt");
+  EXPECT_EQ(s_->doc.path, "D:\\texte\\Kopie.txt");
   edit("zwei");
   save();
   EXPECT_EQ(readBytes(host("texte/Kopie.txt")), "zwei");
@@ -483,9 +483,9 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
 
   // Loading restarts the editor with the file's DOS name.
   keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter");
-  s_->modified = false;
+  s_->doc.modified = false;
   try {
-    loadDialog(*s_, kKindDocument, s_->docPath);
+    loadDialog(*s_, kKindDocument, s_->doc.path);
     ADD_FAILURE() << "no restart";
   } catch (const RestartRequest& r) {
     EXPECT_EQ(r.carried.loadName, "D:\\texte\\Kopie.txt");
@@ -497,7 +497,7 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   writeBytes(host("lf.txt"), "alt\n");
   load("D:\\lf.txt");
   s_->config.makeBackup = true;
-  s_->askNameOnSave = true;
+  s_->doc.askNameOnSave = true;
   edit("neu");
   keys("Entf \"LF.TXT\" Enter N J");
   save();

@@ -102,8 +102,8 @@ class LoaderTest : public ::testing::Test {
     s.layout.leftMargin = 0;
     s.layout.rightMargin = 78;
     s.layout.rulerLine = std::string(80, '~');
-    s.docDir = "D:";
-    s.docName = "NEU.ASC";
+    s.doc.dir = "D:";
+    s.doc.name = "NEU.ASC";
     s.carried.helpPath = "D:\\ORVELLED.DOC";
   }
   void TearDown() override {
@@ -166,9 +166,9 @@ TEST_F(LoaderTest, PlainFiles) {
     const int32_t read = loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
     EXPECT_EQ(text(), c.text);
     EXPECT_EQ(read, static_cast<int32_t>(c.text.size()) - 1);
-    EXPECT_FALSE(s_->modified);
-    EXPECT_FALSE(s_->askNameOnSave);
-    EXPECT_EQ(s_->docPath, "D:\\DOC.TXT");
+    EXPECT_FALSE(s_->doc.modified);
+    EXPECT_FALSE(s_->doc.askNameOnSave);
+    EXPECT_EQ(s_->doc.path, "D:\\DOC.TXT");
   }
 }
 
@@ -540,10 +540,10 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
     for (int32_t n = 1; n <= count; ++n) wanted.push_back(want.buffer.line(n));
 
     EXPECT_EQ(text(), wanted);
-    EXPECT_EQ(s_->docEncoding, c.encoding);
+    EXPECT_EQ(s_->doc.encoding, c.encoding);
     EXPECT_EQ(s_->buffer.utf8Sequences, c.encoding == TextEncoding::Utf8Foreign);
-    EXPECT_EQ(s_->docLineEnd, c.lineEnd);
-    EXPECT_FALSE(s_->docPartlyLoaded);
+    EXPECT_EQ(s_->doc.lineEnd, c.lineEnd);
+    EXPECT_FALSE(s_->doc.partlyLoaded);
     const int pieces = static_cast<int>((bytes.size() + 65535) / 65536);
     if (c.once) EXPECT_EQ(reads, pieces + 1);
     else EXPECT_GT(reads, pieces + 1);
@@ -607,7 +607,7 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   EXPECT_EQ(s_->buffer.lineCount, 10);
   EXPECT_EQ(s_->buffer.line(10), "Zeile 9");
   EXPECT_NE(shownRow(18).find("Die Datei ist zu gro\xE1: nur 10 Zeilen geladen"), std::string::npos) << shownRow(18);
-  EXPECT_TRUE(s_->docPartlyLoaded);
+  EXPECT_TRUE(s_->doc.partlyLoaded);
   EXPECT_EQ(backend_.beeps, 1);
 
   // With the reserve nearly used up, reading stops after the line that
@@ -618,7 +618,7 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   loadFile(*s_, kKindDocument, "V.TXT", 1, 1);
   EXPECT_EQ(s_->buffer.lineCount, 4);
   EXPECT_EQ(s_->buffer.line(4), "Zeile 3");
-  EXPECT_TRUE(s_->docPartlyLoaded);
+  EXPECT_TRUE(s_->doc.partlyLoaded);
   EXPECT_EQ(backend_.beeps, 3);
 
   // A full text is re-broken only as far as it keeps every line; the
@@ -682,12 +682,12 @@ TEST_F(LoaderTest, AdoptDocumentPath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The document directory is the current one, as after every load.
-    s_->docDir = c.docDir;
+    s_->doc.dir = c.docDir;
     ASSERT_EQ(machine_->drives.changeDirectory(std::string(c.docDir) + "\\"), 0);
     EXPECT_EQ(adoptDocumentPath(*s_, c.name), c.result);
-    EXPECT_EQ(s_->docDir, c.dir);
-    EXPECT_EQ(s_->docName, c.file);
-    EXPECT_EQ(s_->docPath, std::string(c.dir) + "\\" + c.file);
+    EXPECT_EQ(s_->doc.dir, c.dir);
+    EXPECT_EQ(s_->doc.name, c.file);
+    EXPECT_EQ(s_->doc.path, std::string(c.dir) + "\\" + c.file);
     EXPECT_EQ(machine_->drives.currentDirectory(), c.current);
   }
 }

@@ -107,14 +107,14 @@ TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
     setText({"eins", "zwei", "drei"});
     s.blockStart = 2;
     s.blockEnd = 3;
-    s.modified = false;
+    s.doc.modified = false;
     at(2, 5);
     applyMarginChange(s, c.l1, c.r1);
     // Only a changed margin removes the block; unchanged margins still
     // count as an edit.
     EXPECT_EQ(s.blockStart, c.wantBlockStart);
     EXPECT_EQ(s.blockEnd, c.wantBlockStart ? 3 : 0);
-    EXPECT_TRUE(s.modified);
+    EXPECT_TRUE(s.doc.modified);
     EXPECT_EQ(s.curLine, 2);
     EXPECT_EQ(s.curRow, s.rows.firstText + 1);
     EXPECT_EQ(s.curCol, c.l1 + 2);

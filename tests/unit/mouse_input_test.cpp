@@ -651,7 +651,7 @@ class MarginDragTest : public MouseTest {
     s.layout.rulerLine[29] = '\x12';  // a tab stop in column 30
     setText({"eins zwei drei vier fuenf sechs sieben acht neun", "kurz"});
     at(1, 12);
-    s.modified = false;
+    s.doc.modified = false;
     drawMainScreen(s);
   }
 
@@ -695,7 +695,7 @@ TEST_F(MarginDragTest, NewMarginsWithinTheTwentyColumnLimit) {
     EXPECT_EQ(read(), "");
     EXPECT_EQ(s.layout.leftMargin, c.wantLeft);
     EXPECT_EQ(s.layout.rightMargin, c.wantRight);
-    EXPECT_TRUE(s.modified);
+    EXPECT_TRUE(s.doc.modified);
     EXPECT_EQ(s.curCol, c.wantLeft + 2);
     for (int32_t n = 1; n <= s.buffer.lineCount; ++n)
       EXPECT_LE(s.buffer.length(n), c.wantRight - c.wantLeft) << "Zeile " << n;

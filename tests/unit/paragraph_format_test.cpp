@@ -79,7 +79,7 @@ TEST_F(ParagraphFormatTest, JustifyLeavesTheLastLineOfTheParagraph) {
   formatParagraph(s, FormatKind::Justify);
   EXPECT_EQ(text(), (Lines{"aa       bb       cc", "dd                ee", "ff gg", "", "hh ii"}));
   EXPECT_EQ(s.curLine, 5);
-  EXPECT_TRUE(s.modified);
+  EXPECT_TRUE(s.doc.modified);
 }
 
 TEST_F(ParagraphFormatTest, MenuCommandOnTheCursorLineOrTheBlock) {

@@ -116,7 +116,7 @@ TEST_F(PasteTest, GoesInAtTheCursorAndTheCursorEndsBehindIt) {
   for (const Case& c : cases) {
     setText({"vorher nachher", "unten"});
     at(1, 9);
-    s.modified = false;
+    s.doc.modified = false;
     paste(c.pasted);
     Lines want = c.text;
     want.push_back("unten");
@@ -124,7 +124,7 @@ TEST_F(PasteTest, GoesInAtTheCursorAndTheCursorEndsBehindIt) {
     EXPECT_EQ(s.curLine, c.line) << c.name;
     EXPECT_EQ(s.curCol, c.col) << c.name;
     EXPECT_EQ(s.curRow, s.rows.firstText + c.line - 1) << c.name;
-    EXPECT_TRUE(s.modified) << c.name;
+    EXPECT_TRUE(s.doc.modified) << c.name;
   }
 }
 

@@ -154,7 +154,7 @@ class PreviewCommandTest : public PreviewScratch, public EditorTest<> {
   PreviewCommandTest() : EditorTest<>(testing_editor::mappedDrives("D=" + dir.path())) {
     dialogColours();
     s.config.keyHelp = extendedKey(59);
-    s.docPath = "D:\\RAHMEN.TXT";
+    s.doc.path = "D:\\RAHMEN.TXT";
     s.layout.rightMargin = 65;
     s.layout.linesPerPage = 60;
     machine.screen.color(14, 1);

@@ -64,19 +64,19 @@ class SaverTest : public ::testing::Test {
     s.config.makeBackup = false;
     s.config.keepMarginOnPlainSave = false;
     s.config.keyHelp = extendedKeyCode(59);
-    s.docDir = "D:";
-    s.docName = "BRIEF.TXT";
-    s.docPath = "D:\\BRIEF.TXT";
+    s.doc.dir = "D:";
+    s.doc.name = "BRIEF.TXT";
+    s.doc.path = "D:\\BRIEF.TXT";
     s.carried.helpPath = "P:\\ORVELLED.DOC";
-    s.askNameOnSave = false;
+    s.doc.askNameOnSave = false;
     s.layout.saveLayout = false;
     for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
     s.buffer.lineCount = std::max<int32_t>(1, static_cast<int32_t>(lines.size()));
-    s.modified = true;
+    s.doc.modified = true;
     return s;
   }
   static KeyCode extendedKeyCode(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
-  void save() { saveDocument(*s_, 1, s_->buffer.lineCount, kKindDocument, s_->docPath); }
+  void save() { saveDocument(*s_, 1, s_->buffer.lineCount, kKindDocument, s_->doc.path); }
   void keys(const std::string& text) {
     for (char c : text) backend_.pushKey(KeyEvent{std::string(1, c), 0});
   }
@@ -129,8 +129,8 @@ TEST_F(SaverTest, FileImage) {
     s.layout.tabStops[2] = 18;
     save();
     EXPECT_EQ(readBytes(host("BRIEF.TXT")), c.bytes);
-    EXPECT_FALSE(s.modified);
-    EXPECT_FALSE(s.askNameOnSave);
+    EXPECT_FALSE(s.doc.modified);
+    EXPECT_FALSE(s.doc.askNameOnSave);
     struct stat st;
     ASSERT_EQ(::stat(host("BRIEF.TXT").c_str(), &st), 0);
     EXPECT_EQ((st.st_mode & S_IWUSR) == 0, !c.password.empty()) << "read-only exactly when protected";
@@ -195,7 +195,7 @@ TEST_F(SaverTest, ProtectedFileCanBeSavedOverAndLosesItsProtection) {
   save();
   ASSERT_EQ(readBytes(host("BRIEF.TXT")).rfind("REM @@pw:", 0), 0u);
   s.carried.documentPassword.clear();
-  s.modified = true;
+  s.doc.modified = true;
   save();
   EXPECT_FALSE(s.errorOccurred);
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "geheimer Text\r\n");
@@ -228,7 +228,7 @@ TEST_F(SaverTest, SymlinkChangesItsFileAndStays) {
   EXPECT_TRUE(fs::is_symlink(host("BRIEF.TXT")));
   EXPECT_EQ(readBytes(host("echt/brief.txt")), "neu\r\n");
   EXPECT_EQ(readBytes(host("BRIEF.bak")), "alt");
-  EXPECT_FALSE(s.modified);
+  EXPECT_FALSE(s.doc.modified);
 }
 
 // A failed save: the old file byte for byte, the message, the text still
@@ -260,20 +260,20 @@ TEST_F(SaverTest, FailedSaveKeepsFileTextAndModified) {
     EXPECT_EQ(readBytes(small.dir() + "/BRIEF.TXT"), old);
     EXPECT_FALSE(fs::exists(small.dir() + "/BRIEF.bak"));
     EXPECT_EQ(small.entries(), "BRIEF.TXT ");
-    EXPECT_TRUE(s.modified);
+    EXPECT_TRUE(s.doc.modified);
     EXPECT_TRUE(s.errorOccurred);
     EXPECT_NE(shownRow(18).find(c.message), std::string::npos) << shownRow(18);
     EXPECT_EQ(s.buffer.line(500), std::string(70, 'n'));
-    EXPECT_EQ(s.docPath, "D:\\BRIEF.TXT");
+    EXPECT_EQ(s.doc.path, "D:\\BRIEF.TXT");
   }
 }
 
 TEST_F(SaverTest, MissingDirectoryIsAWrongPath) {
   EditorState& s = editor({"Text", ""});
-  s.docPath = "D:\\WEG\\BRIEF.TXT";
+  s.doc.path = "D:\\WEG\\BRIEF.TXT";
   keys(" ");
   save();
-  EXPECT_TRUE(s.modified);
+  EXPECT_TRUE(s.doc.modified);
   EXPECT_NE(shownRow(18).find("Falsche Pfadangabe"), std::string::npos) << shownRow(18);
 }
 
@@ -285,8 +285,8 @@ TEST_F(SaverTest, TooLittleSpaceAsksForAnotherName) {
   keys(" \x1B");
   save();
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "alt");
-  EXPECT_TRUE(s.modified);
-  EXPECT_TRUE(s.askNameOnSave);
+  EXPECT_TRUE(s.doc.modified);
+  EXPECT_TRUE(s.doc.askNameOnSave);
   EXPECT_EQ(backend_.beeps, 1);
 }
 
@@ -308,20 +308,20 @@ TEST_F(SaverTest, AskSaveChanges) {
     SCOPED_TRACE(c.what);
     fs::remove(host("BRIEF.TXT"));
     EditorState& s = editor({"Text", ""});
-    s.modified = c.modifiedBefore;
+    s.doc.modified = c.modifiedBefore;
     keys(c.keys);
     EXPECT_EQ(askSaveChanges(s), c.proceed);
     EXPECT_EQ(fs::exists(host("BRIEF.TXT")), c.written);
-    EXPECT_EQ(s.modified, c.modifiedBefore && !c.written);
+    EXPECT_EQ(s.doc.modified, c.modifiedBefore && !c.written);
   }
 }
 
 TEST_F(SaverTest, AnsweringYesToAFailingSaveDoesNotLetTheTextGo) {
   EditorState& s = editor({"Text", ""});
-  s.docPath = "D:\\WEG\\BRIEF.TXT";
+  s.doc.path = "D:\\WEG\\BRIEF.TXT";
   keys("J ");  // yes, then the key for the error box
   EXPECT_FALSE(askSaveChanges(s));
-  EXPECT_TRUE(s.modified);
+  EXPECT_TRUE(s.doc.modified);
 }
 
 // The terminal goes away or the editor is told to end: a changed text is
@@ -350,7 +350,7 @@ TEST_F(SaverTest, RescueCopyOnHangupAndTerminate) {
     for (const auto& e : fs::directory_iterator(root_)) fs::remove_all(e.path());
     for (const std::string& f : c.existing) writeBytes(host(f), "alt");
     EditorState& s = editor(text);
-    s.docPath = c.docPath;
+    s.doc.path = c.docPath;
     s.carried.documentPassword = c.password;
     s.layout.saveLayout = true;
     backend_.lost = c.event;
@@ -377,7 +377,7 @@ TEST_F(SaverTest, RescueCopyOnHangupAndTerminate) {
 
 TEST_F(SaverTest, NoRescueCopyForAnUnchangedText) {
   EditorState& s = editor({"Text"});
-  s.modified = false;
+  s.doc.modified = false;
   backend_.lost = InputEvent::Kind::Hangup;
   EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
   EXPECT_TRUE(fs::is_empty(root_));
@@ -386,7 +386,7 @@ TEST_F(SaverTest, NoRescueCopyForAnUnchangedText) {
 TEST_F(SaverTest, RescueCopyGoesToTheProgramDirectoryWhenTheDocumentsIsGone) {
   fs::create_directory(host("prog"));
   EditorState& s = editor({"Text", ""});
-  s.docPath = "D:\\WEG\\BRIEF.TXT";
+  s.doc.path = "D:\\WEG\\BRIEF.TXT";
   s.carried.helpPath = "D:\\PROG\\ORVELLED.DOC";
   backend_.lost = InputEvent::Kind::Hangup;
   EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);

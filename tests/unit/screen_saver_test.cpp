@@ -145,8 +145,8 @@ TEST_F(ScreenSaverTest, PicturesRepeatWithTheSeedAndKeepToTheMode) {
 
 TEST_F(ScreenSaverTest, HangUpInTheSaverLeavesARescueCopy) {
   setText({"gerettet", "zwei"});
-  s.docPath = "D:\\BRIEF.TXT";
-  s.modified = true;
+  s.doc.path = "D:\\BRIEF.TXT";
+  s.doc.modified = true;
   s.layout.saveLayout = true;
   backend.hangUpInSaver = true;
   keys("Warte:1 Warte:1 Warte:1 Warte:1 Warte:1 x");

@@ -92,7 +92,7 @@ TEST(TableInsert, ThreeRowsAtLineTenWithTheBlockBehindThem) {
   EXPECT_EQ(b.line(25), "Zeile 20");
   EXPECT_EQ(e.s.blockStart, 17);
   EXPECT_EQ(e.s.blockEnd, 19);
-  EXPECT_TRUE(e.s.modified);
+  EXPECT_TRUE(e.s.doc.modified);
 }
 
 TEST(TableInsert, AHundredRowsLeaveNoSpacerAndRemoveNothing) {

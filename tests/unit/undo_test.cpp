@@ -61,7 +61,7 @@ class Probe : public HeadlessBackend {
     v.curCol = s.curCol;
     v.leftMargin = s.layout.leftMargin;
     v.rightMargin = s.layout.rightMargin;
-    v.modified = s.modified;
+    v.modified = s.doc.modified;
     return v;
   }
   EditorState* live = nullptr;
