@@ -110,13 +110,19 @@ std::string pageText() {
 
 }  // namespace
 
-int main() {
+// Usage: edit_bench [--one-paragraph] (a document without empty lines:
+// a join or a wrap carries words on through thousands of lines).
+int main(int argc, char** argv) {
+  const bool oneParagraph = argc > 1 && std::string(argv[1]) == "--one-paragraph";
   const fs::path dir = fs::temp_directory_path() / ("orv-edit-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path file = dir / "gross.txt";
   {
     std::ofstream out(file, std::ios::binary);
-    bench::writeBenchDocument(out, {kLines});
+    bench::DocumentShape shape;
+    shape.lines = kLines;
+    if (oneParagraph) shape.emptyEvery = 0;
+    bench::writeBenchDocument(out, shape);
   }
   fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
 

@@ -26,6 +26,9 @@ constexpr size_t kFillAhead = size_t{2} << 20;
 constexpr size_t kFillStep = size_t{256} << 10;
 // Waste is compacted once it passes this much plus an eighth of the text.
 constexpr int64_t kWasteSlack = 256 * 1024;
+// What one round of compaction copies at most once the waste is within
+// its bound again.
+constexpr int64_t kMoveBudget = 4 << 20;
 
 size_t lengthBytes(size_t len) { return len < 128 ? 1 : 2; }
 
@@ -246,57 +249,63 @@ void TextBuffer::release(uint32_t r) {
 }
 
 void TextBuffer::maybeCompact() {
-  if (wasteBytes() <= kWasteSlack + live_ / 8) return;
-  // Copy every line into fresh chunks in text order and drop the old ones.
-  // Lines kept apart stay where they are. The fresh chunks are all made
-  // before anything moves, so running out of memory leaves the buffer as
-  // it was (only not compacted).
-  size_t need = 0, fill = kChunkSize;
-  for (uint32_t r : recs_) {
-    if (r == 0 || apart(r)) continue;
-    const size_t len = static_cast<size_t>(storedBytes(view(r).size()));
-    if (kChunkSize - fill < len) {
-      ++need;
-      fill = 0;
-    }
-    fill += len;
+  const int64_t bound = kWasteSlack + live_ / 8;
+  const int64_t waste = wasteBytes();
+  if (waste <= bound) return;
+  // The lines of the chunks that hold the most waste for what they still
+  // hold move behind the last line written, and those chunks go. So a
+  // round copies little (edits leave their waste close together), the text
+  // is never held twice, and no key waits for a copy of all of it. A round
+  // brings the waste down to half the bound; beyond the bound itself it
+  // moves at most kMoveBudget bytes.
+  struct Candidate {
+    size_t slot;
+    int64_t waste, live;
+  };
+  std::vector<Candidate> candidates;
+  for (size_t k = 1; k < chunks_.size(); ++k) {
+    if (!chunks_[k]) continue;
+    const int64_t w = static_cast<int64_t>(chunks_[k]->used) - chunks_[k]->live;
+    if (w > 0) candidates.push_back({k, w, chunks_[k]->live});
   }
-  if (need >= kSlots) return;
-  std::vector<std::unique_ptr<Chunk>> fresh;
-  std::vector<char*> freshBase;
+  // The most waste per byte to move first.
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.waste * (b.live + 1) > b.waste * (a.live + 1);
+  });
+  std::vector<char> victim(chunks_.size(), 0);
+  int64_t freed = 0, moving = 0;
+  for (const Candidate& c : candidates) {
+    if (freed >= waste - bound / 2) break;
+    if (freed >= waste - bound && moving + c.live > kMoveBudget) break;
+    victim[c.slot] = 1;
+    freed += c.waste;
+    moving += c.live;
+  }
+  // The chunk written to may go too: the moved lines then start a new one.
+  if (victim[appendChunk_]) appendChunk_ = 0;
+  const auto drop = [&](size_t k) {
+    chunkHeld_ -= static_cast<int64_t>(chunks_[k]->used);
+    chunks_[k].reset();
+    base_[k] = nullptr;
+  };
   try {
-    fresh.reserve(need + 1);
-    freshBase.reserve(need + 1);
-    fresh.emplace_back();
-    freshBase.push_back(nullptr);
-    for (size_t k = 0; k < need; ++k) {
-      auto c = std::make_unique<Chunk>();
-      c->data.reset(new char[kChunkSize]);
-      freshBase.push_back(c->data.get());
-      fresh.push_back(std::move(c));
+    for (uint32_t& r : recs_) {
+      if (r == 0 || apart(r)) continue;
+      const size_t k = slotOf(r);
+      if (k >= victim.size() || !victim[k]) continue;
+      const uint32_t moved = store(view(r));
+      // The chunk goes with its last line; a new chunk may take its slot.
+      release(r);
+      r = moved;
+      if (!chunks_[k]) victim[k] = 0;
     }
   } catch (const std::bad_alloc&) {
+    // Out of memory: the lines moved so far stay moved, the rest in place.
     return;
   }
-  size_t cur = 0;
-  for (uint32_t& r : recs_) {
-    if (r == 0 || apart(r)) continue;
-    const char* from = base_[slotOf(r)] + offOf(r);
-    const size_t len = static_cast<size_t>(storedBytes(readLine(from).size()));
-    if (cur == 0 || kChunkSize - fresh[cur]->used < len) ++cur;
-    Chunk& c = *fresh[cur];
-    std::memcpy(c.data.get() + c.used, from, len);
-    r = pack(cur, c.used);
-    c.used += len;
-    c.live += static_cast<int64_t>(len);
-  }
-  chunks_.swap(fresh);
-  base_.swap(freshBase);
-  fresh.clear();
-  appendChunk_ = cur;  // 0 when no chunk is in use
-  chunkHeld_ = 0;
-  for (const auto& c : chunks_)
-    if (c) chunkHeld_ += static_cast<int64_t>(c->used);
+  // A chunk that held no line at all when chosen.
+  for (size_t k = 1; k < victim.size(); ++k)
+    if (victim[k] && chunks_[k] && chunks_[k]->live == 0 && k != appendChunk_) drop(k);
 }
 
 void TextBuffer::moveGap(size_t to) {

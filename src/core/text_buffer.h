@@ -7,8 +7,10 @@
 // or two that give its length; a line is one 4-byte record (which chunk,
 // where in it). A changed line is written behind the last one and its old
 // bytes count as waste until the chunks are compacted, which happens when
-// the waste passes a bound. Nothing is allocated per line but for the rare
-// very long ones, so a 100 MB document costs little more than its bytes.
+// the waste passes a bound: the lines of the chunks with the most waste
+// move behind the last line written and those chunks go. Nothing is
+// allocated per line but for the rare very long ones, so a 100 MB document
+// costs little more than its bytes.
 #pragma once
 #include <algorithm>
 #include <cstdint>
