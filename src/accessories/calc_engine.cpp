@@ -140,8 +140,8 @@ int CalcEngine::applyPending() {
       break;
     case '/':
       if (percent_) break;
-      if (operand_ == 0) return kDivisionByZero;
-      next = accumulator_ / operand_;
+      // A desk calculator shows 0 for a division by zero instead of failing.
+      next = operand_ == 0 ? 0 : accumulator_ / operand_;
       break;
     default: break;
   }
@@ -305,11 +305,7 @@ int CalcEngine::memoryKey(char key, long double& memory) {
     case '*': next = memory * accumulator_; break;
     case '/':
       if (percent_) break;
-      if (accumulator_ == 0) {
-        error = 11;
-        break;
-      }
-      next = memory / accumulator_;
+      next = accumulator_ == 0 ? 0 : memory / accumulator_;
       break;
     case 'R':
       accumulator_ = memory;

@@ -21,7 +21,7 @@ class CalcEngine {
 
   // One key (upper case, a single character). memory is the register that
   // outlives the calculator. Returns a run-time error number to report
-  // (kOverflow, kDivisionByZero) or 0; a failed step keeps the old values.
+  // (kOverflow) or 0; a failed step keeps the old values.
   int press(char key, long double& memory);
 
   const std::string& display() const { return display_; }

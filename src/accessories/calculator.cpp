@@ -114,9 +114,15 @@ void calculatorCommand(EditorState& s) {
   if (result.empty() || result.back() != '*') return;
   result.pop_back();
   std::replace(result.begin(), result.end(), '.', ',');
-  // Typed like keys, so that the margin and the word wrap treat it as such.
-  for (char c : " " + result + " ") {
-    if (!typeCharacter(s, std::string(1, c))) break;  // no memory left
+  // The result goes in at the cursor as one piece, and the cursor stays in
+  // front of it, so that the number can be checked where it landed.
+  if (!insertTyped(s, " " + result + " ")) return;  // no memory left
+  const int length = static_cast<int>(curLineText(s).size());
+  if (s.layout.leftMargin + length + 2 > s.layout.rightMargin) {
+    wrapLines(s);
+    redrawWindow(s);
+  } else if (s.blockStart > 0) {
+    redrawWindow(s);
   }
 }
 

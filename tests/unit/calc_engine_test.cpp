@@ -61,17 +61,16 @@ TEST(CalcEngine, SequencesGiveTheDeskCalculatorResults) {
   }
 }
 
-TEST(CalcEngine, DivisionByZeroIsReportedAndKeepsTheValue) {
+TEST(CalcEngine, DivisionByZeroGivesZeroWithoutAnError) {
   CalcEngine c;
   long double memory = 0;
-  EXPECT_EQ(type(c, "7/0", memory), 0);
-  EXPECT_EQ(c.press('\r', memory), 11);
-  EXPECT_EQ(c.display(), "7");
-  // The memory divides the same way.
+  EXPECT_EQ(type(c, "7/0\r", memory), 0);
+  EXPECT_EQ(c.display(), "0");
+  // The memory divides the same way: 4 / 0 leaves 0 in the memory.
   EXPECT_EQ(type(c, "C0+M", memory), 0);
   memory = 4;
-  EXPECT_EQ(c.press('/', memory), 11);
-  EXPECT_EQ(memory, 4);
+  EXPECT_EQ(c.press('/', memory), 0);
+  EXPECT_EQ(memory, 0);
 }
 
 TEST(CalcEngine, OverflowByRepeatedEnterKeepsTheLastFiniteValue) {
