@@ -38,8 +38,7 @@ void runSelfCheck(EditorState& s) {
   if (program != s.programSize || manual != s.manualSize) {
     s.programSize = program;
     s.manualSize = manual;
-    showError(s, " Programm oder Handbuch wurde ver\x84ndert - vielleicht ein Virus!  -- Taste dr\x81"
-                 "cken -- ");
+    showError(s, " Programm oder Handbuch ver\x84ndert - ein Virus?  -- Taste dr\x81" "cken -- ");
   }
 }
 

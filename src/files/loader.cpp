@@ -95,8 +95,9 @@ void mentionNewerRescueCopy(EditorState& s, const std::string& name, const FileS
     if (c.modifiedNs > stamp.modifiedNs) newest = copy;
   }
   if (newest.empty()) return;
-  hintAndWait(s, " Die Rettungskopie " + trimRight(fitText(dosFileName(newest), 12)) + " ist neuer als die Datei" +
-                     kPressKey);
+  // At most 73 characters, so that the box stays inside the 80 columns.
+  hintAndWait(s, " Rettungskopie " + trimRight(fitText(dosFileName(newest), 13)) +
+                     " ist neuer als die Datei -- Taste dr\x81" "cken -- ");
 }
 
 // Reads one file into the buffer from firstLine on: the marker lines in

@@ -525,8 +525,22 @@ TEST_F(HostFilesTest, NewerRescueCopyIsMentioned) {
   ASSERT_EQ(::utimensat(AT_FDCWD, host("brief.txt").c_str(), times, 0), 0);
   keys("Enter");
   load("D:\\brief.txt");
-  EXPECT_NE(shownRow(18).find("Die Rettungskopie brief.SAV ist neuer als die Datei"), std::string::npos)
+  EXPECT_NE(shownRow(18).find("Rettungskopie brief.SAV ist neuer als die Datei"), std::string::npos)
       << shownRow(18);
+
+  // A copy with the longest name still has its box inside the screen: the
+  // right border and the blank after it are on the row.
+  writeBytes(host("zwoelfer.txt"), "alt\n");
+  writeBytes(host("zwoelfer.SAV"), "gerettet\n");
+  ASSERT_EQ(::utimensat(AT_FDCWD, host("zwoelfer.txt").c_str(), times, 0), 0);
+  start(root_);
+  keys("Enter");
+  load("D:\\zwoelfer.txt");
+  const std::string row = shownRow(18);
+  EXPECT_NE(row.find("zwoelfer.SAV"), std::string::npos) << row;
+  const size_t border = row.find('\xBA');
+  ASSERT_NE(border, std::string::npos) << row;
+  EXPECT_LE(border, 78u) << row;
 
   // An older copy is not worth a word.
   start(root_);
