@@ -279,6 +279,7 @@ void handleKey(EditorState& s) {
 void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys) {
   startUndoHistory(s);
   for (;;) {
+    keepCursorOnScreen(s);
     drawColumnMark(s);
     // Loading and saving under a new name change it; the backend sends
     // only a changed title.

@@ -56,7 +56,8 @@ void cursorLeft(EditorState& s) {
 }
 
 void cursorRight(EditorState& s) {
-  if (s.curCol < s.layout.leftMargin + s.buffer.length(s.curLine) + 2) s.curCol += 1;
+  if (s.curCol < s.layout.leftMargin + s.buffer.length(s.curLine) + 2 && s.curCol < s.layout.rightMargin + 2)
+    s.curCol += 1;
 }
 
 void lineStart(EditorState& s) { s.curCol = s.layout.leftMargin + 2; }
@@ -164,6 +165,13 @@ void wordRight(EditorState& s) {
   };
   while (at(s.curCol - L) == ' ') s.curCol += 1;
   s.curCol += 1;
+}
+
+void keepCursorOnScreen(EditorState& s) {
+  // Only a line longer than the width reaches past it: one left so after a
+  // load or a margin change that ran short of memory. The cursor stays
+  // where it can be seen, at the last column of the width.
+  if (s.curCol > s.layout.rightMargin + 2) s.curCol = s.layout.rightMargin + 1;
 }
 
 void backTab(EditorState& s) {

@@ -18,5 +18,8 @@ void docEnd(EditorState& s);
 void wordLeft(EditorState& s);
 void wordRight(EditorState& s);
 void backTab(EditorState& s);
+// Brings a cursor that a line longer than the width took past the window
+// back to the last column of the width.
+void keepCursorOnScreen(EditorState& s);
 
 }  // namespace orv
