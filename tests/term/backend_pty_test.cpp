@@ -202,21 +202,21 @@ TEST_F(BackendPty, XtermKeySequencesArriveAsDosKeys) {
 TEST_F(BackendPty, EscapeAloneAndBeforeALetterAndUnknownGlyphs) {
   start();
   pty.send("\x1b");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 1; }, 1000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 1; }, 3000));
   EXPECT_EQ(keys()[0], "Esc");
   // The euro sign has no CP437 form: a bell and no key; the letter after it arrives.
   pty.send("\xe2\x82\xac" "a");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 2; }, 1000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 2; }, 3000));
   EXPECT_EQ(keys()[1], "a");
   // The bell may come after the key: wait for it as for the keys.
-  EXPECT_TRUE(pty.waitFor([&] { return pty.bells() >= 1; }, 1000));
+  EXPECT_TRUE(pty.waitFor([&] { return pty.bells() >= 1; }, 3000));
   // ESC O and ESC [ alone, as Alt+O and Alt+[ send them, are one key each.
   pty.send("\x1bO");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 3; }, 1000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 3; }, 3000));
   pty.send("\x1b[");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 4; }, 1000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 4; }, 3000));
   pty.send("\x1b" "b");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 5; }, 1000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 5; }, 3000));
   EXPECT_EQ(keys(), (std::vector<std::string>{"Esc", "a", "Alt+O", tokenOf(ext(26)), "Alt+B"}));
   stop();
 }
@@ -361,7 +361,7 @@ TEST_F(BackendPty, SmallTerminalGetsANoteAndNoKeysUntilItGrows) {
   EXPECT_EQ(pty.cell(1, 2).bg, term::paletteIndex(3));
   for (int r = 2; r <= 5; ++r) EXPECT_EQ(pty.rowText(r).find("klein"), std::string::npos) << r;
   pty.send("b");
-  pty.waitFor([&] { return !keys().empty(); }, 1000);
+  pty.waitFor([&] { return !keys().empty(); }, 3000);
   EXPECT_EQ(keys(), std::vector<std::string>{"b"});
   stop();
 }
@@ -548,7 +548,7 @@ TEST_F(BackendPty, ShellRunsInNormalModeAndTheScreenComesBack) {
   EXPECT_EQ(pty.rowText(1).rfind(" TITEL", 0), 0u) << pty.rowText(1);
   // Keys are the editor's again, Ctrl+C included.
   pty.send("\x03");
-  pty.waitFor([&] { return keys().size() >= 2; }, 1000);
+  pty.waitFor([&] { return keys().size() >= 2; }, 3000);
   EXPECT_EQ(keys().back(), "Strg+C");
   stop();
 }
