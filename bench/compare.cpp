@@ -170,39 +170,58 @@ int main(int argc, char** argv) {
     std::string name;
     double start, open, mib;
   };
-  std::vector<Row> rows;
   // COMPARE_ONLY=name measures that editor alone (a quicker loop while working on one figure).
   const char* only = getenv("COMPARE_ONLY");
+  std::vector<const Peer*> present;
   for (const Peer& p : peers) {
     if (only && p.name != only) continue;
     if (!installed(p.argv[0])) {
       std::printf("%-11s not installed, skipped\n", p.name.c_str());
       continue;
     }
-    std::vector<double> start, open, mib;
-    for (int i = 0; i < runs; ++i) {
-      start.push_back(measure(p.argv, work.string(), programDir).ms);
-      auto withDoc = p.argv;
-      withDoc.push_back(doc.string());
-      Result r = measure(withDoc, work.string(), programDir);
-      open.push_back(r.ms);
-      mib.push_back(r.mib);
-    }
-    rows.push_back({p.name, median(start), median(open), median(mib)});
+    present.push_back(&p);
   }
+  auto withDocument = [&](const Peer& p) {
+    auto args = p.argv;
+    args.push_back(doc.string());
+    return args;
+  };
+  double load[3] = {-1, -1, -1};
+  getloadavg(load, 3);
+  const double loadBefore = load[0];
+  // Each editor opens the document once untimed, so that none pays for
+  // coming first after the file was written; then the runs go round the
+  // editors in turn, so that a change in the machine's load falls on all.
+  for (const Peer* p : present) measure(withDocument(*p), work.string(), programDir);
+  std::vector<std::vector<double>> start(present.size()), open(present.size()), mib(present.size());
+  for (int i = 0; i < runs; ++i)
+    for (size_t k = 0; k < present.size(); ++k) {
+      start[k].push_back(measure(present[k]->argv, work.string(), programDir).ms);
+      const Result r = measure(withDocument(*present[k]), work.string(), programDir);
+      open[k].push_back(r.ms);
+      mib[k].push_back(r.mib);
+    }
+  std::vector<Row> rows;
+  for (size_t k = 0; k < present.size(); ++k)
+    rows.push_back({present[k]->name, median(start[k]), median(open[k]), median(mib[k])});
+  getloadavg(load, 3);
   auto best = [&](double Row::*f) {
     double b = 1e18;
     for (size_t i = 1; i < rows.size(); ++i)
       if (rows[i].*f > 0) b = std::min(b, rows[i].*f);
     return b;
   };
-  std::printf("\n%d runs each (median); document %.1f MiB, 1.5 M CR LF lines\n\n", runs, docMiB);
+  std::printf("\n%d runs each (median); document %.1f MiB, 1.5 M CR LF lines; load average %.1f before, %.1f after\n\n",
+              runs, docMiB, loadBefore, load[0]);
   std::printf("| | start-up to first idle screen | open the document | peak RSS with it open |\n|---|---|---|---|\n");
   for (const Row& r : rows)
-    std::printf("| %s | %.1f ms | %.3f s | %.0f MiB (%.2f x) |\n", r.name.c_str(), r.start, r.open / 1000.0, r.mib,
+    std::printf("| %s | %.2f ms | %.3f s | %.0f MiB (%.2f x) |\n", r.name.c_str(), r.start, r.open / 1000.0, r.mib,
                 r.mib / docMiB);
   if (!rows.empty() && rows[0].name == "ORVELL-EDT" && rows.size() > 1)
     std::printf("\nORVELL-EDT against the best peer: start-up %.2f x, open %.2f x, memory %.2f x\n",
                 rows[0].start / best(&Row::start), rows[0].open / best(&Row::open), rows[0].mib / best(&Row::mib));
+  for (const Row& r : rows)
+    if (r.name == "nano" && !rows.empty() && rows[0].name == "ORVELL-EDT" && r.start > 0)
+      std::printf("ORVELL-EDT's start-up against nano's: %.2f x\n", rows[0].start / r.start);
   fs::remove_all(work);
 }

@@ -74,11 +74,28 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   return std::nullopt;
 }
 
+std::string hostPath(const std::string& root, const std::vector<std::string>& names) {
+  std::string p = root;
+  for (const std::string& n : names) p = hostJoin(p, n);
+  return p;
+}
+
 // Host names for the DOS names below root; names from the first one that
 // does not exist on are kept as written.
 std::vector<std::string> resolveNames(const std::string& root,
                                       const std::vector<std::string>& dosNames, AliasBook& aliases) {
   std::vector<std::string> out;
+  out.reserve(dosNames.size());
+  // Most paths are spelled as they are stored: when the whole path exists,
+  // every name on it is its own exact entry, and one look settles them all.
+  bool plain = !dosNames.empty();
+  for (const std::string& n : dosNames) {
+    out.push_back(cp437ToUtf8(n));
+    const std::string& host = out.back();
+    if (host.empty() || host == "." || host == ".." || host.find('/') != std::string::npos) plain = false;
+  }
+  if (plain && hostExists(hostPath(root, out))) return out;
+  out.clear();
   std::string dir = root;
   bool found = true;
   for (const std::string& n : dosNames) {
@@ -93,12 +110,6 @@ std::vector<std::string> resolveNames(const std::string& root,
     out.push_back(host);
   }
   return out;
-}
-
-std::string hostPath(const std::string& root, const std::vector<std::string>& names) {
-  std::string p = root;
-  for (const std::string& n : names) p = hostJoin(p, n);
-  return p;
 }
 
 // "/a/./b/../c/" -> {"a", "c"}; ".." above the root stays at the root.
@@ -285,19 +296,24 @@ std::string DriveTable::toDos(const std::string& hostPathText) const {
   }
   // The host spelling of every name that exists, found the way a DOS name
   // is, so that "/srv/TEXTE" shows as it is stored.
-  std::vector<std::string> names;
-  std::string dir = "/";
-  bool found = true;
-  for (const std::string& n : splitHostPath(full)) {
-    std::string host = n;
-    if (found) {
-      if (std::optional<std::string> e = findEntry(dir, n, utf8ToCp437(n), aliases_))
-        host = *e;
-      else
-        found = false;
+  std::vector<std::string> names = splitHostPath(full);
+  // As for DOS names: a path that exists as written is its own spelling.
+  if (!hostExists(hostPath("/", names))) {
+    const std::vector<std::string> given = std::move(names);
+    names.clear();
+    std::string dir = "/";
+    bool found = true;
+    for (const std::string& n : given) {
+      std::string host = n;
+      if (found) {
+        if (std::optional<std::string> e = findEntry(dir, n, utf8ToCp437(n), aliases_))
+          host = *e;
+        else
+          found = false;
+      }
+      dir = hostJoin(dir, host);
+      names.push_back(host);
     }
-    dir = hostJoin(dir, host);
-    names.push_back(host);
   }
 
   char best = 0;

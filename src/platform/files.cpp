@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/dos_errors.h"
 
@@ -98,14 +100,20 @@ int readFileChunks(const DriveTable& drives, const std::string& dosPath,
   const int fd = io.open(host->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errnoToRuntimeError(errno, false, *host);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     io.close(fd);
     return kAccessDenied;
   }
   // Small enough to stay in the processor's cache between the kernel's copy
   // and the caller's pass over it; bigger pieces load a large file slower.
   constexpr size_t kPiece = size_t{64} << 10;
-  std::string buf(kPiece, '\0');
+  // A small file (the configuration, the holidays) needs no more than its
+  // size and one byte to see the end: the rest would be cleared for nothing.
+  size_t piece = kPiece;
+  if (known && S_ISREG(st.st_mode) && st.st_size >= 0 && static_cast<uint64_t>(st.st_size) < kPiece)
+    piece = std::max<size_t>(static_cast<size_t>(st.st_size) + 1, 4096);
+  std::string buf(piece, '\0');
   int result = 0;
   for (;;) {
     const ssize_t n = io.read(fd, buf.data(), buf.size());

@@ -1,8 +1,11 @@
 #include "platform/machine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
 
 namespace orv {
 
@@ -24,15 +27,31 @@ int64_t parseMemorySize(const std::string& text) {
   return i == text.size() ? value : -1;
 }
 
+// One read and a plain scan: a file stream here would be the first user of
+// the C++ locale machinery and set all of it up during start-up.
 static int64_t availableHostMemory() {
-  std::ifstream in("/proc/meminfo");
-  std::string key;
-  int64_t kb = 0;
-  std::string unit;
-  while (in >> key >> kb >> unit) {
-    if (key == "MemAvailable:") return kb * 1024;
+  const int64_t fallback = int64_t{512} << 20;  // no /proc: assume a modest machine
+  const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fallback;
+  char buf[8192];
+  size_t len = 0;
+  for (ssize_t n; len < sizeof buf - 1 && (n = ::read(fd, buf + len, sizeof buf - 1 - len)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    len += static_cast<size_t>(n);
   }
-  return int64_t{512} << 20;  // no /proc: assume a modest machine
+  ::close(fd);
+  buf[len] = '\0';
+  const char* at = std::strstr(buf, "\nMemAvailable:");
+  if (at == nullptr) return fallback;
+  at += std::strlen("\nMemAvailable:");
+  while (*at == ' ' || *at == '\t') ++at;
+  if (!std::isdigit(static_cast<unsigned char>(*at))) return fallback;
+  int64_t kb = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*at)); ++at) kb = kb * 10 + (*at - '0');
+  return kb * 1024;
 }
 
 int64_t textBudgetFrom(const std::map<std::string, std::string>& env) {

@@ -1,5 +1,6 @@
 #include "platform/png_image.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <cerrno>
@@ -10,6 +11,44 @@
 #include "platform/files.h"
 
 namespace orv {
+
+namespace {
+
+// libpng is loaded when a picture is first written or read: mapping and
+// binding it (and zlib behind it) at every start would cost more than
+// anything the first screen needs.
+struct Png {
+  decltype(&::png_image_write_to_memory) writeToMemory = nullptr;
+  decltype(&::png_image_begin_read_from_file) beginReadFromFile = nullptr;
+  decltype(&::png_image_finish_read) finishRead = nullptr;
+  decltype(&::png_image_free) free = nullptr;
+  bool ok() const { return writeToMemory && beginReadFromFile && finishRead && free; }
+};
+
+template <typename Fn>
+void bind(void* lib, const char* name, Fn& fn) {
+  fn = reinterpret_cast<Fn>(::dlsym(lib, name));
+}
+
+const Png& libpng() {
+  static const Png loaded = [] {
+    Png p;
+    for (const char* name : {"libpng16.so.16", "libpng16.so", "libpng.so"}) {
+      void* lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+      if (!lib) continue;
+      bind(lib, "png_image_write_to_memory", p.writeToMemory);
+      bind(lib, "png_image_begin_read_from_file", p.beginReadFromFile);
+      bind(lib, "png_image_finish_read", p.finishRead);
+      bind(lib, "png_image_free", p.free);
+      if (p.ok()) break;
+      p = Png{};
+    }
+    return p;
+  }();
+  return loaded;
+}
+
+}  // namespace
 
 RgbImage rgbImage(const GraphicsScreen& screen, int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
@@ -28,6 +67,8 @@ RgbImage rgbImage(const GraphicsScreen& screen, int x1, int y1, int x2, int y2) 
 
 std::string encodePng(const RgbImage& image) {
   if (image.width <= 0 || image.height <= 0) return {};
+  const Png& lib = libpng();
+  if (!lib.ok()) return {};
   std::vector<png_byte> rgb;
   rgb.reserve(image.pixels.size() * 3);
   for (uint32_t p : image.pixels) {
@@ -42,9 +83,9 @@ std::string encodePng(const RgbImage& image) {
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
+  if (!lib.writeToMemory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
   std::string out(size, '\0');
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
+  if (!lib.writeToMemory(&png, out.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
   out.resize(size);
   return out;
 }
@@ -72,14 +113,16 @@ int writePng(const DriveTable& drives, const std::string& dosPath, const RgbImag
 }
 
 bool readPng(const std::string& hostPath, RgbImage& image) {
+  const Png& lib = libpng();
+  if (!lib.ok()) return false;
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, hostPath.c_str())) return false;
+  if (!lib.beginReadFromFile(&png, hostPath.c_str())) return false;
   png.format = PNG_FORMAT_RGB;
   std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
+  if (!lib.finishRead(&png, nullptr, rgb.data(), 0, nullptr)) {
+    lib.free(&png);
     return false;
   }
   image.width = static_cast<int>(png.width);

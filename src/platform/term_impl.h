@@ -103,6 +103,8 @@ struct TerminalBackend::Impl {
 
   // term_input.cpp
   void setupInput();
+  bool keysInstalled = false;
+  void installKeys();
   void mouseReportsOn();
   void mouseReportsOff();
   InputEvent poll(int timeoutMs);

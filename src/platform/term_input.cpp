@@ -71,14 +71,6 @@ void TerminalBackend::Impl::setupInput() {
   }
   def_prog_mode();
 
-  // keypad() above has built curses' key tree from terminfo; only now does
-  // key_defined know the terminal's own sequences.
-  decoder = term::KeyDecoder(linuxConsole);
-  decoder.install(cursesTerminal());
-  // Codes curses gives the start and end of a kitty answer.
-  apcCode = key_defined("\x1b_");
-  stringEndCode = key_defined("\x1b\\");
-
   mmask_t old = 0;
   const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &old);
   // Without this a press that is followed by a drag never shows up.
@@ -87,6 +79,22 @@ void TerminalBackend::Impl::setupInput() {
 
   if (const char* path = std::getenv("ORVELLED_KEYLOG"); path && *path)
     keyLog = std::fopen(path, "a");
+}
+
+// The several hundred sequences cost more than all else curses does at
+// start, and no key is read before the first screen is out: they are taught
+// to curses on the first wait for input. Bytes typed before that still lie
+// unread in the terminal's queue, so nothing is decoded without them.
+void TerminalBackend::Impl::installKeys() {
+  if (keysInstalled || curses == nullptr) return;
+  keysInstalled = true;
+  // keypad() in setupInput has built curses' key tree from terminfo; only
+  // now does key_defined know the terminal's own sequences.
+  decoder = term::KeyDecoder(linuxConsole);
+  decoder.install(cursesTerminal());
+  // Codes curses gives the start and end of a kitty answer.
+  apcCode = key_defined("\x1b_");
+  stringEndCode = key_defined("\x1b\\");
 }
 
 void TerminalBackend::Impl::mouseReportsOn() {
@@ -213,6 +221,7 @@ InputEvent TerminalBackend::Impl::readPaste() {
 InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  installKeys();
   mouse.settle();
   InputEvent ev;
   for (;;) {
