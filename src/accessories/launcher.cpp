@@ -31,7 +31,7 @@ constexpr size_t kMaxParameters = 46;
 KeyCode altKeyOf(int entry) { return extendedKey(altDigitScan(entry)); }
 
 std::string commandOf(const EditorState& s, int entry) {
-  const auto e = parseProgramEntry(s.externalPrograms[static_cast<size_t>(entry)]);
+  const auto e = parseProgramEntry(s.config.programEntries[static_cast<size_t>(entry)]);
   return e ? e->command : "";
 }
 
@@ -82,7 +82,7 @@ struct Choice {
 // program when the user cancels.
 Choice readParameters(EditorState& s, int entry) {
   Choice c;
-  c.program = parseProgramEntry(s.externalPrograms[static_cast<size_t>(entry)]);
+  c.program = parseProgramEntry(s.config.programEntries[static_cast<size_t>(entry)]);
   DialogScope scope(s, "progr.rufen", {}, {kTop, kBottom});
   scope.change("progr.rufen", drawBox(s, c.program ? c.program->command : ""));
   std::string text;
@@ -93,7 +93,7 @@ Choice readParameters(EditorState& s, int entry) {
     const KeyCode& k = p.key;
     if (const int other = launcherEntryOf(k); other >= 0) {
       // An empty entry has nothing to switch to.
-      if (auto e = parseProgramEntry(s.externalPrograms[static_cast<size_t>(other)])) {
+      if (auto e = parseProgramEntry(s.config.programEntries[static_cast<size_t>(other)])) {
         c.program = e;
         text.clear();
         drawTitle(s, e->command);
@@ -148,7 +148,7 @@ void launchProgram(EditorState& s, const KeyCode& key) {
   r.parameters = c.parameters;
   r.programDir = dosDirectoryOf(s.carried.helpPath);
   r.programBase = s.config.helpFileBase;
-  r.option = s.cmdOption;
+  r.option = s.startup.cmdOption;
   // A document that has no name yet is not handed on.
   if (!s.carried.loadName.empty()) r.documentPath = s.doc.path;
   const std::string first = joinDosPath(r.programDir, "orvepr1.bat");

@@ -97,7 +97,7 @@ class Saver {
 GraphicsMode saverMode(const EditorState& s) {
   // A colour adapter has its text at segment B800h; a monochrome one has
   // the Hercules graphics, which can always be set here.
-  return s.videoSegment == 0xB800 ? GraphicsMode::Cga4 : GraphicsMode::Hercules;
+  return s.startup.videoSegment == 0xB800 ? GraphicsMode::Cga4 : GraphicsMode::Hercules;
 }
 
 }  // namespace

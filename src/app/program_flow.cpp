@@ -52,9 +52,9 @@ void countHardDrives(EditorState& s) {
   DriveTable& d = s.machine.drives;
   char letter = 'C';
   d.selectDrive(letter);
-  s.hardDriveCount = 0;
+  s.startup.hardDriveCount = 0;
   while (letter <= 'Z' && d.currentDrive() == letter) {
-    ++s.hardDriveCount;
+    ++s.startup.hardDriveCount;
     ++letter;
     if (letter > 'Z' || d.selectDrive(letter) != 0) break;
   }
@@ -179,7 +179,7 @@ void parseCommandLine(EditorState& s) {
       if (fileExists(s.machine.drives, name)) cl = CommandLine{option, name};
     }
   }
-  s.cmdOption = cl.option;
+  s.startup.cmdOption = cl.option;
   if (!cl.option.empty()) {
     char letter = cl.option.size() == 2 ? static_cast<char>(upperCp437(cl.option[1])) : 0;
     if (cl.option[0] == '/' && cl.option.size() == 2 && (letter == 'F' || letter == 'M'))
@@ -190,7 +190,7 @@ void parseCommandLine(EditorState& s) {
     applyColourMode(s, detectMonitor(s.machine.backend.bios())[0]);
   }
   drawMainScreen(s);
-  s.cmdFile = cl.fileName;
+  s.startup.cmdFile = cl.fileName;
 }
 
 void readHolidayFile(EditorState& s, const std::string& path) {
@@ -211,8 +211,7 @@ namespace {
 
 // The configuration, and the settings of a new document taken from it.
 void readConfiguration(EditorState& s) {
-  s.externalPrograms.fill("");
-  s.startDir = s.machine.drives.currentDirectory();
+  s.startup.dir = s.machine.drives.currentDirectory();
   adoptUserProgramDirectory(s);
   loadConfig(s);
   s.configRead = true;
@@ -223,7 +222,6 @@ void readConfiguration(EditorState& s) {
   s.layout.linesPerPage = s.config.linesPerPage;
   s.layout.paperType = s.config.paperType;
   s.layout.printerPort = s.config.printerPort;
-  s.externalPrograms = s.config.programEntries;
 }
 
 // The document directory is where the editor was started; the manual lies
@@ -232,8 +230,8 @@ void findDirectories(EditorState& s) {
   DriveTable& drives = s.machine.drives;
   s.doc.dir = withoutRootBackslash(drives.currentDirectory());
   if (s.carried.helpPath.empty()) s.carried.helpPath = joinDosPath(s.doc.dir, s.config.helpFileBase + ".DOC");
-  if (s.startDir != drives.currentDirectory()) {
-    changeToDirectory(s, s.startDir);
+  if (s.startup.dir != drives.currentDirectory()) {
+    changeToDirectory(s, s.startup.dir);
     s.doc.dir = withoutRootBackslash(drives.currentDirectory());
   }
 }
@@ -242,13 +240,13 @@ void findDirectories(EditorState& s) {
 void readMachineFacts(EditorState& s) {
   DriveTable& drives = s.machine.drives;
   const BiosFacts bios = s.machine.backend.bios();
-  s.videoSegment = detectVideoAdapter(bios) == "-HGA/MDA" ? 0xB000 : 0xB800;
+  s.startup.videoSegment = detectVideoAdapter(bios) == "-HGA/MDA" ? 0xB000 : 0xB800;
   std::string bits = binaryDigits(bios.equipmentWord);
   int hi = 7;
-  s.floppyCount = 1 + bitField(bits, 6, hi);
-  s.startDrive = dosDrive(drives.currentDirectory());
+  s.startup.floppyCount = 1 + bitField(bits, 6, hi);
+  s.startup.drive = dosDrive(drives.currentDirectory());
   countHardDrives(s);
-  drives.selectDrive(s.startDrive[0]);
+  drives.selectDrive(s.startup.drive[0]);
 }
 
 // As many lines as the text memory holds at 65 bytes a line.
@@ -258,7 +256,7 @@ void prepareEmptyText(EditorState& s) {
   s.buffer.reset(static_cast<int32_t>(std::max<int64_t>(lines, 1)));
   s.lineMarkers.fill(0);
   s.layout.tabStops.fill(0);
-  s.layout.rulerLine = std::string(80, s.rulerFill[0]);
+  s.layout.rulerLine = std::string(80, s.ruler.fill[0]);
   setConfiguredTabStops(s);
 }
 
@@ -290,7 +288,7 @@ void placeCursorAtStart(EditorState& s) {
   s.topLine = 1;
   s.doc.path = joinDosPath(s.doc.dir, s.doc.name);
   s.cursorVisible = true;
-  s.rulerMarkCol = 1;
+  s.ruler.markCol = 1;
   s.doc.askNameOnSave = true;
   s.helpTopic = kMainScreenContext;
 }
@@ -299,11 +297,11 @@ void placeCursorAtStart(EditorState& s) {
 // Without a document the text is the new one, NEU.ASC.
 void loadStartDocument(EditorState& s) {
   if (!s.carried.loadName.empty()) {
-    s.cmdFile = s.carried.loadName;
+    s.startup.cmdFile = s.carried.loadName;
     s.carried.noAutoLoad = false;
   }
-  if (!s.cmdFile.empty() && !s.carried.noAutoLoad) {
-    s.carried.loadName = s.cmdFile;  // as typed: the exact host spelling wins
+  if (!s.startup.cmdFile.empty() && !s.carried.noAutoLoad) {
+    s.carried.loadName = s.startup.cmdFile;  // as typed: the exact host spelling wins
     if (s.carried.documentPassword.empty() && isProtectedDocument(s.machine.drives, s.carried.loadName)) {
       askPasswordAndLoad(s, s.carried.loadName);
       s.carried.loadName.clear();  // cancelled: a new document
@@ -330,7 +328,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   readMachineFacts(s);
   prepareEmptyText(s);
   readHolidays(s);
-  s.rulerMarkCol = 1;
+  s.ruler.markCol = 1;
   s.curCol = s.layout.leftMargin + 2;
   parseCommandLine(s);  // colours and the main screen
   startClock(s);

@@ -223,21 +223,21 @@ void drawColumnMark(EditorState& s) {
   sc.color(c.colorStatus, c.colorBackground);
   sc.showCursor(false);
   sc.printAt(s.rows.status, 77, " " + std::to_string(s.curCol - 1) + " ");
-  if (!s.rulerMarkOff) {
-    size_t old = static_cast<size_t>(s.rulerMarkCol);
+  if (!s.ruler.markOff) {
+    size_t old = static_cast<size_t>(s.ruler.markCol);
     char under = old < s.layout.rulerLine.size() ? s.layout.rulerLine[old] : ' ';
     // After a margin change the old place may be where a border now stands.
-    if (s.rulerMarkCol + 1 > L + 1 && s.rulerMarkCol + 1 < R + 2)
-      sc.putChar(s.rows.ruler, s.rulerMarkCol + 1, static_cast<uint8_t>(under));
+    if (s.ruler.markCol + 1 > L + 1 && s.ruler.markCol + 1 < R + 2)
+      sc.putChar(s.rows.ruler, s.ruler.markCol + 1, static_cast<uint8_t>(under));
     int col = s.curCol;
     if (col < L + 2) col = L + 2;
     else if (col > R + 1) col = R + 1;
     sc.color(c.colorMessageBg, c.colorBackground);
-    sc.putChar(s.rows.ruler, col, static_cast<uint8_t>(s.rulerMarkChar[0]));
+    sc.putChar(s.rows.ruler, col, static_cast<uint8_t>(s.ruler.markChar[0]));
   }
-  s.rulerMarkCol = s.curCol - 1;
-  if (s.rulerMarkCol == L) s.rulerMarkCol = L + 1;
-  if (s.rulerMarkCol > R) s.rulerMarkCol = R;
+  s.ruler.markCol = s.curCol - 1;
+  if (s.ruler.markCol == L) s.ruler.markCol = L + 1;
+  if (s.ruler.markCol > R) s.ruler.markCol = R;
   sc.color(c.colorText, c.colorBackground);
 }
 

@@ -14,8 +14,8 @@ void setStatusPosition(EditorState& s, bool atTop) {
   s.rows.ruler = atTop ? 3 : 22;
   s.rows.firstText = atTop ? 4 : 2;
   s.rows.lastText = atTop ? 23 : 21;
-  s.rulerMarkChar = atTop ? "\xDF" : "\xDC";  // upper or lower half block
-  s.rulerFill = atTop ? "~" : ".";
+  s.ruler.markChar = atTop ? "\xDF" : "\xDC";  // upper or lower half block
+  s.ruler.fill = atTop ? "~" : ".";
 }
 
 }  // namespace orv

@@ -70,6 +70,26 @@ struct ScreenRows {
   int thumb = 0;  // the scroll bar's thumb, moved by the drawing of the bar
 };
 
+// The ruler's look, which follows the status line's place, and the mark that
+// shows the cursor's column on it.
+struct RulerLook {
+  std::string fill = "~";
+  std::string markChar = "\xDF";  // upper half block
+  int markCol = 1;                // the ruler position of the mark last drawn
+  bool markOff = false;           // no mark while the ruler asks a question or line graphics draws
+};
+
+// What start-up found: where the program was started, the machine's drives
+// and display, and the command line.
+struct StartupFacts {
+  std::string dir;    // the current directory at start
+  std::string drive;  // its drive ("C:")
+  int floppyCount = 1;
+  int hardDriveCount = 0;
+  int videoSegment = 0xB800;  // 0xB000 on a monochrome adapter
+  std::string cmdFile, cmdOption;  // the file to load and the option
+};
+
 // The block commands: where the pending sub-command came from, and which
 // way the next character-set conversion goes.
 struct BlockCommandState {
@@ -122,7 +142,6 @@ struct EditorState {
   PrefixMode prefix = PrefixMode::None;
   bool cursorVisible = true;
   bool errorOccurred = false;
-  bool rulerMarkOff = false;
 
   // Block and line marks.
   int32_t blockStart = 0;
@@ -131,19 +150,14 @@ struct EditorState {
   BlockCommandState block;
   SearchState search;
 
-  // Margins, tab stops and print settings the document carries; the look
-  // of the ruler.
+  // Margins, tab stops and print settings the document carries.
   DocumentLayout layout;
-  std::string rulerFill = "~";
-  std::string rulerMarkChar = "\xDF";  // upper half block
-  int rulerMarkCol = 1;
+  RulerLook ruler;
 
   ScreenRows rows;
 
   // Files and paths (DOS paths).
-  std::string startDir, startDrive;
   std::string holidayFile;
-  std::string cmdFile, cmdOption;
   CarriedValues carried;
   std::string lastBlockFile;     // name of the last block file inserted
   DocumentFile doc;
@@ -154,17 +168,11 @@ struct EditorState {
   ClickZones clickZones;  // of the open dialog, installed by its DialogScope
   double lastKeyTime = 0;  // machine.steadySeconds() of the last key
 
-  // Facts found at start-up.
-  int floppyCount = 1;
-  int hardDriveCount = 0;
-  int videoSegment = 0xB800;
+  StartupFacts startup;
 
   // Holidays (entries between ANFANG: and ENDE:).
   std::array<std::string, 121> holidays;  // 1..120
   int holidayCount = 0;
-
-  // External program table (0..9), filled from the configuration.
-  std::array<std::string, 10> externalPrograms;
 
   // Text the terminal pasted, waiting for the main loop (kPastedTextKey).
   PastedText pasted;

@@ -21,7 +21,7 @@ UndoSnapshot snapshot(const EditorState& s) {
   u.rightMargin = s.layout.rightMargin;
   u.tabStops = s.layout.tabStops;
   u.rulerLine = s.layout.rulerLine;
-  u.rulerMarkCol = s.rulerMarkCol;
+  u.rulerMarkCol = s.ruler.markCol;
   return u;
 }
 
@@ -42,7 +42,7 @@ void restore(EditorState& s, const UndoSnapshot& u) {
   s.layout.rightMargin = u.rightMargin;
   s.layout.tabStops = u.tabStops;
   s.layout.rulerLine = u.rulerLine;
-  s.rulerMarkCol = u.rulerMarkCol;
+  s.ruler.markCol = u.rulerMarkCol;
 }
 
 size_t bytesOf(const std::vector<Splice>& splices) {

@@ -166,7 +166,7 @@ class Selector {
 
   void prepare() {
     if (!enterMask(s_, mask_)) {
-      const std::string root = s_.startDir.size() >= 3 ? s_.startDir.substr(0, 3) : std::string("C:\\");
+      const std::string root = s_.startup.dir.size() >= 3 ? s_.startup.dir.substr(0, 3) : std::string("C:\\");
       mask_ = buildMask(s_, root);
       // When even that drive cannot be selected the list stays empty.
       if (!enterMask(s_, mask_)) mask_ = buildMask(s_, root);
@@ -197,9 +197,9 @@ class Selector {
     sc().color(c().colorListText, c().colorListBg);
     sc().printAt(3, 5, fitText(mask_, 72));
     std::string buttons;
-    for (int i = 0; i < std::min(s_.floppyCount, 2); ++i)
+    for (int i = 0; i < std::min(s_.startup.floppyCount, 2); ++i)
       buttons += std::string("[\xFA") + static_cast<char>('A' + i) + "\xFA]  ";
-    for (int i = 0; i < s_.hardDriveCount && 'C' + i <= 'Z'; ++i)
+    for (int i = 0; i < s_.startup.hardDriveCount && 'C' + i <= 'Z'; ++i)
       buttons += std::string("[\xFA") + static_cast<char>('C' + i) + "\xFA]  ";
     if (std::count(mask_.begin(), mask_.end(), '\\') > 1) buttons += "[..]";
     sc().color(c().colorHotKey, c().colorListBg);

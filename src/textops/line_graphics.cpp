@@ -201,7 +201,7 @@ void showGraphicsMenu(EditorState& s) {
   drawWithPen(s, pen);
   setCursorShape(s, s.insertMode);
   drawFrame(s);
-  s.rulerMarkOff = false;
+  s.ruler.markOff = false;
   drawColumnMark(s);
   setModified(s);
 }
@@ -211,7 +211,7 @@ void drawWithPen(EditorState& s, const PenSet& set) {
   if (s.curCol > s.layout.rightMargin + 1) s.curCol = s.layout.rightMargin + 1;
   const bool savedInsert = s.insertMode;
   s.insertMode = false;
-  s.rulerMarkOff = true;
+  s.ruler.markOff = true;
   Pen pen;
   DialogScope scope(s, kDrawingTopic);
   drawHelpRow(s, pen);

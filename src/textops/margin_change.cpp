@@ -11,7 +11,7 @@ namespace {
 // Tab stops keep their place relative to the text: the ruler shifts by as
 // many columns as the left margin moved.
 void shiftRuler(EditorState& s, int oldLeft) {
-  const char fill = s.rulerFill.empty() ? '~' : s.rulerFill[0];
+  const char fill = s.ruler.fill.empty() ? '~' : s.ruler.fill[0];
   const int by = s.layout.leftMargin - oldLeft;
   std::string& ruler = s.layout.rulerLine;
   ruler.resize(80, fill);

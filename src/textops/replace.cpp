@@ -137,7 +137,7 @@ KeyCode askJN(EditorState& s, int row, int col, bool cursorVisible) {
 void askOnRuler(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  s.rulerMarkOff = true;
+  s.ruler.markOff = true;
   sc.color(c.colorKeyLabel, c.colorFrame);
   sc.printAt(s.rows.ruler, 29, "  Ersetzen ?     /    ");
   drawYesNoButtons(s, s.rows.ruler, kRulerButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorFrame);
@@ -180,7 +180,7 @@ void replaceDialog(EditorState& s) {
   const auto close = [&] {
     redrawWindow(s);
     drawFrame(s);
-    s.rulerMarkOff = false;
+    s.ruler.markOff = false;
   };
   drawReplaceWindow(s);
   const std::string oldTerm = st.searchTerm;

@@ -40,7 +40,7 @@ const char* const kWindow[] = {
     " ╚═══════════════════════════════════════════════════╝ ",
 };
 
-char fillChar(const EditorState& s) { return s.rulerFill.empty() ? '~' : s.rulerFill[0]; }
+char fillChar(const EditorState& s) { return s.ruler.fill.empty() ? '~' : s.ruler.fill[0]; }
 
 void drawRuler(EditorState& s) {
   s.screen().color(s.colours.colorDialogFg, s.colours.colorDialogBg);

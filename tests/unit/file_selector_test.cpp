@@ -75,9 +75,9 @@ class SelectorTest : public ::testing::Test {
     c.colorDialogBg = kKeyBg;
     ed_.s.config.fileListSortColumn = 1;
     ed_.s.doc.dir = "D:";
-    ed_.s.startDir = "D:\\";
-    ed_.s.floppyCount = 1;
-    ed_.s.hardDriveCount = 2;
+    ed_.s.startup.dir = "D:\\";
+    ed_.s.startup.floppyCount = 1;
+    ed_.s.startup.hardDriveCount = 2;
     ed_.s.helpTopic = "namen.edi";
     ed_.backend.atScriptEnd = [this] { waitingContext_ = ed_.s.helpTopic; };
   }

@@ -125,7 +125,7 @@ TEST_F(ScreenSaverTest, AKeyEndsItAndEverythingIsAsBefore) {
 
 TEST_F(ScreenSaverTest, PicturesRepeatWithTheSeedAndKeepToTheMode) {
   auto picture = [&](uint64_t seed, int videoSegment) {
-    s.videoSegment = videoSegment;
+    s.startup.videoSegment = videoSegment;
     keys("Warte:3 Warte:3 Warte:3 x");
     runScreenSaver(s, 80, seed);
     return *backend.lastGraphics;
