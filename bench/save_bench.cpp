@@ -71,11 +71,12 @@ double diskFloor(const fs::path& dir, size_t size) {
 // Usage: save_bench [directory] (default the system's temporary directory;
 // /dev/shm shows the editor's part without a disk).
 int main(int argc, char** argv) {
-  bool lf = false, utf8 = false;
+  bool lf = false, utf8 = false, password = false;
   fs::path where = fs::temp_directory_path();
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--lf") lf = true;
     else if (std::string(argv[i]) == "--utf8") lf = utf8 = true;
+    else if (std::string(argv[i]) == "--password") password = true;
     else where = argv[i];
   }
   const fs::path dir = where / ("orv-save-bench-" + std::to_string(::getpid()));
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   RunHooks hooks;
   hooks.afterStartup = [&](EditorState& s) {
     startUndoHistory(s);
+    if (password) s.carried.documentPassword = "geheim";
     for (int i = 0; i < kSaves; ++i) {
       s.curLine = s.buffer.lineCount / 2 + i;
       s.curCol = s.layout.leftMargin + 2;

@@ -161,30 +161,54 @@ int unescaped(int payload) { return payload == 96 ? 255 : payload - 64; }
 
 }  // namespace
 
-std::string encryptLine(const std::string& line, int key) {
-  const int L = static_cast<int>(line.size());
-  size_t escapes = 0;
-  for (int i = 1; i <= L; ++i)
-    if (needsEscape(static_cast<unsigned char>(line[static_cast<size_t>(i - 1)]), shiftOf(L, key, i))) ++escapes;
-  std::string out(line.size() + escapes, '\0');
-  size_t at = 0;
-  for (int i = 1; i <= L; ++i) {
-    const int code = static_cast<unsigned char>(line[static_cast<size_t>(i - 1)]);
-    const int shift = shiftOf(L, key, i);
-    int c;
-    if (needsEscape(code, shift)) {
-      out[at++] = static_cast<char>(kEscape);
-      c = escaped(code);
-    } else if (code == 244) {
-      c = 21;
-    } else {
-      // Taking 223 off until the code is at most 255 lands in 33..255; done
-      // by division, as the sum grows with the length of the line.
-      c = code + shift;
-      if (c > 255) c = 33 + (c - 33) % 223;
-    }
-    out[at++] = static_cast<char>(c);
+namespace {
+
+// 33 + n % 223 for every n a text code plus a rest below 223 can make.
+struct WrappedCodes {
+  char code[256 + 223];
+  constexpr WrappedCodes() : code{} {
+    for (int n = 0; n < 256 + 223; ++n) code[n] = static_cast<char>(33 + n % 223);
   }
+};
+constexpr WrappedCodes kWrapped;
+
+}  // namespace
+
+void appendEncryptedLine(std::string& out, std::string_view line, int key) {
+  const int L = static_cast<int>(line.size());
+  // For a text code (32..254 but 244) the shifted code, taken down by 223
+  // until it is at most 255, is 33 + (code + shift - 33) % 223 either way
+  // (a code that stays below 256 is at least 34). The shift grows by one a
+  // character, and with it its rest modulo 223 after taking 33 off, so a
+  // big text costs one table look-up a character.
+  int shift = shiftOf(L, key, 0);
+  int rest = ((shift - 33) % 223 + 223) % 223;
+  const size_t start = out.size();
+  out.resize(start + 2 * line.size());  // an escape takes two
+  char* to = out.data() + start;
+  for (char ch : line) {
+    ++shift;
+    if (++rest == 223) rest = 0;
+    const int code = static_cast<unsigned char>(ch);
+    if (code >= 32 && code != 244 && code != 255 && code != 21) {
+      *to++ = kWrapped.code[code + rest];
+    } else if (needsEscape(code, shift)) {
+      *to++ = static_cast<char>(kEscape);
+      *to++ = static_cast<char>(escaped(code));
+    } else if (code == 244) {
+      *to++ = 21;
+    } else {
+      int c = code + shift;
+      if (c > 255) c = 33 + (c - 33) % 223;
+      *to++ = static_cast<char>(c);
+    }
+  }
+  out.resize(static_cast<size_t>(to - out.data()));
+}
+
+std::string encryptLine(const std::string& line, int key) {
+  std::string out;
+  appendEncryptedLine(out, line, key);
   return out;
 }
 

@@ -3,6 +3,7 @@
 // line when protected.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "core/document_layout.h"
 
@@ -22,6 +23,7 @@ int textKey(const std::string& password);
 // holds CR, LF or Ctrl-Z. A line of text codes keeps its length; each
 // control code (and 255) takes one character more.
 std::string encryptLine(const std::string& line, int key);
+void appendEncryptedLine(std::string& out, std::string_view line, int key);
 std::string decryptLine(const std::string& line, int key);
 
 std::string backupName(const std::string& fileName);

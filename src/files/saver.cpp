@@ -97,7 +97,7 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
     for (int32_t n = first; n <= last; ++n) {
       const std::string_view line = s.buffer.line(n);
       if (!password.empty()) {
-        out += encryptLine(std::string(line), key);
+        appendEncryptedLine(out, line, key);
       } else if (n < last || !line.empty()) {
         out += indent;
         appendHostLine(s, out, line);
