@@ -23,13 +23,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string& scratch() {
-  static const std::string dir = [] {
+// One directory for the whole run, removed when the fuzzer ends.
+struct ScratchDirectory {
+  std::string path;
+  ScratchDirectory() {
     char tmpl[] = "/tmp/orv-fuzz-loader-XXXXXX";
     if (::mkdtemp(tmpl) == nullptr) __builtin_trap();
-    return std::string(tmpl);
-  }();
-  return dir;
+    path = tmpl;
+  }
+  ~ScratchDirectory() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+const std::string& scratch() {
+  static const ScratchDirectory dir;
+  return dir.path;
 }
 
 struct Loaded {

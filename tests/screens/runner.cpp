@@ -38,6 +38,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/display.h"
 #include "app/program_flow.h"
@@ -68,6 +69,28 @@ std::vector<std::string> splitLines(const std::string& text) {
   }
   return out;
 }
+
+// The case's program directory: made fresh by mkdtemp (no name that
+// another user of /tmp could have taken or laid a link under), removed on
+// every way out of the case, a failed check included.
+class ProgramDirectory {
+ public:
+  explicit ProgramDirectory(const std::string& tag) {
+    std::string name = (fs::temp_directory_path() / ("orv-screen-" + tag + "-XXXXXX")).string();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp " + name);
+    path_ = name;
+  }
+  ~ProgramDirectory() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ProgramDirectory(const ProgramDirectory&) = delete;
+  ProgramDirectory& operator=(const ProgramDirectory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 std::string rtrim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -114,10 +137,8 @@ class ScreenCase : public testing::Test {
 
   void TestBody() override {
     const fs::path source = ORV_SOURCE_DIR;
-    const fs::path prog = fs::temp_directory_path() /
-                          ("orv-screen-" + dir_.filename().string() + "-" + std::to_string(::getpid()));
-    fs::remove_all(prog);
-    fs::create_directories(prog);
+    const ProgramDirectory programDirectory(dir_.filename().string());
+    const fs::path& prog = programDirectory.path();
 
     std::vector<std::string> patch;
     if (fs::exists(dir_ / "config")) patch = splitLines(readFile(dir_ / "config"));
@@ -201,7 +222,6 @@ class ScreenCase : public testing::Test {
       outcome.running = true;
     }
     keepFilesLeft(prog);
-    fs::remove_all(prog);
     compare(machine, backend, outcome);
   }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "app/program_flow.h"
@@ -204,9 +205,10 @@ RunResult runStorm(const RunSetup& given, const std::vector<ScriptStep>* replay)
   }
 
   const fs::path source = ORV_SOURCE_DIR;
-  const fs::path prog = fs::temp_directory_path() /
-                        ("orv-storm-" + std::to_string(::getpid()) + "-" + std::to_string(setup.seed));
-  fs::remove_all(prog);
+  // mkdtemp: a fresh directory no other user of /tmp can have prepared.
+  std::string progName = (fs::temp_directory_path() / ("orv-storm-" + std::to_string(setup.seed) + "-XXXXXX")).string();
+  if (::mkdtemp(progName.data()) == nullptr) throw std::runtime_error("mkdtemp " + progName);
+  const fs::path prog = progName;
   fs::create_directories(prog / "c");
   for (const char* f : {"ORVELLED.CFG", "ORVELLED.DOC", "ORVELLED.KAL"})
     if (fs::exists(source / "data" / f)) fs::copy_file(source / "data" / f, prog / f);
