@@ -410,10 +410,15 @@ void writeRescueCopy(EditorState& s) {
   SafeSaveOptions options;
   options.readOnly = !s.carried.documentPassword.empty();
   // The document's own directory first; when that cannot take it (gone,
-  // read-only), the program directory.
+  // read-only), the program directory, and when that is shared and not
+  // writable either, the user's home directory.
+  const std::string name = dosFileName(s.doc.path);
   std::vector<std::string> places = {s.machine.drives.absolute(s.doc.path)};
   const std::string programDir = dosDirectoryOf(s.carried.helpPath);
-  if (!programDir.empty()) places.push_back(joinDosPath(programDir, dosFileName(s.doc.path)));
+  if (!programDir.empty()) places.push_back(joinDosPath(programDir, name));
+  const std::string home = s.machine.getenv("HOME");
+  const std::string homeDir = home.empty() || home[0] != '/' ? std::string() : s.machine.drives.toDos(home);
+  if (!homeDir.empty()) places.push_back(joinDosPath(homeDir, name));
   for (const std::string& place : places) {
     const std::string target = rescueName(s, place);
     if (!target.empty() && safeSave(s.machine.drives, target, bytes, options) == 0) return;

@@ -393,5 +393,17 @@ TEST_F(SaverTest, RescueCopyGoesToTheProgramDirectoryWhenTheDocumentsIsGone) {
   EXPECT_EQ(splitDocumentLines(readBytes(host("prog/BRIEF.SAV"))), (Lines{"Text"}));
 }
 
+// Neither the document's directory nor the program directory takes it (a
+// shared installation): the copy goes to the home directory.
+TEST_F(SaverTest, RescueCopyGoesHomeWhenNeitherDirectoryTakesIt) {
+  fs::create_directory(host("heim"));
+  EditorState& s = editor({"Text", ""}, "", {{"HOME", host("heim")}});
+  s.doc.path = "D:\\WEG\\BRIEF.TXT";
+  s.carried.helpPath = "D:\\FORT\\ORVELLED.DOC";
+  backend_.lost = InputEvent::Kind::Terminate;
+  EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
+  EXPECT_EQ(splitDocumentLines(readBytes(host("heim/BRIEF.SAV"))), (Lines{"Text"}));
+}
+
 }  // namespace
 }  // namespace orv
