@@ -2,6 +2,7 @@
 
 #include "core/display.h"
 #include "core/string_helpers.h"
+#include "files/document_lines.h"
 #include "files/name_field.h"
 #include "files/table_parse.h"
 #include "platform/dos_path.h"
@@ -113,6 +114,18 @@ void importTable(EditorState& s) {
     drawWaitBox(s);
     std::string bytes;
     if (failed(s, readFileBytes(s.machine.drives, name, bytes))) return;
+    // A table exported on Linux is UTF-8; its umlauts go into the text as
+    // the characters they are, as in a loaded file, so that the columns
+    // stay aligned. A text that keeps its file's UTF-8 sequences takes
+    // the sequences; any other text takes "?" for a character it has no
+    // code for.
+    HostTextScan scan;
+    scan.feed(bytes.data(), bytes.size());
+    if (scan.hasBom()) bytes.erase(0, kUtf8Bom.size());
+    if (scan.encoding() == TextEncoding::Utf8)
+      bytes = utf8LineToCp437(bytes);
+    else if (scan.encoding() == TextEncoding::Utf8Foreign && !s.buffer.utf8Sequences)
+      bytes = utf8ToCp437(bytes);
     rows = parseTable(bytes, lineWidth(s));
     if (!rows) {
       showError(s, kNoTable);
