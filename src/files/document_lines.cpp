@@ -1,11 +1,73 @@
 #include "files/document_lines.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "files/document_format.h"
 #include "platform/cp437.h"
 
 namespace orv {
+
+namespace {
+
+#if defined(__SSE2__)
+// Bit k set where p[k] is c, for the 64 bytes from p.
+uint64_t maskOf(const char* p, char c) {
+  const __m128i want = _mm_set1_epi8(c);
+  uint64_t m = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    m |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, want)))) << (16 * k);
+  }
+  return m;
+}
+
+// Text has a line end every few dozen bytes: a bit at a time is quicker
+// than the library's count where the processor has no instruction for it.
+uint64_t bitsSet(uint64_t m) {
+  uint64_t n = 0;
+  for (; m != 0; m &= m - 1) ++n;
+  return n;
+}
+#endif
+
+// Finds one byte again and again in a piece: a 64-byte block is compared at
+// once and its matches taken one by one, which for lines of a few dozen
+// characters is several times faster than a memchr call per line.
+class ByteFinder {
+ public:
+  ByteFinder(const char* end, char c) : end_(end), c_(c) {}
+  // The first c at or after from, nullptr for none before the end.
+  const char* next(const char* from) {
+#if defined(__SSE2__)
+    for (;;) {
+      if (from >= end_) return nullptr;
+      if (block_ != nullptr && from >= block_ && from < block_ + 64) {
+        const uint64_t m = mask_ & (~uint64_t{0} << (from - block_));
+        if (m != 0) return block_ + std::countr_zero(m);
+        from = block_ + 64;
+        continue;
+      }
+      if (end_ - from < 64) break;
+      block_ = from;
+      mask_ = maskOf(from, c_);
+    }
+#endif
+    return static_cast<const char*>(std::memchr(from, c_, static_cast<size_t>(end_ - from)));
+  }
+
+ private:
+  const char* const end_;
+  const char c_;
+  const char* block_ = nullptr;
+  uint64_t mask_ = 0;
+};
+
+}  // namespace
 
 // A line ends at CR, and an LF right after the CR belongs to that end; an LF
 // on its own is an ordinary character. Ctrl-Z (26) ends a plain file, but
@@ -45,8 +107,9 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
   // line; the first two lines may still make it an ordinary character.
   const char* z = nullptr;
   bool zSought = false;
+  ByteFinder ends(end, lineEnd_);
   while (p < end) {
-    const char* cr = static_cast<const char*>(std::memchr(p, lineEnd_, static_cast<size_t>(end - p)));
+    const char* cr = ends.next(p);
     const char* stop = cr ? cr : end;
     if (!protected_ && lineEnd_ == '\r') {
       if (!zSought || (z && z < p)) {
@@ -162,6 +225,41 @@ size_t nextSpecialByte(const char* data, size_t from, size_t size) {
 
 void HostTextScan::feed(const char* data, size_t size) {
   if (size == 0) return;
+#if defined(__SSE2__)
+  // Blocks of plain text: only their line ends to count, 64 bytes at once,
+  // up to the first block that holds another byte; the rest goes the ways
+  // below.
+  if (pending_ == 0 && size >= 64) {
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i evenMask = _mm_set1_epi8(static_cast<char>(0xFE)), para = _mm_set1_epi8(20);
+    uint64_t crBefore = lastWasCr_ ? 1 : 0;
+    size_t i = 0;
+    for (; i + 64 <= size; i += 64) {
+      uint64_t crs = 0, lfs = 0;
+      uint32_t special = 0;
+      for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
+        crs |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
+        lfs |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
+        // Above 127, or 20 or 21.
+        special |= static_cast<uint32_t>(_mm_movemask_epi8(v)) |
+                   static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, evenMask), para)));
+      }
+      if (special != 0) break;
+      const uint64_t afterCr = lfs & ((crs << 1) | crBefore);
+      lfAfterCr_ += bitsSet(afterCr);
+      lfAlone_ += bitsSet(lfs & ~afterCr);
+      crBefore = crs >> 63;
+    }
+    if (i > 0) {
+      lastWasCr_ = data[i - 1] == '\r';
+      offset_ += i;
+      data += i;
+      size -= i;
+      if (size == 0) return;
+    }
+  }
+#endif
   if (pending_ == 0 && !hasSpecialBytes(data, size)) {
     // Only the line ends to count.
     for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(data + size - p))));

@@ -71,6 +71,60 @@ TEST(DocumentLines, ByteRules) {
   }
 }
 
+// The scan and the splitter look at whole blocks of a piece where they can:
+// what they find must not depend on how the file is cut into pieces. Byte by
+// byte is the plain way; texts of mostly letters with line ends, the end
+// code and UTF-8 or CP437 bytes here and there, fed whole and in uneven
+// pieces, must give the same.
+TEST(DocumentLines, FindingsDoNotDependOnThePieces) {
+  // The first six are common, the rest rare.
+  const std::string alphabet[] = {"a", "a", "a", "b", " ", "\r\n", "\n", "\r", "\x1A",       "\xC3\xA4",
+                                  "\x84", "\x15", "\x14", "\xE2\x82\xAC", "\xEF\xBB\xBF", "\r\n"};
+  std::mt19937 rng(7);
+  struct Found {
+    Lines lines;
+    bool crAlone;
+    char lineEnd;
+    std::string saved;
+    TextEncoding encoding;
+    bool ascii, plain, bom;
+    bool operator==(const Found&) const = default;
+  };
+  auto find = [](const std::string& bytes, size_t piece) {
+    HostTextScan scan;
+    for (size_t at = 0; at < bytes.size(); at += piece) scan.feed(bytes.data() + at, std::min(piece, bytes.size() - at));
+    Found f;
+    DocumentLineSplitter split([&](std::string_view l) {
+      f.lines.emplace_back(l);
+      return true;
+    });
+    split.useLineEnd(scan.lineEnd());
+    for (size_t at = 0; at < bytes.size(); at += piece) split.feed(bytes.data() + at, std::min(piece, bytes.size() - at));
+    split.finish();
+    f.crAlone = split.splitByCrAlone();
+    f.lineEnd = scan.lineEnd();
+    f.saved = scan.savedLineEnd();
+    f.encoding = scan.encoding();
+    f.ascii = !scan.anyNonAscii();
+    f.plain = scan.plainAscii();
+    f.bom = scan.hasBom();
+    return f;
+  };
+  for (int t = 0; t < 1000; ++t) {
+    std::string bytes;
+    const size_t length = rng() % 700;
+    // Long runs of plain lines, so that whole blocks go by between the rest.
+    const size_t rare = 1 + rng() % 80;
+    while (bytes.size() < length) bytes += rng() % rare == 0 ? alphabet[6 + rng() % 10] : alphabet[rng() % 6];
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    const Found plain = find(bytes, 1);
+    for (size_t piece : {size_t{63}, size_t{64}, size_t{65}, size_t{200}, bytes.size() + 1}) {
+      SCOPED_TRACE(piece);
+      EXPECT_TRUE(find(bytes, piece) == plain);
+    }
+  }
+}
+
 TEST(DocumentLines, SinkStopsReading) {
   Lines got;
   DocumentLineSplitter split([&](std::string_view l) {
