@@ -316,6 +316,38 @@ int writeFile(EditorState& s, const std::string& name, const BytePieces& bytes, 
   return err;
 }
 
+// The old file is not touched before the new text is complete: the safe
+// save writes a new file beside it and only then puts it in the old one's
+// place (the backup taken in the same step). A write that fails part-way
+// therefore leaves the old file, the text in the editor and its modified
+// mark as they were.
+SafeSaveOptions saveOptions(EditorState& s, const std::string& name, const std::string& password) {
+  SafeSaveOptions options;
+  if (s.config.makeBackup && fileExists(s.machine.drives, name)) options.backupPath = backupName(name);
+  options.readOnly = !password.empty();
+  return options;
+}
+
+// The document is now the file it was saved to.
+void adoptSavedDocument(EditorState& s, const std::string& name, const std::string& password) {
+  // The password of the name field counts only once the text is saved
+  // with it; a cancelled question keeps the protection as it was.
+  s.carried.documentPassword = password;
+  if (!password.empty()) {
+    // A protected file is written the editor's own way, whatever the
+    // text came from; the status line and later saves follow the file.
+    s.doc.encoding = TextEncoding::Cp437;
+    s.doc.lineEnd = "\r\n";
+    s.doc.bom = false;
+  }
+  s.doc.path = adoptDocumentPath(s, name);
+  s.doc.askNameOnSave = false;
+  s.doc.modified = false;
+  // The file now holds this text, whole, as it is on the disk.
+  s.doc.partlyLoaded = false;
+  s.doc.stamp = fileStamp(s.machine.drives, name);
+}
+
 }  // namespace
 
 ClickZones layoutQuestionZones() {
@@ -346,14 +378,7 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
   if (!settleName(s, kind, needed, savedRows, name, password)) return finish();
 
   s.screen().showCursor(false);
-  // The old file is not touched before the new text is complete: the safe
-  // save writes a new file beside it and only then puts it in the old one's
-  // place (the backup taken in the same step). A write that fails part-way
-  // therefore leaves the old file, the text in the editor and its modified
-  // mark as they were.
-  SafeSaveOptions options;
-  if (s.config.makeBackup && fileExists(s.machine.drives, name)) options.backupPath = backupName(name);
-  options.readOnly = !password.empty();
+  SafeSaveOptions options = saveOptions(s, name, password);
   if (!mayOverwrite(s, isDocument, name, options)) return finish();
   showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
@@ -363,24 +388,7 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
     if (err > 0) reportRuntimeError(s, err);
     return finish();
   }
-  if (isDocument) {
-    // The password of the name field counts only once the text is saved
-    // with it; a cancelled question keeps the protection as it was.
-    s.carried.documentPassword = password;
-    if (!password.empty()) {
-      // A protected file is written the editor's own way, whatever the
-      // text came from; the status line and later saves follow the file.
-      s.doc.encoding = TextEncoding::Cp437;
-      s.doc.lineEnd = "\r\n";
-      s.doc.bom = false;
-    }
-    s.doc.path = adoptDocumentPath(s, name);
-    s.doc.askNameOnSave = false;
-    s.doc.modified = false;
-    // The file now holds this text, whole, as it is on the disk.
-    s.doc.partlyLoaded = false;
-    s.doc.stamp = fileStamp(s.machine.drives, name);
-  }
+  if (isDocument) adoptSavedDocument(s, name, password);
   finish();
 }
 
