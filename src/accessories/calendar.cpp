@@ -99,7 +99,7 @@ void showCalendar(EditorState& s) {
   const Date today = clampToCalendar({now.year, now.month, now.day});
   int year = today.year, month = today.month, day = today.day;
   scope.change("kalender", drawFrame(s));
-  const std::vector<std::string> entries(s.holidays.begin() + 1, s.holidays.begin() + 1 + s.holidayCount);
+  const std::vector<std::string> entries(s.calendar.holidays.begin() + 1, s.calendar.holidays.begin() + 1 + s.calendar.holidayCount);
   for (;;) {
     // The header day stays lowered once a short month lowered it.
     day = std::min(day, monthLength(year, month));

@@ -195,7 +195,7 @@ void parseCommandLine(EditorState& s) {
 
 void readHolidayFile(EditorState& s, const std::string& path) {
   std::vector<std::string> lines;
-  s.holidayCount = 0;
+  s.calendar.holidayCount = 0;
   if (failed(s, readTextLines(s.machine.drives, path, lines))) return;
   size_t i = 0;
   while (i < lines.size() && lines[i].compare(0, 7, "ANFANG:") != 0) ++i;
@@ -203,7 +203,7 @@ void readHolidayFile(EditorState& s, const std::string& path) {
   for (++i; i < lines.size(); ++i) {
     if (lines[i].compare(0, 5, "ENDE:") == 0) break;
     // Entries beyond the table's 120 places are left out.
-    if (s.holidayCount < 120) s.holidays[static_cast<size_t>(++s.holidayCount)] = lines[i];
+    if (s.calendar.holidayCount < 120) s.calendar.holidays[static_cast<size_t>(++s.calendar.holidayCount)] = lines[i];
   }
 }
 
@@ -263,13 +263,13 @@ void prepareEmptyText(EditorState& s) {
 // The calendar's holidays come from the file beside the manual, if any.
 void readHolidays(EditorState& s) {
   const std::string& manual = s.carried.helpPath;
-  s.holidayFile = manual.substr(0, manual.size() >= 3 ? manual.size() - 3 : 0) + "KAL";
+  s.calendar.holidayFile = manual.substr(0, manual.size() >= 3 ? manual.size() - 3 : 0) + "KAL";
   bool haveHolidays = false;
   {
     ErrorsSuppressed quiet(s);
-    haveHolidays = fileExists(s.machine.drives, s.holidayFile);
+    haveHolidays = fileExists(s.machine.drives, s.calendar.holidayFile);
   }
-  if (haveHolidays) readHolidayFile(s, s.holidayFile);
+  if (haveHolidays) readHolidayFile(s, s.calendar.holidayFile);
 }
 
 void startClock(EditorState& s) {

@@ -90,11 +90,20 @@ struct StartupFacts {
   std::string cmdFile, cmdOption;  // the file to load and the option
 };
 
-// The block commands: where the pending sub-command came from, and which
-// way the next character-set conversion goes.
+// The block commands: where the pending sub-command came from, which way
+// the next character-set conversion goes, and the block file inserted last.
 struct BlockCommandState {
   bool blockMenuMode = false;        // the block menu is open
   bool lastConversionToDos = false;  // flipped by every conversion
+  std::string lastFile;              // offered by the next block load
+};
+
+// The calendar's own entries: the lines between ANFANG: and ENDE: of the
+// holiday file beside the manual.
+struct CalendarState {
+  std::string holidayFile;
+  std::array<std::string, 121> holidays;  // 1..120
+  int holidayCount = 0;
 };
 
 // Search and replace keep their texts between commands.
@@ -157,9 +166,7 @@ struct EditorState {
   ScreenRows rows;
 
   // Files and paths (DOS paths).
-  std::string holidayFile;
   CarriedValues carried;
-  std::string lastBlockFile;     // name of the last block file inserted
   DocumentFile doc;
 
   // Keyboard and context.
@@ -170,9 +177,7 @@ struct EditorState {
 
   StartupFacts startup;
 
-  // Holidays (entries between ANFANG: and ENDE:).
-  std::array<std::string, 121> holidays;  // 1..120
-  int holidayCount = 0;
+  CalendarState calendar;
 
   // Text the terminal pasted, waiting for the main loop (kPastedTextKey).
   PastedText pasted;

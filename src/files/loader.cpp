@@ -503,7 +503,7 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   if (reader.full)
     showError(s, " Die Datei ist zu gro\xE1: nur " + std::to_string(linesRead) + " Zeilen geladen" + kPressKey);
 
-  if (!document) s.lastBlockFile = name;
+  if (!document) s.block.lastFile = name;
   // A password given for a file without a password line does not touch the
   // text: deciphering plain lines would garble them, and a typo in the name
   // field must not do that. The password still protects the next save.

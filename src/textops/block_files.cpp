@@ -9,7 +9,7 @@ namespace orv {
 void loadBlock(EditorState& s) {
   TextBuffer& b = s.buffer;
   const int32_t first = b.lineCount + 1;
-  loadDialog(s, kKindBlock, s.lastBlockFile);
+  loadDialog(s, kKindBlock, s.block.lastFile);
   // The loader closes the text with an empty line behind the lines it read;
   // that line is not part of the block. Lines are kept without the margin,
   // so only its emptiness tells.

@@ -320,7 +320,7 @@ TEST_F(LoaderTest, BlockIsReadBehindTheText) {
   s_->buffer.lineCount = 2;
   EXPECT_EQ(loadFile(*s_, kKindBlock, "D:\\B.TXT", 3, 3), 2);
   EXPECT_EQ(text(), (Lines{"Dokument", "", "eins", "zwei", ""}));
-  EXPECT_EQ(s_->lastBlockFile, "D:\\B.TXT");
+  EXPECT_EQ(s_->block.lastFile, "D:\\B.TXT");
   EXPECT_EQ(s_->layout.rightMargin, 78);  // a block never brings a layout
 }
 
