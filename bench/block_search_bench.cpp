@@ -20,6 +20,7 @@
 #include "platform/machine.h"
 #include "textops/block_transfer.h"
 #include "textops/search.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace orv;
@@ -43,8 +44,7 @@ double seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main() {
-  const fs::path dir = fs::temp_directory_path() / ("orv-block-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = bench::makeScratchDirectory("block-bench");
   const fs::path file = dir / "gross.txt";
   makeFile(file);
   fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_document.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -151,8 +152,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const fs::path work = fs::temp_directory_path() / ("orv-compare-" + std::to_string(getpid()));
-  fs::create_directories(work);
+  const fs::path work = bench::makeScratchDirectory("compare");
   const fs::path doc = work / "big.txt";
   makeDocument(doc);
   const double docMiB = static_cast<double>(fs::file_size(doc)) / (1024.0 * 1024.0);

@@ -26,6 +26,7 @@
 #include "edit/undo.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace orv;
@@ -114,8 +115,7 @@ std::string pageText() {
 // a join or a wrap carries words on through thousands of lines).
 int main(int argc, char** argv) {
   const bool oneParagraph = argc > 1 && std::string(argv[1]) == "--one-paragraph";
-  const fs::path dir = fs::temp_directory_path() / ("orv-edit-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = bench::makeScratchDirectory("edit-bench");
   const fs::path file = dir / "gross.txt";
   {
     std::ofstream out(file, std::ios::binary);

@@ -19,6 +19,7 @@
 #include "bench_document.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace orv;
@@ -47,8 +48,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "short") compareShape = true;
     else loads = std::max(1, std::atoi(argv[i]));
   }
-  const fs::path dir = fs::temp_directory_path() / ("orv-load-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = bench::makeScratchDirectory("load-bench");
   const fs::path file = dir / "gross.txt";
   makeFile(file, compareShape ? bench::DocumentShape{kLines, 54, 25, 0} : bench::DocumentShape{kLines});
   fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");

@@ -25,6 +25,7 @@
 #include "files/saver.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace orv;
@@ -79,8 +80,7 @@ int main(int argc, char** argv) {
     else if (std::string(argv[i]) == "--password") password = true;
     else where = argv[i];
   }
-  const fs::path dir = where / ("orv-save-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = bench::makeScratchDirectory("save-bench", where);
   const fs::path file = dir / "gross.txt";
   {
     std::ofstream out(file, std::ios::binary);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -173,8 +175,7 @@ int main(int argc, char** argv) {
   // median that holds still.
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const int keys = 20;
-  const std::string work = (std::filesystem::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()))).string();
-  std::filesystem::create_directories(work);
+  const std::string work = bench::makeScratchDirectory("bench").string();
 
   std::vector<double> startup, startupBytes, typedBytes, typedLatency, moveBytes, moveLatency;
   for (int run = 0; run < runs; ++run) {
