@@ -132,7 +132,7 @@ std::unique_ptr<TextBuffer::Chunk> TextBuffer::freshChunk() {
 
 void TextBuffer::reset(int32_t maxLines) {
   // Emptying a journalled buffer is a change like any other.
-  if (journal_ && stored() > 0) record(0, stored(), {});
+  if (journal_ && stored() > 0) record(0, stored(), 0);
   maxLines_ = std::max<int32_t>(maxLines, 1);
   recs_.clear();
   recs_.shrink_to_fit();
@@ -365,7 +365,7 @@ void TextBuffer::setLine(int32_t n, std::string_view s) {
   size_t i = static_cast<size_t>(n - 1);
   if (i >= stored()) {
     if (s.empty()) return;
-    if (journal_) record(stored(), 0, {s}, i - stored());
+    if (journal_) record(stored(), 0, i - stored() + 1);
     // A line behind the text, as loading stores them: it becomes the last
     // one, so nothing after it needs trimming.
     const uint32_t r = store(s);
@@ -373,7 +373,7 @@ void TextBuffer::setLine(int32_t n, std::string_view s) {
     recs_.push_back(r);
     return;
   }
-  if (journal_) record(i, 1, {s});
+  if (journal_) record(i, 1, 1);
   // Store first: s may be a view of the line it replaces.
   const uint32_t r = store(s);
   release(rec(i));
@@ -389,10 +389,10 @@ void TextBuffer::insertLine(int32_t n, std::string_view s) {
   size_t moving = static_cast<size_t>(std::clamp<int32_t>(lineCount, 0, capacity() - 1));
   if (journal_) {
     if (i < moving) {
-      if (moving < stored()) record(moving, 1, {});
-      record(i, 0, {s});
+      if (moving < stored()) record(moving, 1, 0);
+      record(i, 0, 1);
     } else {
-      record(i, 1, {s});
+      record(i, 1, 1);
     }
   }
   const uint32_t r = store(s);
@@ -430,7 +430,7 @@ void TextBuffer::insertLines(int32_t n, LineList lines) {
   // growing text: together those are the count elements after lineCount.
   if (moving < stored()) {
     const size_t over = std::min(count, stored() - moving);
-    if (journal_) record(moving, over, {});
+    if (journal_) record(moving, over, 0);
     eraseAt(moving, over);
   }
   growTo(i);
@@ -441,9 +441,10 @@ void TextBuffer::insertLines(int32_t n, LineList lines) {
     offset += lines.lengths[k];
   }
   if (journal_) {
+    // The lines are in the text now; the splice needs only their number.
     Splice sp;
     sp.at = i;
-    sp.inserted = std::move(lines);
+    sp.insertedCount = count;
     journal_->push_back(std::move(sp));
   }
   trimTail();
@@ -459,8 +460,8 @@ void TextBuffer::deleteLines(int32_t n, int32_t count) {
   size_t last = std::min(first + static_cast<size_t>(count), end);
   const bool linesAfterEnd = end < stored();
   if (journal_) {
-    record(first, last - first, {});
-    if (linesAfterEnd) record(end - (last - first), 0, {}, last - first);
+    record(first, last - first, 0);
+    if (linesAfterEnd) record(end - (last - first), 0, last - first);
   }
   eraseAt(first, last - first);
   // Lines stored beyond lineCount keep their places: empty elements fill
@@ -478,7 +479,7 @@ void TextBuffer::keepFront(int32_t n, size_t length) {
   std::string_view cur = view(r);
   if (length >= cur.size()) return;
   if (journal_) {
-    record(static_cast<size_t>(n - 1), 1, {cur.substr(0, length)});
+    record(static_cast<size_t>(n - 1), 1, 1);
     std::vector<Splice>* j = journal_;
     journal_ = nullptr;
     keepFront(n, length);
@@ -507,7 +508,7 @@ void TextBuffer::dropFront(int32_t n, size_t count) {
   std::string_view cur = view(r);
   count = std::min(count, cur.size());
   if (journal_) {
-    record(static_cast<size_t>(n - 1), 1, {cur.substr(count)});
+    record(static_cast<size_t>(n - 1), 1, 1);
     std::vector<Splice>* j = journal_;
     journal_ = nullptr;
     dropFront(n, count);
@@ -530,27 +531,32 @@ void TextBuffer::dropFront(int32_t n, size_t count) {
   maybeCompact();
 }
 
-void TextBuffer::record(size_t at, size_t removed, std::initializer_list<std::string_view> inserted,
-                        size_t emptiesBefore) {
+void TextBuffer::record(size_t at, size_t removed, size_t inserted) {
   // A change right behind the last one and of its kind (lines replaced one
   // for one, or lines inserted) extends it: a command that goes through a
   // block line by line leaves one entry, not one per line.
-  const size_t count = emptiesBefore + inserted.size();
   Splice* sp = nullptr;
   if (!journal_->empty()) {
     Splice& last = journal_->back();
-    const bool replacing = removed == count && last.removed.count() == last.inserted.count();
-    const bool inserting = removed == 0 && last.removed.count() == 0;
-    if ((replacing || inserting) && at == last.at + last.inserted.count()) sp = &last;
+    const bool replacing = removed == inserted && last.removedCount == last.insertedCount;
+    const bool inserting = removed == 0 && last.removedCount == 0;
+    if ((replacing || inserting) && at == last.at + last.insertedCount) sp = &last;
   }
   if (!sp) {
     journal_->emplace_back();
     sp = &journal_->back();
     sp->at = at;
   }
-  for (size_t k = at; k < at + removed; ++k) sp->removed.add(k < stored() ? view(rec(k)) : std::string_view());
-  for (size_t k = 0; k < emptiesBefore; ++k) sp->inserted.add({});
-  for (std::string_view line : inserted) sp->inserted.add(line);
+  for (size_t k = at; k < at + removed; ++k) sp->held.add(k < stored() ? view(rec(k)) : std::string_view());
+  sp->removedCount += removed;
+  sp->insertedCount += inserted;
+}
+
+void TextBuffer::exchange(Splice& sp, size_t present) {
+  LineList now;
+  for (size_t k = sp.at; k < sp.at + present; ++k) now.add(k < stored() ? view(rec(k)) : std::string_view());
+  applySplice(sp.at, present, sp.held);
+  sp.held = std::move(now);
 }
 
 void TextBuffer::applySplice(size_t at, size_t removeCount, const LineList& inserted) {

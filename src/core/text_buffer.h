@@ -14,7 +14,6 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,13 +54,18 @@ struct LineList {
 };
 
 // One change of the buffer, seen as an infinite sequence of lines (those
-// beyond the stored text empty): at index at (0 = line 1), the lines removed
-// gave way to the lines inserted. Every operation of the buffer is one or two
-// of these, so a list of them replayed backwards or forwards is undo and redo.
+// beyond the stored text empty): at index at (0 = line 1), removedCount
+// lines gave way to insertedCount lines. Every operation of the buffer is
+// one or two of these, so a list of them replayed backwards or forwards is
+// undo and redo. A splice holds only the side the text does not: the lines
+// removed while the change is in force, the lines inserted while it is
+// undone; the other side is in the text, so the history keeps each line
+// once.
 struct Splice {
   size_t at = 0;
-  LineList removed;
-  LineList inserted;
+  size_t removedCount = 0;
+  size_t insertedCount = 0;
+  LineList held;
 };
 
 class TextBuffer {
@@ -134,9 +138,11 @@ class TextBuffer {
   // While a journal is set, every change is appended to it as splices.
   void setJournal(std::vector<Splice>* journal) { journal_ = journal; }
   std::vector<Splice>* journal() const { return journal_; }
-  // Replaces removeCount lines at index at by inserted (not journalled):
-  // how undo and redo replay a splice.
-  void applySplice(size_t at, size_t removeCount, const LineList& inserted);
+  // Takes a splice back, or puts it in force again (not journalled): the
+  // lines it holds go into the text, and the lines they replace into it.
+  // Splices are undone newest first and redone oldest first.
+  void undoSplice(Splice& sp) { exchange(sp, sp.insertedCount); }
+  void redoSplice(Splice& sp) { exchange(sp, sp.removedCount); }
 
   // Number of the last line that is not empty (0 for none).
   int32_t lastTextLine() const { return static_cast<int32_t>(stored()); }
@@ -195,7 +201,11 @@ class TextBuffer {
   size_t freeSlot();
   void maybeCompact();
   // Journal entries for the lines at..at+removed-1 giving way to inserted.
-  void record(size_t at, size_t removed, std::initializer_list<std::string_view> inserted, size_t emptiesBefore = 0);
+  void record(size_t at, size_t removed, size_t inserted);
+  // Replaces removeCount lines at index at by inserted.
+  void applySplice(size_t at, size_t removeCount, const LineList& inserted);
+  // The present lines of sp (count of them) and the ones it holds change places.
+  void exchange(Splice& sp, size_t present);
   void moveGap(size_t to);
   void insertAt(size_t k, size_t count = 1);  // count empty records at k
   void eraseAt(size_t k, size_t count);

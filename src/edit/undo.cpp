@@ -47,8 +47,15 @@ void restore(EditorState& s, const UndoSnapshot& u) {
 
 size_t bytesOf(const std::vector<Splice>& splices) {
   size_t n = splices.capacity() * sizeof(Splice);
-  for (const Splice& sp : splices) n += sp.removed.bytes() + sp.inserted.bytes();
+  for (const Splice& sp : splices) n += sp.held.bytes();
   return n;
+}
+
+// Undo and redo change which lines a step holds, and so its size.
+void recount(UndoHistory& h, UndoGroup& g) {
+  h.bytes -= g.bytes;
+  g.bytes = bytesOf(g.splices);
+  h.bytes += g.bytes;
 }
 
 // The history may use half of what the text leaves free; the oldest steps
@@ -158,11 +165,11 @@ bool undoStep(EditorState& s) {
   if (!h.active) return false;
   closeStray(s);
   if (h.position == 0) return false;
-  const UndoGroup& g = h.groups[h.position - 1];
+  UndoGroup& g = h.groups[h.position - 1];
   s.buffer.setJournal(nullptr);
-  for (auto it = g.splices.rbegin(); it != g.splices.rend(); ++it)
-    s.buffer.applySplice(it->at, it->inserted.count(), it->removed);
+  for (auto it = g.splices.rbegin(); it != g.splices.rend(); ++it) s.buffer.undoSplice(*it);
   s.buffer.setJournal(&h.pending);
+  recount(h, g);
   restore(s, g.before);
   --h.position;
   h.typingRunOpen = false;
@@ -176,10 +183,11 @@ bool redoStep(EditorState& s) {
   if (!h.active) return false;
   closeStray(s);
   if (h.position >= h.groups.size()) return false;
-  const UndoGroup& g = h.groups[h.position];
+  UndoGroup& g = h.groups[h.position];
   s.buffer.setJournal(nullptr);
-  for (const Splice& sp : g.splices) s.buffer.applySplice(sp.at, sp.removed.count(), sp.inserted);
+  for (Splice& sp : g.splices) s.buffer.redoSplice(sp);
   s.buffer.setJournal(&h.pending);
+  recount(h, g);
   restore(s, g.after);
   ++h.position;
   h.typingRunOpen = false;

@@ -277,7 +277,8 @@ TEST(TextBuffer, RandomEditsMatchAPlainModel) {
 }
 
 // The journal of random edits, replayed backwards, gives the text before
-// them back, and replayed forwards again the text after them.
+// them back, and replayed forwards again the text after them; and so again,
+// from the lines the replays left in the journal.
 TEST(TextBuffer, JournalReplaysBackwardsAndForwards) {
   for (uint32_t seed : {5u, 6u, 7u, 8u, 9u, 10u}) {
     SCOPED_TRACE(seed);
@@ -293,11 +294,12 @@ TEST(TextBuffer, JournalReplaysBackwardsAndForwards) {
     for (int step = 0; step < 200; ++step) randomStep(b, want, rnd, maxLines);
     b.setJournal(nullptr);
     const ModelBuffer after = want;
-    for (auto it = journal.rbegin(); it != journal.rend(); ++it)
-      b.applySplice(it->at, it->inserted.count(), it->removed);
-    expectSame(b, before, -1);
-    for (const Splice& sp : journal) b.applySplice(sp.at, sp.removed.count(), sp.inserted);
-    expectSame(b, after, -2);
+    for (int round = 0; round < 2; ++round) {
+      for (auto it = journal.rbegin(); it != journal.rend(); ++it) b.undoSplice(*it);
+      expectSame(b, before, -1);
+      for (Splice& sp : journal) b.redoSplice(sp);
+      expectSame(b, after, -2);
+    }
   }
 }
 
@@ -328,10 +330,10 @@ TEST(TextBuffer, LineByLineChangesJournalAsOneEntry) {
   b.setJournal(nullptr);
   EXPECT_EQ(journal.size(), 3u);
   const std::vector<std::string> after = contents(b, 14);
-  for (auto it = journal.rbegin(); it != journal.rend(); ++it) b.applySplice(it->at, it->inserted.count(), it->removed);
+  for (auto it = journal.rbegin(); it != journal.rend(); ++it) b.undoSplice(*it);
   EXPECT_EQ(contents(b, 14), before);
   EXPECT_EQ(b.lastTextLine(), 6);
-  for (const Splice& sp : journal) b.applySplice(sp.at, sp.removed.count(), sp.inserted);
+  for (Splice& sp : journal) b.redoSplice(sp);
   EXPECT_EQ(contents(b, 14), after);
 }
 
