@@ -21,8 +21,10 @@ int weekday(const Date& d);
 Date easterSunday(int year);
 // The date moved by days (either sign).
 Date addDays(const Date& d, int days);
-// ISO 8601: weeks from Monday, week 1 holds the year's first Thursday.
-int isoWeek(const Date& d);
+// The week number of the calendar's header: weeks from Monday to Sunday,
+// counted from the Monday after the Sunday nearest 1 January. It differs
+// from ISO 8601 in some years (1 January 1998 is in week 53).
+int calendarWeek(const Date& d);
 // A date outside the years the calendar knows becomes the nearest end of
 // them (1 January 1901 or 31 December 2100).
 Date clampToCalendar(const Date& d);
