@@ -134,10 +134,8 @@ void ReflowingWriter::receive(std::string_view line) {
     const std::string_view words = line.substr(0, end + 1);
     const size_t joined = carried_.size() - carriedFrom_ + 1 + words.size();
     if (joined <= width_) {
-      std::string text;
-      text.reserve(joined);
-      text.append(carried_, carriedFrom_).append(1, ' ').append(words);
-      put(text);
+      joined_.assign(carried_, carriedFrom_).append(1, ' ').append(words);
+      put(joined_);
       carrying_ = false;
       return;
     }
@@ -152,8 +150,8 @@ void ReflowingWriter::receive(std::string_view line) {
   for (;;) {
     ++inserted_;
     if (carried_.size() - carriedFrom_ <= width_) {
-      put(carried_.substr(carriedFrom_));
-      put(std::string());
+      put(std::string_view(carried_).substr(carriedFrom_));
+      put({});
       carrying_ = false;
       return;
     }
@@ -167,7 +165,7 @@ void ReflowingWriter::breakCarried() {
   const std::string_view text = std::string_view(carried_).substr(carriedFrom_);
   const LineBreak cut = breakAtWidth(text, static_cast<int>(width_), lines_.utf8Sequences);
   ++breaks_;
-  put(std::string(text.substr(0, cut.keptLength)));
+  put(text.substr(0, cut.keptLength));
   carriedFrom_ += cut.carriedFrom;
   if (carriedFrom_ * 2 > carried_.size()) {
     carried_.erase(0, carriedFrom_);

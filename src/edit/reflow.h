@@ -42,6 +42,7 @@ class ReflowingWriter {
   bool carrying_ = false;  // words go in front of the next line
   std::string carried_;    // they start at carriedFrom_
   size_t carriedFrom_ = 0;
+  std::string joined_;     // a line made of carried words and the next line's
 
   void put(std::string_view text) { lines_.setLine(next_++, text); }
   void receive(std::string_view line);
