@@ -140,44 +140,43 @@ struct EditorState {
   EditorConfig config;
   ColourSet colours;  // the set in force (configured or monochrome)
 
-  // Cursor and window.
+  // The document: its file, the layout it carries (margins, tab stops,
+  // print settings), and what a restart hands on.
+  DocumentFile doc;
+  DocumentLayout layout;
+  CarriedValues carried;
+
+  // Cursor, window, block and line marks, which the editing commands and
+  // undo move together.
   int32_t curLine = 1;
   int32_t topLine = 1;
   int curRow = 4;
   int curCol = 2;
+  int32_t blockStart = 0;
+  int32_t blockEnd = 0;
+  std::array<int32_t, 10> lineMarkers{};
 
   // Modes and flags.
   bool insertMode = true;
   PrefixMode prefix = PrefixMode::None;
   bool cursorVisible = true;
-  bool errorOccurred = false;
+  bool errorOccurred = false;  // raised by every run-time failure reported
 
-  // Block and line marks.
-  int32_t blockStart = 0;
-  int32_t blockEnd = 0;
-  std::array<int32_t, 10> lineMarkers{};
-  BlockCommandState block;
-  SearchState search;
-
-  // Margins, tab stops and print settings the document carries.
-  DocumentLayout layout;
+  // The main screen.
+  ScreenRows rows;
   RulerLook ruler;
 
-  ScreenRows rows;
-
-  // Files and paths (DOS paths).
-  CarriedValues carried;
-  DocumentFile doc;
+  // The subsystems' own records.
+  BlockCommandState block;
+  SearchState search;
+  CalendarState calendar;
+  StartupFacts startup;
 
   // Keyboard and context.
   KeyCode lastKey, cmdKey;
   std::string helpTopic = kMainScreenContext;
   ClickZones clickZones;  // of the open dialog, installed by its DialogScope
   double lastKeyTime = 0;  // machine.steadySeconds() of the last key
-
-  StartupFacts startup;
-
-  CalendarState calendar;
 
   // Text the terminal pasted, waiting for the main loop (kPastedTextKey).
   PastedText pasted;
