@@ -40,8 +40,15 @@ bool makeDirectories(const std::string& dir) {
 bool copyFile(const std::string& from, const std::string& to) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  const std::string temp = to + ".neu" + std::to_string(getpid());
-  const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A fresh name of its own (mkostemp), never one a stale or planted file
+  // already holds; readable by all as a created file would be.
+  std::string temp = to + ".neuXXXXXX";
+  const int out = mkostemp(temp.data(), O_CLOEXEC);
+  if (out >= 0) {
+    const mode_t mask = umask(022);
+    umask(mask);
+    fchmod(out, 0644 & ~mask);
+  }
   bool ok = out >= 0;
   char buf[65536];
   while (ok) {

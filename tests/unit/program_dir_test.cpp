@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <map>
 
 #include <string>
@@ -36,6 +38,12 @@ TEST(ProgramDir, UnderXdgDataHomeElseUnderHome) {
   for (const Case& c : cases) EXPECT_EQ(userProgramDirectory(c.env), c.dir);
 }
 
+mode_t umaskNow() {
+  const mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}
+
 TEST(ProgramDir, FirstStartCopiesWhatIsMissingAndKeepsTheRest) {
   testing_fs::ScratchDir root{"progdir"};
   const std::string shipped = root.path() + "/share";
@@ -44,6 +52,14 @@ TEST(ProgramDir, FirstStartCopiesWhatIsMissingAndKeepsTheRest) {
   for (const char* name : kShippedFiles) writeBytes(shipped + "/" + name, std::string("geliefert ") + name);
   ASSERT_TRUE(fillProgramDirectory(own, shipped));
   for (const char* name : kShippedFiles) EXPECT_EQ(readBytes(own + "/" + name), std::string("geliefert ") + name);
+  // Readable by all (under the usual umask), and no half copy left beside.
+  for (const char* name : kShippedFiles) {
+    struct stat st {};
+    ASSERT_EQ(::stat((own + "/" + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644 & ~umaskNow()) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own), std::filesystem::directory_iterator()),
+            static_cast<long>(std::size(kShippedFiles)));
 
   writeBytes(own + "/ORVELLED.KAL", "meine Termine");
   ::unlink((own + "/ORVELLED.DOC").c_str());
