@@ -299,47 +299,54 @@ class FileReader {
     scanned_ = end;
   }
 
-  int readOnce() {
-    index = firstLine_;
-    DocumentLineSplitter splitter([this](std::string_view line) { return take(line); });
-    // The text goes into room taken at once for the whole file.
-    if (fileBytes_ > 0) b_.reserveText(std::min<int64_t>(fileBytes_, s_.machine.textBudget));
-    bool splitting = true;
+  // Where one pass over the file stands.
+  struct Pass {
+    bool splitting = true;  // the pieces still go to the splitter
     bool firstPiece = true;
-    long long at = 0;
-    const int err = readFileChunks(s_.machine.drives, name_, [&](const char* data, size_t size) {
-      scanPiece(at, data, size);
-      at += static_cast<long long>(size);
-      if (!splitting) return !scanComplete_;
-      if (!takenStillHold(splitter, scanComplete_)) {
-        undecided_ = true;
-        splitting = false;
-        return !scanComplete_;
-      }
-      splitter.useLineEnd(scan_.lineEnd());
-      kindTaken_ = kindNow(scanComplete_);
-      decodeUtf8_ = kindTaken_ == Kind::Utf8;
-      if (document_) b_.utf8Sequences = kindTaken_ == Kind::Utf8Foreign;
-      // The byte order mark is no text; a save writes it again.
-      if (firstPiece && scan_.hasBom() && size >= kUtf8Bom.size()) {
-        data += kUtf8Bom.size();
-        size -= kUtf8Bom.size();
-      }
-      bool go = splitter.feed(data, size);
-      if (go && firstPiece) go = planFromFirstPiece(size);
-      firstPiece = false;
-      if (wrongPassword) return false;
-      if (!go) splitting = false;
-      return splitting || !scanComplete_;
-    });
-    // Only a read that failed, or the wrong password, ends a pass early
-    // while the scan still needs the rest.
-    if (err == 0 && !wrongPassword) scanComplete_ = true;
-    if (splitting) splitter.finish();
-    if (undecided_ || gaveUp_ || wrongPassword) return err;
+    long long at = 0;  // where the next piece starts in the file
+  };
+
+  // Lines from here on are split and decoded as the scan now says.
+  void followTheScan(DocumentLineSplitter& splitter) {
+    splitter.useLineEnd(scan_.lineEnd());
+    kindTaken_ = kindNow(scanComplete_);
+    decodeUtf8_ = kindTaken_ == Kind::Utf8;
+    if (document_) b_.utf8Sequences = kindTaken_ == Kind::Utf8Foreign;
+  }
+
+  // One piece of the file: scanned, and split while the lines taken so far
+  // still hold. False when the pass needs no more of the file.
+  bool readPiece(DocumentLineSplitter& splitter, Pass& pass, const char* data, size_t size) {
+    scanPiece(pass.at, data, size);
+    pass.at += static_cast<long long>(size);
+    if (!pass.splitting) return !scanComplete_;
+    if (!takenStillHold(splitter, scanComplete_)) {
+      undecided_ = true;
+      pass.splitting = false;
+      return !scanComplete_;
+    }
+    followTheScan(splitter);
+    // The byte order mark is no text; a save writes it again.
+    if (pass.firstPiece && scan_.hasBom() && size >= kUtf8Bom.size()) {
+      data += kUtf8Bom.size();
+      size -= kUtf8Bom.size();
+    }
+    bool go = splitter.feed(data, size);
+    if (go && pass.firstPiece) go = planFromFirstPiece(size);
+    pass.firstPiece = false;
+    if (wrongPassword) return false;
+    if (!go) pass.splitting = false;
+    return pass.splitting || !scanComplete_;
+  }
+
+  // After the pass: the whole file must agree with what was taken, and its
+  // end still gives the lines every text has.
+  void finishPass(DocumentLineSplitter& splitter, const Pass& pass) {
+    if (pass.splitting) splitter.finish();
+    if (undecided_ || gaveUp_ || wrongPassword) return;
     if (!takenStillHold(splitter, true)) {
       undecided_ = true;
-      return err;
+      return;
     }
     // The first line, and the second after a marker line, is read even at
     // the end of the file: an empty file gives one empty text line.
@@ -351,6 +358,21 @@ class FileReader {
       writer->finish();
       gaveUp_ = !writerFits();
     }
+  }
+
+  int readOnce() {
+    index = firstLine_;
+    DocumentLineSplitter splitter([this](std::string_view line) { return take(line); });
+    // The text goes into room taken at once for the whole file.
+    if (fileBytes_ > 0) b_.reserveText(std::min<int64_t>(fileBytes_, s_.machine.textBudget));
+    Pass pass;
+    const int err = readFileChunks(s_.machine.drives, name_, [&](const char* data, size_t size) {
+      return readPiece(splitter, pass, data, size);
+    });
+    // Only a read that failed, or the wrong password, ends a pass early
+    // while the scan still needs the rest.
+    if (err == 0 && !wrongPassword) scanComplete_ = true;
+    finishPass(splitter, pass);
     return err;
   }
 
@@ -472,6 +494,49 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   mentionNewerRescueCopy(s, s.doc.path, stamp);
 }
 
+// A block file that does not fit goes in not at all rather than in part:
+// the text is left as it was. True when it was refused.
+bool refuseBlockThatDoesNotFit(EditorState& s, const FileReader& reader, int32_t firstLine) {
+  if (!reader.tooLong && !reader.full) return false;
+  TextBuffer& b = s.buffer;
+  for (int32_t n = firstLine; n <= reader.index && n <= b.capacity(); ++n) b.setLine(n, "");
+  showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
+  return true;
+}
+
+// The lines that went in are the text; a file that did not go in whole
+// says how much did. The number of lines read.
+int32_t settleLinesRead(EditorState& s, const FileReader& reader, int32_t firstLine) {
+  TextBuffer& b = s.buffer;
+  if (reader.tooLong) showError(s, kTooLong);
+  b.lineCount = std::clamp(reader.index, 1, b.maxLines());
+  const int32_t linesRead = reader.index - firstLine;
+  if (reader.full)
+    showError(s, " Die Datei ist zu gro\xE1: nur " + std::to_string(linesRead) + " Zeilen geladen" + kPressKey);
+  return linesRead;
+}
+
+// "NAME;PASSWORD": the password (twelve characters count) comes off the name.
+std::string takePasswordOff(std::string& name) {
+  const size_t semicolon = name.find(';');
+  if (semicolon == std::string::npos) return {};
+  std::string password = name.substr(semicolon + 1, 12);
+  name.resize(semicolon);
+  return password;
+}
+
+// A document is loaded by a fresh start that brings it in.
+[[noreturn]] void restartWithDocument(EditorState& s, const std::string& name, const std::string& password) {
+  CarriedValues carried = s.carried.kept();
+  carried.documentPassword = password;
+  // The file just found is the one loaded: its full name, so that nothing
+  // on the way can make a relative one mean another. The start-up gives a
+  // name without a dot the default extension; the dot says it is complete.
+  const std::string full = s.machine.drives.canonical(name);
+  carried.loadName = dosFileName(full).find('.') == std::string::npos ? full + "." : full;
+  restartEditor(carried);
+}
+
 }  // namespace
 
 int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
@@ -490,18 +555,8 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
     rejectWrongPassword(s, document, firstLine, reader.index);
     return 0;
   }
-  // A block file that does not fit goes in not at all rather than in part:
-  // the text is left as it was.
-  if (!document && (reader.tooLong || reader.full)) {
-    for (int32_t n = firstLine; n <= reader.index && n <= b.capacity(); ++n) b.setLine(n, "");
-    showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
-    return 0;
-  }
-  if (reader.tooLong) showError(s, kTooLong);
-  b.lineCount = std::clamp(reader.index, 1, b.maxLines());
-  const int32_t linesRead = reader.index - firstLine;
-  if (reader.full)
-    showError(s, " Die Datei ist zu gro\xE1: nur " + std::to_string(linesRead) + " Zeilen geladen" + kPressKey);
+  if (!document && refuseBlockThatDoesNotFit(s, reader, firstLine)) return 0;
+  const int32_t linesRead = settleLinesRead(s, reader, firstLine);
 
   if (!document) s.block.lastFile = name;
   // A password given for a file without a password line does not touch the
@@ -545,12 +600,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
     return;
   }
   std::string name = r.text;
-  std::string password;
-  const size_t semicolon = name.find(';');
-  if (semicolon != std::string::npos) {
-    password = name.substr(semicolon + 1, 12);
-    name.resize(semicolon);
-  }
+  const std::string password = takePasswordOff(name);
   s.carried.documentPassword = password;
   sc.color(c.colorDialogFg, c.colorDialogBg);
   // A Linux path means here what it means on the command line.
@@ -563,14 +613,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
       repaintTextRows(s, 6);
       return;
     }
-    CarriedValues carried = s.carried.kept();
-    carried.documentPassword = password;
-    // The file just found is the one loaded: its full name, so that nothing
-    // on the way can make a relative one mean another. The start-up gives a
-    // name without a dot the default extension; the dot says it is complete.
-    const std::string full = s.machine.drives.canonical(name);
-    carried.loadName = dosFileName(full).find('.') == std::string::npos ? full + "." : full;
-    restartEditor(carried);
+    restartWithDocument(s, name, password);
   }
   // The block's password serves this one file; the document keeps its own.
   loadFile(s, kKindBlock, name, s.buffer.lineCount + 1, s.buffer.lineCount + 1);
