@@ -149,8 +149,12 @@ void launchProgram(EditorState& s, const KeyCode& key) {
   r.programDir = dosDirectoryOf(s.carried.helpPath);
   r.programBase = s.config.helpFileBase;
   r.option = s.startup.cmdOption;
-  // A document that has no name yet is not handed on.
-  if (!s.carried.loadName.empty()) r.documentPath = s.doc.path;
+  // The new document that has no name yet is not handed on, also after a
+  // block of it was saved somewhere: the editor would look for its file.
+  const std::string path = upperCp437(s.doc.path);
+  const std::string unnamed = "\\NEU.ASC";
+  if (path.size() < unnamed.size() || path.compare(path.size() - unnamed.size(), unnamed.size(), unnamed) != 0)
+    r.documentPath = s.doc.path;
   const std::string first = joinDosPath(r.programDir, "orvepr1.bat");
   // The runner is still carrying out orvepr1.bat when it started us.
   const std::string file = fileExists(s.machine.drives, first) ? joinDosPath(r.programDir, "orvepr2.bat") : first;

@@ -1,0 +1,9 @@
+CLS
+D:
+CD \WERKZEUG
+call TOOL.BAT 
+D:
+CD \
+ORVELLED 
+D:
+CD \
