@@ -212,27 +212,47 @@ std::string encryptLine(const std::string& line, int key) {
   return out;
 }
 
+namespace {
+
+// 32 + n % 223 for every n a code less the shift's rest can make (446 added).
+struct UnwrappedCodes {
+  char code[256 + 446];
+  constexpr UnwrappedCodes() : code{} {
+    for (int n = 0; n < 256 + 446; ++n) code[n] = static_cast<char>(32 + n % 223);
+  }
+};
+constexpr UnwrappedCodes kUnwrapped;
+
+}  // namespace
+
 std::string decryptLine(const std::string& line, int key) {
   // The shift counts the characters of the plain line: every escape stands
   // for one together with the code after it.
   const size_t escapes = static_cast<size_t>(std::count(line.begin(), line.end(), kEscape));
   const int L = static_cast<int>(line.size() - escapes);
   std::string out(line.size() - escapes, '\0');
-  int i = 0;
-  for (size_t at = 0; at < line.size() && static_cast<size_t>(i) < out.size(); ++at) {
-    ++i;
+  // The code less the shift, with 223 added until it is at least 32, is the
+  // one code in 32..254 that equals it modulo 223; only a difference of
+  // exactly 21 (a §) stays as it is. So with the shift's rest modulo 223
+  // kept alongside, a character costs one table look-up.
+  int shift = shiftOf(L, key, 0);
+  int rest = (shift % 223 + 223) % 223;
+  size_t i = 0;
+  for (size_t at = 0; at < line.size() && i < out.size(); ++at) {
+    ++shift;
+    if (++rest == 223) rest = 0;
     const int code = static_cast<unsigned char>(line[at]);
     int c;
     if (code == kEscape && at + 1 < line.size()) {
       c = unescaped(static_cast<unsigned char>(line[++at]));
     } else if (code == 21) {
       c = 244;
+    } else if (code - shift == 21) {
+      c = 21;
     } else {
-      // Adding 223 until the code is at least 32 lands in 32..254.
-      c = code - shiftOf(L, key, i);
-      if (c != 21 && c < 32) c = 254 - (254 - c) % 223;
+      c = static_cast<unsigned char>(kUnwrapped.code[code - 32 - rest + 446]);
     }
-    out[static_cast<size_t>(i - 1)] = static_cast<char>(c);
+    out[i++] = static_cast<char>(c);
   }
   return out;
 }
