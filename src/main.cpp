@@ -30,10 +30,18 @@ int main(int argc, char** argv) {
   setup.followProcessCwd = true;
 
   int status = 0;
+  std::string farewell;
   {
     orv::TerminalBackend terminal;
     orv::Machine machine(terminal, setup);
     status = orv::runEditor(machine);
+    farewell = machine.farewell;
+  }
+  // The terminal is normal again; a hung-up one takes nothing, which is fine.
+  if (!farewell.empty()) {
+    const std::string line = farewell + "\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
   }
   return status;
 }

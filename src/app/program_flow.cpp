@@ -360,8 +360,13 @@ void rescueOnLostTerminal(EditorState& s, const std::function<void()>& body) {
     body();
   } catch (const TerminalLost&) {
     // Nobody can answer a question now, so a changed text goes to a rescue
-    // copy first.
-    writeRescueCopy(s);
+    // copy first; the shell is told where (in UTF-8, as the terminal
+    // takes it), when it is still there.
+    const std::string copy = writeRescueCopy(s);
+    if (!copy.empty()) {
+      const std::optional<std::string> host = s.machine.drives.toHost(copy);
+      s.machine.farewell = "ORVELL-EDT: Der ge\xC3\xA4nderte Text steht in " + (host ? *host : copy);
+    }
     throw ProgramEnd{1};
   }
 }

@@ -412,8 +412,8 @@ std::vector<std::string> rescueCopyNames(const std::string& path) {
   return names;
 }
 
-void writeRescueCopy(EditorState& s) {
-  if (!s.doc.modified || s.doc.path.empty()) return;
+std::string writeRescueCopy(EditorState& s) {
+  if (!s.doc.modified || s.doc.path.empty()) return {};
   const BytePieces bytes = documentBytes(s, 1, s.buffer.lineCount, s.layout.saveLayout, s.carried.documentPassword);
   SafeSaveOptions options;
   options.readOnly = !s.carried.documentPassword.empty();
@@ -429,8 +429,9 @@ void writeRescueCopy(EditorState& s) {
   if (!homeDir.empty()) places.push_back(joinDosPath(homeDir, name));
   for (const std::string& place : places) {
     const std::string target = rescueName(s, place);
-    if (!target.empty() && safeSave(s.machine.drives, target, bytes, options) == 0) return;
+    if (!target.empty() && safeSave(s.machine.drives, target, bytes, options) == 0) return target;
   }
+  return {};
 }
 
 }  // namespace orv

@@ -13,8 +13,10 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
 bool askSaveChanges(EditorState& s);
 // The zones of the layout question: close box, J and N buttons, help key.
 ClickZones layoutQuestionZones();
-// Writes a rescue copy of a modified text (hang-up, termination).
-void writeRescueCopy(EditorState& s);
+// Writes a rescue copy of a modified text (hang-up, termination); returns
+// the DOS path it was written to, empty when there was nothing to write or
+// no place took it.
+std::string writeRescueCopy(EditorState& s);
 // The names a rescue copy of path may get, in the order they are taken:
 // the extension SAV, then SV1 .. SV9, S10 .. S99.
 std::vector<std::string> rescueCopyNames(const std::string& path);

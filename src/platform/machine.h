@@ -40,6 +40,9 @@ class Machine {
   std::vector<std::string> arguments;
   std::string programFile;
   int64_t textBudget;
+  // A last line for the shell the editor was started from, written after
+  // the terminal is given back (where a rescue copy went).
+  std::string farewell;
 
   std::string getenv(const std::string& name) const;
   void setenv(const std::string& name, const std::string& value) { env_[name] = value; }

@@ -381,6 +381,7 @@ TEST_F(SaverTest, NoRescueCopyForAnUnchangedText) {
   backend_.lost = InputEvent::Kind::Hangup;
   EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
   EXPECT_TRUE(fs::is_empty(root_));
+  EXPECT_EQ(machine_->farewell, "");
 }
 
 TEST_F(SaverTest, RescueCopyGoesToTheProgramDirectoryWhenTheDocumentsIsGone) {
@@ -403,6 +404,8 @@ TEST_F(SaverTest, RescueCopyGoesHomeWhenNeitherDirectoryTakesIt) {
   backend_.lost = InputEvent::Kind::Terminate;
   EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
   EXPECT_EQ(splitDocumentLines(readBytes(host("heim/BRIEF.SAV"))), (Lines{"Text"}));
+  // The shell the editor came from is told where to look.
+  EXPECT_EQ(machine_->farewell, "ORVELL-EDT: Der ge\xC3\xA4nderte Text steht in " + host("heim/BRIEF.SAV"));
 }
 
 }  // namespace
