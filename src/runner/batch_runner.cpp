@@ -90,7 +90,9 @@ int BatchRunner::runPending() {
 }
 
 void BatchRunner::fail(const std::string& message) {
-  io_.say(cp437ToUtf8(message));
+  // The wait keeps the message on the screen until it is read; without the
+  // request the user would not know that a key is wanted.
+  io_.say(cp437ToUtf8(message + kPressKeyAfterFailure));
   io_.waitKey();
 }
 

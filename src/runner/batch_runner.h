@@ -25,6 +25,8 @@ struct BatchIo {
 };
 
 inline constexpr const char* kCommandNotFound = "Befehl oder Dateiname nicht gefunden";
+// Follows every failure message, before the wait for a key (code page 437).
+inline constexpr const char* kPressKeyAfterFailure = "   -- Taste dr\x81" "cken --";
 
 // Words of a line, split at blanks; empty words are dropped.
 std::vector<std::string> splitAtBlanks(const std::string& line);

@@ -77,7 +77,8 @@ TEST_F(RunnerFixture, CallRunsABatchNamedInAnyCase) {
 TEST_F(RunnerFixture, AMissingProgramIsReportedAndTheEditorStartsAnyway) {
   writeBytes(prog + "/orvepr1.bat", batch(launch("NOSUCH.EXE x")));
   runner().runPending();
-  EXPECT_EQ(said, std::vector<std::string>{kCommandNotFound});
+  // The message asks for the key it waits for.
+  EXPECT_EQ(said, std::vector<std::string>{std::string(kCommandNotFound) + "   -- Taste dr\xC3\xBC" "cken --"});
   EXPECT_EQ(keys, 1);
   EXPECT_EQ(readBytes(root + "/editor.log"), prog + "\n/F D:\\BRIEF.TXT\n");
 }
