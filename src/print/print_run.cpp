@@ -81,12 +81,16 @@ void printLines(EditorState& s, int32_t first, int32_t last, const PrinterOption
     run.add(std::string(s.buffer.line(n)));
     run.add(kLineEnd);
     ++onPage;
-    if (onPage == s.layout.linesPerPage && n != last) {
-      run.add(kFormFeed);
-      if (s.layout.paperType == 1) {
-        // The page must be out before the user changes the sheet.
-        if (!run.flush()) return;
-        pauseForPaper(s);
+    if (onPage == s.layout.linesPerPage) {
+      // After the last line only the final form feed ends the page, but
+      // the next page's top margin comes before it all the same.
+      if (n != last) {
+        run.add(kFormFeed);
+        if (s.layout.paperType == 1) {
+          // The page must be out before the user changes the sheet.
+          if (!run.flush()) return;
+          pauseForPaper(s);
+        }
       }
       run.add(topLines);
       onPage = 0;

@@ -58,8 +58,8 @@ TEST_F(PrintRunTest, PagesIntoAFileTarget) {
   } cases[] = {
       {"two pages", 5, 1, 5, 3, 2, 0,
        "\r\n\r\nL1\r\nL2\r\nL3\r\n\f\r\n\r\nL4\r\nL5\r\n\f"},
-      {"the last line fills its page: no top margin for a page that never comes", 6, 1, 6, 3, 1, 0,
-       "\r\nL1\r\nL2\r\nL3\r\n\f\r\nL4\r\nL5\r\nL6\r\n\f"},
+      {"the last line fills its page: no form feed inside the run, the final one after the next top margin", 6,
+       1, 6, 3, 1, 0, "\r\nL1\r\nL2\r\nL3\r\n\f\r\nL4\r\nL5\r\nL6\r\n\r\n\f"},
       {"no page length: no breaks", 4, 1, 4, 0, 1, 0, "\r\nL1\r\nL2\r\nL3\r\nL4\r\n\f"},
       {"left margin as blanks; a block counts its own pages", 6, 2, 4, 2, 0, 3,
        "   L2\r\n   L3\r\n\f   L4\r\n\f"},
