@@ -144,28 +144,31 @@ CommandLine splitCommandLine(const std::string& tail) {
   return cl;
 }
 
-void parseCommandLine(EditorState& s) {
-  // Host paths become DOS paths first, so that "/home/..." is not an option.
+// The command tail with host paths as DOS paths, so that "/home/..." is not
+// taken for an option.
+std::string dosCommandTail(EditorState& s) {
+  std::vector<std::string> words;
+  std::string w;
+  for (char ch : s.machine.commandTail) {
+    if (ch == ' ') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += ch;
+    }
+  }
+  if (!w.empty()) words.push_back(w);
   std::string tail;
-  for (const std::string& word : [&] {
-         std::vector<std::string> words;
-         std::string w;
-         for (char ch : s.machine.commandTail) {
-           if (ch == ' ') {
-             if (!w.empty()) words.push_back(w);
-             w.clear();
-           } else {
-             w += ch;
-           }
-         }
-         if (!w.empty()) words.push_back(w);
-         return words;
-       }()) {
+  for (const std::string& word : words) {
     if (!tail.empty()) tail += ' ';
     tail += looksLikeHostPath(word) ? s.machine.drives.fromUserPath(word) : utf8ToCp437(word);
   }
-  CommandLine cl = splitCommandLine(tail);
-  // One argument that names an existing file is that file, blanks and all.
+  return tail;
+}
+
+// One argument that names an existing file is that file, blanks and all;
+// the same beside an option.
+void takeNamesWithBlanks(EditorState& s, CommandLine& cl) {
   if (s.machine.arguments.size() == 1) {
     const std::string name = s.machine.drives.fromCommandLine(s.machine.arguments[0]);
     if (fileExists(s.machine.drives, name)) cl = CommandLine{"", name};
@@ -179,6 +182,11 @@ void parseCommandLine(EditorState& s) {
       if (fileExists(s.machine.drives, name)) cl = CommandLine{option, name};
     }
   }
+}
+
+void parseCommandLine(EditorState& s) {
+  CommandLine cl = splitCommandLine(dosCommandTail(s));
+  takeNamesWithBlanks(s, cl);
   s.startup.cmdOption = cl.option;
   if (!cl.option.empty()) {
     char letter = cl.option.size() == 2 ? static_cast<char>(upperCp437(cl.option[1])) : 0;
