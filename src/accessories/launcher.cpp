@@ -110,7 +110,7 @@ Choice readParameters(EditorState& s, int entry) {
       text.clear();
       continue;
     }
-    if (k == "\b") {
+    if (k == keys::kBackspace) {
       if (!text.empty()) text.pop_back();
       continue;
     }

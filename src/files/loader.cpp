@@ -593,7 +593,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
   NameFieldResult r;
   {
     DialogScope scope(s, "namen.edi", nameDialogZones());
-    r = nameField(s, initialName, true, 7, 6, c.colorDialogInput, kind, true);
+    r = nameField(s, initialName, true, 7, 6, c.colorDialogInput, true);
   }
   if (r.text.empty()) {
     repaintTextRows(s, 6);

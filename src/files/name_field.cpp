@@ -47,8 +47,7 @@ ClickZones nameDialogZones() {
 }
 
 NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode, int row, int column,
-                          int colour, const std::string& kind, bool selectorEnabled) {
-  (void)kind;
+                          int colour, bool selectorEnabled) {
   Screen& sc = s.screen();
   const int width = fileMode ? 65 : 47;
   std::string t = text;

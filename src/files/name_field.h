@@ -15,7 +15,7 @@ struct NameFieldResult {
 // fileMode: 65-character field for file names, else 47 characters.
 // selectorEnabled: the help key opens the file selector instead of help.
 NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode, int row, int column,
-                          int colour, const std::string& kind, bool selectorEnabled);
+                          int colour, bool selectorEnabled);
 
 // The zones of the load and save dialogs around the field in row 7: the
 // help key (the file selector), the name as a pick, and Esc.

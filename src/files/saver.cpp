@@ -157,7 +157,7 @@ bool askName(EditorState& s, const std::string& kind, std::string& name, std::st
   NameFieldResult r;
   {
     DialogScope scope(s, "namen.edi", nameDialogZones());
-    r = nameField(s, s.carried.loadName, true, 7, 6, s.colours.colorDialogInput, kind, true);
+    r = nameField(s, s.carried.loadName, true, 7, 6, s.colours.colorDialogInput, true);
   }
   if (r.cancelled || r.text.empty()) return false;
   std::string entry = r.text;

@@ -552,7 +552,7 @@ TEST_F(HostFilesTest, NewerRescueCopyIsMentioned) {
 
 TEST_F(HostFilesTest, PasswordTakesTwelveCharacters) {
   keys("\"A;1234567890abcdef\" Enter");
-  const NameFieldResult r = nameField(*s_, "", true, 7, 6, 15, kKindDocument, true);
+  const NameFieldResult r = nameField(*s_, "", true, 7, 6, 15, true);
   EXPECT_EQ(r.text, "A;1234567890ab");
   const std::string row = shownRow(7);
   EXPECT_EQ(std::count(row.begin(), row.end(), '\xF7'), 12);
