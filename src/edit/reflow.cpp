@@ -111,13 +111,9 @@ bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
 // words after the break go in front of the next line, which may then be
 // too long in turn. Carried into an empty line they make a line of their
 // own, and an empty line follows.
-void ReflowingWriter::add(std::string_view line) {
+void ReflowingWriter::addCarrying(std::string_view line) {
   if (carrying_) {
     receive(line);
-    return;
-  }
-  if (line.size() <= width_) {
-    put(line);
     return;
   }
   const LineBreak cut = breakAtWidth(line, static_cast<int>(width_), lines_.utf8Sequences);

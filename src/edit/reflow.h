@@ -21,7 +21,11 @@ class ReflowingWriter {
       : lines_(lines), width_(static_cast<size_t>(width)), next_(first) {}
 
   // The next line of the text.
-  void add(std::string_view line);
+  void add(std::string_view line) {
+    // Most lines fit and come with no words carried: they go in as they are.
+    if (!carrying_ && line.size() <= width_) put(line);
+    else addCarrying(line);
+  }
   // After the last line: words still carried go into the text's empty last
   // line, as reflowLines does. reflowLines then goes on from nextLine() with
   // the line count raised by insertedLines().
@@ -45,6 +49,7 @@ class ReflowingWriter {
   std::string joined_;     // a line made of carried words and the next line's
 
   void put(std::string_view text) { lines_.setLine(next_++, text); }
+  void addCarrying(std::string_view line);
   void receive(std::string_view line);
   void breakCarried();
 };
