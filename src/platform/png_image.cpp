@@ -9,6 +9,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/files.h"
+#include "platform/safe_save.h"
 
 namespace orv {
 
@@ -107,9 +108,11 @@ int writePng(const std::string& hostPath, const RgbImage& image) {
 }
 
 int writePng(const DriveTable& drives, const std::string& dosPath, const RgbImage& image) {
-  const auto host = drives.toHost(dosPath);
-  if (!host) return kDeviceUnavailable;
-  return writePng(*host, image);
+  const std::string bytes = encodePng(image);
+  if (bytes.empty()) return kIllegalFunctionCall;  // nothing to write
+  // The way a document is saved: an older image of the page stays whole
+  // until the new one is complete.
+  return safeSave(drives, dosPath, bytes);
 }
 
 bool readPng(const std::string& hostPath, RgbImage& image) {

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
+#include "platform/png_image.h"
 #include "platform/printer_port.h"
 #include "print/print_run.h"
 #include "scratch_fs.h"
@@ -327,6 +328,41 @@ TEST_F(FileFaults, PrintIntoAFileFailsWholeAndSaysSo) {
     EXPECT_TRUE(fail.fired);
     EXPECT_TRUE(boxShows(c.number)) << "box: |" << boxRow() << "|";
     EXPECT_EQ(onDisk("DRUCK.PRN"), before) << "no part of the failed run stays in the file";
+  }
+}
+
+// The preview's page image over an older one: a failure anywhere leaves
+// the older image whole and is returned as the error of the call.
+TEST_F(FileFaults, PageImageReplacesTheOldOneWholeOrNotAtAll) {
+  RgbImage older, newer;
+  older.width = newer.width = 4;
+  older.height = newer.height = 3;
+  older.pixels.assign(12, 0x0000FFu);
+  newer.pixels.assign(12, 0xFF0000u);
+  for (int k = 0; k < 6; ++k) {
+    for (int nth = 1; nth <= 2; ++nth) {
+      SCOPED_TRACE(std::string(kCallNames[k]) + " #" + std::to_string(nth));
+      editor({""});
+      ASSERT_EQ(writePng(machine_->drives, "D:\\SEITE.PNG", older), 0);
+      const std::string before = onDisk("SEITE.PNG");
+      OneFailure fail{kCalls[k], nth, EIO};
+      machine_->drives.injectFault = std::ref(fail);
+      const int err = writePng(machine_->drives, "D:\\SEITE.PNG", newer);
+      machine_->drives.injectFault = nullptr;
+      // The image goes through the host calls a failure can hit.
+      if (nth == 1 && (kCalls[k] == HostCall::Open || kCalls[k] == HostCall::Write)) {
+        EXPECT_TRUE(fail.fired);
+      }
+      EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+      RgbImage now;
+      ASSERT_TRUE(readPng(root_ + "/SEITE.PNG", now));
+      if (err == 0) {
+        EXPECT_EQ(now.pixels, newer.pixels);
+      } else {
+        EXPECT_TRUE(fail.fired);
+        EXPECT_EQ(onDisk("SEITE.PNG"), before);
+      }
+    }
   }
 }
 
