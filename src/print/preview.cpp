@@ -139,17 +139,14 @@ void printPreview(EditorState& s) {
   layout.linesPerPage = s.layout.linesPerPage;
   layout.lineCount = s.buffer.lineCount;
 
-  Screen& sc = s.screen();
   const bool clockWasOn = s.clockOn;
   s.clockOn = false;
-  const std::string saved = saveScreenRows(s, 1, 25);
-  const CursorState cursor = sc.cursor;
-  const int fg = sc.fg(), bg = sc.bg();
-  const int page = askFirstPage(s, layout.pageCount());
-  if (page > 0) showPages(s, mode, layout, page);
-  restoreScreenRows(s, saved, 1);
-  sc.color(fg, bg);
-  sc.cursor = cursor;
+  {
+    // The pages take the whole screen; the keyboard alone turns them.
+    DialogScope scope(s, "preview", {}, {1, 25});
+    const int page = askFirstPage(s, layout.pageCount());
+    if (page > 0) showPages(s, mode, layout, page);
+  }
   s.lastKeyTime = s.machine.steadySeconds();
   s.clockOn = clockWasOn;
 }
