@@ -204,7 +204,7 @@ void parseCommandLine(EditorState& s) {
 void readHolidayFile(EditorState& s, const std::string& path) {
   std::vector<std::string> lines;
   s.calendar.holidayCount = 0;
-  if (failed(s, readTextLines(s.machine.drives, path, lines))) return;
+  if (failed(s, readTextLines(s.machine.drives, path, lines, true))) return;
   size_t i = 0;
   while (i < lines.size() && lines[i].compare(0, 7, "ANFANG:") != 0) ++i;
   if (i == lines.size()) return;

@@ -341,7 +341,7 @@ void loadConfig(EditorState& s) {
   std::vector<std::string> lines;
   // Without its settings the editor would have no keys (not even one to
   // end it) and every colour 0: after the report it takes the shipped ones.
-  if (failed(s, readTextLines(s.machine.drives, name, lines))) {
+  if (failed(s, readTextLines(s.machine.drives, name, lines, true))) {
     adoptConfigReading(s, interpretConfigEntries(shippedConfigEntries(), s.config, s.colours));
     return;
   }

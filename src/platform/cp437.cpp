@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -169,6 +171,29 @@ std::string utf8ToCp437(const std::string& utf8) {
     const std::optional<uint8_t> code = ch ? unicodeToCp437(*ch) : std::nullopt;
     out += code ? static_cast<char>(*code) : '?';
   }
+  return out;
+}
+
+std::optional<std::string> cp437FromUtf8File(const std::string& bytes) {
+  const std::string_view bom = "\xEF\xBB\xBF";
+  const size_t start = bytes.compare(0, bom.size(), bom) == 0 ? bom.size() : 0;
+  std::string out;
+  out.reserve(bytes.size());
+  bool beyondAscii = start > 0;
+  size_t pos = start;
+  while (pos < bytes.size()) {
+    const std::optional<char32_t> ch = decodeUtf8(bytes, pos);
+    if (!ch) return std::nullopt;
+    if (*ch < 0x80) {
+      out += static_cast<char>(*ch);
+      continue;
+    }
+    const std::optional<uint8_t> code = unicodeToCp437(*ch);
+    if (!code) return std::nullopt;
+    out += static_cast<char>(*code);
+    beyondAscii = true;
+  }
+  if (!beyondAscii) return std::nullopt;
   return out;
 }
 

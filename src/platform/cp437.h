@@ -24,6 +24,10 @@ std::optional<uint8_t> unicodeToCp437(char32_t ch);
 // glyph), and utf8ToCp437 passes ASCII control characters through.
 std::string cp437ToUtf8(const std::string& cp437);
 std::string utf8ToCp437(const std::string& utf8);
+// A text file written in UTF-8 (valid, with characters beyond ASCII, each
+// of them with a CP437 form; a leading byte order mark is dropped) in
+// CP437; nullopt for any other bytes, which are taken as CP437 already.
+std::optional<std::string> cp437FromUtf8File(const std::string& bytes);
 // Upper case of a CP437 character as DOS folds names: ASCII letters and the
 // accented letters that have a capital form in the code page.
 uint8_t foldCp437(uint8_t c);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/cp437.h"
 #include "platform/dos_errors.h"
 
 namespace orv {
@@ -140,10 +141,12 @@ int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::str
 }
 
 int readTextLines(const DriveTable& drives, const std::string& dosPath,
-                  std::vector<std::string>& lines) {
+                  std::vector<std::string>& lines, bool utf8Aware) {
   lines.clear();
   std::string bytes;
   if (int err = readFileBytes(drives, dosPath, bytes)) return err;
+  if (utf8Aware)
+    if (std::optional<std::string> decoded = cp437FromUtf8File(bytes)) bytes = std::move(*decoded);
 
   // Ctrl+Z marks the end of a text; what follows it is not text.
   const size_t end = bytes.find('\x1A');

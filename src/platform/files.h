@@ -25,8 +25,10 @@ bool directoryExists(const DriveTable& drives, const std::string& dosPath);
 // Reads a text file as lines: CR LF, a lone CR or a lone LF end a line, a
 // Ctrl+Z ends the file, a last line without terminator counts, an empty
 // file has no lines. Returns 0 or an error number (lines then empty).
+// With utf8Aware a file written in UTF-8 (a configuration, manual or
+// holiday file edited on Linux) comes back in CP437.
 int readTextLines(const DriveTable& drives, const std::string& dosPath,
-                  std::vector<std::string>& lines);
+                  std::vector<std::string>& lines, bool utf8Aware = false);
 
 // Opens the file for reading and closes it again: 0 or the error number.
 int checkReadable(const DriveTable& drives, const std::string& dosPath);

@@ -68,6 +68,33 @@ TEST_F(FilesTest, LineEnds) {
   }
 }
 
+// A configuration, manual or holiday file saved by a Linux editor is UTF-8;
+// read with utf8Aware its characters come back as the CP437 codes.
+TEST_F(FilesTest, Utf8AwareReadingDecodesOnlyAWholeUtf8File) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"M\xC3\xA4rz\nGr\xC3\xBC\xC3\x9F" "e \xC2\xA7" "3\n", {"M\x84rz", "Gr\x81\xE1" "e \x15" "3"}},
+      {"\xEF\xBB\xBFplain\r\n", {"plain"}},                    // the mark alone makes it UTF-8
+      {"M\x84rz\r\n", {"M\x84rz"}},                             // CP437 as it is
+      {"\xC3\xA4 und \x84\n", {"\xC3\xA4 und \x84"}},            // not UTF-8 throughout
+      {"\xC3\xA4 \xE2\x82\xAC\n", {"\xC3\xA4 \xE2\x82\xAC"}},  // the euro sign has no code
+  };
+  for (const auto& c : cases) {
+    write("text.txt", c.bytes);
+    Lines lines;
+    EXPECT_EQ(readTextLines(drives_, "TEXT.TXT", lines, true), 0);
+    EXPECT_EQ(lines, c.lines) << ::testing::PrintToString(c.bytes);
+  }
+  // Without the flag the bytes stay as they are.
+  write("text.txt", "M\xC3\xA4rz\n");
+  Lines lines;
+  EXPECT_EQ(readTextLines(drives_, "TEXT.TXT", lines), 0);
+  EXPECT_EQ(lines, Lines{"M\xC3\xA4rz"});
+}
+
 TEST_F(FilesTest, LongTextKeepsEveryLine) {
   std::string bytes;
   const char* const ends[] = {"\r\n", "\n", "\r"};
