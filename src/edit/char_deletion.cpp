@@ -27,7 +27,7 @@ Join joinLines(EditorState& s) {
     const WrapPlan plan = planWrap(s.buffer, upper, joined, 1, s.buffer.lineCount, width);
     // The caller shows the box once the cursor is back where it was: the
     // box repaints the status line from it.
-    if (!roomForLines(s, plan.linesNeeded, static_cast<int64_t>(plan.lines.size()) + 1)) return Join::refused;
+    if (!roomForLines(s, plan.linesNeeded, static_cast<int64_t>(plan.lines()) + 1)) return Join::refused;
   }
 
   s.curLine = upper;

@@ -27,7 +27,7 @@ struct CursorAfterWrap {
 
 LineView plannedLine(const EditorState& s, const WrapPlan& plan, int32_t n) {
   const size_t k = static_cast<size_t>(n - plan.first);
-  return k < plan.lines.size() ? LineView(plan.lines[k]) : s.buffer.line(n);
+  return k < plan.lines() ? LineView(plan.line(k)) : s.buffer.line(n);
 }
 
 // Where the cursor goes once the plan is applied: after the typed character,
@@ -36,7 +36,7 @@ LineView plannedLine(const EditorState& s, const WrapPlan& plan, int32_t n) {
 CursorAfterWrap cursorAfterWrap(const EditorState& s, const WrapPlan& plan, int d) {
   CursorAfterWrap c{s.curLine, s.topLine, s.curRow, s.curCol, plan.lineCount};
   const int lm = s.layout.leftMargin;
-  const int newLength = static_cast<int>(plan.lines.front().size());
+  const int newLength = static_cast<int>(plan.line(0).size());
   bool movedDown = false;
   if (lm + newLength < c.curCol) {
     ++c.curLine;
@@ -125,7 +125,7 @@ bool wrapTypedLine(EditorState& s) {
   const WrapPlan plan = planWrap(s.buffer, s.curLine, line, 0, s.buffer.lineCount, width);
   const CursorAfterWrap c = cursorAfterWrap(s, plan, d);
   // A break where no blank is dropped leaves one character more.
-  if (!roomForLines(s, plan.linesNeeded + c.linesNeeded, static_cast<int64_t>(plan.lines.size()))) return false;
+  if (!roomForLines(s, plan.linesNeeded + c.linesNeeded, static_cast<int64_t>(plan.lines()))) return false;
   applyWrap(s, plan);
   s.buffer.lineCount = c.lineCount;
   s.curLine = c.curLine;
@@ -148,7 +148,7 @@ void wrapLines(EditorState& s) {
   const int width = lineWidth(s);
   if (width < 1) return;
   const WrapPlan plan = planWrap(s.buffer, s.curLine, curLineText(s), 0, s.buffer.lineCount, width);
-  if (!roomForLines(s, plan.linesNeeded, static_cast<int64_t>(plan.lines.size()))) {
+  if (!roomForLines(s, plan.linesNeeded, static_cast<int64_t>(plan.lines()))) {
     showTextTooLong(s);
     return;
   }

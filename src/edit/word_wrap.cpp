@@ -43,27 +43,32 @@ WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, i
   // A blank typed just past the margin is dropped rather than wrapped.
   if (firstText.size() == w + 1 && firstText.back() == ' ') {
     firstText.pop_back();
-    plan.lines.push_back(std::move(firstText));
+    plan.add(firstText);
     return plan;
   }
   int32_t lc = lineCount;
   int32_t i = first;
   std::string cur = std::move(firstText);
-  std::string kept, carried;
+  // Reused from line to line: their room stays.
+  std::string carried, next;
   for (;;) {
     if (lc < i) {
       ++lc;
       ++plan.linesNeeded;
     }
-    splitAtWidth(cur, width, kept, carried, buf.utf8Sequences);
-    plan.lines.push_back(kept);
-    cur = carried + " " + buf.line(i + 1 + shift);
+    const LineBreak b = breakAtWidth(cur, width, buf.utf8Sequences);
+    plan.add(std::string_view(cur).substr(0, b.keptLength));
+    carried.assign(cur, b.carriedFrom);
+    next.assign(carried);
+    next += ' ';
+    next += buf.line(i + 1 + shift);
+    cur.swap(next);
     ++i;
     if (cur.size() <= w) break;
   }
   cur = trimRight(cur);
   const bool receivedIntoEmpty = cur == trimRight(carried);
-  plan.lines.push_back(std::move(cur));
+  plan.add(cur);
   if (receivedIntoEmpty) {
     // The carried text took the place of an empty line; one goes in behind
     // it. That needs a line unless the receiving line was the text's last.
@@ -77,7 +82,7 @@ WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, i
 
 void applyWrap(EditorState& s, const WrapPlan& plan) {
   int32_t n = plan.first;
-  for (const std::string& text : plan.lines) s.buffer.setLine(n++, text);
+  for (size_t k = 0; k < plan.lines(); ++k) s.buffer.setLine(n++, plan.line(k));
   s.buffer.lineCount = plan.lineCount;
   if (plan.emptyLineAfter) {
     s.buffer.insertLine(n, "");

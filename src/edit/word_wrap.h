@@ -29,10 +29,23 @@ LineBreak breakAtWidth(std::string_view line, int width, bool utf8 = false);
 
 struct WrapPlan {
   int32_t first = 0;               // the line the wrap starts at
-  std::vector<std::string> lines;  // new text of first, first + 1, ...
+  // The new text of first, first + 1, ... one after another, and where each
+  // ends: a carry through thousands of lines allocates nothing per line.
+  std::string text;
+  std::vector<size_t> ends;
   int32_t lineCount = 0;           // lineCount afterwards
   bool emptyLineAfter = false;     // an empty line goes in behind them
   int32_t linesNeeded = 0;         // lines the text must grow by to keep everything
+
+  size_t lines() const { return ends.size(); }
+  std::string_view line(size_t k) const {
+    const size_t from = k == 0 ? 0 : ends[k - 1];
+    return std::string_view(text).substr(from, ends[k] - from);
+  }
+  void add(std::string_view line) {
+    text += line;
+    ends.push_back(text.size());
+  }
 };
 
 // The forward wrap from line first, whose text is firstText. Any later line
