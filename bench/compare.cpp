@@ -4,7 +4,8 @@
 // that document open. A peer that is not installed is skipped.
 //
 // Idle means: no output and no CPU time for 150 ms; the time reported is
-// that of the last output. Usage: compare [runs] (default 5, median shown).
+// that of the last output. Usage: compare [runs] (default 5, median shown;
+// five starts without a document in each run).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -194,13 +195,20 @@ int main(int argc, char** argv) {
   // editors in turn, so that a change in the machine's load falls on all.
   for (const Peer* p : present) measure(withDocument(*p), work.string(), programDir);
   std::vector<std::vector<double>> start(present.size()), open(present.size()), mib(present.size());
-  for (int i = 0; i < runs; ++i)
+  // A start takes two or three milliseconds, so one pause of the scheduler
+  // on a busy machine moves it a lot: starts are cheap to repeat, and each
+  // round takes several, one editor after the other.
+  constexpr int kStartsPerRound = 5;
+  for (int i = 0; i < runs; ++i) {
+    for (int j = 0; j < kStartsPerRound; ++j)
+      for (size_t k = 0; k < present.size(); ++k)
+        start[k].push_back(measure(present[k]->argv, work.string(), programDir).ms);
     for (size_t k = 0; k < present.size(); ++k) {
-      start[k].push_back(measure(present[k]->argv, work.string(), programDir).ms);
       const Result r = measure(withDocument(*present[k]), work.string(), programDir);
       open[k].push_back(r.ms);
       mib[k].push_back(r.mib);
     }
+  }
   std::vector<Row> rows;
   for (size_t k = 0; k < present.size(); ++k)
     rows.push_back({present[k]->name, median(start[k]), median(open[k]), median(mib[k])});
@@ -211,8 +219,8 @@ int main(int argc, char** argv) {
       if (rows[i].*f > 0) b = std::min(b, rows[i].*f);
     return b;
   };
-  std::printf("\n%d runs each (median); document %.1f MiB, 1.5 M CR LF lines; load average %.1f before, %.1f after\n\n",
-              runs, docMiB, loadBefore, load[0]);
+  std::printf("\n%d runs each (median; %d starts without a document); document %.1f MiB, 1.5 M CR LF lines; load average %.1f before, %.1f after\n\n",
+              runs, runs * kStartsPerRound, docMiB, loadBefore, load[0]);
   std::printf("| | start-up to first idle screen | open the document | peak RSS with it open |\n|---|---|---|---|\n");
   for (const Row& r : rows)
     std::printf("| %s | %.2f ms | %.3f s | %.0f MiB (%.2f x) |\n", r.name.c_str(), r.start, r.open / 1000.0, r.mib,
