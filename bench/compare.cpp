@@ -144,6 +144,12 @@ void makeDocument(const fs::path& path) {
   bench::writeBenchDocument(out, {1500000, 54, 25, 0});
 }
 
+// The value below which a quarter of the samples lie.
+double lowerQuartile(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[(v.size() - 1) / 4];
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? -1 : v[v.size() / 2];
@@ -169,7 +175,7 @@ int main(int argc, char** argv) {
   };
   struct Row {
     std::string name;
-    double start, open, mib;
+    double start, startQuarter, open, mib;
   };
   // COMPARE_ONLY=name measures that editor alone (a quicker loop while working on one figure).
   const char* only = getenv("COMPARE_ONLY");
@@ -211,7 +217,7 @@ int main(int argc, char** argv) {
   }
   std::vector<Row> rows;
   for (size_t k = 0; k < present.size(); ++k)
-    rows.push_back({present[k]->name, median(start[k]), median(open[k]), median(mib[k])});
+    rows.push_back({present[k]->name, median(start[k]), lowerQuartile(start[k]), median(open[k]), median(mib[k])});
   getloadavg(load, 3);
   auto best = [&](double Row::*f) {
     double b = 1e18;
@@ -221,15 +227,21 @@ int main(int argc, char** argv) {
   };
   std::printf("\n%d runs each (median; %d starts without a document); document %.1f MiB, 1.5 M CR LF lines; load average %.1f before, %.1f after\n\n",
               runs, runs * kStartsPerRound, docMiB, loadBefore, load[0]);
-  std::printf("| | start-up to first idle screen | open the document | peak RSS with it open |\n|---|---|---|---|\n");
+  // Pauses of a busy machine only ever add to a start, so beside the median
+  // the lower quartile shows what the editors themselves take.
+  std::printf("| | start-up to first idle screen (lower quartile) | open the document | peak RSS with it open |\n"
+              "|---|---|---|---|\n");
   for (const Row& r : rows)
-    std::printf("| %s | %.2f ms | %.3f s | %.0f MiB (%.2f x) |\n", r.name.c_str(), r.start, r.open / 1000.0, r.mib,
-                r.mib / docMiB);
-  if (!rows.empty() && rows[0].name == "ORVELL-EDT" && rows.size() > 1)
-    std::printf("\nORVELL-EDT against the best peer: start-up %.2f x, open %.2f x, memory %.2f x\n",
-                rows[0].start / best(&Row::start), rows[0].open / best(&Row::open), rows[0].mib / best(&Row::mib));
-  for (const Row& r : rows)
-    if (r.name == "nano" && !rows.empty() && rows[0].name == "ORVELL-EDT" && r.start > 0)
-      std::printf("ORVELL-EDT's start-up against nano's: %.2f x\n", rows[0].start / r.start);
+    std::printf("| %s | %.2f ms (%.2f ms) | %.3f s | %.0f MiB (%.2f x) |\n", r.name.c_str(), r.start, r.startQuarter,
+                r.open / 1000.0, r.mib, r.mib / docMiB);
+  if (!rows.empty() && rows[0].name == "ORVELL-EDT" && rows.size() > 1) {
+    std::printf("\nORVELL-EDT against the best peer: start-up %.2f x (lower quartile %.2f x), open %.2f x, memory %.2f x\n",
+                rows[0].start / best(&Row::start), rows[0].startQuarter / best(&Row::startQuarter),
+                rows[0].open / best(&Row::open), rows[0].mib / best(&Row::mib));
+    for (const Row& r : rows)
+      if (r.name == "nano" && r.start > 0)
+        std::printf("ORVELL-EDT's start-up against nano's: %.2f x (lower quartile %.2f x)\n", rows[0].start / r.start,
+                    rows[0].startQuarter / r.startQuarter);
+  }
   fs::remove_all(work);
 }
