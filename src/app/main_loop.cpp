@@ -241,20 +241,19 @@ void handlePrefixKey(EditorState& s) {
   }
 }
 
+void handlePaste(EditorState& s, const PastedText& text) {
+  // A prefix or menu waiting for its letter takes no text.
+  HotKeysOff off(s);
+  UndoStepScope step(s, false);
+  if (s.prefix != PrefixMode::None)
+    s.machine.backend.beep();
+  else
+    insertPastedText(s, text);
+}
+
 void handleKey(EditorState& s) {
   const KeyCode& k = s.lastKey;
   if (k.empty()) return;
-  if (k == kPastedTextKey) {
-    // A prefix or menu waiting for its letter takes no text.
-    HotKeysOff off(s);
-    UndoStepScope step(s, false);
-    if (s.prefix != PrefixMode::None)
-      s.machine.backend.beep();
-    else
-      insertPastedText(s, s.pasted);
-    s.pasted = {};
-    return;
-  }
   if (s.prefix != PrefixMode::None) {
     UndoStepScope step(s, false);
     handlePrefixKey(s);
@@ -284,15 +283,19 @@ void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKe
     // Loading and saving under a new name change it; the backend sends
     // only a changed title.
     s.machine.backend.setTitle(s.doc.name);
-    s.lastKey.clear();
-    while (s.lastKey.empty()) {
+    KeyOrPaste in;
+    while (in.empty()) {
       if (betweenKeys) betweenKeys(s);
       s.screen().locate(s.curRow, s.curCol);
       s.screen().showCursor(s.cursorVisible);
-      s.lastKey = readKeyOrPaste(s);
+      in = readKeyOrPaste(s);
     }
+    s.lastKey = in.key;
     s.lastKeyTime = s.machine.steadySeconds();
-    handleKey(s);
+    if (in.paste)
+      handlePaste(s, *in.paste);
+    else
+      handleKey(s);
   }
 }
 

@@ -10,6 +10,8 @@ namespace orv {
 [[noreturn]] void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys = {});
 // One pass of the loop body for a key already in lastKey.
 void handleKey(EditorState& s);
+// One pass of the loop body for text the terminal pasted.
+void handlePaste(EditorState& s, const PastedText& text);
 void dispatchCommand(EditorState& s);
 // Sets the prefix that waits for its sub-key, with its indicator.
 void enterPrefix(EditorState& s, PrefixMode mode);

@@ -178,9 +178,6 @@ struct EditorState {
   ClickZones clickZones;  // of the open dialog, installed by its DialogScope
   double lastKeyTime = 0;  // machine.steadySeconds() of the last key
 
-  // Text the terminal pasted, waiting for the main loop (kPastedTextKey).
-  PastedText pasted;
-
   // Run-time machinery.
   AppHooks hooks;
   bool hotKeysOn = false;      // the seven keyboard traps

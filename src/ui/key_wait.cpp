@@ -49,7 +49,8 @@ void serviceClock(EditorState& s) {
 
 namespace {
 
-KeyPress readPressOrPaste(EditorState& s, bool takesPaste) {
+// paste, when given, takes pasted text; other waits refuse it.
+KeyPress readPressOrPaste(EditorState& s, std::optional<PastedText>* paste) {
   serviceClock(s);
   const bool held = s.machine.backend.mouse().buttons != 0;
   InputEvent ev = s.machine.poll(held ? kHeldPollMs : kPollMs);
@@ -63,12 +64,12 @@ KeyPress readPressOrPaste(EditorState& s, bool takesPaste) {
     case InputEvent::Kind::Terminate:
       endOnSignal(s);
     case InputEvent::Kind::Paste:
-      if (!takesPaste) {
+      if (paste == nullptr) {
         s.machine.backend.beep();
         return {};
       }
-      s.pasted = std::move(ev.paste);
-      return pressOf(kPastedTextKey);
+      *paste = std::move(ev.paste);
+      return {};
     case InputEvent::Kind::Key:
       break;
   }
@@ -86,11 +87,15 @@ KeyPress readPressOrPaste(EditorState& s, bool takesPaste) {
 
 }  // namespace
 
-KeyPress readKeyPress(EditorState& s) { return readPressOrPaste(s, false); }
+KeyPress readKeyPress(EditorState& s) { return readPressOrPaste(s, nullptr); }
 
 KeyCode readKey(EditorState& s) { return readKeyPress(s).key; }
 
-KeyCode readKeyOrPaste(EditorState& s) { return readPressOrPaste(s, true).key; }
+KeyOrPaste readKeyOrPaste(EditorState& s) {
+  KeyOrPaste in;
+  in.key = readPressOrPaste(s, &in.paste).key;
+  return in;
+}
 
 KeyPress waitForPress(EditorState& s) {
   for (;;) {

@@ -2,6 +2,8 @@
 // the keyboard, the mouse and the clock event, runs the hot keys while they
 // are on, and acts on hang-up and termination.
 #pragma once
+#include <optional>
+
 #include "core/editor_state.h"
 
 namespace orv {
@@ -14,13 +16,16 @@ namespace orv {
 KeyPress readKeyPress(EditorState& s);
 // The key of readKeyPress alone (empty also for a press that is a pick only).
 KeyCode readKey(EditorState& s);
-// Stands for pasted text, which is then in s.pasted. No DOS key has scan
-// code 0xFE.
-inline const KeyCode kPastedTextKey{'\0', '\xFE'};
+// What the main loop's wait gives: a key, or text the terminal pasted.
+struct KeyOrPaste {
+  KeyCode key;
+  std::optional<PastedText> paste;
+  bool empty() const { return key.empty() && !paste; }
+};
 // readKey for the main loop, the one wait that takes pasted text; every
 // other wait answers a paste with a beep, so that pasted bytes never pick
 // a button or answer a question.
-KeyCode readKeyOrPaste(EditorState& s);
+KeyOrPaste readKeyOrPaste(EditorState& s);
 // Blocks until a key or a pick from the keyboard or the mouse arrives.
 KeyPress waitForPress(EditorState& s);
 // Blocks until a key from the keyboard or the mouse arrives; picks are
