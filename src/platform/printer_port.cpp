@@ -120,10 +120,11 @@ int PrinterJob::open(int port, const std::string& title) {
 
   // O_NONBLOCK: a printer that is off, or a FIFO nobody reads, must not
   // block the open; writes then wait with a timeout.
+  struct stat st;
+  existed_ = ::stat(target.c_str(), &st) == 0;
   fd_ = machine_.drives.io().open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                                   0666);
   if (fd_ < 0) return fail(kPrinterNotAvailable);
-  struct stat st;
   regularFile_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
   target_ = target;
   sizeBefore_ = regularFile_ ? st.st_size : 0;
@@ -156,7 +157,7 @@ int PrinterJob::finish() {
       if (machine_.drives.io().close(fd_) != 0 && errno != EINTR) err = mapWriteError(errno);
       fd_ = -1;
       // What did reach the file may not be all of it: take the run back.
-      if (err != 0 && regularFile_) (void)::truncate(target_.c_str(), sizeBefore_);
+      if (err != 0) takeBack();
       break;
     case Kind::Command:
       closeFd();
@@ -182,9 +183,20 @@ int PrinterJob::finish() {
 }
 
 void PrinterJob::abandon() {
-  // A file keeps what it held before the run, not the first part of it.
-  if (kind_ == Kind::Path && regularFile_ && fd_ >= 0) (void)::ftruncate(fd_, sizeBefore_);
+  if (kind_ == Kind::Path) takeBack();
   drop();
+}
+
+// A file target holds what it held before a failed run, not the first part
+// of it; one the run made goes again.
+void PrinterJob::takeBack() {
+  if (!regularFile_) return;
+  if (!existed_)
+    (void)::unlink(target_.c_str());
+  else if (fd_ >= 0)
+    (void)::ftruncate(fd_, sizeBefore_);
+  else
+    (void)::truncate(target_.c_str(), sizeBefore_);
 }
 
 void PrinterJob::drop() {

@@ -55,7 +55,8 @@ class PrinterJob {
   // exit status, submits the spooler job. Returns 0 or an error number.
   int finish();
   // Ends a failed run; a spooled job is dropped, never submitted, and a
-  // file target is cut back to what it held before the run.
+  // file target is cut back to what it held before the run (one that the
+  // run made is removed).
   void abandon();
 
  private:
@@ -66,6 +67,7 @@ class PrinterJob {
   int mapWriteError(int err) const;
   void closeFd();
   void drop();  // ends the run, keeping what reached the target
+  void takeBack();
   void restoreSigpipe();
   int fail(int err);  // ends a failed open
 
@@ -76,6 +78,7 @@ class PrinterJob {
   bool regularFile_ = false;
   std::string target_;   // the file or device of a path target
   off_t sizeBefore_ = 0;  // a file target's length when the run began
+  bool existed_ = false;  // the target was there before the run
   pid_t child_ = -1;
   std::string program_;
   std::vector<std::string> args_;

@@ -303,31 +303,35 @@ TEST_F(FileFaults, PrintIntoAFileFailsWholeAndSaysSo) {
       {HostCall::Close, 1, EIO, kPrinterDeviceFault},    {HostCall::Close, 1, ENOSPC, kPrinterDiskFull},
       {HostCall::Write, 99, EIO, 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.call)) + " #" + std::to_string(c.nth));
-    writeBytes(root_ + "/DRUCK.PRN", before);
-    EditorState& s = editor(doc);
-    s.buffer.reset(2000);
-    for (size_t i = 0; i < doc.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), doc[i]);
-    s.buffer.lineCount = static_cast<int32_t>(doc.size());
-    s.layout.printerPort = "LPT1:";
-    s.layout.paperType = 2;
-    s.layout.linesPerPage = 0;
-    s.layout.topMargin = 0;
-    for (int i = 0; i < 4; ++i) backend_.pushKey(KeyEvent{"\x1b"});
-    OneFailure fail{c.call, c.nth, c.err};
-    machine_->drives.injectFault = std::ref(fail);
-    printLines(s, 1, s.buffer.lineCount);
-    machine_->drives.injectFault = nullptr;
-    backend_.setScript({});
-    EXPECT_EQ(text(), doc);
-    if (c.number == 0) {
-      EXPECT_EQ(onDisk("DRUCK.PRN"), before + whole);
-      continue;
+  for (const bool existed : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(existed ? "into a file, " : "a new file, ") + std::to_string(static_cast<int>(c.call)) +
+                   " #" + std::to_string(c.nth));
+      fs::remove(root_ + "/DRUCK.PRN");
+      if (existed) writeBytes(root_ + "/DRUCK.PRN", before);
+      EditorState& s = editor(doc);
+      s.buffer.reset(2000);
+      for (size_t i = 0; i < doc.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), doc[i]);
+      s.buffer.lineCount = static_cast<int32_t>(doc.size());
+      s.layout.printerPort = "LPT1:";
+      s.layout.paperType = 2;
+      s.layout.linesPerPage = 0;
+      s.layout.topMargin = 0;
+      for (int i = 0; i < 4; ++i) backend_.pushKey(KeyEvent{"\x1b"});
+      OneFailure fail{c.call, c.nth, c.err};
+      machine_->drives.injectFault = std::ref(fail);
+      printLines(s, 1, s.buffer.lineCount);
+      machine_->drives.injectFault = nullptr;
+      backend_.setScript({});
+      EXPECT_EQ(text(), doc);
+      if (c.number == 0) {
+        EXPECT_EQ(onDisk("DRUCK.PRN"), (existed ? before : "") + whole);
+        continue;
+      }
+      EXPECT_TRUE(fail.fired);
+      EXPECT_TRUE(boxShows(c.number)) << "box: |" << boxRow() << "|";
+      EXPECT_EQ(onDisk("DRUCK.PRN"), existed ? before : "(keine Datei)") << "no part of the failed run stays";
     }
-    EXPECT_TRUE(fail.fired);
-    EXPECT_TRUE(boxShows(c.number)) << "box: |" << boxRow() << "|";
-    EXPECT_EQ(onDisk("DRUCK.PRN"), before) << "no part of the failed run stays in the file";
   }
 }
 
