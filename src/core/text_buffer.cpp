@@ -9,21 +9,18 @@
 namespace orv {
 
 namespace {
-// A record: the slot of a chunk (11 bits) and the offset in it (20 bits), or
-// with the top bit set the number of a line kept apart. At the offset one
-// length byte (lines under 128) or two precede the characters. Lines of
-// kApart characters or more get an allocation of their own, so that a chunk
-// is never left mostly empty and two length bytes always do.
-constexpr size_t kChunkSize = size_t{1} << 20;
-constexpr uint32_t kOffBits = 20;
+// Lines of kApart characters or more get an allocation of their own, so
+// that a chunk is never left mostly empty and two length bytes always do.
+constexpr size_t kChunkSize = TextBuffer::kChunkSize;
+constexpr uint32_t kOffBits = TextBuffer::kOffBits;
 constexpr uint32_t kOffMask = (uint32_t{1} << kOffBits) - 1;
 constexpr uint32_t kApartBit = uint32_t{1} << 31;
 constexpr size_t kSlots = size_t{1} << (31 - kOffBits);
 constexpr size_t kApart = 16384;
 // While a file is read into the room reserveText took, its pages are filled
-// in this far ahead of the writing, asked for at every step.
+// in this far ahead of the writing.
 constexpr size_t kFillAhead = size_t{2} << 20;
-constexpr size_t kFillStep = size_t{256} << 10;
+constexpr size_t kFillStep = TextBuffer::kFillStep;
 // Waste is compacted once it passes this much plus an eighth of the text.
 constexpr int64_t kWasteSlack = 256 * 1024;
 // What one round of compaction copies at most once the waste is within
@@ -54,21 +51,10 @@ size_t offOf(uint32_t r) { return r & kOffMask; }
 uint32_t pack(size_t slot, size_t off) { return static_cast<uint32_t>((slot << kOffBits) | off); }
 }  // namespace
 
-// A chunk's bytes come from new[], or are a piece of the room reserveText
-// took, which goes back to the host by itself.
-struct ChunkFree {
-  bool mapped = false;
-  void operator()(char* p) const {
-    if (mapped) unmapRegion(p, kChunkSize);
-    else delete[] p;
-  }
-};
-
-struct TextBuffer::Chunk {
-  std::unique_ptr<char[], ChunkFree> data;
-  size_t used = 0;
-  int64_t live = 0;
-};
+void TextBuffer::ChunkFree::operator()(char* p) const {
+  if (mapped) unmapRegion(p, kChunkSize);
+  else delete[] p;
+}
 
 int64_t TextBuffer::storedBytes(size_t length) {
   if (length == 0) return 0;
@@ -360,7 +346,7 @@ LineView TextBuffer::line(int32_t n) const {
   return view(rec(static_cast<size_t>(n - 1)));
 }
 
-void TextBuffer::setLine(int32_t n, std::string_view s) {
+void TextBuffer::storeLine(int32_t n, std::string_view s) {
   if (n < 1 || n > capacity()) return;
   size_t i = static_cast<size_t>(n - 1);
   if (i >= stored()) {

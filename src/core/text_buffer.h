@@ -14,6 +14,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,15 @@ class TextBuffer {
   static constexpr int64_t kLineOverhead = 8;
   // What a line of length characters takes in the chunks, its record aside.
   static int64_t storedBytes(size_t length);
+  // How lines are kept, for the quick way of setLine. A record: the slot of a chunk (11 bits) and the offset in it (20 bits),
+  // or with the top bit set the number of a line kept apart. At the offset
+  // one length byte (lines under 128) or two precede the characters.
+  static constexpr size_t kChunkSize = size_t{1} << 20;
+  static constexpr uint32_t kOffBits = 20;
+  // While a file is read into the room reserveText took, the filler is
+  // asked for pages further on each time the writing passes a step.
+  static constexpr size_t kFillStep = size_t{256} << 10;
+
 
   TextBuffer();
   ~TextBuffer();
@@ -103,7 +113,30 @@ class TextBuffer {
   std::string lineCopy(int32_t n) const { return std::string(line(n)); }
   // Stores s as line n (ignored outside 1..capacity). s may be a view into
   // this buffer.
-  void setLine(int32_t n, std::string_view s);
+  void setLine(int32_t n, std::string_view s) {
+    // The quick way, for what loading does a million times: a short line
+    // right behind the last stored one, with room for it in the chunk
+    // being written.
+    if (!journal_ && appendChunk_ != 0 && static_cast<size_t>(n) == stored() + 1 && n <= capacity() &&
+        !s.empty() && s.size() < 128) {
+      Chunk& c = *chunks_[appendChunk_];
+      const size_t off = c.used;
+      if (kChunkSize - off > s.size()) {
+        char* p = c.data.get() + off;
+        p[0] = static_cast<char>(s.size());
+        std::memcpy(p + 1, s.data(), s.size());
+        const size_t need = s.size() + 1;
+        c.used += need;
+        c.live += static_cast<int64_t>(need);
+        live_ += static_cast<int64_t>(need);
+        chunkHeld_ += static_cast<int64_t>(need);
+        recs_.push_back(static_cast<uint32_t>((appendChunk_ << kOffBits) | off));
+        if (filler_ && ((off ^ c.used) & ~(kFillStep - 1)) != 0) fillAhead();
+        return;
+      }
+    }
+    storeLine(n, s);
+  }
   int32_t length(int32_t n) const { return static_cast<int32_t>(line(n).size()); }
 
   // Lines n..lineCount move one up (into n+1..lineCount+1); s goes to n.
@@ -162,7 +195,17 @@ class TextBuffer {
   }
 
  private:
-  struct Chunk;
+  // A chunk's bytes come from new[], or are a piece of the room reserveText
+  // took, which goes back to the host by itself.
+  struct ChunkFree {
+    bool mapped;  // false where value-initialised, as unique_ptr does
+    void operator()(char* p) const;
+  };
+  struct Chunk {
+    std::unique_ptr<char[], ChunkFree> data;
+    size_t used = 0;
+    int64_t live = 0;
+  };
   struct BigLine {
     std::unique_ptr<char[]> data;
     size_t size = 0;
@@ -192,6 +235,7 @@ class TextBuffer {
   uint32_t& rec(size_t k) { return recs_[k < gap_ ? k : k + gapLen_]; }
   uint32_t rec(size_t k) const { return recs_[k < gap_ ? k : k + gapLen_]; }
   std::string_view view(uint32_t r) const;
+  void storeLine(int32_t n, std::string_view s);  // setLine's way for every case
   std::unique_ptr<Chunk> freshChunk();
   size_t writtenInRegion() const;      // how far into the room the text goes
   void fillAhead();  // from the reserved room while it lasts
