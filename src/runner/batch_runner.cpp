@@ -96,6 +96,27 @@ void BatchRunner::fail(const std::string& message) {
   io_.waitKey();
 }
 
+std::vector<std::string> editorArguments(const std::string& line) {
+  std::vector<std::string> args;
+  size_t i = line.find_first_not_of(' ');
+  if (i == std::string::npos) return args;
+  // The program's name ends at a blank or at a switch right behind it.
+  for (++i; i < line.size() && line[i] != ' ' && line[i] != '/';) ++i;
+  for (;;) {
+    i = line.find_first_not_of(' ', i);
+    if (i == std::string::npos) return args;
+    if (line[i] != '/') break;
+    const size_t end = std::min(line.find(' ', i), line.find('/', i + 1));
+    args.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+    if (end == std::string::npos) return args;
+    i = end;
+  }
+  std::string name = line.substr(i);
+  name.erase(name.find_last_not_of(' ') + 1);
+  args.push_back(name);
+  return args;
+}
+
 bool BatchRunner::isEditor(const std::string& name) const {
   const std::string base = withoutDosExtension(name);
   if (sameName(base, fs::path(setup_.editorBinary).filename().string())) return true;
@@ -119,21 +140,23 @@ void BatchRunner::carryOut(const std::vector<std::string>& lines) {
       const std::string dir = trim(raw.substr(raw.find_first_not_of(' ') + 2));
       if (!dir.empty() && drives_.changeDirectory(dir) != 0) fail("Ung\x81ltiges Verzeichnis " + dir);
     } else if (sameName(first, "call") && words.size() > 1) {
-      runCommand(std::vector<std::string>(words.begin() + 1, words.end()));
+      runCommand(std::vector<std::string>(words.begin() + 1, words.end()), raw.substr(raw.find_first_not_of(' ') + 4));
     } else {
-      runCommand(words);
+      runCommand(words, raw);
     }
   }
 }
 
-void BatchRunner::runCommand(const std::vector<std::string>& words) {
-  const std::string& name = words[0];
+void BatchRunner::runCommand(const std::vector<std::string>& words, const std::string& line) {
+  // DOS takes a switch right behind a program name as its first argument.
+  const std::string name = words[0].substr(0, words[0].find('/', 1));
   const auto host = drives_.toHost(drives_.currentDirectory());
   const std::string here = host ? *host : ".";
   if (isEditor(name)) {
-    // The editor reads its command line as the bytes it wrote.
-    std::vector<std::string> args = words;
-    args[0] = setup_.editorBinary;
+    // The editor takes its command line in the terminal's UTF-8, and a name
+    // with blanks as one argument.
+    std::vector<std::string> args = {setup_.editorBinary};
+    for (const std::string& a : editorArguments(line)) args.push_back(cp437ToUtf8(a));
     const ProgramResult r = runProgram(setup_.editorBinary, args, here);
     if (r.started) {
       editorStatus_ = r.status;
@@ -143,8 +166,9 @@ void BatchRunner::runCommand(const std::vector<std::string>& words) {
     std::optional<std::string> path = findProgram(name, here, setup_.searchPath);
     if (!path && withoutDosExtension(name) != name) path = findProgram(withoutDosExtension(name), here, setup_.searchPath);
     if (path) {
-      std::vector<std::string> args;
-      for (const std::string& w : words) args.push_back(cp437ToUtf8(w));
+      std::vector<std::string> args = {cp437ToUtf8(name)};
+      if (name.size() < words[0].size()) args.push_back(cp437ToUtf8(words[0].substr(name.size())));
+      for (size_t i = 1; i < words.size(); ++i) args.push_back(cp437ToUtf8(words[i]));
       if (runProgram(*path, args, here).started) return;
     }
   }

@@ -30,6 +30,10 @@ inline constexpr const char* kPressKeyAfterFailure = "   -- Taste dr\x81" "cken 
 
 // Words of a line, split at blanks; empty words are dropped.
 std::vector<std::string> splitAtBlanks(const std::string& line);
+// The command line of the editor in a batch line: the options ("/M", also
+// written right behind the program name, "ORVELLED/M") and then the rest
+// of the line, blanks and all, as the document's name (none when empty).
+std::vector<std::string> editorArguments(const std::string& line);
 
 class BatchRunner {
  public:
@@ -51,7 +55,7 @@ class BatchRunner {
 
   std::string pendingFile() const;
   bool isEditor(const std::string& name) const;
-  void runCommand(const std::vector<std::string>& words);
+  void runCommand(const std::vector<std::string>& words, const std::string& line);
   void fail(const std::string& message);
 };
 

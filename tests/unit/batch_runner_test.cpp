@@ -121,6 +121,32 @@ TEST_F(RunnerFixture, BadDrivesAndDirectoriesAreReported) {
   EXPECT_EQ(drives.currentDirectory(), "D:\\");
 }
 
+// The launcher writes the option right behind the program's name and the
+// document's path as it is; the editor gets them as its own arguments, the
+// path whole and in the terminal's UTF-8.
+TEST_F(RunnerFixture, TheEditorLineKeepsTheOptionAndAPathWithBlanksAndUmlauts) {
+  writeProgram(editor, "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"" + root + "/editor.log\"\necho >> \"" +
+                           root + "/editor.log\"\n");
+  writeBytes(prog + "/orvepr1.bat", batch({"ORVELLED/M D:\\MEIN BRIEF \x84.TXT", "ORVELLED ", "ORVELLED/F "}));
+  runner().runPending();
+  EXPECT_EQ(readBytes(root + "/editor.log"), "[/M][D:\\MEIN BRIEF \xC3\xA4.TXT]\n\n[/F]\n");
+  EXPECT_TRUE(said.empty());
+}
+
+TEST(BatchWords, EditorArguments) {
+  const struct {
+    const char* line;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"ORVELLED C:\\TEXTE\\BRIEF.TXT", {"C:\\TEXTE\\BRIEF.TXT"}},
+      {"ORVELLED/M C:\\TEXTE\\MEIN BRIEF.TXT", {"/M", "C:\\TEXTE\\MEIN BRIEF.TXT"}},
+      {"ORVELLED /F  D:\\A  B.TXT  ", {"/F", "D:\\A  B.TXT"}},
+      {"ORVELLED ", {}},
+      {"ORVELLED/F ", {"/F"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(editorArguments(c.line), c.args) << c.line;
+}
+
 TEST(BatchWords, SplitAtBlanks) {
   EXPECT_EQ(splitAtBlanks("  TOOL  a;b   $(x) "), (std::vector<std::string>{"TOOL", "a;b", "$(x)"}));
   EXPECT_TRUE(splitAtBlanks("   ").empty());
