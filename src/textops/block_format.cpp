@@ -77,9 +77,11 @@ void formatBlockToMargins(EditorState& s) {
   int32_t m = n, from = 1;
   if (hasRoom(s)) reflowLines(s, lines, left, right, m, from);
 
-  // The block's last line is justified when text follows the block.
+  // As the format menu does with the block's own margins: a line is
+  // justified only when the one after it (behind the block, the text's
+  // next line) is longer than the left margin.
   lines.setLine(m + 1, s.buffer.line(s.blockEnd + 1));
-  formatLines(lines, kind, 1, m, left, right, 0);
+  formatLines(lines, kind, 1, m, left, right, left);
   lines.setLine(m + 1, "");
   const std::string indent(static_cast<size_t>(left - s.layout.leftMargin), ' ');
   if (!indent.empty())

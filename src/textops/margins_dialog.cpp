@@ -1,5 +1,6 @@
 #include "textops/margins_dialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "config/key_codes.h"
@@ -139,7 +140,7 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
   // The block's margins lie inside the document's.
   const int lowest = block ? s.layout.leftMargin : 0;
   const int highest = block ? s.layout.rightMargin + 1 : 79;
-  const int highestLeft = block ? highest - 20 : 58;
+  const int highestLeft = block ? std::min(58, highest - 20) : 58;
   for (;;) {
     int v = 0;
     for (;;) {
@@ -169,7 +170,8 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
         complain(s, block ? "  Rechter Rand: max. " + std::to_string(highest) + " !!!"
                           : "  Rechter Rand: max. 79 !!!  ");
       } else if (v <= L + 19) {
-        complain(s, "Abstand: mind. 20 Zeichen !!!");
+        // The block form asks again without a word.
+        if (!block) complain(s, "Abstand: mind. 20 Zeichen !!!");
       } else {
         R = v;
         break;
