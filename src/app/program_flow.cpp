@@ -271,7 +271,7 @@ void prepareEmptyText(EditorState& s) {
 // The calendar's holidays come from the file beside the manual, if any.
 void readHolidays(EditorState& s) {
   const std::string& manual = s.carried.helpPath;
-  s.calendar.holidayFile = manual.substr(0, manual.size() >= 3 ? manual.size() - 3 : 0) + "KAL";
+  s.calendar.holidayFile = dosStem(manual) + ".KAL";
   bool haveHolidays = false;
   {
     ErrorsSuppressed quiet(s);

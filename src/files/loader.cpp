@@ -516,15 +516,6 @@ int32_t settleLinesRead(EditorState& s, const FileReader& reader, int32_t firstL
   return linesRead;
 }
 
-// "NAME;PASSWORD": the password (twelve characters count) comes off the name.
-std::string takePasswordOff(std::string& name) {
-  const size_t semicolon = name.find(';');
-  if (semicolon == std::string::npos) return {};
-  std::string password = name.substr(semicolon + 1, 12);
-  name.resize(semicolon);
-  return password;
-}
-
 // A document is loaded by a fresh start that brings it in.
 [[noreturn]] void restartWithDocument(EditorState& s, const std::string& name, const std::string& password) {
   CarriedValues carried = s.carried.kept();

@@ -144,6 +144,14 @@ std::string normaliseFileName(EditorState& s, const std::string& name, bool appl
   return out;
 }
 
+std::string takePasswordOff(std::string& name) {
+  const size_t semicolon = name.find(';');
+  if (semicolon == std::string::npos) return {};
+  std::string password = name.substr(semicolon + 1, 12);
+  name.resize(semicolon);
+  return password;
+}
+
 std::string adoptDocumentPath(EditorState& s, const std::string& name) {
   DriveTable& d = s.machine.drives;
   // The name means what it meant when the file was read or written: a

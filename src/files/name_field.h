@@ -23,6 +23,9 @@ ClickZones nameDialogZones();
 
 std::string normaliseFileName(EditorState& s, const std::string& name, bool applyDefault, int row,
                               int column);
+// "NAME;PASSWORD" as the field gives it: the password (twelve characters
+// count) comes off the name.
+std::string takePasswordOff(std::string& name);
 std::string adoptDocumentPath(EditorState& s, const std::string& name);
 void changeToDirectoryOf(EditorState& s, const std::string& path);
 

@@ -161,11 +161,7 @@ bool askName(EditorState& s, const std::string& kind, std::string& name, std::st
   }
   if (r.cancelled || r.text.empty()) return false;
   std::string entry = r.text;
-  password.clear();
-  if (const size_t semi = entry.find(';'); semi != std::string::npos) {
-    password = entry.substr(semi + 1, 12);
-    entry.resize(semi);
-  }
+  password = takePasswordOff(entry);
   // A Linux path means here what it means on the command line.
   name = normaliseFileName(s, s.machine.drives.fromUserPath(entry), true, 7, 6);
   return true;
