@@ -87,10 +87,15 @@ void closeStep(EditorState& s) {
   }
   if (h.stepTyping && h.typingRunOpen && h.position == h.groups.size() && h.position > 0) {
     UndoGroup& g = h.groups[h.position - 1];
+    // Counted as it grows: a long run must not count all its keys at each key.
     h.bytes -= g.bytes;
-    for (Splice& sp : h.pending) g.splices.push_back(std::move(sp));
+    const size_t capacity = g.splices.capacity();
+    for (Splice& sp : h.pending) {
+      g.bytes += sp.held.bytes();
+      g.splices.push_back(std::move(sp));
+    }
+    g.bytes += (g.splices.capacity() - capacity) * sizeof(Splice);
     g.after = after;
-    g.bytes = bytesOf(g.splices);
     h.bytes += g.bytes;
   } else {
     // A new step drops the steps taken back; a save point among them can no
