@@ -335,6 +335,31 @@ TEST_F(FileFaults, PrintIntoAFileFailsWholeAndSaysSo) {
   }
 }
 
+// A print run into a command (a port set to "|command") whose pipe fails
+// says so; one that goes through is no error.
+TEST_F(FileFaults, PrintIntoACommandThatFailsSaysSo) {
+  Lines doc(1500, std::string(45, 'x'));
+  // The run that goes through first: nothing shown before it.
+  for (const int nth : {99, 1, 3}) {
+    SCOPED_TRACE(nth);
+    EditorState& s = editor(doc);
+    s.buffer.reset(2000);
+    for (size_t i = 0; i < doc.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), doc[i]);
+    s.buffer.lineCount = static_cast<int32_t>(doc.size());
+    machine_->setenv("ORVELLED_LPT2", "|cat");
+    s.layout.printerPort = "LPT2:";
+    s.layout.linesPerPage = 0;
+    for (int i = 0; i < 4; ++i) backend_.pushKey(KeyEvent{"\x1b"});
+    OneFailure fail{HostCall::Write, nth, EIO};
+    machine_->drives.injectFault = std::ref(fail);
+    printLines(s, 1, s.buffer.lineCount);
+    machine_->drives.injectFault = nullptr;
+    backend_.setScript({});
+    EXPECT_EQ(fail.fired, nth != 99);
+    EXPECT_EQ(boxShows(kPrinterDeviceFault), nth != 99) << "box: |" << boxRow() << "|";
+  }
+}
+
 // The preview's page image over an older one: a failure anywhere leaves
 // the older image whole and is returned as the error of the call.
 TEST_F(FileFaults, PageImageReplacesTheOldOneWholeOrNotAtAll) {
