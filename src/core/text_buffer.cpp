@@ -68,7 +68,8 @@ TextBuffer::TextBuffer() {
 TextBuffer::~TextBuffer() { reserveText(0); }
 
 void TextBuffer::reserveText(int64_t bytes) {
-  // The filler stops before the pages it fills go.
+  // The fillers stop before the pages they fill go.
+  recordFiller_.reset();
   filler_.reset();
   unmapRegion(region_, regionLeft_);
   region_ = regionStart_ = nullptr;
@@ -93,10 +94,24 @@ size_t TextBuffer::writtenInRegion() const {
   return at >= regionStart_ && at <= region_ ? static_cast<size_t>(at - regionStart_) : 0;
 }
 
-void TextBuffer::expectText(int64_t bytes) {
+void TextBuffer::expectText(int64_t bytes, int32_t lines) {
   if (!filler_) return;
   fillLimit_ = writtenInRegion() + static_cast<size_t>(std::max<int64_t>(bytes, 0));
   fillAhead();
+  // The records take a few megabytes at most: their pages at once, those
+  // wholly inside the room reserve made.
+  recordFiller_.reset();
+  if (lines <= 0) return;
+  constexpr uintptr_t kPage = 4096;
+  const size_t upTo = std::min(recs_.capacity(), recs_.size() + static_cast<size_t>(lines));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(recs_.data() + recs_.size()) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(recs_.data() + upTo) & ~(kPage - 1);
+  if (to <= from) return;
+  try {
+    recordFiller_ = std::make_unique<PageFiller>(reinterpret_cast<char*>(from), static_cast<size_t>(to - from));
+    recordFiller_->fillUpTo(static_cast<size_t>(to - from));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void TextBuffer::fillAhead() {
@@ -120,6 +135,8 @@ void TextBuffer::reset(int32_t maxLines) {
   // Emptying a journalled buffer is a change like any other.
   if (journal_ && stored() > 0) record(0, stored(), 0);
   maxLines_ = std::max<int32_t>(maxLines, 1);
+  // The fillers stop before the chunks and records go.
+  reserveText(0);
   recs_.clear();
   recs_.shrink_to_fit();
   chunks_.clear();
@@ -131,7 +148,6 @@ void TextBuffer::reset(int32_t maxLines) {
   freeBigs_.clear();
   freeBigs_.shrink_to_fit();
   appendChunk_ = 0;
-  reserveText(0);
   gap_ = 0;
   gapLen_ = 0;
   live_ = 0;

@@ -157,16 +157,17 @@ class TextBuffer {
   // Makes room for about lines stored lines at once, so that loading a big
   // file does not move the records again and again; only a hint.
   void reserve(int32_t lines);
-  // Room for about bytes more characters, taken from the host at once on
-  // large pages, so that a big file is not slowed down by a page fault
-  // every 4 KB; only a hint, and none for a small text. 0 gives back what
-  // is left of the room (a load does so when done).
+  // Room for about bytes more characters, taken from the host at once;
+  // only a hint, and none for a small text. 0 gives back what is left of
+  // the room (a load does so when done).
   void reserveText(int64_t bytes);
-  // About bytes more characters are coming into that room now: its pages
-  // are filled in a little ahead of the writing, on a thread of their own,
-  // up to there. An estimate a little short costs little; one too long,
-  // memory that no line uses until the room is given back.
-  void expectText(int64_t bytes);
+  // About bytes more characters in about lines more lines are coming into
+  // that room now: its pages are filled in a little ahead of the writing,
+  // and those of the lines' records (as far as reserve made room for them)
+  // at once, on threads of their own, so that a big file is not slowed down
+  // by a page fault every 4 KB. An estimate a little short costs little;
+  // one too long, memory that no line uses until the room is given back.
+  void expectText(int64_t bytes, int32_t lines = 0);
 
   // While a journal is set, every change is appended to it as splices.
   void setJournal(std::vector<Splice>* journal) { journal_ = journal; }
@@ -229,6 +230,7 @@ class TextBuffer {
   size_t regionLeft_ = 0;
   char* regionStart_ = nullptr;
   std::unique_ptr<PageFiller> filler_;  // fills the room's pages ahead of the writing
+  std::unique_ptr<PageFiller> recordFiller_;  // and those of the records to come
   size_t fillLimit_ = 0;                // and no further than this into the room
 
   size_t stored() const { return recs_.size() - gapLen_; }

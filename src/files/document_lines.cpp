@@ -40,13 +40,14 @@ uint64_t bitsSet(uint64_t m) {
 // characters is several times faster than a memchr call per line.
 class ByteFinder {
  public:
-  ByteFinder(const char* end, char c) : end_(end), c_(c) {}
+  ByteFinder(const char* end, char c) : end_(end), c_(c), block_(end) {}
   // The first c at or after from, nullptr for none before the end.
   const char* next(const char* from) {
 #if defined(__SSE2__)
     for (;;) {
       if (from >= end_) return nullptr;
-      if (block_ != nullptr && from >= block_ && from < block_ + 64) {
+      // No block yet: block_ is the end, past every from.
+      if (static_cast<size_t>(from - block_) < 64) {
         const uint64_t m = mask_ & (~uint64_t{0} << (from - block_));
         if (m != 0) return block_ + std::countr_zero(m);
         from = block_ + 64;
@@ -63,7 +64,7 @@ class ByteFinder {
  private:
   const char* const end_;
   const char c_;
-  const char* block_ = nullptr;
+  const char* block_;  // where the 64 bytes of mask_ begin
   uint64_t mask_ = 0;
 };
 
@@ -79,19 +80,15 @@ class ByteFinder {
 // become CR), so a protected file still ends its lines at CR. Files written
 // before keep reading the same way, except that a protected one no longer
 // stops early at such a §.
-bool DocumentLineSplitter::emit(std::string_view line) {
-  if (linesSeen_ < 2) {
-    const std::string text(line.substr(0, 9));
-    if (linesSeen_ == 0) {
-      firstWasMarker_ = isMarkerLine(text);
-      protected_ = isPasswordLine(text);
-    } else if (firstWasMarker_ && isPasswordLine(text)) {
-      protected_ = true;
-    }
+void DocumentLineSplitter::lookAtFirstLines(std::string_view line) {
+  const std::string text(line.substr(0, 9));
+  if (linesSeen_ == 0) {
+    firstWasMarker_ = isMarkerLine(text);
+    protected_ = isPasswordLine(text);
+  } else if (firstWasMarker_ && isPasswordLine(text)) {
+    protected_ = true;
   }
   ++linesSeen_;
-  if (!sink_(line)) ended_ = true;
-  return !ended_;
 }
 
 bool DocumentLineSplitter::feed(const char* data, size_t size) {

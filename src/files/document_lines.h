@@ -47,10 +47,15 @@ class DocumentLineSplitter {
   bool splitByCrAlone_ = false;
   bool ended_ = false;
   bool protected_ = false;
-  int linesSeen_ = 0;
+  int linesSeen_ = 0;  // up to 2
   bool firstWasMarker_ = false;
   char lineEnd_ = '\r';  // '\n' for a file written on Linux
-  bool emit(std::string_view line);
+  bool emit(std::string_view line) {
+    if (linesSeen_ < 2) lookAtFirstLines(line);
+    if (!sink_(line)) ended_ = true;
+    return !ended_;
+  }
+  void lookAtFirstLines(std::string_view line);
 };
 
 // What a first pass over a whole file finds: how its lines end, and whether

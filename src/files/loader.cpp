@@ -280,7 +280,8 @@ class FileReader {
     // The rest of the file will take about what this piece took per byte;
     // a little less is expected, so that no page is filled in for nothing.
     const double stored = static_cast<double>(b_.lineBytes() - lineBytesBefore_) / static_cast<double>(size);
-    b_.expectText(static_cast<int64_t>(stored * static_cast<double>(fileBytes_ - static_cast<long long>(size)) * 0.98));
+    b_.expectText(static_cast<int64_t>(stored * static_cast<double>(fileBytes_ - static_cast<long long>(size)) * 0.98),
+                  static_cast<int32_t>(std::min(expected - index, static_cast<double>(maxLines_)) * 0.98));
     const double bytes = static_cast<double>(bytesBefore_ + fileBytes_ + 15000) +
                          static_cast<double>(TextBuffer::kLineOverhead) * expected * 1.1;
     if (writer && (expected * 1.1 >= maxLines_ || bytes > static_cast<double>(s_.machine.textBudget))) {

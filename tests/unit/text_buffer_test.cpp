@@ -354,7 +354,8 @@ TEST(TextBuffer, LinesWrittenIntoReservedRoomReadBack) {
     b.reset(kLines + 10);
     b.reserveText(int64_t{16} << 20);
     b.setLine(1, lineText(1));
-    b.expectText(expected);
+    b.reserve(kLines);
+    b.expectText(expected, static_cast<int32_t>(expected / 64));
     int64_t bytes = 0;
     for (int32_t n = 1; n <= kLines; ++n) {
       const std::string s = lineText(n);
