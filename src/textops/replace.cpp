@@ -183,17 +183,11 @@ void replaceDialog(EditorState& s) {
     s.ruler.markOff = false;
   };
   drawReplaceWindow(s);
-  const std::string oldTerm = st.searchTerm;
-  const NameFieldResult term = editText(s, st.searchTerm, 11);
-  if (term.cancelled) return close();
-  st.searchTerm = term.text;
+  // Esc in a field leaves it empty, which ends the command as an emptied
+  // field does; the texts keep what the fields gave back.
+  st.searchTerm = editText(s, st.searchTerm, 11).text;
   if (st.searchTerm.empty()) return close();
-  const NameFieldResult with = editText(s, st.replaceText, 15);
-  if (with.cancelled) {
-    st.searchTerm = oldTerm;
-    return close();
-  }
-  st.replaceText = with.text;
+  st.replaceText = editText(s, st.replaceText, 15).text;
   // An occurrence cannot be replaced by nothing.
   if (st.replaceText.empty()) return close();
 

@@ -121,8 +121,7 @@ void findDialog(EditorState& s) {
     r = nameField(s, s.search.searchTerm, false, 7, 6, c.colorDialogInput, false);
   }
   repaintTextRows(s, 6);
-  // Esc leaves the term as it was and searches nothing.
-  if (r.cancelled) return;
+  // Esc empties the term, like clearing the field, and searches nothing.
   s.search.searchTerm = r.text;
   if (!s.search.searchTerm.empty()) searchForward(s, s.search.searchTerm, false);
 }
