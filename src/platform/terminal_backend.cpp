@@ -240,6 +240,8 @@ int TerminalBackend::runShell() {
     for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGABRT})
       sigaction(sig, &dfl, nullptr);
     execl(shell, shell, static_cast<char*>(nullptr));
+    // A $SHELL that cannot be started (moved, mistyped) still gives a shell.
+    execl("/bin/sh", "sh", static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

@@ -553,4 +553,24 @@ TEST_F(BackendPty, ShellRunsInNormalModeAndTheScreenComesBack) {
   stop();
 }
 
+TEST_F(BackendPty, AShellThatCannotBeStartedFallsBackToBinSh) {
+  start(
+      [](TerminalBackend& b, const KeyEvent& k, FILE* log) {
+        if (k.code == "s") {
+          const int status = b.runShell();
+          std::fprintf(log, "S %d\n", status);
+          std::fflush(log);
+        }
+        return true;
+      },
+      sampleFrame(), {{"SHELL", "/nonexistent/sh"}, {"PS1", "prompt> "}});
+  const size_t mark = pty.output().size();
+  pty.send("s");
+  ASSERT_TRUE(pty.waitFor([&] { return pty.outputSince(mark).find("prompt> ") != std::string::npos; }, 3000))
+      << visible(pty.outputSince(mark));
+  pty.send("exit 5\r");
+  EXPECT_TRUE(waitLog("S 5", 3000)) << visible(pty.outputSince(mark));
+  stop();
+}
+
 }  // namespace
