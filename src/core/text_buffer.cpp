@@ -274,7 +274,10 @@ void TextBuffer::maybeCompact() {
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
     return a.waste * (b.live + 1) > b.waste * (a.live + 1);
   });
-  std::vector<char> victim(chunks_.size(), 0);
+  // By the top bits of a record: its chunk's slot, or beyond every slot for
+  // a line kept apart; 0 (no line) is slot 0, never a victim. One look-up a
+  // record, so that the pass over all of them stays short.
+  std::vector<uint8_t> victim(size_t{1} << (32 - kOffBits), 0);
   int64_t freed = 0, moving = 0;
   for (const Candidate& c : candidates) {
     if (freed >= waste - bound / 2) break;
@@ -292,9 +295,8 @@ void TextBuffer::maybeCompact() {
   };
   try {
     for (uint32_t& r : recs_) {
-      if (r == 0 || apart(r)) continue;
+      if (!victim[r >> kOffBits]) continue;
       const size_t k = slotOf(r);
-      if (k >= victim.size() || !victim[k]) continue;
       const uint32_t moved = store(view(r));
       // The chunk goes with its last line; a new chunk may take its slot.
       release(r);
@@ -306,7 +308,7 @@ void TextBuffer::maybeCompact() {
     return;
   }
   // A chunk that held no line at all when chosen.
-  for (size_t k = 1; k < victim.size(); ++k)
+  for (size_t k = 1; k < chunks_.size(); ++k)
     if (victim[k] && chunks_[k] && chunks_[k]->live == 0 && k != appendChunk_) drop(k);
 }
 
