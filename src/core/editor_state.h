@@ -110,6 +110,11 @@ struct CalendarState {
 struct SearchState {
   std::string searchTerm;
   std::string replaceText;
+  // A match in a line longer than the width lies past the window, and the
+  // cursor is brought back to the width's last column: where the match
+  // was, so that searching again goes on behind it.
+  int32_t matchPastWindowLine = 0;
+  size_t matchPastWindowAt = 0;
 };
 
 // The document's file (DOS paths): where it is, whether the text has changed

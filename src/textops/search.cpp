@@ -37,7 +37,9 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
   size_t foundAt = 0;
   // The cursor line from one right of the cursor character, so that a
   // repeated search moves on.
-  const int from = std::max(s.curCol - s.layout.leftMargin - 1, 0);
+  int from = std::max(s.curCol - s.layout.leftMargin - 1, 0);
+  if (s.search.matchPastWindowLine == s.curLine && s.curCol == s.layout.rightMargin + 1)
+    from = std::max(from, static_cast<int>(s.search.matchPastWindowAt) + 1);
   {
     const std::string_view line = b.line(s.curLine);
     if (static_cast<size_t>(from) < line.size()) {
@@ -63,6 +65,9 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
   }
   s.curCol = static_cast<int>(foundAt) + 2 + s.layout.leftMargin;
   s.curLine = foundLine;
+  const bool pastWindow = s.curCol > s.layout.rightMargin + 2;
+  s.search.matchPastWindowLine = pastWindow ? foundLine : 0;
+  s.search.matchPastWindowAt = foundAt;
   if (s.curLine - s.topLine > 19) {
     s.topLine = s.curLine - (s.curRow - s.rows.firstText);
     redrawWindow(s);

@@ -3,6 +3,7 @@
 // and the cursor rules that screen cases show less well.
 #include <gtest/gtest.h>
 
+#include "core/cursor_commands.h"
 #include "editor_fixture.h"
 #include "platform/key_notation.h"
 #include "textops/block_case.h"
@@ -254,6 +255,27 @@ TEST_F(BlockCommandTest, SearchMovesOnAndNeverWraps) {
   EXPECT_EQ(s.curLine, 50);
   EXPECT_EQ(s.topLine, 48);
   EXPECT_EQ(s.curRow, s.rows.firstText + 2);
+}
+
+// In a line longer than the width (a load that ran short of memory) a
+// match can lie past the window; the main loop brings the cursor back to
+// the width, and searching again must still move on.
+TEST_F(BlockCommandTest, SearchMovesOnPastTheWindowInAnOverlongLine) {
+  margins(0, 10);
+  setText({"aaaa bbbb cccc ziel dddd ziel", "ziel"});
+  at(1, 2);
+  const struct {
+    int32_t line;
+    int col;
+  } stops[] = {{1, 17}, {1, 27}, {2, 2}};
+  for (const auto& stop : stops) {
+    ASSERT_TRUE(searchForward(s, "ziel", true));
+    EXPECT_EQ(s.curLine, stop.line);
+    EXPECT_EQ(s.curCol, stop.col);
+    keepCursorOnScreen(s);
+  }
+  EXPECT_EQ(s.curCol, 2);
+  EXPECT_FALSE(searchForward(s, "ziel", true));
 }
 
 TEST_F(BlockCommandTest, ReplacedTextIsFollowedThroughTheWrap) {
