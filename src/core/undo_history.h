@@ -13,7 +13,7 @@ namespace orv {
 
 struct UndoSnapshot {
   int32_t curLine = 1, topLine = 1;
-  int curRow = 0, curCol = 0;
+  int curCol = 0;  // the row follows from curLine, topLine and the status line's place
   int32_t blockStart = 0, blockEnd = 0;
   int32_t lineCount = 1;
   int leftMargin = 0, rightMargin = 0;

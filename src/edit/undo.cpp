@@ -12,7 +12,6 @@ UndoSnapshot snapshot(const EditorState& s) {
   UndoSnapshot u;
   u.curLine = s.curLine;
   u.topLine = s.topLine;
-  u.curRow = s.curRow;
   u.curCol = s.curCol;
   u.blockStart = s.blockStart;
   u.blockEnd = s.blockEnd;
@@ -20,7 +19,10 @@ UndoSnapshot snapshot(const EditorState& s) {
   u.leftMargin = s.layout.leftMargin;
   u.rightMargin = s.layout.rightMargin;
   u.tabStops = s.layout.tabStops;
+  // The ruler's fill follows the status line's place, which is no part of
+  // a step: kept in one form, so moving the status line changes no layout.
   u.rulerLine = s.layout.rulerLine;
+  std::replace(u.rulerLine.begin(), u.rulerLine.end(), '~', '.');
   u.rulerMarkCol = s.ruler.markCol;
   return u;
 }
@@ -33,7 +35,8 @@ bool sameLayout(const UndoSnapshot& a, const UndoSnapshot& b) {
 void restore(EditorState& s, const UndoSnapshot& u) {
   s.curLine = u.curLine;
   s.topLine = u.topLine;
-  s.curRow = u.curRow;
+  // The rows as the status line stands now, which may have moved since.
+  s.curRow = s.rows.firstText + (u.curLine - u.topLine);
   s.curCol = u.curCol;
   s.blockStart = u.blockStart;
   s.blockEnd = u.blockEnd;
@@ -42,6 +45,7 @@ void restore(EditorState& s, const UndoSnapshot& u) {
   s.layout.rightMargin = u.rightMargin;
   s.layout.tabStops = u.tabStops;
   s.layout.rulerLine = u.rulerLine;
+  if (s.rows.statusAtTop) std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '.', '~');
   s.ruler.markCol = u.rulerMarkCol;
 }
 

@@ -25,13 +25,14 @@ struct Seen {
   int32_t lineCount = 0, curLine = 0, topLine = 0, blockStart = 0, blockEnd = 0;
   int curRow = 0, curCol = 0, leftMargin = 0, rightMargin = 0;
   bool modified = false;
+  std::string ruler;
   bool operator==(const Seen&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& o, const Seen& v) {
   o << "lines " << v.lineCount << " cursor " << v.curLine << "/" << v.curRow << "," << v.curCol << " top "
     << v.topLine << " block " << v.blockStart << ".." << v.blockEnd << " margins " << v.leftMargin << ","
-    << v.rightMargin << " modified " << v.modified << "\n";
+    << v.rightMargin << " modified " << v.modified << "\n  ruler |" << v.ruler << "|\n";
   for (const auto& l : v.lines) o << "  |" << l << "|\n";
   return o;
 }
@@ -62,6 +63,7 @@ class Probe : public HeadlessBackend {
     v.leftMargin = s.layout.leftMargin;
     v.rightMargin = s.layout.rightMargin;
     v.modified = s.doc.modified;
+    v.ruler = s.layout.rulerLine;
     return v;
   }
   EditorState* live = nullptr;
@@ -153,6 +155,11 @@ TEST_F(UndoTest, StepsAreCommandsAsTheUserSeesThem) {
   EXPECT_EQ(run(kDoc, "\"abc\" Warte:5 \"def\" Code:0+14"), firstRun);
   // Nothing to undo or redo: a beep and no change.
   EXPECT_EQ(run(kDoc, "Code:0+14 Code:0+162"), start);
+  // Moving the status line (F8) is no step, and undo and redo after it put
+  // the cursor in the rows and the ruler in the fill of where it is now.
+  EXPECT_EQ(run(kDoc, "F8 Code:0+14"), run(kDoc, "F8"));
+  EXPECT_EQ(run(kDoc, "\"abc\" F8 Code:0+14"), run(kDoc, "F8"));
+  EXPECT_EQ(run(kDoc, "\"abc\" F8 Code:0+14 F8 Code:0+162"), run(kDoc, "\"abc\""));
   // A new change after an undo drops what was undone.
   EXPECT_EQ(run(kDoc, "\"abc\" Code:0+14 Rechts \"x\" Code:0+162"), run(kDoc, "Rechts \"x\""));
 }
