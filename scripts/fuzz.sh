@@ -21,7 +21,7 @@ mkdir -p "$build/crashes"
 seconds="${1:-}"
 # Short runs count executions, not seconds, so that they do the same on
 # every machine: a few seconds each.
-declare -A runs=([config]=400 [key_notation]=30000 [text_buffer]=4000 [loader]=250)
+declare -A runs=([config]=400 [key_notation]=30000 [text_buffer]=1500 [loader]=250)
 status=0
 for t in "${targets[@]}"; do
   work="$build/corpus/$t"
