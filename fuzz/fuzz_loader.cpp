@@ -105,6 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   // A protected file needs its password, which a load from here cannot give.
   if (bytes.find("REM @@pw:") != std::string::npos) return 0;
+  // A marker line is no text and a save writes it anew, yet its bytes count
+  // when the encoding is decided: other bytes than ASCII in it would make a
+  // file the save cannot give back.
+  const size_t head = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  if (bytes.compare(head, 6, "REM @@") == 0) {
+    const std::string first = bytes.substr(head, bytes.find_first_of("\r\n", head) - head);
+    if (std::any_of(first.begin(), first.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      return 0;
+  }
   std::ofstream(scratch() + "/IN.TXT", std::ios::binary | std::ios::trunc) << bytes;
   std::error_code ec;
   fs::remove(scratch() + "/OUT.TXT", ec);
