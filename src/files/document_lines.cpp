@@ -26,13 +26,6 @@ uint64_t maskOf(const char* p, char c) {
   return m;
 }
 
-// Text has a line end every few dozen bytes: a bit at a time is quicker
-// than the library's count where the processor has no instruction for it.
-uint64_t bitsSet(uint64_t m) {
-  uint64_t n = 0;
-  for (; m != 0; m &= m - 1) ++n;
-  return n;
-}
 #endif
 
 // Finds one byte again and again in a piece: a 64-byte block is compared at
@@ -225,29 +218,52 @@ void HostTextScan::feed(const char* data, size_t size) {
 #if defined(__SSE2__)
   // Blocks of plain text: only their line ends to count, 64 bytes at once,
   // up to the first block that holds another byte; the rest goes the ways
-  // below.
+  // below. Each byte lane counts its LFs, and those without a CR in front,
+  // for up to 63 blocks before the counts are added up.
   if (pending_ == 0 && size >= 64) {
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     const __m128i evenMask = _mm_set1_epi8(static_cast<char>(0xFE)), para = _mm_set1_epi8(20);
-    uint64_t crBefore = lastWasCr_ ? 1 : 0;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lfs = zero, alone = zero;
+    auto addUp = [&] {
+      const __m128i a = _mm_sad_epu8(lfs, zero), b = _mm_sad_epu8(alone, zero);
+      const uint64_t all = static_cast<uint64_t>(_mm_cvtsi128_si64(a)) +
+                           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(a, a)));
+      const uint64_t lone = static_cast<uint64_t>(_mm_cvtsi128_si64(b)) +
+                            static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(b, b)));
+      lfAlone_ += lone;
+      lfAfterCr_ += all - lone;
+      lfs = alone = zero;
+    };
     size_t i = 0;
+    int rounds = 0;
     for (; i + 64 <= size; i += 64) {
-      uint64_t crs = 0, lfs = 0;
-      uint32_t special = 0;
+      __m128i v[4];
+      __m128i high = zero, codes = zero;
       for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
-        crs |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
-        lfs |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
+        v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
         // Above 127, or 20 or 21.
-        special |= static_cast<uint32_t>(_mm_movemask_epi8(v)) |
-                   static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, evenMask), para)));
+        high = _mm_or_si128(high, v[k]);
+        codes = _mm_or_si128(codes, _mm_cmpeq_epi8(_mm_and_si128(v[k], evenMask), para));
       }
-      if (special != 0) break;
-      const uint64_t afterCr = lfs & ((crs << 1) | crBefore);
-      lfAfterCr_ += bitsSet(afterCr);
-      lfAlone_ += bitsSet(lfs & ~afterCr);
-      crBefore = crs >> 63;
+      if (_mm_movemask_epi8(_mm_or_si128(high, codes)) != 0) break;
+      for (int k = 0; k < 4; ++k) {
+        // The byte before each: from the piece, or for its first byte what
+        // the piece before ended with.
+        const __m128i before =
+            i + 16 * k == 0
+                ? _mm_or_si128(_mm_slli_si128(v[0], 1), _mm_cvtsi32_si128(lastWasCr_ ? '\r' : 0))
+                : _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k - 1));
+        const __m128i isLf = _mm_cmpeq_epi8(v[k], lf);
+        lfs = _mm_sub_epi8(lfs, isLf);
+        alone = _mm_sub_epi8(alone, _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), isLf));
+      }
+      if (++rounds == 63) {
+        addUp();
+        rounds = 0;
+      }
     }
+    addUp();
     if (i > 0) {
       lastWasCr_ = data[i - 1] == '\r';
       offset_ += i;

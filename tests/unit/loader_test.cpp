@@ -110,9 +110,22 @@ TEST(DocumentLines, FindingsDoNotDependOnThePieces) {
     f.bom = scan.hasBom();
     return f;
   };
+  // Long runs of nothing but line ends count many in each place of a block;
+  // a few more lone LFs than CR LF pairs make the file save with LF.
+  auto lfThenCrLf = [](int lone, int pairs) {
+    std::string s(static_cast<size_t>(lone), '\n');
+    for (int k = 0; k < pairs; ++k) s += "\r\n";
+    return s;
+  };
+  for (const std::string& bytes : {std::string(20000, '\n'), std::string(20000, '\r'), lfThenCrLf(1, 10000),
+                                   lfThenCrLf(300, 290), lfThenCrLf(20000, 19000)}) {
+    const Found plain = find(bytes, 1);
+    EXPECT_TRUE(find(bytes, bytes.size()) == plain);
+    EXPECT_TRUE(find(bytes, 4096) == plain);
+  }
   for (int t = 0; t < 1000; ++t) {
     std::string bytes;
-    const size_t length = rng() % 700;
+    const size_t length = t % 100 == 0 ? 10000 + rng() % 5000 : rng() % 700;
     // Long runs of plain lines, so that whole blocks go by between the rest.
     const size_t rare = 1 + rng() % 80;
     while (bytes.size() < length) bytes += rng() % rare == 0 ? alphabet[6 + rng() % 10] : alphabet[rng() % 6];
