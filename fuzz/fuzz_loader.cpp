@@ -1,6 +1,10 @@
 // The document loader with a save and a reload: whatever a file holds,
 // loading it, saving the text and loading that again gives the same text,
-// margins and layout. Questions are answered with J, boxes closed at once.
+// layout; so does a save with a password (every third input by its length)
+// and a reload that gives it. The margins come back where the file keeps
+// them: in its layout line, or as blanks where the settings say so (every
+// other input) and the file is not protected. Questions are answered with
+// J, boxes closed at once.
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,11 +49,14 @@ const std::string& scratch() {
 struct Loaded {
   std::vector<std::string> lines;
   int leftMargin = 0, rightMargin = 0;
+  bool layoutLine = false;
   bool ok = false;
 };
 
-// An editor on the scratch directory (drive D:) that loads name.
-Loaded load(const std::string& name, bool save) {
+// An editor on the scratch directory (drive D:) that loads name, with the
+// password given as from the name field; a password for a file without one
+// leaves its text alone and protects the save.
+Loaded load(const std::string& name, bool save, const std::string& password, bool marginAsBlanks) {
   fuzzing::AnsweringBackend backend("J");
   MachineSetup setup;
   setup.environment["ORVELLED_DRIVES"] = "D=" + scratch();
@@ -62,13 +69,14 @@ Loaded load(const std::string& name, bool save) {
   s.configRead = true;
   s.config.defaultExtension = ".ASC";
   s.config.makeBackup = false;
-  s.config.keepMarginOnPlainSave = false;
+  s.config.keepMarginOnPlainSave = marginAsBlanks;
   s.layout.leftMargin = 0;
   s.layout.rightMargin = 78;
   s.layout.rulerLine = std::string(80, '~');
   s.doc.dir = "D:";
   s.doc.name = "NEU.ASC";
   s.carried.helpPath = "D:\\ORVELLED.DOC";
+  s.carried.documentPassword = password;
   Loaded out;
   try {
     loadFile(s, kKindDocument, name, 1, 1);
@@ -85,6 +93,7 @@ Loaded load(const std::string& name, bool save) {
   for (int32_t n = 1; n <= s.buffer.lineCount; ++n) out.lines.emplace_back(s.buffer.line(n));
   out.leftMargin = s.layout.leftMargin;
   out.rightMargin = s.layout.rightMargin;
+  out.layoutLine = s.layout.saveLayout;
   out.ok = true;
   return out;
 }
@@ -117,12 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(scratch() + "/IN.TXT", std::ios::binary | std::ios::trunc) << bytes;
   std::error_code ec;
   fs::remove(scratch() + "/OUT.TXT", ec);
-  const Loaded first = load("D:\\IN.TXT", true);
+  const std::string password = size % 3 == 0 ? "Geheim7" : "";
+  const bool marginAsBlanks = size % 2 == 0;
+  const Loaded first = load("D:\\IN.TXT", true, password, marginAsBlanks);
   if (!first.ok) return 0;
-  const Loaded again = load("D:\\OUT.TXT", false);
+  const Loaded again = load("D:\\OUT.TXT", false, password, marginAsBlanks);
   if (!again.ok) fail("what was saved does not load", first, again);
   if (again.lines != first.lines) fail("other text", first, again);
-  if (again.leftMargin != first.leftMargin || again.rightMargin != first.rightMargin)
+  const bool marginsKept = first.layoutLine || (marginAsBlanks && password.empty());
+  if (marginsKept && (again.leftMargin != first.leftMargin || again.rightMargin != first.rightMargin))
     fail("other margins", first, again);
   return 0;
 }
