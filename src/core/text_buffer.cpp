@@ -11,7 +11,6 @@ namespace orv {
 namespace {
 // Lines of kApart characters or more get an allocation of their own, so
 // that a chunk is never left mostly empty and two length bytes always do.
-constexpr size_t kChunkSize = TextBuffer::kChunkSize;
 constexpr uint32_t kOffBits = TextBuffer::kOffBits;
 constexpr uint32_t kOffMask = (uint32_t{1} << kOffBits) - 1;
 constexpr uint32_t kApartBit = uint32_t{1} << 31;
@@ -20,7 +19,6 @@ constexpr size_t kApart = 16384;
 // While a file is read into the room reserveText took, its pages are filled
 // in this far ahead of the writing.
 constexpr size_t kFillAhead = size_t{2} << 20;
-constexpr size_t kFillStep = TextBuffer::kFillStep;
 // Waste is compacted once it passes this much plus an eighth of the text.
 constexpr int64_t kWasteSlack = 256 * 1024;
 // What one round of compaction copies at most once the waste is within
