@@ -187,10 +187,13 @@ bool askLayout(EditorState& s) {
       DialogScope scope(s, "Lay.speichern", layoutQuestionZones());
       k = askKey(s, {KeyCode("J"), KeyCode("N"), KeyCode("j"), KeyCode("n"), keys::kEnter, keys::kEsc, s.config.keyHelp}, 1,
                  1, false);
-    }
-    if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
-      showManual(s, s.carried.helpPath);
-      continue;
+      // Still in the question: the manual gives its rows back as they were,
+      // without redrawing the main screen's scroll bar in rows the save
+      // gives back later from before.
+      if (!s.config.keyHelp.empty() && k == s.config.keyHelp) {
+        showManual(s, s.carried.helpPath);
+        continue;
+      }
     }
     if (k == keys::kEsc) return false;
     if (k == "J" || k == "N") {

@@ -8,6 +8,7 @@
 
 #include "ui/key_wait.h"
 #include "app/program_flow.h"
+#include "core/display.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/loader.h"
@@ -275,6 +276,35 @@ TEST_F(SaverTest, MissingDirectoryIsAWrongPath) {
   save();
   EXPECT_TRUE(s.doc.modified);
   EXPECT_NE(shownRow(18).find("Falsche Pfadangabe"), std::string::npos) << shownRow(18);
+}
+
+// The scroll-bar thumb stays where it was drawn while the cursor moves
+// within the window; the manual, opened from the layout question, must not
+// draw it anew in rows the save then gives back from before.
+TEST_F(SaverTest, ManualOverTheLayoutQuestionLeavesOneScrollBarThumb) {
+  writeBytes(host("ORVELLED.DOC"), "Handbuch\r\n");
+  EditorState& s = editor(Lines(40, "Zeile"));
+  s.colours.colorFrame = 7;  // the thumb in the track's colours swapped
+  s.colours.colorBackground = 1;
+  s.curLine = s.buffer.lineCount;
+  s.topLine = s.curLine - 19;
+  s.curRow = s.rows.lastText;
+  drawFrame(s);
+  redrawWindow(s);  // the thumb at the foot of the track, as for the last line
+  --s.curLine;
+  --s.curRow;
+  s.doc.askNameOnSave = true;
+  // Enter takes the name, F1 opens the manual over the layout question, Esc
+  // closes it and Esc leaves the question.
+  keys("\r");
+  backend_.pushKey(KeyEvent{extendedKeyCode(59), 0});
+  keys("\x1B\x1B");
+  save();
+  const uint8_t thumb = makeAttr(s.colours.colorBackground, s.colours.colorFrame);
+  std::string rows;
+  for (int r = s.rows.firstText + 1; r < s.rows.lastText; ++r)
+    if (s.machine.screen.attrAt(r, s.layout.rightMargin + 2) == thumb) rows += " " + std::to_string(r);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), ' '), 1) << "thumb in rows" << rows;
 }
 
 TEST_F(SaverTest, TooLittleSpaceAsksForAnotherName) {
