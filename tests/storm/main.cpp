@@ -1,11 +1,17 @@
 // key_storm: runs the key storm from the command line.
 //   key_storm [--seed N] [--runs N] [--steps N] [--minutes M] [--budget B]
 //             [--end-keys 0|1] [--out DIR] [--shrink SECONDS]
+//             [--text paragraph|large]
 //   key_storm --replay DIR      replays a case folder it wrote
 // Runs go through the seeds N, N+1, ... until --runs or --minutes is used
 // up. A broken invariant stops it: the failing run is shortened and written
-// as a screen-test case folder below --out.
+// as a screen-test case folder below --out. --text starts every run with
+// one long paragraph (a single line the load breaks) or with as large a
+// document as the budget takes, instead of the text the seed picks (and
+// without --budget, a budget of 1 MB).
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +58,43 @@ int replayCase(const fs::path& dir) {
   return r.fault.empty() ? 0 : 1;
 }
 
+// The start texts of --text, made from the seed (CP437, CR LF).
+struct TextRng {
+  uint64_t state;
+  uint64_t next() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  size_t below(size_t n) { return static_cast<size_t>(next() % n); }
+};
+
+std::string startTextOfKind(const std::string& kind, uint64_t seed, int64_t budget) {
+  static const char* words[] = {"der", "Text", "und", "\x84rger", "Stra\xE1" "e", "ein", "Wort", "x",
+                                "Zeilenumbruch", "\x15" "3", "ORVELL", "ab-cd", "Fu\xE1", "9,50",
+                                "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww"};
+  TextRng r{seed * 31 + 5};
+  // What the budget holds once the text is broken and edited a little.
+  const int64_t room = std::max<int64_t>(2000, (budget - 15000) / 3);
+  std::string out;
+  if (kind == "paragraph") {
+    std::string line;
+    while (static_cast<int64_t>(line.size()) * 2 < room && line.size() < 60000)
+      line += std::string(line.empty() ? "" : " ") + words[r.below(std::size(words) - 1)];
+    return line + "\r\n";
+  }
+  for (int64_t lines = 1;; ++lines) {
+    std::string line;
+    const size_t len = r.below(10) == 0 ? 0 : 20 + r.below(59);
+    while (line.size() < len) line += std::string(line.empty() ? "" : " ") + words[r.below(std::size(words))];
+    line.resize(std::min<size_t>(line.size(), 78));
+    if (static_cast<int64_t>(out.size() + line.size()) + 16 * lines > room) break;
+    out += line + "\r\n";
+  }
+  return out;
+}
+
 #ifdef ORV_HAVE_SANITIZER_CALLBACK
 // A sanitizer report ends the process; the seed that caused it is all the
 // death callback can still tell.
@@ -71,6 +114,7 @@ int main(int argc, char** argv) {
   int64_t budget = 0;
   int endKeys = -1;
   std::string out = ".";
+  std::string text;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -87,6 +131,7 @@ int main(int argc, char** argv) {
     else if (a == "--end-keys") endKeys = std::stoi(v);
     else if (a == "--out") out = v;
     else if (a == "--shrink") shrinkSeconds = std::stod(v);
+    else if (a == "--text" && (std::strcmp(v, "paragraph") == 0 || std::strcmp(v, "large") == 0)) text = v;
     else if (a == "--replay") return replayCase(v);
     else {
       std::fprintf(stderr, "key_storm: unknown option %s\n", a.c_str());
@@ -111,6 +156,12 @@ int main(int argc, char** argv) {
     setup.steps = steps;
     setup.budget = budget;
     setup.endKeys = endKeys;
+    if (!text.empty()) {
+      // The budget the seed would pick, so that the text is made to fit it.
+      if (setup.budget == 0) setup.budget = int64_t{1} << 20;
+      setup.startText = startTextOfKind(text, s, setup.budget);
+      setup.startTextSet = true;
+    }
     const RunResult r = runStorm(setup);
     ++done;
     totalSteps += r.steps;
