@@ -17,8 +17,10 @@ constexpr uint32_t kApartBit = uint32_t{1} << 31;
 constexpr size_t kSlots = size_t{1} << (31 - kOffBits);
 constexpr size_t kApart = 16384;
 // While a file is read into the room reserveText took, its pages are filled
-// in this far ahead of the writing.
-constexpr size_t kFillAhead = size_t{2} << 20;
+// in this far ahead of the writing: a filler that a busy machine keeps
+// waiting for some milliseconds is still ahead. What it fills in the end is
+// bounded by the estimate of the text, not by this.
+constexpr size_t kFillAhead = size_t{8} << 20;
 // Waste is compacted once it passes this much plus an eighth of the text.
 constexpr int64_t kWasteSlack = 256 * 1024;
 // What one round of compaction copies at most once the waste is within

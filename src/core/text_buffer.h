@@ -85,7 +85,7 @@ class TextBuffer {
   static constexpr uint32_t kOffBits = 20;
   // While a file is read into the room reserveText took, the filler is
   // asked for pages further on each time the writing passes a step.
-  static constexpr size_t kFillStep = size_t{256} << 10;
+  static constexpr size_t kFillStep = size_t{512} << 10;
 
 
   TextBuffer();
