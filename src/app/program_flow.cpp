@@ -94,9 +94,11 @@ const char* const kUsage[21] = {
 
 }  // namespace
 
-bool looksLikeHostPath(const std::string& token) {
+bool looksLikeHostPath(const std::string& token, bool namesHostFile) {
   if (token.rfind("./", 0) == 0 || token.rfind("../", 0) == 0) return true;
-  return token.size() > 1 && token[0] == '/' && token.find('/', 1) != std::string::npos;
+  if (token.size() < 2 || token[0] != '/') return false;
+  // Two characters are always an option, as /M is.
+  return token.find('/', 1) != std::string::npos || (token.size() > 2 && namesHostFile);
 }
 
 std::string detectVideoAdapter(const BiosFacts& bios) {
@@ -144,6 +146,18 @@ CommandLine splitCommandLine(const std::string& tail) {
   return cl;
 }
 
+namespace {
+
+// A file right under the host root, such as /notiz.txt, is no option.
+bool namesExistingFile(EditorState& s, const std::string& hostPath) {
+  const std::string dos = s.machine.drives.fromUserPath(hostPath);
+  if (dos == hostPath) return false;  // under no drive
+  ErrorsSuppressed quiet(s);
+  return fileExists(s.machine.drives, dos);
+}
+
+}  // namespace
+
 // The command tail with host paths as DOS paths, so that "/home/..." is not
 // taken for an option.
 std::string dosCommandTail(EditorState& s) {
@@ -161,7 +175,8 @@ std::string dosCommandTail(EditorState& s) {
   std::string tail;
   for (const std::string& word : words) {
     if (!tail.empty()) tail += ' ';
-    tail += looksLikeHostPath(word) ? s.machine.drives.fromUserPath(word) : utf8ToCp437(word);
+    const bool hostFile = word.size() > 2 && word[0] == '/' && namesExistingFile(s, word);
+    tail += looksLikeHostPath(word, hostFile) ? s.machine.drives.fromUserPath(word) : utf8ToCp437(word);
   }
   return tail;
 }

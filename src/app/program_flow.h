@@ -36,8 +36,9 @@ struct CommandLine {
   std::string fileName;
 };
 CommandLine splitCommandLine(const std::string& tail);
-// A command-line word that names a host path rather than an option.
-bool looksLikeHostPath(const std::string& token);
+// A command-line word that names a host path rather than an option; a word
+// of one "/" and a name (/notiz.txt) is one only when that file exists.
+bool looksLikeHostPath(const std::string& token, bool namesHostFile = false);
 void parseCommandLine(EditorState& s);
 void readHolidayFile(EditorState& s, const std::string& path);
 

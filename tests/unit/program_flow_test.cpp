@@ -29,13 +29,24 @@ TEST(CommandLine, OptionAndFileInEitherOrder) {
 }
 
 TEST(CommandLine, HostPathsAreNotOptions) {
-  EXPECT_TRUE(looksLikeHostPath("/home/anna/brief.txt"));
-  EXPECT_TRUE(looksLikeHostPath("./brief.txt"));
-  EXPECT_TRUE(looksLikeHostPath("../texte/brief.txt"));
-  EXPECT_FALSE(looksLikeHostPath("/M"));
-  EXPECT_FALSE(looksLikeHostPath("/MONO"));
-  EXPECT_FALSE(looksLikeHostPath("BRIEF.TXT"));
-  EXPECT_FALSE(looksLikeHostPath("C:\\TEXTE\\BRIEF.TXT"));
+  struct Case {
+    const char* word;
+    bool namesHostFile;  // the word names an existing host file
+    bool hostPath;
+  } cases[] = {
+      {"/home/anna/brief.txt", false, true},
+      {"./brief.txt", false, true},
+      {"../texte/brief.txt", false, true},
+      {"/M", false, false},
+      {"/M", true, false},  // two characters are an option, whatever exists
+      {"/MONO", false, false},
+      {"/notiz.txt", true, true},  // a file right under the root
+      {"/notiz.txt", false, false},
+      {"BRIEF.TXT", true, false},
+      {"C:\\TEXTE\\BRIEF.TXT", false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(looksLikeHostPath(c.word, c.namesHostFile), c.hostPath) << c.word << " " << c.namesHostFile;
 }
 
 TEST(Detection, AdapterAndMonitorFromBiosFacts) {
