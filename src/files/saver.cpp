@@ -6,6 +6,7 @@
 
 #include "platform/keys.h"
 #include "ui/key_wait.h"
+#include "core/display.h"
 #include "core/string_helpers.h"
 #include "files/document_format.h"
 #include "files/loader.h"
@@ -358,6 +359,7 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
                   const std::string& documentPath) {
   const bool isDocument = kind == kKindDocument;
   const std::string savedRows = saveScreenRows(s, 6, 19);
+  const int thumbBefore = s.rows.thumb;
   const long long needed = neededBytes(s, firstLine, lastLine);
   s.carried.loadName = isDocument ? documentPath : s.doc.dir + "\\";
   // A block is always saved under a name asked for, with its own password.
@@ -370,6 +372,9 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
       s.carried.documentPassword = keptPassword;
     }
     restoreScreenRows(s, savedRows, 6);
+    // A box closed on the way (an error, the manual) may have drawn the
+    // scroll bar anew; the rows given back show the thumb from before.
+    if (s.rows.thumb != thumbBefore) drawScrollBar(s);
   };
 
   std::string name = documentPath;

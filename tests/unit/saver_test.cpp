@@ -279,32 +279,45 @@ TEST_F(SaverTest, MissingDirectoryIsAWrongPath) {
 }
 
 // The scroll-bar thumb stays where it was drawn while the cursor moves
-// within the window; the manual, opened from the layout question, must not
-// draw it anew in rows the save then gives back from before.
-TEST_F(SaverTest, ManualOverTheLayoutQuestionLeavesOneScrollBarThumb) {
+// within the window; a box closed during the save (the manual, an error)
+// may draw it anew, and the rows the save gives back from before must not
+// take it away.
+TEST_F(SaverTest, BoxesClosedDuringTheSaveLeaveOneScrollBarThumb) {
   writeBytes(host("ORVELLED.DOC"), "Handbuch\r\n");
-  EditorState& s = editor(Lines(40, "Zeile"));
-  s.colours.colorFrame = 7;  // the thumb in the track's colours swapped
-  s.colours.colorBackground = 1;
-  s.curLine = s.buffer.lineCount;
-  s.topLine = s.curLine - 19;
-  s.curRow = s.rows.lastText;
-  drawFrame(s);
-  redrawWindow(s);  // the thumb at the foot of the track, as for the last line
-  --s.curLine;
-  --s.curRow;
-  s.doc.askNameOnSave = true;
-  // Enter takes the name, F1 opens the manual over the layout question, Esc
-  // closes it and Esc leaves the question.
-  keys("\r");
-  backend_.pushKey(KeyEvent{extendedKeyCode(59), 0});
-  keys("\x1B\x1B");
-  save();
-  const uint8_t thumb = makeAttr(s.colours.colorBackground, s.colours.colorFrame);
-  std::string rows;
-  for (int r = s.rows.firstText + 1; r < s.rows.lastText; ++r)
-    if (s.machine.screen.attrAt(r, s.layout.rightMargin + 2) == thumb) rows += " " + std::to_string(r);
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), ' '), 1) << "thumb in rows" << rows;
+  const struct {
+    const char* what;
+    const char* path;
+    bool askName;
+    std::vector<std::string> keys;
+  } cases[] = {
+      // Enter takes the name, F1 opens the manual over the layout question,
+      // Esc closes it and Esc leaves the question.
+      {"manual over the layout question", "D:\\BRIEF.TXT", true, {"\r", extendedKeyCode(59), "\x1B", "\x1B"}},
+      // The error box of a write that fails, closed by a key.
+      {"error box of a failed write", "D:\\FEHLT\\BRIEF.TXT", false, {"\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorState& s = editor(Lines(40, "Zeile"));
+    s.colours.colorFrame = 7;  // the thumb in the track's colours swapped
+    s.colours.colorBackground = 1;
+    s.curLine = s.buffer.lineCount;
+    s.topLine = s.curLine - 19;
+    s.curRow = s.rows.lastText;
+    drawFrame(s);
+    redrawWindow(s);  // the thumb at the foot of the track, as for the last line
+    --s.curLine;
+    --s.curRow;
+    s.doc.path = c.path;
+    s.doc.askNameOnSave = c.askName;
+    for (const std::string& k : c.keys) backend_.pushKey(KeyEvent{k, 0});
+    save();
+    const uint8_t thumb = makeAttr(s.colours.colorBackground, s.colours.colorFrame);
+    std::string rows;
+    for (int r = s.rows.firstText + 1; r < s.rows.lastText; ++r)
+      if (s.machine.screen.attrAt(r, s.layout.rightMargin + 2) == thumb) rows += " " + std::to_string(r);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), ' '), 1) << "thumb in rows" << rows;
+  }
 }
 
 TEST_F(SaverTest, TooLittleSpaceAsksForAnotherName) {
