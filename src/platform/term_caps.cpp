@@ -86,7 +86,11 @@ TerminalStrings describeTerminal(ColourMode mode) {
     const char* ab = capability("setab");
     const char* f = capability("setf");
     const char* b = capability("setb");
-    if (af != nullptr && ab != nullptr) {
+    if (mode == ColourMode::Direct && tigetnum("colors") < (1 << 24)) {
+      // 24-bit colour that COLORTERM claims and the entry does not describe.
+      caps.foreground = [](int cga) { return rgbColourString(cga, true); };
+      caps.background = [](int cga) { return rgbColourString(cga, false); };
+    } else if (af != nullptr && ab != nullptr) {
       caps.foreground = [cap = std::string(af), mode](int cga) {
         return padded(tiparm(cap.c_str(), terminalColour(cga, mode)));
       };

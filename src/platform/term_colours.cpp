@@ -17,15 +17,27 @@ constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-ColourMode chooseColourMode(bool hasColours, int colours, int pairs, bool noColour) {
+ColourMode chooseColourMode(bool hasColours, int colours, int pairs, bool noColour, bool saysTrueColour) {
   if (noColour || !hasColours) return ColourMode::Mono;
   if (pairs > 128) {
     if (colours >= (1 << 24)) return ColourMode::Direct;
-    if (colours >= 256) return ColourMode::Palette256;
+    if (colours >= 256) return saysTrueColour ? ColourMode::Direct : ColourMode::Palette256;
     if (colours >= 16) return ColourMode::Basic16;
   }
   if (colours >= 8 && pairs >= 64) return ColourMode::Basic8;
   return ColourMode::Mono;
+}
+
+bool claimsTrueColour(const char* colorterm) {
+  if (colorterm == nullptr) return false;
+  const std::string v = colorterm;
+  return v == "truecolor" || v == "24bit";
+}
+
+std::string rgbColourString(int cga, bool foreground) {
+  const uint32_t rgb = kRgb[cga & 15];
+  return "\x1b[" + std::string(foreground ? "38" : "48") + ";2;" + std::to_string(rgb >> 16) + ";" +
+         std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255) + "m";
 }
 
 int paletteIndex(int cga) { return kPalette[cga & 15]; }

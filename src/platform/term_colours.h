@@ -3,6 +3,7 @@
 // colour. Pure: the painter (term_paint) turns them into control strings.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace orv::term {
 
@@ -14,7 +15,14 @@ enum class ColourMode {
   Direct,      // 24-bit colour values
 };
 
-ColourMode chooseColourMode(bool hasColours, int colours, int pairs, bool noColour);
+// saysTrueColour: COLORTERM claims 24-bit colour for a terminal whose
+// entry stops at 256 colours, as most terminal emulators do.
+ColourMode chooseColourMode(bool hasColours, int colours, int pairs, bool noColour, bool saysTrueColour);
+// Whether a COLORTERM value claims 24-bit colour.
+bool claimsTrueColour(const char* colorterm);
+// The control string for a CGA colour as 24-bit RGB, foreground or
+// background, for a terminal whose entry has no such colours.
+std::string rgbColourString(int cga, bool foreground);
 
 // xterm-256 palette index of a CGA colour 0..15.
 int paletteIndex(int cga);

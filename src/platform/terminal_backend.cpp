@@ -120,7 +120,8 @@ void TerminalBackend::Impl::start() {
   const bool noColour = envSet("NO_COLOR");
   monochrome = noColour || !has_colors();
   colourMode = term::chooseColourMode(!monochrome, monochrome ? 0 : tigetnum("colors"),
-                                      monochrome ? 0 : tigetnum("pairs"), noColour);
+                                      monochrome ? 0 : tigetnum("pairs"), noColour,
+                                      term::claimsTrueColour(std::getenv("COLORTERM")));
   setupInput();
   setupOutput();
 

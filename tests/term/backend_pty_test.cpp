@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_notation.h"
@@ -457,34 +459,44 @@ TEST(BackendPtyTerminals, DirectColourGetsTheExactCgaRgb) {
     std::fputs(kDirectTerminfo, src);
     std::fclose(src);
   }
+  // A 256-colour entry whose terminal says in COLORTERM that it has 24-bit
+  // colour, as most emulators do, and an entry with 24-bit colours.
+  std::vector<std::map<std::string, std::string>> terminals = {
+      {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"LANG", "C.UTF-8"}},
+  };
   const std::string tic = "tic -x -o " + d.path() + "/terminfo " + d.path() + "/orv-direct.src 2>&1";
-  if (std::system(tic.c_str()) != 0) GTEST_SKIP() << "tic cannot compile the entry";
+  if (std::system(tic.c_str()) == 0)
+    terminals.push_back({{"TERM", "orv-direct"}, {"TERMINFO", d.path() + "/terminfo"}, {"LANG", "C.UTF-8"}});
   Frame f;
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < 16; ++fg) f.video.set(1 + bg, 1 + fg, 'A', makeAttr(fg, bg));
-  PtySession p;
-  const std::string path = d.path() + "/events";
-  p.spawn([path, f] { return runBackendChild(path, f, {}); },
-          {{"TERM", "orv-direct"}, {"TERMINFO", d.path() + "/terminfo"}, {"LANG", "C.UTF-8"}});
-  ASSERT_TRUE(p.waitFor([&] { return !orvtest::readLines(path).empty(); }, 3000));
-  p.waitQuiet(30, 1000);
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < 16; ++fg) {
-      const auto cell = p.cell(1 + bg, 1 + fg);
-      // Black may be one step off zero, never an ANSI colour.
-      const auto near = [](int got, uint32_t want) {
-        if (got < 0) return false;
-        for (int shift : {0, 8, 16}) {
-          const int a = (got >> shift) & 255, b = static_cast<int>((want >> shift) & 255);
-          if (a - b > 1 || b - a > 1) return false;
-        }
-        return true;
-      };
-      EXPECT_TRUE(near(cell.fgRgb, term::cgaRgb(fg))) << fg << "/" << bg << " fg " << std::hex << cell.fgRgb;
-      EXPECT_TRUE(near(cell.bgRgb, term::cgaRgb(bg))) << fg << "/" << bg << " bg " << std::hex << cell.bgRgb;
+  // Black may be one step off zero, never an ANSI colour.
+  const auto near = [](int got, uint32_t want) {
+    if (got < 0) return false;
+    for (int shift : {0, 8, 16}) {
+      const int a = (got >> shift) & 255, b = static_cast<int>((want >> shift) & 255);
+      if (a - b > 1 || b - a > 1) return false;
     }
-  kill(p.pid(), SIGTERM);
-  EXPECT_EQ(p.waitExit(3000), std::optional<int>(0));
+    return true;
+  };
+  for (const auto& env : terminals) {
+    const std::string what = env.at("TERM");
+    PtySession p;
+    const std::string path = d.path() + "/events-" + what;
+    p.spawn([path, f] { return runBackendChild(path, f, {}); }, env);
+    ASSERT_TRUE(p.waitFor([&] { return !orvtest::readLines(path).empty(); }, 3000)) << what;
+    p.waitQuiet(30, 1000);
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg) {
+        const auto cell = p.cell(1 + bg, 1 + fg);
+        EXPECT_TRUE(near(cell.fgRgb, term::cgaRgb(fg)))
+            << what << " " << fg << "/" << bg << " fg " << std::hex << cell.fgRgb;
+        EXPECT_TRUE(near(cell.bgRgb, term::cgaRgb(bg)))
+            << what << " " << fg << "/" << bg << " bg " << std::hex << cell.bgRgb;
+      }
+    kill(p.pid(), SIGTERM);
+    EXPECT_EQ(p.waitExit(3000), std::optional<int>(0)) << what;
+  }
 }
 
 TEST_F(BackendPty, EndRestoresTheTerminal) {

@@ -29,6 +29,8 @@ int msSince(Clock::time_point t) {
 }
 
 void applyEnv(const std::map<std::string, std::string>& env) {
+  // The colours a test expects do not depend on the terminal it runs in.
+  unsetenv("COLORTERM");
   for (const auto& [name, value] : env) {
     if (value.empty())
       unsetenv(name.c_str());

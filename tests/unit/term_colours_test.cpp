@@ -40,20 +40,30 @@ TEST(TermColours, ModeFromWhatTheTerminalOffers) {
     bool has;
     int colours, pairs;
     bool noColour;
+    bool trueColour;  // COLORTERM claims 24-bit colour
     ColourMode mode;
   } cases[] = {
-      {true, 1 << 24, 65536, false, ColourMode::Direct},
-      {true, 256, 65536, false, ColourMode::Palette256},
-      {true, 256, 65536, true, ColourMode::Mono},
-      {true, 16, 256, false, ColourMode::Basic16},
-      {true, 8, 64, false, ColourMode::Basic8},
-      {true, 256, 64, false, ColourMode::Basic8},  // too few pairs for 16 x 8
-      {false, 0, 0, false, ColourMode::Mono},
-      {true, 8, 8, false, ColourMode::Mono},
+      {true, 1 << 24, 65536, false, false, ColourMode::Direct},
+      {true, 256, 65536, false, false, ColourMode::Palette256},
+      {true, 256, 65536, false, true, ColourMode::Direct},
+      {true, 256, 65536, true, true, ColourMode::Mono},
+      {true, 16, 256, false, false, ColourMode::Basic16},
+      {true, 16, 256, false, true, ColourMode::Basic16},  // too few colours to believe it
+      {true, 8, 64, false, true, ColourMode::Basic8},
+      {true, 256, 64, false, false, ColourMode::Basic8},  // too few pairs for 16 x 8
+      {false, 0, 0, false, true, ColourMode::Mono},
+      {true, 8, 8, false, false, ColourMode::Mono},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(chooseColourMode(c.has, c.colours, c.pairs, c.noColour), c.mode)
-        << c.colours << "/" << c.pairs << " no colour " << c.noColour;
+    EXPECT_EQ(chooseColourMode(c.has, c.colours, c.pairs, c.noColour, c.trueColour), c.mode)
+        << c.colours << "/" << c.pairs << " no colour " << c.noColour << " true colour " << c.trueColour;
+  EXPECT_TRUE(claimsTrueColour("truecolor"));
+  EXPECT_TRUE(claimsTrueColour("24bit"));
+  EXPECT_FALSE(claimsTrueColour(""));
+  EXPECT_FALSE(claimsTrueColour(nullptr));
+  EXPECT_FALSE(claimsTrueColour("256"));
+  EXPECT_EQ(rgbColourString(6, true), "\x1b[38;2;170;85;0m");
+  EXPECT_EQ(rgbColourString(0, false), "\x1b[48;2;0;0;0m");
 }
 
 TEST(TermColours, CellLookPerMode) {
