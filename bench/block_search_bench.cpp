@@ -15,6 +15,7 @@
 
 #include "app/program_flow.h"
 #include "bench_document.h"
+#include "bench_setup.h"
 #include "edit/undo.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
@@ -47,13 +48,9 @@ int main() {
   const fs::path dir = bench::makeScratchDirectory("block-bench");
   const fs::path file = dir / "gross.txt";
   makeFile(file);
-  fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
+  bench::copyShippedConfig(dir);
 
-  MachineSetup setup;
-  setup.environment["ORVELLED_DRIVES"] = "D=" + dir.string();
-  setup.environment["ORVELLED_MEM"] = "1G";
-  setup.hostCwd = dir.string();
-  setup.commandTail = file.string();
+  const MachineSetup setup = bench::documentSetup(dir, file);
   HeadlessBackend backend;
   Machine machine(backend, setup);
 

@@ -22,6 +22,7 @@
 #include "app/main_loop.h"
 #include "app/program_flow.h"
 #include "bench_document.h"
+#include "bench_setup.h"
 #include "core/display.h"
 #include "edit/undo.h"
 #include "platform/headless_backend.h"
@@ -124,13 +125,9 @@ int main(int argc, char** argv) {
     if (oneParagraph) shape.emptyEvery = 0;
     bench::writeBenchDocument(out, shape);
   }
-  fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
+  bench::copyShippedConfig(dir);
 
-  MachineSetup setup;
-  setup.environment["ORVELLED_DRIVES"] = "D=" + dir.string();
-  setup.environment["ORVELLED_MEM"] = "1G";
-  setup.hostCwd = dir.string();
-  setup.commandTail = file.string();
+  const MachineSetup setup = bench::documentSetup(dir, file);
   HeadlessBackend backend;
   Machine machine(backend, setup);
 

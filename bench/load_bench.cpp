@@ -17,6 +17,7 @@
 
 #include "app/program_flow.h"
 #include "bench_document.h"
+#include "bench_setup.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
 #include "scratch_dir.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   const fs::path dir = bench::makeScratchDirectory("load-bench");
   const fs::path file = dir / "gross.txt";
   makeFile(file, compareShape ? bench::DocumentShape{kLines, 54, 25, 0} : bench::DocumentShape{kLines});
-  fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
+  bench::copyShippedConfig(dir);
 
   struct rusage before;
   ::getrusage(RUSAGE_SELF, &before);
@@ -59,11 +60,7 @@ int main(int argc, char** argv) {
   int32_t lines = 0;
   int left = 0, right = 0;
   for (int k = 0; k < loads; ++k) {
-    MachineSetup setup;
-    setup.environment["ORVELLED_DRIVES"] = "D=" + dir.string();
-    setup.environment["ORVELLED_MEM"] = "1G";
-    setup.hostCwd = dir.string();
-    setup.commandTail = file.string();
+    const MachineSetup setup = bench::documentSetup(dir, file);
     HeadlessBackend backend;
     Machine machine(backend, setup);
     const auto t0 = std::chrono::steady_clock::now();

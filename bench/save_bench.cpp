@@ -20,6 +20,7 @@
 #include "app/main_loop.h"
 #include "app/program_flow.h"
 #include "bench_document.h"
+#include "bench_setup.h"
 #include "edit/undo.h"
 #include "files/loader.h"
 #include "files/saver.h"
@@ -91,13 +92,9 @@ int main(int argc, char** argv) {
     bench::writeBenchDocument(out, shape);
   }
   const uintmax_t original = fs::file_size(file);
-  fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "data/ORVELLED.CFG", dir / "ORVELLED.CFG");
+  bench::copyShippedConfig(dir);
 
-  MachineSetup setup;
-  setup.environment["ORVELLED_DRIVES"] = "D=" + dir.string();
-  setup.environment["ORVELLED_MEM"] = "1G";
-  setup.hostCwd = dir.string();
-  setup.commandTail = file.string();
+  const MachineSetup setup = bench::documentSetup(dir, file);
   HeadlessBackend backend;
   Machine machine(backend, setup);
 
