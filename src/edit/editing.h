@@ -14,7 +14,9 @@ bool insertTyped(EditorState& s, const std::string& text);
 // the line wrapped, the cursor one column on. False when it was refused.
 bool typeCharacter(EditorState& s, const KeyCode& key);
 void wrapAfterTyping(EditorState& s);
-void wrapLines(EditorState& s);
+// Wraps the paragraph from the cursor line; false, with the message, when
+// the text has no room for the lines it would take.
+bool wrapLines(EditorState& s);
 void deleteChar(EditorState& s);
 void backspace(EditorState& s);
 void joinWithPrevious(EditorState& s);

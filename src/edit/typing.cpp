@@ -144,15 +144,16 @@ void wrapAfterTyping(EditorState& s) {
   showTextTooLong(s);
 }
 
-void wrapLines(EditorState& s) {
+bool wrapLines(EditorState& s) {
   const int width = lineWidth(s);
-  if (width < 1) return;
+  if (width < 1) return true;
   const WrapPlan plan = planWrap(s.buffer, s.curLine, curLineText(s), 0, s.buffer.lineCount, width);
   if (!roomForLines(s, plan.linesNeeded, static_cast<int64_t>(plan.lines()))) {
     showTextTooLong(s);
-    return;
+    return false;
   }
   applyWrap(s, plan);
+  return true;
 }
 
 bool typeCharacter(EditorState& s, const KeyCode& key) {
