@@ -106,6 +106,10 @@ void TerminalBackend::Impl::start() {
     delscreen(curses);
     curses = nullptr;
   }
+  // A terminal whose entry this system lacks but that says it has 24-bit
+  // colour (an emulator's own name, as kitty or foot set it) is an xterm.
+  if (curses == nullptr && term::claimsTrueColour(std::getenv("COLORTERM")))
+    curses = newterm("xterm-256color", stdout, stdin);
   if (curses == nullptr) curses = newterm("vt100", stdout, stdin);
   if (curses == nullptr) {
     term::removeSignalHandlers();

@@ -463,6 +463,8 @@ TEST(BackendPtyTerminals, DirectColourGetsTheExactCgaRgb) {
   // colour, as most emulators do, and an entry with 24-bit colours.
   std::vector<std::map<std::string, std::string>> terminals = {
       {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"LANG", "C.UTF-8"}},
+      // An emulator whose own entry this system lacks.
+      {{"TERM", "orv-no-such-terminal"}, {"COLORTERM", "truecolor"}, {"LANG", "C.UTF-8"}},
   };
   const std::string tic = "tic -x -o " + d.path() + "/terminfo " + d.path() + "/orv-direct.src 2>&1";
   if (std::system(tic.c_str()) == 0)
