@@ -52,7 +52,9 @@ void applyLayout(EditorState& s, const std::string& line) {
 // indentation on the left, the longest line on the right.
 void deriveMargins(EditorState& s) {
   TextBuffer& b = s.buffer;
-  const int32_t last = b.lineCount - 1;
+  // The empty line after the text has no indentation to count; a load cut
+  // short for memory ends with a line of text instead.
+  const int32_t last = b.line(b.lineCount).empty() ? b.lineCount - 1 : b.lineCount;
   int left = 78;
   int right = 0;
   for (int32_t n = 1; n <= last; ++n) {

@@ -702,6 +702,21 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   EXPECT_EQ(text(), full);
   EXPECT_EQ(s_->layout.rightMargin, 10);
   EXPECT_EQ(backend_.beeps, 5);
+
+  // The line that crossed the reserve counts for the derived margins as the others do.
+  std::string wide;
+  for (int i = 0; i < 3; ++i) wide += std::string(30, 'a') + "\r\n";
+  for (int i = 0; i < 5; ++i) wide += std::string(40, 'b') + "\r\n";
+  write("W.TXT", wide);
+  s_->buffer.reset(1000);
+  s_->layout.leftMargin = 0;
+  s_->layout.rightMargin = 78;
+  machine_->textBudget = 15000 + 3 * (30 + 1 + TextBuffer::kRecordBytes) + 1;
+  keys("Enter Enter");
+  loadFile(*s_, kKindDocument, "W.TXT", 1, 1);
+  EXPECT_EQ(s_->buffer.lineCount, 4);
+  EXPECT_EQ(s_->buffer.line(4), std::string(40, 'b'));
+  EXPECT_EQ(s_->layout.rightMargin, 40);
 }
 
 TEST_F(LoaderTest, NormaliseFileName) {
