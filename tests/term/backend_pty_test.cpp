@@ -108,6 +108,27 @@ class BackendPty : public testing::Test {
   std::string logPath = dir.path() + "/events";
   PtySession pty;
 
+  // Starts with a key hook that runs the shell on "s" and logs
+  // "S <status>", then presses "s" and waits for the shell's prompt. The
+  // output mark from before the key; promptShown tells whether it came.
+  size_t startShellAtS(const std::string& shell) {
+    start(
+        [](TerminalBackend& b, const KeyEvent& k, FILE* log) {
+          if (k.code == "s") {
+            const int status = b.runShell();
+            std::fprintf(log, "S %d\n", status);
+            std::fflush(log);
+          }
+          return true;
+        },
+        sampleFrame(), {{"SHELL", shell}, {"PS1", "prompt> "}});
+    const size_t mark = pty.output().size();
+    pty.send("s");
+    promptShown = pty.waitFor([&] { return pty.outputSince(mark).find("prompt> ") != std::string::npos; }, 3000);
+    return mark;
+  }
+  bool promptShown = false;
+
   void start(const KeyHook& hook = {}, Frame frame = sampleFrame(),
              std::map<std::string, std::string> env = {}) {
     std::map<std::string, std::string> base = {{"TERM", "xterm-256color"},
@@ -533,20 +554,8 @@ TEST_F(BackendPty, CrashSignalRestoresTheTerminalAndStillKills) {
 }
 
 TEST_F(BackendPty, ShellRunsInNormalModeAndTheScreenComesBack) {
-  start(
-      [](TerminalBackend& b, const KeyEvent& k, FILE* log) {
-        if (k.code == "s") {
-          const int status = b.runShell();
-          std::fprintf(log, "S %d\n", status);
-          std::fflush(log);
-        }
-        return true;
-      },
-      sampleFrame(), {{"SHELL", "/bin/sh"}, {"PS1", "prompt> "}});
-  const size_t mark = pty.output().size();
-  pty.send("s");
-  ASSERT_TRUE(pty.waitFor([&] { return pty.outputSince(mark).find("prompt> ") != std::string::npos; }, 3000))
-      << visible(pty.outputSince(mark));
+  const size_t mark = startShellAtS("/bin/sh");
+  ASSERT_TRUE(promptShown) << visible(pty.outputSince(mark));
   const std::string before = pty.outputSince(mark);
   EXPECT_NE(before.find("\x1b[?1002l"), std::string::npos) << visible(before);
   EXPECT_NE(before.find("\x1b[?1049l"), std::string::npos) << visible(before);
@@ -568,20 +577,8 @@ TEST_F(BackendPty, ShellRunsInNormalModeAndTheScreenComesBack) {
 }
 
 TEST_F(BackendPty, AShellThatCannotBeStartedFallsBackToBinSh) {
-  start(
-      [](TerminalBackend& b, const KeyEvent& k, FILE* log) {
-        if (k.code == "s") {
-          const int status = b.runShell();
-          std::fprintf(log, "S %d\n", status);
-          std::fflush(log);
-        }
-        return true;
-      },
-      sampleFrame(), {{"SHELL", "/nonexistent/sh"}, {"PS1", "prompt> "}});
-  const size_t mark = pty.output().size();
-  pty.send("s");
-  ASSERT_TRUE(pty.waitFor([&] { return pty.outputSince(mark).find("prompt> ") != std::string::npos; }, 3000))
-      << visible(pty.outputSince(mark));
+  const size_t mark = startShellAtS("/nonexistent/sh");
+  ASSERT_TRUE(promptShown) << visible(pty.outputSince(mark));
   pty.send("exit 5\r");
   EXPECT_TRUE(waitLog("S 5", 3000)) << visible(pty.outputSince(mark));
   stop();
