@@ -320,6 +320,7 @@ void dosShell(EditorState& s) {
   }
   Screen& sc = s.screen();
   const std::string saved = saveScreenRows(s, 1, 25);
+  const int thumbBefore = s.rows.thumb;
   const CursorState cursor = sc.cursor;
   sc.color(7, 0);
   sc.cls();
@@ -333,6 +334,9 @@ void dosShell(EditorState& s) {
   s.machine.backend.runShell();
   runSelfCheck(s);
   restoreScreenRows(s, saved, 1);
+  // The check's warning draws the scroll bar anew; the screen given back
+  // shows the thumb from before.
+  if (s.rows.thumb != thumbBefore) drawScrollBar(s);
   sc.cursor = cursor;
 }
 
