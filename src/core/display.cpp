@@ -204,6 +204,22 @@ void drawScrollBar(EditorState& s) {
   drawPageLine(s);
 }
 
+void moveThumbInRows(EditorState& s, int oldRow, int fromRow, int toRow) {
+  Screen& sc = s.screen();
+  const int column = s.layout.rightMargin + 2;
+  const uint8_t track = makeAttr(s.colours.colorFrame, s.colours.colorBackground);
+  const uint8_t thumb = makeAttr(s.colours.colorBackground, s.colours.colorFrame);
+  // A cell that shows something else (a box over the bar) stays as it is.
+  auto swap = [&](int row, uint8_t from, uint8_t to) {
+    if (row < fromRow || row > toRow || row <= s.rows.firstText || row >= s.rows.lastText) return;
+    if (sc.charAt(row, column) != static_cast<uint8_t>(kTrack) || sc.attrAt(row, column) != from) return;
+    sc.fill(row, row, column, column, static_cast<uint8_t>(kTrack), to);
+  };
+  if (oldRow == s.rows.thumb) return;
+  swap(oldRow, thumb, track);
+  swap(s.rows.thumb, track, thumb);
+}
+
 void drawPageLine(EditorState& s) {
   const int32_t perPage = std::max(1, s.layout.linesPerPage);
   const int32_t page = 1 + (s.curLine - 1) / perPage;

@@ -34,6 +34,9 @@ void drawStatusFrame(EditorState& s);
 void drawFrame(EditorState& s);
 void redrawWindow(EditorState& s);
 void drawScrollBar(EditorState& s);
+// Rows fromRow..toRow were given back as they were when the thumb stood in
+// oldRow: moves it to s.rows.thumb there, in cells that show the track.
+void moveThumbInRows(EditorState& s, int oldRow, int fromRow, int toRow);
 void drawPageLine(EditorState& s);
 void drawColumnMark(EditorState& s);
 void drawCursorLine(EditorState& s, bool trailingBlank);

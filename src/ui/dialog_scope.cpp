@@ -15,6 +15,7 @@ DialogScope::DialogScope(EditorState& s, std::string context, ClickZones zones, 
       fg_(s.screen().fg()),
       bg_(s.screen().bg()),
       rows_(rows),
+      thumbAtOpen_(s.rows.thumb),
       exceptionsAtEntry_(std::uncaught_exceptions()) {
   if (rows_.fromRow > 0) savedRows_ = s.screen().saveRows(rows_.fromRow, rows_.toRow);
   change(std::move(context), std::move(zones));
@@ -27,6 +28,10 @@ DialogScope::~DialogScope() {
     // Back on the main screen: an error box meanwhile may have moved the
     // scroll-bar thumb, and the rows given back show it where it was.
     if (rows_.fromRow > 0 && topic_ == kMainScreenContext && s_.configRead) drawScrollBar(s_);
+    // Over another dialog the bar is not drawn whole, but where the rows
+    // show it, the thumb goes where an error box meanwhile drew it: the
+    // dialog below repaints rows by s.rows.thumb.
+    else if (rows_.fromRow > 0 && s_.configRead) moveThumbInRows(s_, thumbAtOpen_, rows_.fromRow, rows_.toRow);
     sc.cursor = cursor_;
     sc.color(fg_, bg_);
   }

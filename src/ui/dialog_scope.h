@@ -37,6 +37,7 @@ class DialogScope {
   int fg_, bg_;
   CoveredRows rows_;
   std::string savedRows_;
+  int thumbAtOpen_;
   int exceptionsAtEntry_;
 };
 
