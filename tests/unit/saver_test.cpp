@@ -16,6 +16,7 @@
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
 #include "scratch_fs.h"
+#include "thumb_probe.h"
 
 namespace orv {
 namespace {
@@ -299,24 +300,12 @@ TEST_F(SaverTest, BoxesClosedDuringTheSaveLeaveOneScrollBarThumb) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EditorState& s = editor(Lines(40, "Zeile"));
-    s.colours.colorFrame = 7;  // the thumb in the track's colours swapped
-    s.colours.colorBackground = 1;
-    s.curLine = s.buffer.lineCount;
-    s.topLine = s.curLine - 19;
-    s.curRow = s.rows.lastText;
-    drawFrame(s);
-    redrawWindow(s);  // the thumb at the foot of the track, as for the last line
-    --s.curLine;
-    --s.curRow;
+    thumbAtFootCursorOneUp(s);
     s.doc.path = c.path;
     s.doc.askNameOnSave = c.askName;
     for (const std::string& k : c.keys) backend_.pushKey(KeyEvent{k, 0});
     save();
-    const uint8_t thumb = makeAttr(s.colours.colorBackground, s.colours.colorFrame);
-    std::string rows;
-    for (int r = s.rows.firstText + 1; r < s.rows.lastText; ++r)
-      if (s.machine.screen.attrAt(r, s.layout.rightMargin + 2) == thumb) rows += " " + std::to_string(r);
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), ' '), 1) << "thumb in rows" << rows;
+    EXPECT_EQ(thumbRows(s).size(), 1u) << "thumb in rows" << ::testing::PrintToString(thumbRows(s));
   }
 }
 

@@ -17,19 +17,11 @@
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
 #include "scratch_fs.h"
+#include "thumb_probe.h"
 #include "textops/search.h"
 
 namespace orv {
 namespace {
-
-// The rows of the track that show the thumb.
-std::vector<int> thumbRows(EditorState& s) {
-  const uint8_t thumb = makeAttr(s.colours.colorBackground, s.colours.colorFrame);
-  std::vector<int> rows;
-  for (int r = s.rows.firstText + 1; r < s.rows.lastText; ++r)
-    if (s.machine.screen.attrAt(r, s.layout.rightMargin + 2) == thumb) rows.push_back(r);
-  return rows;
-}
 
 // A manual that exists but cannot be read: a socket opens for no one.
 bool makeUnreadableManual(const std::string& path) {
@@ -82,15 +74,7 @@ TEST(ScrollBarThumb, ErrorBoxesClosedUnderOtherBoxesLeaveItWhereItIsDrawn) {
     s.layout.rulerLine = std::string(80, '~');
     for (int32_t n = 1; n <= 40; ++n) s.buffer.setLine(n, "Zeile");
     s.buffer.lineCount = 40;
-    s.colours.colorFrame = 7;  // the thumb in the track's colours swapped
-    s.colours.colorBackground = 1;
-    s.curLine = s.buffer.lineCount;
-    s.topLine = s.curLine - 19;
-    s.curRow = s.rows.lastText;
-    drawFrame(s);
-    redrawWindow(s);  // the thumb at the foot of the track, as for the last line
-    --s.curLine;      // and there it stays while the cursor moves up
-    --s.curRow;
+    thumbAtFootCursorOneUp(s);
     const int before = s.rows.thumb;
     for (const KeyCode& k : c.keys) backend.pushKey(KeyEvent{k, 0});
     c.run(s);
