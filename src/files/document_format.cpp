@@ -159,18 +159,19 @@ bool needsEscape(int code, int shift) {
 int escaped(int code) { return code == 255 ? 96 : 64 + code; }
 int unescaped(int payload) { return payload == 96 ? 255 : payload - 64; }
 
-}  // namespace
-
-namespace {
-
-// 33 + n % 223 for every n a text code plus a rest below 223 can make.
+// Base + n % 223 for every n below Size: a shifted code brought back into
+// its range by one look-up instead of a division a character.
+template <int Base, int Size>
 struct WrappedCodes {
-  char code[256 + 223];
+  char code[Size];
   constexpr WrappedCodes() : code{} {
-    for (int n = 0; n < 256 + 223; ++n) code[n] = static_cast<char>(33 + n % 223);
+    for (int n = 0; n < Size; ++n) code[n] = static_cast<char>(Base + n % 223);
   }
 };
-constexpr WrappedCodes kWrapped;
+// Enciphering: n is a text code plus a rest below 223.
+constexpr WrappedCodes<33, 256 + 223> kWrapped;
+// Deciphering: n is a code less the shift's rest, with 446 added.
+constexpr WrappedCodes<32, 256 + 446> kUnwrapped;
 
 }  // namespace
 
@@ -211,19 +212,6 @@ std::string encryptLine(const std::string& line, int key) {
   appendEncryptedLine(out, line, key);
   return out;
 }
-
-namespace {
-
-// 32 + n % 223 for every n a code less the shift's rest can make (446 added).
-struct UnwrappedCodes {
-  char code[256 + 446];
-  constexpr UnwrappedCodes() : code{} {
-    for (int n = 0; n < 256 + 446; ++n) code[n] = static_cast<char>(32 + n % 223);
-  }
-};
-constexpr UnwrappedCodes kUnwrapped;
-
-}  // namespace
 
 std::string decryptLine(const std::string& line, int key) {
   // The shift counts the characters of the plain line: every escape stands
