@@ -161,19 +161,8 @@ bool namesExistingFile(EditorState& s, const std::string& hostPath) {
 // The command tail with host paths as DOS paths, so that "/home/..." is not
 // taken for an option.
 std::string dosCommandTail(EditorState& s) {
-  std::vector<std::string> words;
-  std::string w;
-  for (char ch : s.machine.commandTail) {
-    if (ch == ' ') {
-      if (!w.empty()) words.push_back(w);
-      w.clear();
-    } else {
-      w += ch;
-    }
-  }
-  if (!w.empty()) words.push_back(w);
   std::string tail;
-  for (const std::string& word : words) {
+  for (const std::string& word : splitAtBlanks(s.machine.commandTail)) {
     if (!tail.empty()) tail += ' ';
     const bool hostFile = word.size() > 2 && word[0] == '/' && namesExistingFile(s, word);
     tail += looksLikeHostPath(word, hostFile) ? s.machine.drives.fromUserPath(word) : utf8ToCp437(word);

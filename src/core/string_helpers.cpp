@@ -76,4 +76,16 @@ std::string trimRight(const std::string& s) {
 
 std::string numberText(long long n) { return " " + std::to_string(n); }
 
+std::vector<std::string> splitAtBlanks(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const size_t from = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > from) words.push_back(line.substr(from, i - from));
+  }
+  return words;
+}
+
 }  // namespace orv

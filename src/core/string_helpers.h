@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -24,5 +25,7 @@ std::string trim(const std::string& s);
 std::string trimRight(const std::string& s);
 // The number as one blank followed by its decimal digits.
 std::string numberText(long long n);
+// Words of a line, split at blanks; empty words are dropped.
+std::vector<std::string> splitAtBlanks(const std::string& line);
 
 }  // namespace orv

@@ -33,18 +33,6 @@ std::string withoutDosExtension(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> splitAtBlanks(const std::string& line) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    const size_t from = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    if (i > from) words.push_back(line.substr(from, i - from));
-  }
-  return words;
-}
-
 BatchRunner::BatchRunner(DriveTable& drives, BatchRunnerSetup setup, BatchIo io)
     : drives_(drives), setup_(std::move(setup)), io_(std::move(io)) {}
 

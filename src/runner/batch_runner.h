@@ -28,8 +28,6 @@ inline constexpr const char* kCommandNotFound = "Befehl oder Dateiname nicht gef
 // Follows every failure message, before the wait for a key (code page 437).
 inline constexpr const char* kPressKeyAfterFailure = "   -- Taste dr\x81" "cken --";
 
-// Words of a line, split at blanks; empty words are dropped.
-std::vector<std::string> splitAtBlanks(const std::string& line);
 // The command line of the editor in a batch line: the options ("/M", also
 // written right behind the program name, "ORVELLED/M") and then the rest
 // of the line, blanks and all, as the document's name (none when empty).

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/string_helpers.h"
 #include "scratch_fs.h"
 
 namespace orv {
