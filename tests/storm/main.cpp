@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "storm/rng.h"
 #include "storm/storm.h"
 
 #if defined(__has_include)
@@ -59,35 +60,24 @@ int replayCase(const fs::path& dir) {
 }
 
 // The start texts of --text, made from the seed (CP437, CR LF).
-struct TextRng {
-  uint64_t state;
-  uint64_t next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  size_t below(size_t n) { return static_cast<size_t>(next() % n); }
-};
-
 std::string startTextOfKind(const std::string& kind, uint64_t seed, int64_t budget) {
   static const char* words[] = {"der", "Text", "und", "\x84rger", "Stra\xE1" "e", "ein", "Wort", "x",
                                 "Zeilenumbruch", "\x15" "3", "ORVELL", "ab-cd", "Fu\xE1", "9,50",
                                 "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww"};
-  TextRng r{seed * 31 + 5};
+  storm::Rng r{seed * 31 + 5};
   // What the budget holds once the text is broken and edited a little.
   const int64_t room = std::max<int64_t>(2000, (budget - 15000) / 3);
   std::string out;
   if (kind == "paragraph") {
     std::string line;
     while (static_cast<int64_t>(line.size()) * 2 < room && line.size() < 60000)
-      line += std::string(line.empty() ? "" : " ") + words[r.below(std::size(words) - 1)];
+      line += std::string(line.empty() ? "" : " ") + words[r.below(static_cast<int>(std::size(words)) - 1)];
     return line + "\r\n";
   }
   for (int64_t lines = 1;; ++lines) {
     std::string line;
     const size_t len = r.below(10) == 0 ? 0 : 20 + r.below(59);
-    while (line.size() < len) line += std::string(line.empty() ? "" : " ") + words[r.below(std::size(words))];
+    while (line.size() < len) line += std::string(line.empty() ? "" : " ") + words[r.below(static_cast<int>(std::size(words)))];
     line.resize(std::min<size_t>(line.size(), 78));
     if (static_cast<int64_t>(out.size() + line.size()) + 16 * lines > room) break;
     out += line + "\r\n";

@@ -1,4 +1,5 @@
 #include "storm/storm.h"
+#include "storm/rng.h"
 
 #include <unistd.h>
 
@@ -23,21 +24,6 @@ namespace fs = std::filesystem;
 namespace orv::storm {
 
 namespace {
-
-// splitmix64: small, fast and the same everywhere, unlike the standard
-// distributions.
-struct Rng {
-  uint64_t state;
-  uint64_t next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-  int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-  bool chance(int percent) { return below(100) < percent; }
-};
 
 const int64_t kBudgets[] = {16 * 1024, 20 * 1024, 32 * 1024, 48 * 1024, 64 * 1024, 128 * 1024, 256 * 1024, 1024 * 1024};
 
