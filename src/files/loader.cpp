@@ -175,7 +175,6 @@ class FileReader {
   bool scanComplete_ = false;
   Kind kindTaken_ = Kind::Ascii;  // under which the lines so far were taken
   bool undecided_ = false;       // lines were taken under a decision the file overturned
-  bool decodeUtf8_ = false;
   bool mayReflow_;
   bool gaveUp_ = false;
   int fileLine_ = 0;
@@ -247,7 +246,7 @@ class FileReader {
     // A UTF-8 file is edited in CP437 (never a protected one: its bytes are
     // cipher).
     std::string decoded;
-    const bool decode = decodeUtf8_ && !sawPasswordLine;
+    const bool decode = kindTaken_ == Kind::Utf8 && !sawPasswordLine;
     if (decode) decoded = utf8LineToCp437(raw);
     const std::string_view line = decode ? std::string_view(decoded) : raw;
     if (index == firstLine_ && mayReflow_ && !sawPasswordLine && s_.layout.rightMargin - s_.layout.leftMargin >= 1)
@@ -313,7 +312,6 @@ class FileReader {
   void followTheScan(DocumentLineSplitter& splitter) {
     splitter.useLineEnd(scan_.lineEnd());
     kindTaken_ = kindNow(scanComplete_);
-    decodeUtf8_ = kindTaken_ == Kind::Utf8;
     if (document_) b_.utf8Sequences = kindTaken_ == Kind::Utf8Foreign;
   }
 
