@@ -253,8 +253,7 @@ void EntryReader::run(const std::vector<std::string>& entries) {
 
 // Beside the manual: after a restart the current directory may be another.
 std::string configFileName(const EditorState& s) {
-  const std::string& manual = s.carried.helpPath;
-  return manual.substr(0, manual.size() - dosFileName(manual).size()) + kConfigName;
+  return dosDirectoryPrefix(s.carried.helpPath) + kConfigName;
 }
 
 [[noreturn]] void missingConfig(EditorState& s) {
