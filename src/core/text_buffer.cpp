@@ -437,13 +437,7 @@ void TextBuffer::insertLines(int32_t n, LineList lines) {
     if (journal_) record(moving, over, 0);
     eraseAt(moving, over);
   }
-  growTo(i);
-  insertAt(i, count);
-  size_t offset = 0;
-  for (size_t k = 0; k < count; ++k) {
-    rec(i + k) = store(std::string_view(lines.chars).substr(offset, lines.lengths[k]));
-    offset += lines.lengths[k];
-  }
+  applySplice(i, 0, lines);
   if (journal_) {
     // The lines are in the text now; the splice needs only their number.
     Splice sp;
