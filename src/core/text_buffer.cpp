@@ -445,8 +445,6 @@ void TextBuffer::insertLines(int32_t n, LineList lines) {
     sp.insertedCount = count;
     journal_->push_back(std::move(sp));
   }
-  trimTail();
-  maybeCompact();
 }
 
 void TextBuffer::deleteLines(int32_t n, int32_t count) {
@@ -545,14 +543,18 @@ void TextBuffer::record(size_t at, size_t removed, size_t inserted) {
     sp = &journal_->back();
     sp->at = at;
   }
-  for (size_t k = at; k < at + removed; ++k) sp->held.add(k < stored() ? view(rec(k)) : std::string_view());
+  appendLines(at, removed, sp->held);
   sp->removedCount += removed;
   sp->insertedCount += inserted;
 }
 
+void TextBuffer::appendLines(size_t at, size_t count, LineList& to) const {
+  for (size_t k = at; k < at + count; ++k) to.add(k < stored() ? view(rec(k)) : std::string_view());
+}
+
 void TextBuffer::exchange(Splice& sp, size_t present) {
   LineList now;
-  for (size_t k = sp.at; k < sp.at + present; ++k) now.add(k < stored() ? view(rec(k)) : std::string_view());
+  appendLines(sp.at, present, now);
   applySplice(sp.at, present, sp.held);
   sp.held = std::move(now);
 }

@@ -250,6 +250,8 @@ class TextBuffer {
   void record(size_t at, size_t removed, size_t inserted);
   // Replaces removeCount lines at index at by inserted.
   void applySplice(size_t at, size_t removeCount, const LineList& inserted);
+  // The lines at..at+count-1 (empty beyond the stored text) added to to.
+  void appendLines(size_t at, size_t count, LineList& to) const;
   // The present lines of sp (count of them) and the ones it holds change places.
   void exchange(Splice& sp, size_t present);
   void moveGap(size_t to);
