@@ -273,10 +273,14 @@ void toggleStatusPosition(EditorState& s) {
   const int shift = s.rows.statusAtTop ? 2 : -2;
   s.curRow += shift;
   s.rows.thumb += shift;
-  if (s.rows.statusAtTop)
-    std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '.', '~');
+  fillRulerFor(s.layout.rulerLine, s.rows.statusAtTop);
+}
+
+void fillRulerFor(std::string& rulerLine, bool statusAtTop) {
+  if (statusAtTop)
+    std::replace(rulerLine.begin(), rulerLine.end(), '.', '~');
   else
-    std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '~', '.');
+    std::replace(rulerLine.begin(), rulerLine.end(), '~', '.');
 }
 
 void setCursorShape(EditorState& s, bool insert) {

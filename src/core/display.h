@@ -44,6 +44,9 @@ void drawCursorLine(EditorState& s, bool trailingBlank);
 void drawTextRow(EditorState& s, int row, int32_t n);
 void drawStatusPath(EditorState& s);
 void toggleStatusPosition(EditorState& s);
+// The ruler line's fill as the status line's place has it: "~" with the
+// status line at the top, "." at the bottom.
+void fillRulerFor(std::string& rulerLine, bool statusAtTop);
 void setCursorShape(EditorState& s, bool insert);
 void toggleInsertMode(EditorState& s);
 void showPrefixIndicator(EditorState& s, const char* text);

@@ -22,7 +22,7 @@ UndoSnapshot snapshot(const EditorState& s) {
   // The ruler's fill follows the status line's place, which is no part of
   // a step: kept in one form, so moving the status line changes no layout.
   u.rulerLine = s.layout.rulerLine;
-  std::replace(u.rulerLine.begin(), u.rulerLine.end(), '~', '.');
+  fillRulerFor(u.rulerLine, false);
   u.rulerMarkCol = s.ruler.markCol;
   return u;
 }
@@ -45,7 +45,7 @@ void restore(EditorState& s, const UndoSnapshot& u) {
   s.layout.rightMargin = u.rightMargin;
   s.layout.tabStops = u.tabStops;
   s.layout.rulerLine = u.rulerLine;
-  if (s.rows.statusAtTop) std::replace(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), '.', '~');
+  fillRulerFor(s.layout.rulerLine, s.rows.statusAtTop);
   s.ruler.markCol = u.rulerMarkCol;
 }
 
