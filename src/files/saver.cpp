@@ -90,7 +90,9 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
     key = textKey(password);
   }
   const std::string indent(static_cast<size_t>(password.empty() ? std::max(0, plainIndent(s)) : 0), ' ');
-  return [&s, first, last, password, lineEnd, head, key, indent](const std::function<void(std::string_view)>& put) {
+  const bool lfEnds = lineEnd == "\n";
+  return [&s, first, last, password, lineEnd, lfEnds, head, key, indent](
+             const std::function<void(std::string_view)>& put) {
     constexpr size_t kPiece = size_t{4} << 20;
     std::string out;
     out.reserve(kPiece + 4096);
@@ -105,7 +107,7 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
       }
       // With LF line ends one CR before the LF belongs to the line end; a
       // line that ends in CR keeps it only with a second one.
-      if (n < last) out += lineEnd == "\n" && !line.empty() && line.back() == '\r' ? "\r\n" : lineEnd;
+      if (n < last) out += lfEnds && !line.empty() && line.back() == '\r' ? std::string_view("\r\n") : std::string_view(lineEnd);
       if (out.size() >= kPiece) {
         put(out);
         out.clear();
