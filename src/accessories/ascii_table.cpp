@@ -64,7 +64,7 @@ bool typeableCode(int code) { return code != 0 && code != 10 && code != 13 && co
 
 void asciiTable(EditorState& s) {
   // The table moves with the text window.
-  const int title = s.rows.firstText == 4 ? 4 : 3;
+  const int title = windowBase(s);
   const KeyCode esc = keys::kEsc;
   ClickZones zones = {
       zoneAt(title + 1, kBoxLeft + 2, kBoxLeft + 4, esc),
