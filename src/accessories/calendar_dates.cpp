@@ -68,19 +68,11 @@ Date easterSunday(int year) {
   return {year, month, day};
 }
 
-int calendarWeek(const Date& d) {
-  // Weeks run from Monday; week 1 begins with the Monday after the Sunday
-  // s on or next to 1 January (the Sunday after it when the year begins
-  // on a Thursday or later, else the one before).
-  const long first = dayNumber({d.year, 1, 1});
-  const long r = first % 7;  // 1 Monday .. 6 Saturday, 0 Sunday
-  const long s = r > 3 ? first + 7 - r : first - r;
-  const long day = dayNumber(d);
-  const long n = day + 1 - s;
-  long k = n <= 0 ? 0 : (n + 6) / 7;
-  if (day % 7 == 0) --k;  // a Sunday ends its week
-  if (k == 0) k = r == 4 ? 53 : 52;
-  return static_cast<int>(k);
+int isoWeek(const Date& d) {
+  // The week belongs to the year of its Thursday.
+  const Date thursday = addDays(d, 4 - weekday(d));
+  const long ordinal = dayNumber(thursday) - dayNumber({thursday.year, 1, 1});
+  return static_cast<int>(ordinal / 7) + 1;
 }
 
 Date clampToCalendar(const Date& d) {

@@ -21,10 +21,11 @@ int weekday(const Date& d);
 Date easterSunday(int year);
 // The date moved by days (either sign).
 Date addDays(const Date& d, int days);
-// The week number of the calendar's header: weeks from Monday to Sunday,
-// counted from the Monday after the Sunday nearest 1 January. It differs
-// from ISO 8601 in some years (1 January 1998 is in week 53).
-int calendarWeek(const Date& d);
+// ISO 8601 (DIN 1355) week: weeks from Monday, week 1 holds the year's
+// first Thursday. Deliberately ISO: an older count from the Sunday nearest
+// 1 January put 1 January 1998 in week 53 and 3 January 2027 in week 52,
+// which no German calendar on the wall agrees with.
+int isoWeek(const Date& d);
 // A date outside the years the calendar knows becomes the nearest end of
 // them (1 January 1901 or 31 December 2100).
 Date clampToCalendar(const Date& d);

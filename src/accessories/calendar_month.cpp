@@ -69,8 +69,7 @@ std::vector<Entry> feastsOf(int year, int month) {
 }  // namespace
 
 const char* monthName(int month) {
-  // "Jannuar" is how the calendar has always spelt it.
-  static const char* const kNames[12] = {"Jannuar", "Februar", "M\x84rz",     "April",   "Mai",      "Juni",
+  static const char* const kNames[12] = {"Januar", "Februar", "M\x84rz",     "April",   "Mai",      "Juni",
                                          "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
   return kNames[month - 1];
 }
@@ -105,7 +104,7 @@ MonthSheet buildMonth(int year, int month, const std::vector<std::string>& fileE
 }
 
 std::string calendarHeader(const Date& d) {
-  return std::to_string(calendarWeek(d)) + ". Woche   " + std::to_string(d.day) + ". " + monthName(d.month) + " " +
+  return std::to_string(isoWeek(d)) + ". Woche   " + std::to_string(d.day) + ". " + monthName(d.month) + " " +
          std::to_string(d.year);
 }
 

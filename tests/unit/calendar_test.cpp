@@ -44,20 +44,23 @@ TEST(CalendarDates, DayNumbersWeekdaysAndLeapYears) {
   EXPECT_EQ(monthLength(1900, 2), 28);
 }
 
-TEST(CalendarDates, WeekNumbers) {
-  // Not ISO 8601: a year that begins on a Thursday starts in week 53 of
-  // the year before, and its week 1 begins on the Monday after.
+TEST(CalendarDates, IsoWeeks) {
+  // Expected values from Python's date.isocalendar(). The turns of the
+  // year are where a count of its own goes wrong: a year that begins on a
+  // Thursday (1998, 2026) starts in week 1, one that begins on a Friday
+  // (2021) still lies in week 53 of the year before, and the last days of
+  // December can belong to week 1 of the next year.
   struct Case {
     Date d;
     int week;
   } cases[] = {
-      {{1998, 1, 1}, 53},  {{1998, 1, 4}, 53},   {{1998, 1, 5}, 1},   {{1998, 1, 11}, 1},
-      {{2026, 1, 1}, 53},  {{2026, 12, 24}, 51}, {{2021, 1, 1}, 52},  {{2021, 1, 3}, 52},
-      {{2021, 1, 4}, 1},   {{2024, 1, 1}, 1},    {{2024, 12, 30}, 53}, {{2023, 1, 1}, 52},
-      {{1901, 1, 1}, 1},   {{2100, 12, 31}, 52},
+      {{2027, 1, 3}, 53},   {{2026, 12, 24}, 52}, {{1998, 1, 1}, 1},    {{1998, 1, 5}, 2},
+      {{2020, 12, 31}, 53}, {{2021, 1, 1}, 53},   {{2021, 1, 3}, 53},   {{2021, 1, 4}, 1},
+      {{2024, 12, 29}, 52}, {{2024, 12, 30}, 1},  {{2026, 1, 1}, 1},    {{2023, 1, 1}, 52},
+      {{2010, 1, 3}, 53},   {{2008, 12, 29}, 1},  {{1901, 1, 1}, 1},    {{2100, 12, 31}, 52},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(calendarWeek(c.d), c.week) << c.d.year << "-" << c.d.month << "-" << c.d.day;
+    EXPECT_EQ(isoWeek(c.d), c.week) << c.d.year << "-" << c.d.month << "-" << c.d.day;
 }
 
 TEST(CalendarDates, DatesOutsideTheRangeShowTheNearestEnd) {
@@ -141,8 +144,9 @@ TEST(CalendarMonth, HolidayFileEntries) {
 }
 
 TEST(CalendarMonth, Header) {
-  EXPECT_EQ(calendarHeader({2026, 12, 24}), "51. Woche   24. Dezember 2026");
-  EXPECT_EQ(calendarHeader({1998, 1, 1}), "53. Woche   1. Jannuar 1998");
+  EXPECT_EQ(calendarHeader({2026, 12, 24}), "52. Woche   24. Dezember 2026");
+  EXPECT_EQ(calendarHeader({2027, 1, 3}), "53. Woche   3. Januar 2027");
+  EXPECT_EQ(calendarHeader({1998, 1, 1}), "1. Woche   1. Januar 1998");
   EXPECT_EQ(calendarHeader({2024, 3, 5}), "10. Woche   5. M\x84rz 2024");
 }
 
