@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/path_search.h"
 #include "platform/program_dir.h"
 #include "platform/program_start.h"
 #include "runner/batch_runner.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   if (name) return nameProgramDirectory(table, cwd, argv[2]);
   table.followProcessCwd = true;
   const char* path = std::getenv("PATH");
-  orv::BatchRunnerSetup setup{before ? argv[2] : argv[1], before ? "" : argv[2], path ? path : ""};
+  orv::BatchRunnerSetup setup{before ? argv[2] : argv[1], before ? "" : argv[2], path ? path : orv::kSearchPathWhenUnset};
   orv::BatchIo io{[](const std::string& text) { std::printf("\n%s\n", text.c_str()); },
                   [] { orv::waitForAnyKey(); }, [] { orv::clearTerminal(); }};
   orv::BatchRunner runner(table, setup, io);

@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "platform/cp437.h"
+#include "platform/path_search.h"
 
 extern char** environ;
 
@@ -21,25 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool isExecutableFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The program a command names, as execvp would find it; empty when none.
+// The program a command names; empty when none.
 std::string findProgram(const std::string& name, const std::string& pathVariable) {
-  if (name.empty()) return {};
-  if (name.find('/') != std::string::npos) return isExecutableFile(name) ? name : std::string();
-  size_t start = 0;
-  for (;;) {
-    const size_t colon = pathVariable.find(':', start);
-    std::string dir = pathVariable.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + name;
-    if (isExecutableFile(candidate)) return candidate;
-    if (colon == std::string::npos) return {};
-    start = colon + 1;
-  }
+  return findOnSearchPath(name, pathVariable).value_or(std::string());
 }
 
 int remainingMs(Clock::time_point deadline) {
@@ -91,7 +76,7 @@ int PrinterJob::open(int port, const std::string& title) {
   if (port < 1 || port > 3) return kPrinterNotAvailable;
   const std::string target = machine_.getenv("ORVELLED_LPT" + std::to_string(port));
   std::string path = machine_.getenv("PATH");
-  if (path.empty()) path = "/bin:/usr/bin";  // what execvp searches without PATH
+  if (path.empty()) path = kSearchPathWhenUnset;
   // A reader that goes away must give an error, not end the editor.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -12,14 +12,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/path_search.h"
+
 namespace orv {
 
 namespace {
-
-bool isExecutableFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
 
 std::optional<std::string> findIn(const std::string& dir, const std::string& name) {
   const std::string base = dir.empty() ? "." : dir;
@@ -43,21 +40,9 @@ std::optional<std::string> findIn(const std::string& dir, const std::string& nam
 std::optional<std::string> findProgram(const std::string& name, const std::string& hostDir,
                                        const std::string& searchPath) {
   if (name.empty()) return std::nullopt;
-  if (name.find('/') != std::string::npos) {
-    if (isExecutableFile(name)) return name;
-    return std::nullopt;
-  }
-  if (auto p = findIn(hostDir, name)) return p;
-  size_t from = 0;
-  for (;;) {
-    const size_t colon = searchPath.find(':', from);
-    const std::string dir = searchPath.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
-    if (!dir.empty())
-      if (auto p = findIn(dir, name)) return p;
-    if (colon == std::string::npos) break;
-    from = colon + 1;
-  }
-  return std::nullopt;
+  if (name.find('/') == std::string::npos)
+    if (auto p = findIn(hostDir, name)) return p;
+  return findOnSearchPath(name, searchPath, hostDir);
 }
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,

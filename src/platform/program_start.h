@@ -8,10 +8,10 @@
 
 namespace orv {
 
-// The executable for name: first in hostDir, then in the directories of
-// searchPath (colon-separated), the name matched case-insensitively (an
-// exact-case match wins). A name with "/" is taken as a path. nullopt when
-// there is none.
+// The executable for name: first in hostDir, a DOS directory, where the
+// name matches in any case (an exact-case match wins); then on searchPath
+// by findOnSearchPath, from hostDir, where case counts. A name with "/" is
+// taken as a path. nullopt when there is none.
 std::optional<std::string> findProgram(const std::string& name, const std::string& hostDir,
                                        const std::string& searchPath);
 

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/string_helpers.h"
@@ -29,6 +30,23 @@ std::string withoutDosExtension(const std::string& name) {
   const std::string ext = dosExtension(name);
   if (sameName(ext, "exe") || sameName(ext, "com") || sameName(ext, "bat")) return dosStem(name);
   return name;
+}
+
+std::string inSmallLetters(std::string name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+// The host names a DOS name may stand for, in the order they are tried:
+// the launcher writes its entries in capitals, where the host's programs
+// on PATH go in small letters.
+std::vector<std::string> hostNamesFor(const std::string& name) {
+  std::vector<std::string> names;
+  for (const std::string& n : {name, withoutDosExtension(name)})
+    for (const std::string& spelled : {n, inSmallLetters(n)})
+      if (std::find(names.begin(), names.end(), spelled) == names.end()) names.push_back(spelled);
+  return names;
 }
 
 }  // namespace
@@ -151,8 +169,9 @@ void BatchRunner::runCommand(const std::vector<std::string>& words, const std::s
       return;
     }
   } else {
-    std::optional<std::string> path = findProgram(name, here, setup_.searchPath);
-    if (!path && withoutDosExtension(name) != name) path = findProgram(withoutDosExtension(name), here, setup_.searchPath);
+    std::optional<std::string> path;
+    for (const std::string& hostName : hostNamesFor(name))
+      if ((path = findProgram(hostName, here, setup_.searchPath))) break;
     if (path) {
       std::vector<std::string> args = {cp437ToUtf8(name)};
       if (name.size() < words[0].size()) args.push_back(cp437ToUtf8(words[0].substr(name.size())));

@@ -75,6 +75,21 @@ TEST_F(RunnerFixture, CallRunsABatchNamedInAnyCase) {
   EXPECT_EQ(readBytes(root + "/tool.out"), "eins\n");
 }
 
+// The launcher writes its entries in capitals; the host's programs on PATH
+// have small letters, and PATH itself goes by exact names.
+TEST_F(RunnerFixture, ACapitalNameReachesItsProgramOnPath) {
+  writeProgram(root + "/bin/zeige", "echo \"$1\" > \"" + root + "/zeige.out\"\n");
+  writeProgram(root + "/bin/Gemischt", "echo x > \"" + root + "/gemischt.out\"\n");
+  writeBytes(prog + "/orvepr1.bat", batch(launch("ZEIGE.EXE eins")));
+  runner().runPending();
+  EXPECT_EQ(readBytes(root + "/zeige.out"), "eins\n");
+  EXPECT_TRUE(said.empty());
+  writeBytes(prog + "/orvepr1.bat", batch(launch("GEMISCHT")));
+  runner().runPending();
+  EXPECT_FALSE(fs::exists(root + "/gemischt.out"));
+  EXPECT_EQ(said.size(), 1u);
+}
+
 TEST_F(RunnerFixture, AMissingProgramIsReportedAndTheEditorStartsAnyway) {
   writeBytes(prog + "/orvepr1.bat", batch(launch("NOSUCH.EXE x")));
   runner().runPending();
