@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (as root), or names them.
 # Usage: scripts/deps.sh build|test
+#
+# Only names that Debian 12, Debian 13 and Ubuntu 24.04 share: the run-time
+# libraries (libssl3 or libssl3t64, libpng16-16 or libpng16-16t64) come in
+# through their -dev packages, under each release's own name.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libssl3 libpng-dev)
+pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libssl-dev libpng-dev)
 if [ "${1:-build}" = test ]; then
   pkgs+=(libgtest-dev googletest libvterm-dev)
   # The fuzz targets: clang with libFuzzer.
@@ -10,9 +14,13 @@ if [ "${1:-build}" = test ]; then
   # The spooler test: a private cupsd, lp, and pdftotext to read its PDF.
   pkgs+=(cups cups-client poppler-utils)
 fi
+# A name counts as there when a package of that name is installed, or one
+# that provides it (libssl3t64 provides libssl3 on Debian 13).
+there="$(dpkg-query -W -f='${Status}\t${Package}, ${Provides}\n' 2>/dev/null |
+  sed -n 's/^install ok installed\t//p' | tr ',' '\n' | sed 's/^ *//; s/ .*//; s/:.*//' | sort -u)"
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qxF "$p" <<<"$there" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then

@@ -1,5 +1,7 @@
 #include "platform/term_kitty.h"
 
+#include <cstdint>
+
 namespace orv::term {
 
 namespace {

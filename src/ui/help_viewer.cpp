@@ -1,6 +1,7 @@
 #include "ui/help_viewer.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/keys.h"
 #include "ui/key_wait.h"
@@ -70,7 +71,9 @@ const std::vector<KeyLineLayout>& keyLineLayouts() {
   return layouts;
 }
 
-const KeyLineLayout& layoutFor(const std::string& context) {
+// A view, not a string reference: a reference returned from a function
+// that took a temporary string looks dangling to GCC 14.
+const KeyLineLayout& layoutFor(std::string_view context) {
   for (const KeyLineLayout& l : keyLineLayouts())
     if (context == l.context) return l;
   return keyLineLayouts().front();

@@ -53,7 +53,13 @@ int bell(void* user) {
 
 void sendReply(const char* s, size_t len, void* user) { static_cast<PtySession*>(user)->reply(s, len); }
 
-const VTermScreenCallbacks kCallbacks = {nullptr, nullptr, nullptr, termProp, bell, nullptr, nullptr, nullptr};
+// Set by name: newer libvterm releases add members to the end.
+const VTermScreenCallbacks kCallbacks = [] {
+  VTermScreenCallbacks c{};
+  c.settermprop = termProp;
+  c.bell = bell;
+  return c;
+}();
 
 int colourIndex(const VTermColor& c) {
   if (!VTERM_COLOR_IS_INDEXED(&c)) return -1;
