@@ -66,6 +66,9 @@ char safeCode(char c) {
 
 }  // namespace
 
+// Widths are at most six digits, so this plus one of them still fits an int.
+constexpr int kStartBeyondAnyLine = 1 << 24;
+
 std::optional<std::vector<std::string>> parseTable(const std::string& bytes, int width) {
   FieldReader in(bytes);
   std::vector<int> starts;
@@ -77,7 +80,9 @@ std::optional<std::vector<std::string>> parseTable(const std::string& bytes, int
     if (!w) return std::nullopt;
     if (*w == 0) break;
     if (static_cast<int>(starts.size()) < kTableMaxColumns) starts.push_back(start);
-    start += *w;
+    // A column that starts past any line width is never placed; holding the
+    // start there keeps thousands of wide columns from overflowing it.
+    start = std::min(start + *w, kStartBeyondAnyLine);
   }
   const size_t lineWidth = static_cast<size_t>(std::max(width, 0));
   std::vector<std::string> rows(kTableMaxRows, std::string(lineWidth, ' '));

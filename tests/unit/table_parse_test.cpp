@@ -52,6 +52,12 @@ TEST(TableParse, AFullTableAndFilesThatAreNoTables) {
   EXPECT_EQ(rows->back(), "100");
   for (const char* bad : {"", "10\n8\n", "zehn\n0\n1,1,a\n", "10\n-3\n0\n"})
     EXPECT_FALSE(parseTable(bad, 78)) << bad;
+  // Thousands of wide columns (their starts would overflow an int) are a
+  // table whose far columns lie beyond the line.
+  std::string wide;
+  for (int c = 0; c < 2200; ++c) wide += "999999,";
+  wide += "0\n1,1,links\n1,2,weg\n";
+  EXPECT_EQ(*parseTable(wide, 78), Rows{"links"});
   // Widths without records give an empty table.
   EXPECT_EQ(*parseTable("10\n0\n", 78), Rows{});
 }
