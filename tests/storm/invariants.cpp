@@ -147,7 +147,15 @@ class Checker {
         if (sc_.attrAt(r, col) != attr)
           fail("row ", r, " column ", col, " in the wrong colours for line ", n, inBlock(s_, n) ? " (in the block)" : "");
     }
-    if (fault_.empty() && thumbs != 1) fail(thumbs, " scroll-bar thumbs (rows", thumbRows, ", thumbRow ", s_.rows.thumb, ")");
+    // A configuration may give the thumb the track's colours; then only the
+    // cell the thumb was drawn in can tell where it is.
+    const bool sameColours = track == thumb;
+    if (fault_.empty() && sameColours &&
+        (s_.rows.thumb <= s_.rows.firstText || s_.rows.thumb >= s_.rows.firstText + 19 ||
+         sc_.charAt(s_.rows.thumb, R + 2) != kTrack))
+      fail("scroll-bar thumb not in the track (thumbRow ", s_.rows.thumb, ")");
+    if (fault_.empty() && !sameColours && thumbs != 1)
+      fail(thumbs, " scroll-bar thumbs (rows", thumbRows, ", thumbRow ", s_.rows.thumb, ")");
   }
 };
 

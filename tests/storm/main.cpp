@@ -1,7 +1,7 @@
 // key_storm: runs the key storm from the command line.
 //   key_storm [--seed N] [--runs N] [--steps N] [--minutes M] [--budget B]
 //             [--end-keys 0|1] [--out DIR] [--shrink SECONDS]
-//             [--text paragraph|large]
+//             [--text paragraph|large] [--config ORVELLED.CFG]
 //   key_storm --replay DIR      replays a case folder it wrote
 // Runs go through the seeds N, N+1, ... until --runs or --minutes is used
 // up. A broken invariant stops it: the failing run is shortened and written
@@ -47,6 +47,7 @@ int replayCase(const fs::path& dir) {
   RunSetup setup;
   setup.startTextSet = true;
   if (fs::exists(dir / "files/START.TXT")) setup.startText = readFile(dir / "files/START.TXT");
+  if (fs::exists(dir / "files/ORVELLED.CFG")) setup.config = readFile(dir / "files/ORVELLED.CFG");
   std::istringstream env(readFile(dir / "env"));
   for (std::string l; std::getline(env, l);)
     if (l.rfind("ORVELLED_MEM=", 0) == 0) setup.budget = parseMemorySize(l.substr(13));
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
   int64_t budget = 0;
   int endKeys = -1;
   std::string out = ".";
-  std::string text;
+  std::string text, config;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     else if (a == "--shrink") shrinkSeconds = std::stod(v);
     else if (a == "--text" && (std::strcmp(v, "paragraph") == 0 || std::strcmp(v, "large") == 0)) text = v;
     else if (a == "--replay") return replayCase(v);
+    else if (a == "--config") config = readFile(v);
     else {
       std::fprintf(stderr, "key_storm: unknown option %s\n", a.c_str());
       return 2;
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     setup.steps = steps;
     setup.budget = budget;
     setup.endKeys = endKeys;
+    setup.config = config;
     if (!text.empty()) {
       // The budget the seed would pick, so that the text is made to fit it.
       if (setup.budget == 0) setup.budget = int64_t{1} << 20;

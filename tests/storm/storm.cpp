@@ -198,6 +198,7 @@ RunResult runStorm(const RunSetup& given, const std::vector<ScriptStep>* replay)
   fs::create_directories(prog / "c");
   for (const char* f : {"ORVELLED.CFG", "ORVELLED.DOC", "ORVELLED.KAL"})
     if (fs::exists(source / "data" / f)) fs::copy_file(source / "data" / f, prog / f);
+  if (!setup.config.empty()) std::ofstream(prog / "ORVELLED.CFG", std::ios::binary | std::ios::trunc) << setup.config;
   if (!setup.startText.empty()) std::ofstream(prog / "START.TXT", std::ios::binary) << setup.startText;
 
   MachineSetup ms;
@@ -320,6 +321,10 @@ std::string writeCase(const std::string& dir, const RunResult& r, const std::vec
   }
   keys << "\n";
   std::ofstream(out / "env", std::ios::binary) << "ORVELLED_MEM=" << r.setup.budget << "\n";
+  if (!r.setup.config.empty()) {
+    fs::create_directories(out / "files");
+    std::ofstream(out / "files" / "ORVELLED.CFG", std::ios::binary) << r.setup.config;
+  }
   if (!r.setup.startText.empty()) {
     fs::create_directories(out / "files");
     std::ofstream(out / "files" / "START.TXT", std::ios::binary) << r.setup.startText;

@@ -18,6 +18,7 @@ struct RunSetup {
   int endKeys = -1;         // 1: exit, load and new-document keys too; 0: without; -1: by the seed
   std::string startText;    // the document named on the command line (CP437, CR LF); chosen by the seed when unset
   bool startTextSet = false;
+  std::string config;       // ORVELLED.CFG of the run; empty: the shipped one
 };
 
 struct RunResult {
