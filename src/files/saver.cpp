@@ -14,12 +14,14 @@
 #include "files/document_lines.h"
 #include "platform/file_stamp.h"
 #include "platform/files.h"
+#include "platform/private_file.h"
 #include "platform/safe_save.h"
 #include "ui/help_viewer.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_path.h"
 
 namespace orv {
@@ -211,13 +213,6 @@ bool askLayout(EditorState& s) {
 
 // " Die Datei " + name in at most 35 columns, without the padding.
 std::string questionName(const std::string& name) { return " Die Datei " + trimRight(fitText(name, 35)); }
-
-// The first free rescue name for path; empty when all are taken.
-std::string rescueName(const EditorState& s, const std::string& path) {
-  for (const std::string& candidate : rescueCopyNames(path))
-    if (!fileExists(s.machine.drives, candidate)) return candidate;
-  return {};
-}
 
 const char* const kPartlyLoaded = " Nur ein Teil der Datei ist geladen - trotzdem speichern ?    /   ";
 const char* const kChangedOnDisk = " Die Datei wurde inzwischen ver\x84ndert - trotzdem speichern ?    /   ";
@@ -421,8 +416,10 @@ std::vector<std::string> rescueCopyNames(const std::string& path) {
 std::string writeRescueCopy(EditorState& s) {
   if (!s.doc.modified || s.doc.path.empty()) return {};
   const BytePieces bytes = documentBytes(s, 1, s.buffer.lineCount, s.layout.saveLayout, s.carried.documentPassword);
-  SafeSaveOptions options;
-  options.readOnly = !s.carried.documentPassword.empty();
+  // The copy is as private as the document (a new one is the user's own),
+  // and a protected one is read-only as its file is.
+  mode_t mode = fileMode(s.machine.drives, s.doc.path).value_or(0600) & 0777;
+  if (!s.carried.documentPassword.empty()) mode &= ~mode_t{0222};
   // The document's own directory first; when that cannot take it (gone,
   // read-only), the program directory, and when that is shared and not
   // writable either, the user's home directory.
@@ -433,10 +430,14 @@ std::string writeRescueCopy(EditorState& s) {
   const std::string home = s.machine.getenv("HOME");
   const std::string homeDir = home.empty() || home[0] != '/' ? std::string() : s.machine.drives.toDos(home);
   if (!homeDir.empty()) places.push_back(joinDosPath(homeDir, name));
-  for (const std::string& place : places) {
-    const std::string target = rescueName(s, place);
-    if (!target.empty() && safeSave(s.machine.drives, target, bytes, options) == 0) return target;
-  }
+  // Each name is created afresh: one that exists (a file, or a link that
+  // somebody planted) is passed over, never written through.
+  for (const std::string& place : places)
+    for (const std::string& target : rescueCopyNames(place)) {
+      const int err = writeFreshFile(s.machine.drives, target, bytes, mode);
+      if (err == 0) return target;
+      if (err != kFileExists) break;
+    }
   return {};
 }
 

@@ -407,6 +407,45 @@ TEST_F(SaverTest, RescueCopyOnHangupAndTerminate) {
   }
 }
 
+// A rescue copy is as private as its document (a new document's is the
+// user's alone), and a name somebody planted, a dangling link among them,
+// is passed over: nothing is written where the link points.
+TEST_F(SaverTest, RescueCopyKeepsTheDocumentsModeAndFollowsNoLink) {
+  const struct {
+    const char* what;
+    const char* docFile;  // written with docMode before; empty: a new document
+    fs::perms docMode;
+    const char* password;
+    fs::perms want;
+  } cases[] = {
+      {"private file", "PRIV.TXT", fs::perms(0600), "", fs::perms(0600)},
+      {"shared file", "PRIV.TXT", fs::perms(0644), "", fs::perms(0644)},
+      {"group file", "PRIV.TXT", fs::perms(0640), "", fs::perms(0640)},
+      {"new document", "", fs::perms::none, "", fs::perms(0600)},
+      {"protected private file", "PRIV.TXT", fs::perms(0600), "Kennwort", fs::perms(0400)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(root_)) fs::remove_all(e.path());
+    if (*c.docFile) {
+      writeBytes(host(c.docFile), "alt\r\n");
+      fs::permissions(host(c.docFile), c.docMode);
+    }
+    fs::create_directory(host("woanders"));
+    fs::create_symlink(host("woanders/gepflanzt"), host("PRIV.SAV"));
+    EditorState& s = editor({"geheimer Text"});
+    s.doc.path = "D:\\PRIV.TXT";
+    s.carried.documentPassword = c.password;
+    backend_.lost = InputEvent::Kind::Terminate;
+    EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
+    backend_.lost = InputEvent::Kind::None;
+    EXPECT_FALSE(fs::exists(host("woanders/gepflanzt"))) << "written through the planted link";
+    EXPECT_TRUE(fs::is_symlink(host("PRIV.SAV")));
+    ASSERT_TRUE(fs::exists(host("PRIV.SV1")));
+    EXPECT_EQ(fs::status(host("PRIV.SV1")).permissions() & fs::perms::all, c.want);
+  }
+}
+
 TEST_F(SaverTest, NoRescueCopyForAnUnchangedText) {
   EditorState& s = editor({"Text"});
   s.doc.modified = false;
