@@ -71,6 +71,8 @@ struct TerminalBackend::Impl {
   void shutdown();
   void suspend();
   void resume();
+  // Tells curses the window's size, as the terminal reports it but bounded.
+  void takeTerminalSize();
 
   // term_output.cpp
   void setupOutput();

@@ -242,6 +242,11 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       checkSize();
       continue;
     }
+    if (term::takeResize() && active) {
+      takeTerminalSize();
+      checkSize();
+      continue;
+    }
     switch (term::pendingSignalEvent()) {
       case term::SignalEvent::Terminate: ev.kind = InputEvent::Kind::Terminate; return ev;
       case term::SignalEvent::Hangup: ev.kind = InputEvent::Kind::Hangup; return ev;

@@ -14,12 +14,15 @@ volatile sig_atomic_t gHangup = 0;
 volatile sig_atomic_t gHaveSaved = 0;
 volatile sig_atomic_t gStop = 0;       // Ctrl+Z from the shell, kill -TSTP
 volatile sig_atomic_t gContinued = 0;  // SIGCONT
+volatile sig_atomic_t gResized = 0;    // SIGWINCH
 termios gSaved;
 
 // SIGQUIT ends the editor as SIGTERM does: with the rescue copy and the
 // terminal given back.
-constexpr int kFlagSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
-constexpr int kFlagCount = 6;
+// SIGWINCH is ours too, not curses': the size the terminal reports must be
+// bounded before curses takes it.
+constexpr int kFlagSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kFlagCount = 7;
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
 struct sigaction gOldFlag[kFlagCount];
 struct sigaction gOldCrash[4];
@@ -40,6 +43,8 @@ void onFlagSignal(int sig) {
     gStop = 1;
   else if (sig == SIGCONT)
     gContinued = 1;
+  else if (sig == SIGWINCH)
+    gResized = 1;
   else
     gTerminate = 1;
 }
@@ -77,6 +82,7 @@ void installSignalHandlers(const termios* saved) {
   gHangup = 0;
   gStop = 0;
   gContinued = 0;
+  gResized = 0;
 
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
@@ -102,6 +108,12 @@ void removeSignalHandlers() {
 bool takeStopRequest() {
   if (!gStop) return false;
   gStop = 0;
+  return true;
+}
+
+bool takeResize() {
+  if (!gResized) return false;
+  gResized = 0;
   return true;
 }
 

@@ -18,6 +18,8 @@ SignalEvent pendingSignalEvent();
 // A stop (SIGTSTP) or a continue (SIGCONT) asked for since the last call.
 bool takeStopRequest();
 bool takeContinued();
+// A change of the window's size (SIGWINCH) since the last call.
+bool takeResize();
 // Stops the process as SIGTSTP's default action does; returns once it is
 // continued.
 void stopHere();

@@ -2,6 +2,8 @@
 // crash), and the small services: clock, bell, BIOS facts.
 #include "platform/terminal_backend.h"
 
+#include <algorithm>
+
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -177,15 +179,30 @@ void TerminalBackend::Impl::suspend() {
   active = false;
 }
 
+void TerminalBackend::Impl::takeTerminalSize() {
+  // curses keeps its sizes in shorts and allocates every cell: a size the
+  // terminal reports beyond what any screen has is cut to that bound, or
+  // curses overflows (a crash that would cost the unsaved text). The bound
+  // goes back to the terminal device too, because curses reads the size
+  // from there by itself when it takes the screen back after a shell.
+  constexpr unsigned short kLargestSide = 1000;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+  if (ws.ws_row > kLargestSide || ws.ws_col > kLargestSide) {
+    ws.ws_row = std::min(ws.ws_row, kLargestSide);
+    ws.ws_col = std::min(ws.ws_col, kLargestSide);
+    ioctl(STDOUT_FILENO, TIOCSWINSZ, &ws);
+  }
+  if (ws.ws_row != LINES || ws.ws_col != COLS) resizeterm(ws.ws_row, ws.ws_col);
+}
+
 void TerminalBackend::Impl::resume() {
   if (active || curses == nullptr) return;
   reset_prog_mode();
   active = true;
   // The window may have changed its size while someone else had it.
-  winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-      (ws.ws_row != LINES || ws.ws_col != COLS))
-    resizeterm(ws.ws_row, ws.ws_col);
+  term::takeResize();
+  takeTerminalSize();
   // curses' refresh after endwin takes the terminal back into its modes.
   clearok(curscr, TRUE);
   wrefresh(stdscr);

@@ -576,6 +576,24 @@ TEST_F(BackendPty, ShellRunsInNormalModeAndTheScreenComesBack) {
   stop();
 }
 
+// A terminal may report any size, while the editor runs and while a shell
+// has it; sizes beyond what curses can hold must not bring it down.
+TEST_F(BackendPty, AHugeReportedSizeDuringTheShellOrAfterIsSurvived) {
+  const size_t mark = startShellAtS("/bin/sh");
+  ASSERT_TRUE(promptShown) << visible(pty.outputSince(mark));
+  pty.reportSize(40000, 100);
+  pty.send("exit 0\r");
+  ASSERT_TRUE(waitLog("S 0", 3000)) << visible(pty.outputSince(mark));
+  pty.reportSize(100, 40000);
+  pty.send("x");
+  ASSERT_TRUE(pty.waitFor([&] { return !keys().empty() && keys().back() == "x"; }, 3000));
+  pty.reportSize(25, 80);
+  pty.send("y");
+  ASSERT_TRUE(pty.waitFor([&] { return keys().back() == "y"; }, 3000));
+  EXPECT_EQ(pty.rowText(1).rfind(" TITEL", 0), 0u) << pty.rowText(1);
+  stop();
+}
+
 TEST_F(BackendPty, AShellThatCannotBeStartedFallsBackToBinSh) {
   const size_t mark = startShellAtS("/nonexistent/sh");
   ASSERT_TRUE(promptShown) << visible(pty.outputSince(mark));

@@ -247,6 +247,13 @@ void PtySession::resize(int rows, int cols) {
   vterm_set_size(vt_, rows, cols);
 }
 
+void PtySession::reportSize(int rows, int cols) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
 void PtySession::hangUp() {
   close(master_);
   master_ = -1;

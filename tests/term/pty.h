@@ -48,6 +48,9 @@ class PtySession {
   // Exit status, 128 + signal for a killed child; nullopt on timeout.
   std::optional<int> waitExit(int timeoutMs);
   void resize(int rows, int cols);
+  // Only the size the kernel reports (and its SIGWINCH); the screen model
+  // keeps its own, for sizes no model should allocate.
+  void reportSize(int rows, int cols);
   // Closes the terminal's master side, as a terminal window that goes away.
   void hangUp();
 
