@@ -158,8 +158,13 @@ void launchProgram(EditorState& s, const KeyCode& key) {
   const std::string first = joinDosPath(r.programDir, "orvepr1.bat");
   // The runner is still carrying out orvepr1.bat when it started us.
   const std::string file = fileExists(s.machine.drives, first) ? joinDosPath(r.programDir, "orvepr2.bat") : first;
+  const std::optional<std::string> text = batchFileText(r);
+  if (!text) {
+    showError(s, " Der Name enth\x84lt Steuerzeichen - kein Programmstart  -- Taste dr\x81" "cken -- ");
+    return;
+  }
   // A batch file that could not be written would lose the text for nothing.
-  if (failed(s, safeSave(s.machine.drives, file, batchFileText(r)))) return;
+  if (failed(s, safeSave(s.machine.drives, file, *text))) return;
   s.screen().color(7, 0);
   s.screen().cls();
   throw ProgramEnd{0};

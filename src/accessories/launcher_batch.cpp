@@ -29,7 +29,11 @@ std::optional<ProgramEntry> parseProgramEntry(const std::string& entry) {
 
 bool isParameterCode(unsigned char c) { return (c >= 32 && c != 127) || c == 21; }
 
-std::string batchFileText(const BatchRequest& r) {
+std::optional<std::string> batchFileText(const BatchRequest& r) {
+  for (const std::string* name : {&r.program.directory, &r.program.command, &r.parameters, &r.programDir,
+                                  &r.programBase, &r.option, &r.documentPath})
+    for (char c : *name)
+      if (!isParameterCode(static_cast<unsigned char>(c))) return std::nullopt;
   const std::string& cmd = r.program.command;
   const bool isBatch = cmd.size() >= 3 && cmd.compare(cmd.size() - 3, 3, "BAT") == 0;
   const std::string back[2] = {dosDrive(r.programDir), cdLine(r.programDir)};

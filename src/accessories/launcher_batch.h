@@ -24,8 +24,10 @@ struct BatchRequest {
   std::string documentPath;  // empty for a document without a name
 };
 
-// The nine lines, each ended with CR LF.
-std::string batchFileText(const BatchRequest& r);
+// The nine lines, each ended with CR LF. Nothing when a name or option
+// holds a control code: a line feed in a host file name would end the
+// line and make the rest of the name a command of its own.
+std::optional<std::string> batchFileText(const BatchRequest& r);
 
 // True for the codes a parameter may hold: a control code in the line
 // (Ctrl+J above all) would end it and start a second command.

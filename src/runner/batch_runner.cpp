@@ -86,6 +86,11 @@ int BatchRunner::runPending() {
       fail("Die Stapeldatei " + host + " kann nicht gelesen werden");
       continue;
     }
+    if (!asTheLauncherWrites(lines)) {
+      fs::remove(host, ec);
+      fail("Die Stapeldatei " + host + " enth\x84lt Zeilen, die ORVELL-EDT nicht schreibt");
+      continue;
+    }
     carryOut(lines);
     fs::remove(host, ec);
     if (fs::exists(host)) {
@@ -131,6 +136,31 @@ bool BatchRunner::isEditor(const std::string& name) const {
   for (const auto& e : fs::directory_iterator(setup_.programDir, ec))
     if (sameName(e.path().filename().string(), base + ".DOC")) return true;
   return false;
+}
+
+bool BatchRunner::asTheLauncherWrites(const std::vector<std::string>& lines) const {
+  // The launcher writes one program line before the editor's, the rest are
+  // CLS, drive changes and CD. A second program line, or one behind the
+  // editor's, came from somewhere else: a name split by a line end, or a
+  // file somebody put there.
+  bool programSeen = false, editorSeen = false;
+  for (const std::string& raw : lines) {
+    for (char c : raw)
+      if ((static_cast<unsigned char>(c) < 32 && c != 21) || c == 127) return false;
+    const std::vector<std::string> words = splitAtBlanks(raw);
+    if (words.empty()) continue;
+    const std::string& first = words[0];
+    if ((sameName(first, "cls") && words.size() == 1) || (first.size() == 2 && first[1] == ':' && words.size() == 1) ||
+        sameName(first, "cd"))
+      continue;
+    if (isEditor(first.substr(0, first.find('/', 1)))) {
+      editorSeen = true;
+      continue;
+    }
+    if (programSeen || editorSeen) return false;
+    programSeen = true;
+  }
+  return true;
 }
 
 void BatchRunner::carryOut(const std::vector<std::string>& lines) {

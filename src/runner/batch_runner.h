@@ -53,6 +53,7 @@ class BatchRunner {
 
   std::string pendingFile() const;
   bool isEditor(const std::string& name) const;
+  bool asTheLauncherWrites(const std::vector<std::string>& lines) const;
   void runCommand(const std::vector<std::string>& words, const std::string& line);
   void fail(const std::string& message);
 };

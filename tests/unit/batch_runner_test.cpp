@@ -130,6 +130,31 @@ TEST_F(RunnerFixture, LeftoversGoBeforeTheFirstStart) {
   EXPECT_FALSE(fs::exists(root + "/editor.log"));
 }
 
+// A document whose host name holds line feeds would split the editor's
+// line into commands of their own; such a file is refused whole, and what
+// it holds is never run.
+TEST_F(RunnerFixture, LinesTheLauncherNeverWritesRefuseTheWholeFile) {
+  writeProgram(root + "/bin/touch", "echo ran >> \"" + root + "/PWNED\"\n");
+  writeProgram(root + "/tools/args", "echo ran >> \"" + root + "/args.out\"\n");
+  const std::vector<std::vector<std::string>> files = {
+      {"CLS", "D:", "CD \\tools", "ARGS", "D:", "CD \\PROG", "ORVELLED D:\\a", "touch PWNED", "b.txt", "D:",
+       "CD \\PROG"},
+      {"CLS", "D:", "CD \\tools", "ARGS", "touch PWNED", "D:", "CD \\PROG", "ORVELLED D:\\A.TXT"},
+      {"CLS", "ARGS eins\x1b]0;x\x07", "ORVELLED"},
+  };
+  for (const auto& lines : files) {
+    said.clear();
+    writeBytes(prog + "/orvepr1.bat", batch(lines));
+    EXPECT_EQ(runner().runPending(), 0);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("nicht schreibt"), std::string::npos) << said[0];
+    EXPECT_FALSE(fs::exists(prog + "/orvepr1.bat"));
+  }
+  EXPECT_FALSE(fs::exists(root + "/PWNED"));
+  EXPECT_FALSE(fs::exists(root + "/args.out"));
+  EXPECT_FALSE(fs::exists(root + "/editor.log"));
+}
+
 TEST_F(RunnerFixture, BadDrivesAndDirectoriesAreReported) {
   runner().carryOut({"Q:", "CD \\NICHTDA"});
   ASSERT_EQ(said.size(), 2u);

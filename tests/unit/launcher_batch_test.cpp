@@ -29,7 +29,30 @@ TEST(LauncherBatch, TheNineLines) {
   // A password never reaches the file.
   BatchRequest pw = plain;
   pw.documentPath = "C:\\GEHEIM.TXT;sesam";
-  EXPECT_EQ(batchFileText(pw).find("sesam"), std::string::npos);
+  EXPECT_EQ(batchFileText(pw)->find("sesam"), std::string::npos);
+}
+
+// A host name may hold any code but the slash; one with a line feed would
+// put a command of its own into the file.
+TEST(LauncherBatch, NoControlCodeOfANameReachesTheFile) {
+  const BatchRequest plain{*parseProgramEntry("E:\\&wp.exe"), "", "C:\\", "ORVELLED", "", "C:\\A.TXT"};
+  const struct {
+    std::string BatchRequest::*field;
+    const char* value;
+  } cases[] = {
+      {&BatchRequest::documentPath, "C:\\a\ntouch PWNED\nb.txt"},
+      {&BatchRequest::documentPath, "C:\\a\rb.txt"},
+      {&BatchRequest::documentPath, "C:\\tab\there.txt"},
+      {&BatchRequest::documentPath, "C:\\esc\x1b[2J.txt"},
+      {&BatchRequest::programDir, "C:\\OR\nVELL"},
+      {&BatchRequest::option, "/F\n"},
+  };
+  for (const auto& c : cases) {
+    BatchRequest r = plain;
+    r.*c.field = c.value;
+    EXPECT_FALSE(batchFileText(r)) << c.value;
+  }
+  EXPECT_TRUE(batchFileText(plain));
 }
 
 TEST(LauncherBatch, ParametersTakeOnlyPrintableCodes) {
