@@ -75,7 +75,40 @@ int leadingNumber(const std::string& line, size_t from) {
 }  // namespace
 
 bool isMarkerLine(const std::string& line) { return line.compare(0, 6, "REM @@") == 0; }
-bool isLayoutLine(const std::string& line) { return line.compare(0, 7, "REM @@@") == 0; }
+std::optional<LayoutMargins> layoutLineMargins(std::string_view line) {
+  constexpr std::string_view kStart = "REM @@@,";
+  if (line.substr(0, kStart.size()) != kStart) return std::nullopt;
+  int values[2] = {0, 0};
+  size_t pos = kStart.size();
+  for (int& value : values) {
+    if (pos > line.size()) return std::nullopt;  // the field is missing
+    const size_t comma = std::min(line.find(',', pos), line.size());
+    const std::string_view field = line.substr(pos, comma - pos);
+    // Blanks around it, a minus and digits: what a layout line was ever
+    // written with; anything else in a margin field makes no layout.
+    const size_t first = field.find_first_not_of(' ');
+    const size_t last = field.find_last_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string_view number = field.substr(first, last - first + 1);
+    const size_t digits = number[0] == '-' ? 1 : 0;
+    if (number.size() == digits || number.find_first_not_of("0123456789", digits) != std::string_view::npos)
+      return std::nullopt;
+    value = leadingNumber(std::string(number), 0);
+    pos = comma + 1;
+  }
+  LayoutMargins m;
+  m.left = std::clamp(values[0], 0, 58);
+  m.right = std::min(values[1], 78);
+  if (m.right - m.left < 20) return std::nullopt;
+  return m;
+}
+
+bool isLayoutLine(std::string_view line) { return layoutLineMargins(line).has_value(); }
+
+bool isFirstLineMarker(std::string_view line) {
+  if (line.substr(0, 6) != "REM @@") return false;
+  return line.substr(0, 7) != "REM @@@" || isLayoutLine(line);
+}
 bool isPasswordLine(const std::string& line) { return line.compare(0, 9, "REM @@pw:") == 0; }
 
 void parseLayoutLine(const std::string& line, DocumentLayout& layout) {

@@ -2,6 +2,7 @@
 // line ("REM @@pw:" + check value), then the text lines, enciphered line by
 // line when protected.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,22 @@
 namespace orv {
 
 bool isMarkerLine(const std::string& line);    // "REM @@"
-bool isLayoutLine(const std::string& line);    // "REM @@@"
 bool isPasswordLine(const std::string& line);  // "REM @@pw:"
+
+// The margins a layout line gives its text, brought onto the screen (left
+// at most 58, right at most 78). None when the line is no layout line: it
+// must begin "REM @@@," and its margin fields must be numbers that leave
+// the 20 columns the margin dialog insists on. "REM @@@@@@@@" or
+// "REM @@@,40,30,..." is a banner of a batch file, not a layout.
+struct LayoutMargins {
+  int left = 0;
+  int right = 0;
+};
+std::optional<LayoutMargins> layoutLineMargins(std::string_view line);
+bool isLayoutLine(std::string_view line);
+// The first line of a file is a marker line unless it only looks like the
+// layout line; then it is text.
+bool isFirstLineMarker(std::string_view line);
 
 void parseLayoutLine(const std::string& line, DocumentLayout& layout);
 std::string formatLayoutLine(const DocumentLayout& layout);

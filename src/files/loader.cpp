@@ -36,16 +36,16 @@ std::string shownName(const std::string& name) {
   return "..." + name.substr(name.size() - 62);
 }
 
-void applyLayout(EditorState& s, const std::string& line) {
+void applyLayout(EditorState& s, const std::string& line, const LayoutMargins& margins) {
   DocumentLayout& l = s.layout;
   // The document's stops replace those a new document starts with; one
   // left over would be saved as if it were the document's own.
   l.tabStops.fill(0);
   parseLayoutLine(line, l);
   // Values the margin dialog would never give are taken as far as the
-  // screen allows: the text must stay on it and keep a positive width.
-  l.leftMargin = std::clamp(l.leftMargin, 0, 58);
-  l.rightMargin = std::clamp(l.rightMargin, l.leftMargin + 1, 78);
+  // screen allows; the line is a layout line only when that leaves room.
+  l.leftMargin = margins.left;
+  l.rightMargin = margins.right;
 }
 
 // Without a layout line the text shows its margins: the smallest
@@ -224,14 +224,16 @@ class FileReader {
     const int k = fileLine_++;
     if (k == 0 || (k == 1 && firstWasMarker_)) {
       const std::string head(line.substr(0, 9));
-      if (isMarkerLine(head)) {
+      // A first line that only looks like the layout line is text.
+      if (k == 0 ? isFirstLineMarker(line) : isMarkerLine(head)) {
         if (k == 0) firstWasMarker_ = true;
         if (isPasswordLine(head)) {
           checkPassword(line);
           return !wrongPassword;
         }
         // Only the first line can carry the layout.
-        if (k == 0 && document_ && isLayoutLine(head)) applyLayout(s_, std::string(line));
+        if (k == 0 && document_)
+          if (const std::optional<LayoutMargins> m = layoutLineMargins(line)) applyLayout(s_, std::string(line), *m);
         return true;
       }
     }

@@ -24,7 +24,7 @@ bool isProtectedDocument(const DriveTable& drives, const std::string& dosPath) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     pos = std::min(end + 1, head.size());
   }
-  return isPasswordLine(lines[0]) || (isLayoutLine(lines[0]) && isPasswordLine(lines[1]));
+  return isPasswordLine(lines[0]) || (isFirstLineMarker(lines[0]) && isPasswordLine(lines[1]));
 }
 
 void askPasswordAndLoad(EditorState& s, const std::string& name) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace orv {
 namespace {
@@ -28,6 +30,47 @@ TEST(DocumentFormat, MarkerLineKinds) {
     EXPECT_EQ(isLayoutLine(c.line), c.layout);
     EXPECT_EQ(isPasswordLine(c.line), c.password);
   }
+}
+
+// A line that merely begins "REM @@@" (a banner in a batch file) must not
+// give the text its margins: it is no layout line, and as the first line
+// of a file it is text.
+TEST(DocumentFormat, OnlyUsableMarginsMakeALayoutLine) {
+  const struct {
+    const char* line;
+    std::optional<std::pair<int, int>> margins;  // none: no layout line
+  } cases[] = {
+      {"REM @@@,5,70,3,60,1,1", std::pair{5, 70}},
+      {"REM @@@,10,30", std::pair{10, 30}},  // exactly the 20 columns
+      {"REM @@@, 5 ,70 ,3", std::pair{5, 70}},
+      {"REM @@@,0,200,0,60,1,1", std::pair{0, 78}},  // brought onto the screen
+      {"REM @@@,70,95,0,60,1,1", std::pair{58, 78}},
+      {"REM @@@,-4,40,0,60,1,1", std::pair{0, 40}},
+      {"REM @@@@@@@@@@@@@@@@", std::nullopt},
+      {"REM @@@,40,30,0,60,1,1", std::nullopt},
+      {"REM @@@,10,29,0,60,1,1", std::nullopt},  // 19 columns
+      {"REM @@@,-50,-10,0,60,1,1", std::nullopt},
+      {"REM @@@,5,7x,0,60,1,1", std::nullopt},
+      {"REM @@@,,70,0,60,1,1", std::nullopt},
+      {"REM @@@,5", std::nullopt},
+      {"REM @@@,-,70", std::nullopt},
+      {"REM @@@ ,5,70,3,60,1,1", std::nullopt},
+      {"REM @@@", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::optional<LayoutMargins> m = layoutLineMargins(c.line);
+    ASSERT_EQ(m.has_value(), c.margins.has_value());
+    EXPECT_EQ(isLayoutLine(c.line), c.margins.has_value());
+    EXPECT_EQ(isFirstLineMarker(c.line), c.margins.has_value());
+    if (m) {
+      EXPECT_EQ(std::pair(m->left, m->right), *c.margins);
+    }
+  }
+  // Other marker lines stay marker lines in the first place.
+  EXPECT_TRUE(isFirstLineMarker("REM @@pw:ABCDEFGHIJKL"));
+  EXPECT_TRUE(isFirstLineMarker("REM @@x"));
+  EXPECT_FALSE(isFirstLineMarker("REM @x"));
 }
 
 TEST(DocumentFormat, LayoutLineFields) {

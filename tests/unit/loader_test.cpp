@@ -255,6 +255,45 @@ TEST_F(LoaderTest, LayoutLineSetsMarginsAndTabs) {
   EXPECT_EQ(s_->curCol, 7);
 }
 
+// A first line that only looks like the layout line (a batch file's
+// banner, margins that leave no width) is text: the file keeps its lines,
+// broken at the configured margins, and comes without a layout.
+TEST_F(LoaderTest, FirstLineThatOnlyLooksLikeALayoutIsText) {
+  const Lines batch = {"@echo off", "echo Hallo Welt"};
+  const char* firsts[] = {"REM @@@@@@@@@@@@@@@@", "REM @@@,40,30,0,60,1,1", "REM @@@,10,29,0,60,1,1",
+                          "REM @@@,abc,def"};
+  for (const char* first : firsts) {
+    SCOPED_TRACE(first);
+    std::string bytes = std::string(first) + "\r\n";
+    for (const std::string& l : batch) bytes += l + "\r\n";
+    write("BANNER.BAT", bytes);
+    s_->layout.leftMargin = 0;
+    s_->layout.rightMargin = 78;
+    loadFile(*s_, kKindDocument, "BANNER.BAT", 1, 1);
+    EXPECT_EQ(text(), (Lines{first, batch[0], batch[1], ""}));
+    EXPECT_FALSE(s_->layout.saveLayout);
+    EXPECT_EQ(s_->layout.leftMargin, 0);
+    EXPECT_GE(s_->layout.rightMargin, 20);
+  }
+  // Then the second line is text too, a password line included.
+  write("BANNER.BAT", "REM @@@@@@\r\nREM @@pw:ABCDEFGHIJKL\r\nText\r\n");
+  s_->carried.documentPassword.clear();
+  loadFile(*s_, kKindDocument, "BANNER.BAT", 1, 1);
+  EXPECT_EQ(text(), (Lines{"REM @@@@@@", "REM @@pw:ABCDEFGHIJKL", "Text", ""}));
+  // A long line is broken at the configured width, not at the line's.
+  s_->layout.rightMargin = 78;
+  write("BANNER.BAT", "REM @@@,40,30\r\n" + std::string(50, 'a') + " " + std::string(20, 'b') + "\r\n");
+  loadFile(*s_, kKindDocument, "BANNER.BAT", 1, 1);
+  EXPECT_EQ(text(), (Lines{"REM @@@,40,30", std::string(50, 'a') + " " + std::string(20, 'b'), ""}));
+  // A block file's banner goes into the text as well.
+  write("BANNER.BAT", "REM @@@@@@@@\r\neins\r\n");
+  s_->buffer.reset(1000);
+  s_->buffer.setLine(1, "Dokument");
+  s_->buffer.lineCount = 2;
+  EXPECT_EQ(loadFile(*s_, kKindBlock, "BANNER.BAT", 3, 3), 2);
+  EXPECT_EQ(text(), (Lines{"Dokument", "", "REM @@@@@@@@", "eins", ""}));
+}
+
 TEST_F(LoaderTest, ProtectedFiles) {
   const Lines body = {"Geheim \x15 1", "", "\x15" "a", "\xF4 und \x84\x94\x81", std::string(60, 'x')};
   const struct {
@@ -417,7 +456,8 @@ TEST_F(LoaderTest, LinesAreReBrokenAtTheMargins) {
       {"a blank just past the width breaks there", "aaaa bbbbb cc\r\n", {"aaaa bbbbb", "cc", ""}},
       {"only a blank past the width", "aaaa bbbbb \r\n", {"aaaa bbbbb", "", ""}},
       {"a file written on Linux", "aaaa bbbb cccc\nx\n", {"aaaa bbbb", "cccc x", ""}},
-      {"the layout line's margins", "REM @@@,0,6,0,60,1,1\r\naaaa bbbb\r\n", {"aaaa", "bbbb", ""}},
+      {"the layout line's margins", "REM @@@,0,20,0,60,1,1\r\naaaa bbbb cccc dddd eeee\r\n",
+       {"aaaa bbbb cccc dddd", "eeee", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -690,17 +730,18 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
 
   // A full text is re-broken only as far as it keeps every line; the
   // margins come from the layout line.
-  std::string para = "REM @@@,0,10,0,60,1,1\r\n";
-  for (int i = 0; i < 12; ++i) para += "aaaa bbbb cccc\r\n";
+  const std::string a(9, 'a'), b(9, 'b'), c(9, 'c');
+  const std::string ab = a + " " + b, ca = c + " " + a, bc = b + " " + c, abc = ab + " " + c;
+  std::string para = "REM @@@,0,20,0,60,1,1\r\n";
+  for (int i = 0; i < 12; ++i) para += abc + "\r\n";
   write("P.TXT", para);
   s_->buffer.reset(10);
   machine_->textBudget = int64_t{64} << 20;
   keys("Enter Enter");  // the file did not fit, nor its re-breaking
   loadFile(*s_, kKindDocument, "P.TXT", 1, 1);
-  const Lines full = {"aaaa bbbb", "cccc aaaa", "bbbb cccc", "aaaa bbbb", "cccc aaaa", "bbbb cccc", "aaaa bbbb",
-                      "cccc aaaa", "bbbb cccc", "aaaa bbbb cccc aaaa bbbb cccc aaaa bbbb cccc aaaa bbbb cccc"};
+  const Lines full = {ab, ca, bc, ab, ca, bc, ab, ca, bc, abc + " " + abc + " " + abc + " " + abc};
   EXPECT_EQ(text(), full);
-  EXPECT_EQ(s_->layout.rightMargin, 10);
+  EXPECT_EQ(s_->layout.rightMargin, 20);
   EXPECT_EQ(backend_.beeps, 5);
 
   // The line that crossed the reserve counts for the derived margins as the others do.

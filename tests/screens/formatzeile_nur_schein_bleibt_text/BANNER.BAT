@@ -1,0 +1,3 @@
+REM @@@@@@@@@@@@@@@@
+@echo off
+echo Hallo Welt
