@@ -11,7 +11,16 @@ namespace orv {
 namespace {
 
 constexpr size_t kMaxText = 22;
+// A decimal of up to 18 digits survives the way into the 64-bit mantissa
+// and back, so rounding to 18 shows 0.1 + 0.2 as 0.3.
 constexpr int kSignificant = 18;
+// 2^64 has 20 digits: every integer up to it, and any other value whose
+// exact decimal is no longer, is held without loss and shown digit for
+// digit instead of rounded to 18.
+constexpr int kHeldDigits = 20;
+// The exact decimal of a value that a plain text can show (from 1e-7 to
+// 1e22) ends within 100 digits, so printing that many shows all of it.
+constexpr int kExactProbe = 100;
 // Below this exponent a plain text would be mostly leading zeros.
 constexpr int kTinyExponent = -7;
 
@@ -22,7 +31,7 @@ struct Decimal {
 };
 
 Decimal decimalOf(long double v, int significant) {
-  char buf[80];
+  char buf[160];
   std::snprintf(buf, sizeof buf, "%.*Le", significant - 1, v);
   Decimal d;
   const char* p = buf;
@@ -60,6 +69,11 @@ bool finite(long double v) { return std::isfinite(v); }
 
 std::string calcNumberText(long double value) {
   if (value == 0 || !finite(value)) return "0";
+  if (const Decimal exact = decimalOf(value, kExactProbe);
+      exact.digits.size() <= static_cast<size_t>(kHeldDigits) && exact.exponent >= kTinyExponent) {
+    std::string plain = plainText(exact);
+    if (plain.size() <= kMaxText) return plain;
+  }
   Decimal d = decimalOf(value, kSignificant);
   if (d.exponent >= kTinyExponent) {
     std::string plain = plainText(d);
@@ -140,8 +154,10 @@ int CalcEngine::applyPending() {
       break;
     case '/':
       if (percent_) break;
-      // A desk calculator shows 0 for a division by zero instead of failing.
-      next = operand_ == 0 ? 0 : accumulator_ / operand_;
+      // 0 would be a wrong result shown as a right one: the step fails and
+      // the accumulator keeps its value.
+      if (operand_ == 0) return kDivisionByZero;
+      next = accumulator_ / operand_;
       break;
     default: break;
   }
@@ -282,7 +298,9 @@ int CalcEngine::memoryStep() {
     error = applyPending();
   }
   showDisplay();
-  memoryLabel_ = " Memory ";
+  // The label fills its twelve cells of the row; the key comes into the
+  // last four.
+  memoryLabel_ = " Memory " + std::string(4, '\xC4');
   memoryMode_ = 1;
   return error;
 }
@@ -305,7 +323,11 @@ int CalcEngine::memoryKey(char key, long double& memory) {
     case '*': next = memory * accumulator_; break;
     case '/':
       if (percent_) break;
-      next = accumulator_ == 0 ? 0 : memory / accumulator_;
+      if (accumulator_ == 0) {
+        error = kDivisionByZero;
+        break;
+      }
+      next = memory / accumulator_;
       break;
     case 'R':
       accumulator_ = memory;
@@ -317,7 +339,7 @@ int CalcEngine::memoryKey(char key, long double& memory) {
       break;
     default: break;
   }
-  if (error == 0 && !finite(next)) error = 6;
+  if (error == 0 && !finite(next)) error = kOverflow;
   if (error == 0) memory = next;
   memoryMode_ = 0;
   if (!input_.empty()) {

@@ -7,8 +7,10 @@
 
 namespace orv {
 
-// Up to 18 significant digits; plain while that fits 22 characters and the
-// value is not tiny, else in exponent form; no trailing zeros, never "-0".
+// A value held exactly in at most 20 digits (every integer up to 2^64)
+// digit for digit, any other rounded to 18 significant digits; plain while
+// that fits 22 characters and the value is not tiny, else in exponent form;
+// no trailing zeros, never "-0".
 std::string calcNumberText(long double value);
 
 class CalcEngine {
@@ -21,7 +23,7 @@ class CalcEngine {
 
   // One key (upper case, a single character). memory is the register that
   // outlives the calculator. Returns a run-time error number to report
-  // (kOverflow) or 0; a failed step keeps the old values.
+  // (kOverflow, kDivisionByZero) or 0; a failed step keeps the old values.
   int press(char key, long double& memory);
 
   const std::string& display() const { return display_; }
@@ -34,7 +36,8 @@ class CalcEngine {
   // Where the typed number starts on the current line (4 while the memory
   // waits for its operator).
   int inputPosition() const { return memoryMode_ == 2 ? 4 : 6; }
-  // The memory label of the separator row: positions 17..28 of that row.
+  // The memory label of the separator row: positions 17..28 of that row,
+  // all twelve; empty while there is none.
   const std::string& memoryLabel() const { return memoryLabel_; }
   int memoryMode() const { return memoryMode_; }
 

@@ -52,6 +52,8 @@ TEST(CalcEngine, SequencesGiveTheDeskCalculatorResults) {
       {"5+,5", "0.5"},  // the number being typed is shown
       {"5+12\b", "1"},
       {"5+12E", "5"},
+      {"12345678901234567890\r", "12345678901234567890"},  // not rounded to ...900
+      {"18446744073709551615+1\r", "18446744073709551616"},
   };
   for (const Case& k : cases) {
     CalcEngine c;
@@ -61,16 +63,31 @@ TEST(CalcEngine, SequencesGiveTheDeskCalculatorResults) {
   }
 }
 
-TEST(CalcEngine, DivisionByZeroGivesZeroWithoutAnError) {
+TEST(CalcEngine, DivisionByZeroIsReportedAndKeepsTheValue) {
+  // Enter, an operator and the memory key all apply the pending "/ 0";
+  // each is error 11, and 0 never stands as the result.
+  for (const char* last : {"\r", "+", "M"}) {
+    CalcEngine c;
+    long double memory = 0;
+    EXPECT_EQ(type(c, std::string("9+5-2/0") + last, memory), 11) << last;
+    EXPECT_EQ(c.accumulator(), 12) << last;
+    EXPECT_EQ(c.display(), "12") << last;
+  }
+  // Enter again repeats the failing division, and fails again.
   CalcEngine c;
   long double memory = 0;
-  EXPECT_EQ(type(c, "7/0\r", memory), 0);
-  EXPECT_EQ(c.display(), "0");
-  // The memory divides the same way: 4 / 0 leaves 0 in the memory.
+  type(c, "7/0\r", memory);
+  EXPECT_EQ(c.press('\r', memory), 11);
+  EXPECT_EQ(c.display(), "7");
+  // The memory divided by an accumulator of 0 keeps its value.
   EXPECT_EQ(type(c, "C0+M", memory), 0);
   memory = 4;
-  EXPECT_EQ(c.press('/', memory), 0);
-  EXPECT_EQ(memory, 0);
+  EXPECT_EQ(c.press('/', memory), 11);
+  EXPECT_EQ(memory, 4);
+  // A percentage after "/" divides by the percent, which is never 0.
+  CalcEngine p;
+  EXPECT_EQ(type(p, "200/0%\r", memory), 0);
+  EXPECT_EQ(p.display(), "200");
 }
 
 TEST(CalcEngine, OverflowByRepeatedEnterKeepsTheLastFiniteValue) {
@@ -104,6 +121,7 @@ TEST(CalcEngine, MemoryOperations) {
       {"2M*", 7, 14, " Memory (*) "},
       {"2M/", 7, 3.5L, " Memory (/) "},
       {"MC", 9, 0, ""},
+      {"5M", 1, 1, " Memory \xC4\xC4\xC4\xC4"},  // waiting: all twelve cells of the row
       {"8M9X+", 0, 8, " Memory (+) "},  // other keys leave the memory waiting
   };
   for (const Case& k : cases) {
@@ -186,6 +204,19 @@ TEST(CalcNumberText, PlainExponentAndRounding) {
       {LDBL_MAX, "1.18973149535723E+4932"},
       {-LDBL_MAX, "-1.1897314953572E+4932"},
       {1.0L / 3.0L * 1e-20L, "3.3333333333333333E-21"},
+      // What the 64-bit mantissa holds exactly is shown digit for digit:
+      // integers up to 2^64, and fractions whose decimal is short enough.
+      {12345678901234567890.0L, "12345678901234567890"},
+      {-12345678901234567890.0L, "-12345678901234567890"},
+      {18446744073709551615.0L, "18446744073709551615"},
+      {18446744073709551616.0L, "18446744073709551616"},
+      {9999999999999999999.0L, "9999999999999999999"},
+      {1234567890123456789.5L, "1234567890123456789.5"},
+      {0.00000095367431640625L, "0.00000095367431640625"},
+      // What it cannot hold is rounded.
+      {0.1L + 0.2L, "0.3"},
+      {1.0L / 3.0L, "0.333333333333333333"},
+      {-0.1L / 3.0L, "-0.0333333333333333333"},
   };
   for (const Case& k : cases) {
     const std::string t = calcNumberText(k.value);
