@@ -92,12 +92,14 @@ Choice readParameters(EditorState& s, int entry) {
     s.lastKeyTime = s.machine.steadySeconds();
     const KeyCode& k = p.key;
     if (const int other = launcherEntryOf(k); other >= 0) {
-      // An empty entry has nothing to switch to.
-      if (auto e = parseProgramEntry(s.config.programEntries[static_cast<size_t>(other)])) {
-        c.program = e;
-        text.clear();
-        drawTitle(s, e->command);
-      }
+      // A key without a program ends the box as Esc does: leaving the old
+      // program selected would start it on the next Enter, which is not
+      // what the key asked for.
+      auto e = parseProgramEntry(s.config.programEntries[static_cast<size_t>(other)]);
+      if (!e) return {};
+      c.program = e;
+      text.clear();
+      drawTitle(s, e->command);
       continue;
     }
     if (k == keys::kEsc) return {};
