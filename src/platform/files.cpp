@@ -63,6 +63,27 @@ bool statOf(const DriveTable& drives, const std::string& dosPath, struct stat& s
   return host && ::stat(host->c_str(), &st) == 0;
 }
 
+// Opens a file to read it as text. Only a regular file is one: a pipe
+// would wait for its writer and a device hand over whatever comes (the
+// keys, for a terminal), so neither is opened for good. The open itself
+// does not wait (O_NONBLOCK), and what was opened is looked at again, in
+// case the name changed its file in between. A directory is access denied,
+// anything else that is no regular file "not found".
+int openRegularFile(const HostIo& io, const std::string& host, int& fd, struct stat& st) {
+  fd = -1;
+  if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? kAccessDenied : kFileNotFound;
+  fd = io.open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errnoToRuntimeError(errno, false, host);
+  int err = kDosOk;
+  if (::fstat(fd, &st) != 0) err = errnoToRuntimeError(errno, false);
+  else if (!S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? kAccessDenied : kFileNotFound;
+  if (err) {
+    io.close(fd);
+    fd = -1;
+  }
+  return err;
+}
+
 }  // namespace
 
 bool fileExists(const DriveTable& drives, const std::string& dosPath) {
@@ -85,12 +106,11 @@ int checkReadable(const DriveTable& drives, const std::string& dosPath) {
   const std::optional<std::string> host = drives.toHost(dosPath);
   if (!host) return kDeviceUnavailable;
   const HostIo io = drives.io();
-  const int fd = io.open(host->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errnoToRuntimeError(errno, false, *host);
+  int fd = -1;
   struct stat st;
-  const bool dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  if (const int err = openRegularFile(io, *host, fd, st)) return err;
   io.close(fd);
-  return dir ? kAccessDenied : kDosOk;
+  return kDosOk;
 }
 
 int readFileChunks(const DriveTable& drives, const std::string& dosPath,
@@ -98,21 +118,16 @@ int readFileChunks(const DriveTable& drives, const std::string& dosPath,
   const std::optional<std::string> host = drives.toHost(dosPath);
   if (!host) return kDeviceUnavailable;
   const HostIo io = drives.io();
-  const int fd = io.open(host->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errnoToRuntimeError(errno, false, *host);
+  int fd = -1;
   struct stat st;
-  const bool known = ::fstat(fd, &st) == 0;
-  if (known && S_ISDIR(st.st_mode)) {
-    io.close(fd);
-    return kAccessDenied;
-  }
+  if (const int err = openRegularFile(io, *host, fd, st)) return err;
   // Small enough to stay in the processor's cache between the kernel's copy
   // and the caller's pass over it; bigger pieces load a large file slower.
   constexpr size_t kPiece = size_t{64} << 10;
   // A small file (the configuration, the holidays) needs no more than its
   // size and one byte to see the end: the rest would be cleared for nothing.
   size_t piece = kPiece;
-  if (known && S_ISREG(st.st_mode) && st.st_size >= 0 && static_cast<uint64_t>(st.st_size) < kPiece)
+  if (st.st_size >= 0 && static_cast<uint64_t>(st.st_size) < kPiece)
     piece = std::max<size_t>(static_cast<size_t>(st.st_size) + 1, 4096);
   std::string buf(piece, '\0');
   int result = 0;

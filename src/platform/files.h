@@ -31,6 +31,8 @@ int readTextLines(const DriveTable& drives, const std::string& dosPath,
                   std::vector<std::string>& lines, bool utf8Aware = false);
 
 // Opens the file for reading and closes it again: 0 or the error number.
+// Only regular files are read: a pipe, a terminal or another device is 53
+// (not found) at once, without waiting for a writer; a directory is 75.
 int checkReadable(const DriveTable& drives, const std::string& dosPath);
 // Reads a file's bytes as they are. Returns 0 or an error number.
 int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::string& bytes);

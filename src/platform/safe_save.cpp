@@ -265,8 +265,12 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const BytePiece
   if (exists && S_ISDIR(old.st_mode)) return kAccessDenied;
   if (exists && !S_ISREG(old.st_mode)) {
     // A device or pipe is written as it is; there is nothing to rename.
-    const int fd = io.open(host.c_str(), O_WRONLY | O_CLOEXEC);
+    // A pipe nobody reads from is not waited for (ENXIO: not ready); once
+    // open, the writes wait as a device's do.
+    const int fd = io.open(host.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errnoToRuntimeError(errno, true, host);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     int err = 0;
     bytes([&](std::string_view piece) {
       for (size_t done = 0; done < piece.size() && !err;) {

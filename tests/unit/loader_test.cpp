@@ -1,11 +1,14 @@
 #include "files/loader.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 
 #include "edit/editing.h"
@@ -13,6 +16,7 @@
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/name_field.h"
+#include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "platform/key_notation.h"
 #include "platform/machine.h"
@@ -700,6 +704,58 @@ TEST_F(LoaderTest, MissingFileKeepsTheDocument) {
   EXPECT_EQ(s_->buffer.line(1), "bleibt");
   EXPECT_TRUE(s_->carried.loadName.empty());
   EXPECT_TRUE(s_->errorOccurred);
+}
+
+// Runs load on a thread of its own and says whether it came back within
+// the bound. A load that waits on the pipe instead is let go by writers
+// that open and close it, so that the test ends either way.
+bool returnsAtOnce(const std::function<void()>& load, const std::string& fifo) {
+  std::future<void> done = std::async(std::launch::async, load);
+  if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready) return true;
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+  return false;
+}
+
+TEST_F(LoaderTest, PipesAndDevicesAreNoDocuments) {
+  const std::string fifo = root_ + "/ROHR.TXT";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    const char* kind;
+    const char* message;
+  } cases[] = {
+      {"D:\\ROHR.TXT", kKindDocument.c_str(), "Diese Datei finde ich nicht"},
+      {"D:\\ROHR.TXT", kKindBlock.c_str(), "Diese Datei finde ich nicht"},
+      {"C:\\dev\\zero", kKindDocument.c_str(), "Diese Datei finde ich nicht"},
+      {"C:\\dev\\tty", kKindDocument.c_str(), "Diese Datei finde ich nicht"},
+      {"D:\\TEXTE.", kKindDocument.c_str(), "Zugriff"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + c.kind);
+    s_->buffer.reset(1000);
+    s_->buffer.setLine(1, "bleibt");
+    s_->errorOccurred = false;
+    keys("Enter");
+    int32_t read = -1;
+    ASSERT_TRUE(returnsAtOnce([&] { read = loadFile(*s_, c.kind, c.name, 1, 1); }, fifo));
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(s_->buffer.line(1), "bleibt");
+    EXPECT_TRUE(s_->errorOccurred);
+    bool said = false;
+    for (int row = 1; row <= 25; ++row) said = said || shownRow(row).find(c.message) != std::string::npos;
+    EXPECT_TRUE(said);
+  }
+  // The check of the load dialog, and the reading of the helpers, refuse
+  // it as well, without waiting for a writer.
+  int rc = -1;
+  ASSERT_TRUE(returnsAtOnce([&] { rc = checkReadable(machine_->drives, "D:\\ROHR.TXT"); }, fifo));
+  EXPECT_EQ(rc, 53);
+  Lines lines;
+  ASSERT_TRUE(returnsAtOnce([&] { rc = readTextLines(machine_->drives, "D:\\ROHR.TXT", lines); }, fifo));
+  EXPECT_EQ(rc, 53);
 }
 
 TEST_F(LoaderTest, MemoryAndLineLimits) {

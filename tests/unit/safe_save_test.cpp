@@ -1,10 +1,13 @@
 #include "platform/safe_save.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "scratch_fs.h"
 
@@ -201,6 +204,22 @@ TEST_F(SafeSaveTest, MissingPathsAndDrives) {
   EXPECT_EQ(safeSave(drives_, "Q:\\BRIEF.TXT", "x"), 68);
   fs::create_directory(host("ORDNER"));
   EXPECT_EQ(safeSave(drives_, "D:\\ORDNER", "x"), 75);
+}
+
+TEST_F(SafeSaveTest, APipeNobodyReadsIsNotWaitedFor) {
+  ASSERT_EQ(::mkfifo(host("ROHR").c_str(), 0644), 0);
+  std::future<int> save = std::async(std::launch::async, [&] { return safeSave(drives_, "D:\\ROHR", "x"); });
+  const bool atOnce = save.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  // A save that waits for a reader instead is given one, so that the test
+  // ends; it stays open until the save is done.
+  if (!atOnce) {
+    const int reader = ::open(host("ROHR").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    save.wait();
+    if (reader >= 0) ::close(reader);
+  }
+  EXPECT_TRUE(atOnce);
+  EXPECT_EQ(save.get(), 68);
+  EXPECT_EQ(strayFiles(root_, {"ROHR"}), "");
 }
 
 TEST_F(SafeSaveTest, FreeSpaceIsTheFileSystemsInBytes) {
