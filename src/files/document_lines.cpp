@@ -84,6 +84,22 @@ void DocumentLineSplitter::lookAtFirstLines(std::string_view line) {
   ++linesSeen_;
 }
 
+// Adds to the line begun; false when that would make it longer than the
+// limit: the line then goes out cut at the limit, and reading ends.
+bool DocumentLineSplitter::gather(const char* p, size_t n) {
+  if (pending_.size() <= lineLimit_ && n <= lineLimit_ - pending_.size()) {
+    pending_.append(p, n);
+    return true;
+  }
+  if (pending_.size() > lineLimit_) pending_.resize(lineLimit_);
+  pending_.append(p, lineLimit_ - pending_.size());
+  cut_ = true;
+  emit(pending_);
+  pending_.clear();
+  ended_ = true;
+  return false;
+}
+
 bool DocumentLineSplitter::feed(const char* data, size_t size) {
   if (ended_) return false;
   const char* p = data;
@@ -107,7 +123,7 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
         zSought = true;
       }
       if (z && z < stop) {
-        pending_.append(p, static_cast<size_t>(z - p));
+        if (!gather(p, static_cast<size_t>(z - p))) return false;
         splitByCrAlone_ = true;
         // The text before the end code still counts as a last line.
         finish();
@@ -116,15 +132,16 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
       }
     }
     if (!cr) {
-      pending_.append(p, static_cast<size_t>(end - p));
+      if (!gather(p, static_cast<size_t>(end - p))) return false;
       break;
     }
     if (pending_.empty()) {
       std::string_view line(p, static_cast<size_t>(cr - p));
       if (lineEnd_ == '\n' && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.size() > lineLimit_) return gather(line.data(), line.size());
       if (!emit(line)) return false;
     } else {
-      pending_.append(p, static_cast<size_t>(cr - p));
+      if (!gather(p, static_cast<size_t>(cr - p))) return false;
       if (lineEnd_ == '\n' && pending_.back() == '\r') pending_.pop_back();
       const bool go = emit(pending_);
       pending_.clear();
@@ -148,6 +165,10 @@ void DocumentLineSplitter::finish() {
   if (afterCr_) splitByCrAlone_ = true;
   afterCr_ = false;
   if (ended_) return;
+  if (pending_.size() > lineLimit_) {
+    pending_.resize(lineLimit_);
+    cut_ = true;
+  }
   if (!pending_.empty()) emit(pending_);
   pending_.clear();
   ended_ = true;

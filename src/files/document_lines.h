@@ -40,6 +40,14 @@ class DocumentLineSplitter {
   // True once one of the first two lines was the password line.
   bool isProtected() const { return protected_; }
 
+  // The longest line handed over. A line that grows beyond it (one endless
+  // line in a huge file) goes out cut there and reading ends, so that what
+  // is gathered never passes what may be kept. It may change between
+  // pieces; without it lines are as long as they come.
+  void limitLine(size_t bytes) { lineLimit_ = bytes; }
+  // True once a line was cut at the limit.
+  bool cutLine() const { return cut_; }
+
  private:
   Sink sink_;
   std::string pending_;  // a line begun in an earlier piece
@@ -50,6 +58,9 @@ class DocumentLineSplitter {
   int linesSeen_ = 0;  // up to 2
   bool firstWasMarker_ = false;
   char lineEnd_ = '\r';  // '\n' for a file written on Linux
+  size_t lineLimit_ = static_cast<size_t>(-1);
+  bool cut_ = false;
+  bool gather(const char* p, size_t n);
   bool emit(std::string_view line) {
     if (linesSeen_ < 2) lookAtFirstLines(line);
     if (!sink_(line)) ended_ = true;

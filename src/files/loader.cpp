@@ -334,6 +334,9 @@ class FileReader {
       data += kUtf8Bom.size();
       size -= kUtf8Bom.size();
     }
+    // A line gathered over many pieces is bounded by the memory left: one
+    // endless line must not pass the budget before it is looked at.
+    splitter.limitLine(static_cast<size_t>(std::max<int64_t>(0, freeTextMemory(s_))));
     bool go = splitter.feed(data, size);
     if (go && pass.firstPiece) go = planFromFirstPiece(size);
     pass.firstPiece = false;
@@ -347,6 +350,8 @@ class FileReader {
   void finishPass(DocumentLineSplitter& splitter, const Pass& pass) {
     if (pass.splitting) splitter.finish();
     if (undecided_ || gaveUp_ || wrongPassword) return;
+    // A line cut for memory: what was read is all the text gets.
+    if (splitter.cutLine()) tooLong = true;
     if (!takenStillHold(splitter, true)) {
       undecided_ = true;
       return;

@@ -270,6 +270,9 @@ bool settleName(EditorState& s, const std::string& kind, long long needed, const
 // the password line in its first two lines.
 bool carriesPasswordLine(EditorState& s, const std::string& name) {
   DocumentLineSplitter split([lines = 0](std::string_view) mutable { return ++lines < 2; });
+  // Only the start of a line can mark it; a file of one endless line is
+  // not gathered whole for that.
+  split.limitLine(4096);
   readFileChunks(s.machine.drives, name, [&](const char* data, size_t size) { return split.feed(data, size); });
   split.finish();
   return split.isProtected();

@@ -758,6 +758,83 @@ TEST_F(LoaderTest, PipesAndDevicesAreNoDocuments) {
   EXPECT_EQ(rc, 53);
 }
 
+// Bytes of the process at their peak since the last reset; -1 when the
+// system does not tell.
+long long peakResidentBytes() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return -1;
+}
+
+bool resetPeakResident() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+TEST_F(LoaderTest, OneEndlessLineStaysInTheBudget) {
+  // 128 MB without a line end, on the disk as a hole: a line read whole
+  // before the budget is looked at would take all of it.
+  const long long size = 128ll << 20;
+  for (const bool document : {true, false}) {
+    SCOPED_TRACE(document ? "document" : "block");
+    write("NULL.TXT", "Anfang ");
+    ASSERT_EQ(::truncate((root_ + "/NULL.TXT").c_str(), size), 0);
+    s_->buffer.reset(1000);
+    s_->buffer.lineCount = 1;
+    machine_->textBudget = int64_t{1} << 20;
+    keys("Enter Enter Enter");
+    const bool peakKnown = resetPeakResident() && peakResidentBytes() > 0;
+    const long long before = peakResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    loadFile(*s_, document ? kKindDocument : kKindBlock, "NULL.TXT", document ? 1 : 2, document ? 1 : 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    if (peakKnown) {
+      EXPECT_LT(peakResidentBytes() - before, 48ll << 20);
+    }
+    EXPECT_LE(s_->buffer.bytesUsed(), machine_->textBudget + TextBuffer::kLineOverhead);
+    bool said = false;
+    for (int row = 1; row <= 25; ++row)
+      said = said || shownRow(row).find(document ? "Der Text ist zu lang" : "Der Text w\x81rde zu lang") != std::string::npos;
+    EXPECT_TRUE(said);
+    if (document) {
+      // What fitted is the text, cut; a save will ask before it replaces the file.
+      EXPECT_EQ(s_->buffer.line(1).substr(0, 7), "Anfang ");
+      EXPECT_GT(s_->buffer.line(1).size(), size_t{500} << 10);
+      EXPECT_TRUE(s_->doc.partlyLoaded);
+    } else {
+      EXPECT_EQ(s_->buffer.lineCount, 1);  // nothing went in
+    }
+  }
+}
+
+TEST(DocumentLines, LineLimitCutsTheLineAndEndsReading) {
+  const struct {
+    const char* what;
+    std::vector<std::string> pieces;
+    size_t limit;
+    Lines lines;
+    bool cut;
+  } cases[] = {
+      {"lines within the limit", {"ab\r\ncd", "ef\r\n"}, 4, {"ab", "cdef"}, false},
+      {"over several pieces", {"abc", "def", "ghi\r\nnext\r\n"}, 5, {"abcde"}, true},
+      {"within one piece", {"ab\r\nabcdefgh\r\nnext\r\n"}, 5, {"ab", "abcde"}, true},
+      {"the last line without an end", {"ab\r\nabc", "def"}, 5, {"ab", "abcde"}, true},
+      {"before the end code", {"abc", "defg\x1A"}, 5, {"abcde"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines got;
+    DocumentLineSplitter split([&](std::string_view l) {
+      got.emplace_back(l);
+      return true;
+    });
+    split.limitLine(c.limit);
+    for (const std::string& piece : c.pieces) split.feed(piece.data(), piece.size());
+    split.finish();
+    EXPECT_EQ(got, c.lines);
+    EXPECT_EQ(split.cutLine(), c.cut);
+  }
+}
+
 TEST_F(LoaderTest, MemoryAndLineLimits) {
   std::string bytes;
   for (int i = 0; i < 50; ++i) bytes += "Zeile " + std::to_string(i) + "\r\n";
