@@ -5,11 +5,24 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/command_options.h"
 #include "app/program_flow.h"
 #include "platform/machine.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_backend.h"
 
 extern char** environ;
+
+namespace {
+
+// --help and --version: text for the shell, status 0 once it is out.
+int answer(const std::string& text) {
+  if (orv::writeStandardOutput(text)) return 0;
+  orv::writeStandardError("ORVELL-EDT: Die Ausgabe l\xC3\xA4sst sich nicht schreiben.\n");
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   orv::MachineSetup setup;
@@ -22,6 +35,16 @@ int main(int argc, char** argv) {
     if (i > 1) setup.commandTail += ' ';
     setup.commandTail += argv[i];
     setup.arguments.push_back(argv[i]);
+  }
+  // Answered before the terminal is looked at, so that they work in a pipe.
+  switch (orv::infoRequest(setup.arguments)) {
+    case orv::InfoRequest::Help: return answer(orv::helpText());
+    case orv::InfoRequest::Version: return answer(orv::versionText());
+    case orv::InfoRequest::None: break;
+  }
+  if (const std::string why = orv::missingTerminalReason(); !why.empty()) {
+    orv::writeStandardError(why + "\n");
+    return 1;
   }
   char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf)) setup.hostCwd = buf;
@@ -38,10 +61,6 @@ int main(int argc, char** argv) {
     farewell = machine.farewell;
   }
   // The terminal is normal again; a hung-up one takes nothing, which is fine.
-  if (!farewell.empty()) {
-    const std::string line = farewell + "\n";
-    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;
-  }
+  if (!farewell.empty()) orv::writeStandardError(farewell + "\n");
   return status;
 }

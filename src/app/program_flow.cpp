@@ -6,6 +6,7 @@
 
 #include "config/config_file.h"
 #include "app/app_hooks.h"
+#include "app/command_options.h"
 #include "ui/mouse_input.h"
 #include "core/display.h"
 #include "ui/key_wait.h"
@@ -60,34 +61,11 @@ void countHardDrives(EditorState& s) {
   }
 }
 
-const char* const kUsage[21] = {
-    "Aufruf von ORVELL-EDT mit:",
-    "",
-    "  OE [/F|M] [Dateiname]",
-    "",
-    "  /F             erzwingen des Farbmodus",
-    "  /M             erzwingen des Monochrommodus",
-    "  Dateiname      Die Datei 'Dateiname' wird gleich mitgeladen",
-    "",
-    "",
-    "  Sie k\x94nnen entweder '/F' oder '/M' angeben.",
-    "  'Dateiname' kann mit beiden kombiniert werden.",
-    "  Die Reihenfolge ist dann beliebig.",
-    "",
-    "  z.B.      OE /M BRIEF.TXT  oder OE BRIEF.TXT /M.",
-    "",
-    "  Wenn das Programm nicht \x81" "ber die OE.BAT-Datei aufgerufen wird,",
-    "  also direkt \x81" "ber ORVELLED [/F|M] [Dateiname], k\x94nnen Sie",
-    "  von ORVELL-EDT keine anderen Programme direkt aufrufen!",
-    "",
-    "",
-    "    -----  Taste dr\x81" "cken  -----",
-};
 
 [[noreturn]] void showUsageAndEnd(EditorState& s) {
   Screen& sc = s.screen();
   sc.cls();
-  for (int i = 0; i < 21; ++i) sc.printAt(i + 1, 1, kUsage[i]);
+  for (int i = 0; i < kUsageRowCount; ++i) sc.printAt(i + 1, 1, kUsageRows[i]);
   waitForKeyboard(s);
   throw ProgramEnd{1};
 }
@@ -188,7 +166,19 @@ void takeNamesWithBlanks(EditorState& s, CommandLine& cl) {
   }
 }
 
+// A Linux-style option the editor does not know (--farbe) is a wrong
+// option, not the name of a new document; a file of that name still opens.
+bool unknownLongOption(EditorState& s) {
+  for (const std::string& word : s.machine.arguments) {
+    if (word.size() <= 2 || word.rfind("--", 0) != 0) continue;
+    ErrorsSuppressed quiet(s);
+    if (!fileExists(s.machine.drives, s.machine.drives.fromCommandLine(word))) return true;
+  }
+  return false;
+}
+
 void parseCommandLine(EditorState& s) {
+  if (unknownLongOption(s)) showUsageAndEnd(s);
   CommandLine cl = splitCommandLine(dosCommandTail(s));
   takeNamesWithBlanks(s, cl);
   s.startup.cmdOption = cl.option;
