@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/command_options.h"
 #include "app/program_flow.h"
 
 namespace orv {
@@ -47,6 +48,20 @@ TEST(CommandLine, HostPathsAreNotOptions) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(looksLikeHostPath(c.word, c.namesHostFile), c.hostPath) << c.word << " " << c.namesHostFile;
+}
+
+TEST(CommandLine, HelpOrVersionWhicheverComesFirst) {
+  struct Case {
+    std::vector<std::string> args;
+    InfoRequest want;
+  } cases[] = {
+      {{}, InfoRequest::None},
+      {{"--help"}, InfoRequest::Help},
+      {{"/M", "BRIEF.TXT", "--version"}, InfoRequest::Version},
+      {{"--version", "--help"}, InfoRequest::Version},
+      {{"--hilfe", "-h", "./--help"}, InfoRequest::None},  // no abbreviations, a path is a file
+  };
+  for (const Case& c : cases) EXPECT_EQ(infoRequest(c.args), c.want) << testing::PrintToString(c.args);
 }
 
 TEST(Detection, AdapterAndMonitorFromBiosFacts) {
