@@ -27,7 +27,8 @@ Names matches(const std::string& text, const std::regex& re) {
 }
 
 const std::regex kVariable(R"(\b([A-Z][A-Z0-9]*_[A-Z0-9_]+|[A-Z]{4,})\b)");
-const std::regex kOption(R"((?:^|\s)(/[A-Z])\b)");
+// A DOS option, or a long one as groff writes it (\-\-help).
+const std::regex kOption(R"((?:^|\s)(/[A-Z]|(?:\\-){2}[a-z]+)\b)");
 
 struct Lists {
   Names options, variables;
@@ -35,11 +36,15 @@ struct Lists {
 
 Lists fromReadme(const std::vector<std::string>& lines) {
   Lists l;
-  bool inTable = false;
+  bool inTable = false, inCall = false;
   for (const std::string& line : lines) {
     if (line.rfind("## ", 0) == 0) inTable = line == "## Umgebungsvariablen";
-    if (line.rfind("Aufruf:", 0) == 0)
-      l.options = matches(line, std::regex(R"(`(/[A-Z])`)"));
+    // The paragraph that begins with "Aufruf:".
+    inCall = line.rfind("Aufruf:", 0) == 0 || (inCall && !line.empty());
+    if (inCall) {
+      l.options.merge(matches(line, std::regex(R"(`(/[A-Z])`)")));
+      l.options.merge(matches(line, std::regex(R"((?:^|[\s`])(--[a-z]+)\b)")));
+    }
     if (inTable && line.rfind("| `", 0) == 0) {
       const std::string cell = line.substr(1, line.find('|', 1) - 1);
       for (const std::string& n : matches(cell, std::regex(R"(`([A-Z][A-Z0-9_]*)`)"))) l.variables.insert(n);
@@ -58,7 +63,8 @@ Lists fromManPage(const std::vector<std::string>& lines) {
     std::string tag = lines[i + 1];
     tag = std::regex_replace(tag, std::regex(R"(^\.[A-Z]+ )"), " ");
     tag = std::regex_replace(tag, std::regex(R"(\\f[BIR])"), " ");
-    if (section == "OPTIONEN") l.options.merge(matches(tag, kOption));
+    if (section == "OPTIONEN")
+      for (const std::string& o : matches(tag, kOption)) l.options.insert(std::regex_replace(o, std::regex(R"(\\-)"), "-"));
     if (section == "UMGEBUNG") l.variables.merge(matches(tag, kVariable));
   }
   return l;
@@ -71,7 +77,7 @@ TEST(ManPage, NamesTheOptionsAndVariablesOfTheReadme) {
   ASSERT_FALSE(man.empty());
   const Lists r = fromReadme(readme);
   const Lists m = fromManPage(man);
-  EXPECT_EQ(r.options, (Names{"/F", "/M"}));
+  EXPECT_EQ(r.options, (Names{"/F", "/M", "--help", "--version"}));
   EXPECT_EQ(m.options, r.options);
   EXPECT_TRUE(r.variables.count("ORVELLED") && r.variables.count("XDG_DATA_HOME")) << r.variables.size();
   EXPECT_EQ(m.variables, r.variables);
