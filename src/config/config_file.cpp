@@ -24,6 +24,18 @@ constexpr int kInputPastEnd = 62;
 // The scroll bar stands in column rightMargin + 2, so 78 is the widest
 // margin the screen can show.
 constexpr int kRightMarginFallback = 78;
+// What the other printer, page and option entries take when their value
+// is unusable, or when the entry block ends before them.
+constexpr const char* kPortFallback = "LPT1:";
+constexpr int kPaperFallback = 1;
+constexpr int kLinesFallback = 60;
+constexpr int kTopFallback = 0;
+constexpr int kLeftFallback = 0;
+constexpr int kSaverFallback = 4;
+constexpr int kCursorFallback = 1;
+constexpr int kBellDistanceFallback = 10;
+constexpr int kBellFrequencyFallback = 500;
+constexpr int kLastEntryWithFallback = 88;
 
 bool isEndLine(const std::string& line) { return line.compare(0, 5, "ENDE:") == 0; }
 
@@ -110,6 +122,7 @@ class EntryReader {
   void key(int n, const std::string& line);
   void colour(int n, const std::string& line);
   void setting(int n, const std::string& line);
+  void missingSetting(int n);
   void programPair(int pair, const std::string& dirLine, const std::string& fileLine);
 
   ConfigReading r_;
@@ -143,24 +156,24 @@ void EntryReader::setting(int n, const std::string& line) {
     case 79: {
       const char digit = line.empty() ? '\0' : line[0];
       ok = digit >= '1' && digit <= '3';
-      c.printerPort = std::string("LPT") + (ok ? digit : '1') + ":";
+      c.printerPort = ok ? std::string("LPT") + digit + ":" : kPortFallback;
       break;
     }
     case 80:
       ok = v == 1 || v == 2;
-      c.paperType = ok ? v : 1;
+      c.paperType = ok ? v : kPaperFallback;
       break;
     case 81:
       ok = v >= 2;
-      c.linesPerPage = ok ? v : 60;
+      c.linesPerPage = ok ? v : kLinesFallback;
       break;
     case 82:
       ok = v >= 0;
-      c.topMargin = ok ? v : 0;
+      c.topMargin = ok ? v : kTopFallback;
       break;
     case 83:
       ok = v >= 0 && v <= 58;
-      c.leftMargin = ok ? v : 0;
+      c.leftMargin = ok ? v : kLeftFallback;
       break;
     case 84:
       ok = c.leftMargin + 21 <= v && v <= 80;
@@ -168,18 +181,18 @@ void EntryReader::setting(int n, const std::string& line) {
       c.rightMargin = ok ? std::min(v - 1, kRightMarginFallback) : kRightMarginFallback;
       break;
     case 85:
-      c.screenSaverMinutes = v >= 0 && v <= 60 ? v : 4;
+      c.screenSaverMinutes = v >= 0 && v <= 60 ? v : kSaverFallback;
       break;
     case 86:
-      c.cursorShapeMode = v == 1 || v == 2 ? v : 1;
+      c.cursorShapeMode = v == 1 || v == 2 ? v : kCursorFallback;
       break;
     case 87: {
-      const int d = v >= 0 && v <= 20 ? v : 10;
+      const int d = v >= 0 && v <= 20 ? v : kBellDistanceFallback;
       c.bellDistance = d == 0 ? -1 : d;
       break;
     }
     case 88:
-      c.bellFrequency = v >= 50 && v <= 999 ? v : 500;
+      c.bellFrequency = v >= 50 && v <= 999 ? v : kBellFrequencyFallback;
       break;
     case 89: {
       const std::string base = trim(line.substr(0, 8));
@@ -221,6 +234,26 @@ void EntryReader::setting(int n, const std::string& line) {
   if (!ok) error(n, line);
 }
 
+// An entry the block does not reach takes what a bad one would; a right
+// margin left at 0 would give the text no room at all. No box: the entry
+// is not there to be shown.
+void EntryReader::missingSetting(int n) {
+  EditorConfig& c = r_.config;
+  switch (n) {
+    case 79: c.printerPort = kPortFallback; break;
+    case 80: c.paperType = kPaperFallback; break;
+    case 81: c.linesPerPage = kLinesFallback; break;
+    case 82: c.topMargin = kTopFallback; break;
+    case 83: c.leftMargin = kLeftFallback; break;
+    case 84: c.rightMargin = kRightMarginFallback; break;
+    case 85: c.screenSaverMinutes = kSaverFallback; break;
+    case 86: c.cursorShapeMode = kCursorFallback; break;
+    case 87: c.bellDistance = kBellDistanceFallback; break;
+    case 88: c.bellFrequency = kBellFrequencyFallback; break;
+    default: break;
+  }
+}
+
 // Pair k (1..10) belongs to Alt+k, the tenth to Alt+0.
 void EntryReader::programPair(int pair, const std::string& dirLine, const std::string& fileLine) {
   const std::string dir = trim(dirLine.substr(0, 50));
@@ -232,6 +265,9 @@ void EntryReader::programPair(int pair, const std::string& dirLine, const std::s
 void EntryReader::run(const std::vector<std::string>& entries) {
   const int count = static_cast<int>(std::min<size_t>(entries.size(), kMaxEntryLines - 1));
   auto entry = [&entries](int n) -> const std::string& { return entries[static_cast<size_t>(n - 1)]; };
+  int present = 0;  // entries before the end of the block
+  while (present < count && !isEndLine(entry(present + 1))) ++present;
+  for (int n = std::max(present + 1, 79); n <= kLastEntryWithFallback; ++n) missingSetting(n);
   int pair = 0;
   for (int n = 1; n <= count && !isEndLine(entry(n)); ++n) {
     const std::string& line = entry(n);

@@ -309,16 +309,59 @@ TEST(ConfigEntries, FileWithOnlyTheKeys) {
   }
   for (int n = 56; n <= 78; ++n) EXPECT_EQ(c.colours.*colourEntry(n), 0) << n;
   EXPECT_EQ(c.colours.colorTableBodyBg, 0);
-  EXPECT_EQ(c.printerPort, "");
-  EXPECT_EQ(c.paperType, 0);
-  EXPECT_EQ(c.linesPerPage, 0);
-  EXPECT_EQ(c.rightMargin, 0);
-  EXPECT_EQ(c.bellDistance, 0);
-  EXPECT_EQ(c.bellFrequency, 0);
+  // The missing printer, page and option entries take their fallbacks, as
+  // bad ones would (a right margin of 0 leaves no room for text); the
+  // others keep their initial values.
+  EXPECT_EQ(c.printerPort, "LPT1:");
+  EXPECT_EQ(c.paperType, 1);
+  EXPECT_EQ(c.linesPerPage, 60);
+  EXPECT_EQ(c.rightMargin, 78);
+  EXPECT_EQ(c.bellDistance, 10);
+  EXPECT_EQ(c.bellFrequency, 500);
   EXPECT_EQ(c.helpFileBase, "");
   EXPECT_FALSE(c.makeBackup);
   EXPECT_EQ(c.fileListSortColumn, 0);
   for (const std::string& p : c.programEntries) EXPECT_EQ(p, "");
+}
+
+// Wherever the block ends, the entries it does not reach get the value a
+// bad one gets, without a box; the entries before its end are read.
+TEST(ConfigEntries, MissingEntriesTakeTheFallbackOfABadOne) {
+  const Getter get[] = {
+      [](const EditorConfig& c) { return c.printerPort; },
+      [](const EditorConfig& c) { return str(c.paperType); },
+      [](const EditorConfig& c) { return str(c.linesPerPage); },
+      [](const EditorConfig& c) { return str(c.topMargin); },
+      [](const EditorConfig& c) { return str(c.leftMargin); },
+      [](const EditorConfig& c) { return str(c.rightMargin); },
+      [](const EditorConfig& c) { return str(c.screenSaverMinutes); },
+      [](const EditorConfig& c) { return str(c.cursorShapeMode); },
+      [](const EditorConfig& c) { return str(c.bellDistance); },
+      [](const EditorConfig& c) { return str(c.bellFrequency); },
+  };
+  // Entries 79..88 as read from the lines below, and their fallbacks.
+  const std::vector<std::string> read = {"LPT2:", "2", "66", "3", "5", "69", "0", "2", "-1", "900"};
+  const std::vector<std::string> fallback = {"LPT1:", "1", "60", "0", "0", "78", "4", "1", "10", "500"};
+  std::vector<std::string> lines = validEntries();
+  const char* values[] = {"2", "2", "66", "3", "5", "70", "0", "2", "0", "900"};
+  for (int n = 79; n <= 88; ++n) lines[static_cast<size_t>(n - 1)] = values[n - 79] + std::string(" Wert");
+  for (int end : {56, 79, 80, 84, 85, 88, 89}) {
+    SCOPED_TRACE(end);
+    std::vector<std::string> e(lines.begin(), lines.begin() + (end - 1));
+    e.push_back("ENDE:");
+    for (const std::vector<std::string>& entries : {e, std::vector<std::string>(e.begin(), e.end() - 1)}) {
+      const ConfigReading r = interpretConfigEntries(entries);
+      EXPECT_TRUE(r.errors.empty());
+      for (int n = 79; n <= 88; ++n)
+        EXPECT_EQ(get[n - 79](r.config), n < end ? read[static_cast<size_t>(n - 79)] : fallback[static_cast<size_t>(n - 79)])
+            << "entry " << n;
+    }
+  }
+  // A block without ENDE: says so once, and still has a right margin.
+  const ConfigReading cut = readConfigText({"ANFANG:", "Strg+A x", "Strg+B x"});
+  ASSERT_EQ(cut.errors.size(), 1u);
+  EXPECT_EQ(cut.errors[0].runtimeError, 62);
+  EXPECT_EQ(cut.config.rightMargin, 78);
 }
 
 TEST(ConfigEntries, EntriesAfterEndAreNotRead) {
