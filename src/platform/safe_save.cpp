@@ -199,6 +199,10 @@ int makeBackup(const HostIo& io, const std::string& targetHost, const struct sta
     ::unlink(tmp.c_str());
     return err;
   }
+  // A rename onto a second name of the same file does nothing and leaves
+  // the temporary name; it must not stay behind.
+  struct stat left;
+  if (::lstat(tmp.c_str(), &left) == 0) ::unlink(tmp.c_str());
   return 0;
 }
 
@@ -256,6 +260,10 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const BytePiece
     const std::optional<std::string> b = drives.toHost(options.backupPath);
     if (!b) return kDeviceUnavailable;
     backupHost = *b;
+    // A file whose backup name is its own (X.BAK) has no other place to
+    // keep the old text: a backup there would only be the file itself.
+    std::string backupFile = backupHost;
+    if (resolveLinks(backupFile) == 0 && backupFile == host) backupHost.clear();
   }
 
   const std::string dir = hostDirOf(host);

@@ -132,6 +132,35 @@ TEST_F(SafeSaveTest, BackupHoldsTheOldTextInBothMethods) {
   EXPECT_FALSE(fs::exists(host("NEU.bak")));
 }
 
+TEST_F(SafeSaveTest, ABackupNameThatIsTheFileItselfIsNoBackup) {
+  for (bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "in place" : "rename");
+    writeBytes(host("x.bak"), "alt");
+    if (linked) fs::create_hard_link(host("x.bak"), host("ZWEIT.TXT"));
+    SafeSaveOptions o;
+    o.backupPath = "D:\\X.BAK";
+    ASSERT_EQ(safeSave(drives_, "D:\\x.bak", "neu", o), 0);
+    EXPECT_EQ(readBytes(host("x.bak")), "neu");
+    EXPECT_EQ(strayFiles(root_, {"x.bak", "ZWEIT.TXT"}), "");
+    if (linked) {
+      // Still the one file under both names.
+      EXPECT_EQ(readBytes(host("ZWEIT.TXT")), "neu");
+      EXPECT_EQ(fs::hard_link_count(host("x.bak")), 2u);
+    }
+    fs::remove(host("ZWEIT.TXT"));
+  }
+  // The backup name already a second name of the file: the old text stays
+  // under it, and nothing else is left.
+  writeBytes(host("A.TXT"), "alt");
+  fs::create_hard_link(host("A.TXT"), host("A.bak"));
+  SafeSaveOptions o;
+  o.backupPath = "D:\\A.bak";
+  ASSERT_EQ(safeSave(drives_, "D:\\A.TXT", "neu", o), 0);
+  EXPECT_EQ(readBytes(host("A.TXT")), "neu");
+  EXPECT_EQ(readBytes(host("A.bak")), "alt");
+  EXPECT_EQ(strayFiles(root_, {"x.bak", "A.TXT", "A.bak"}), "");
+}
+
 TEST_F(SafeSaveTest, ForeignOwnerIsKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
   writeBytes(host("FREMD.TXT"), "alt");

@@ -220,6 +220,32 @@ TEST_F(SaverTest, BackupKeepsTheOldText) {
   EXPECT_EQ(readBytes(host("BRIEF.bak")), "neu\r\n");
 }
 
+TEST_F(SaverTest, AFileThatIsItsOwnBackupNameLeavesNothingBehind) {
+  const struct {
+    const char* hostName;
+    const char* docName;
+  } cases[] = {{"x.bak", "x.bak"}, {"NOTIZ.BAK", "NOTIZ.BAK"}, {"alt.BAK", "alt.BAK"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hostName);
+    writeBytes(host(c.hostName), "alt\r\n");
+    EditorState& s = editor({"neu", ""});
+    s.doc.name = c.docName;
+    s.doc.path = std::string("D:\\") + c.docName;
+    s.config.makeBackup = true;
+    for (const char* text : {"neu", "neuer"}) {
+      s.buffer.setLine(1, text);
+      s.doc.modified = true;
+      save();
+      EXPECT_FALSE(s.doc.modified);
+      EXPECT_EQ(readBytes(host(c.hostName)), std::string(text) + "\r\n");
+    }
+    std::string names;
+    for (const auto& e : fs::directory_iterator(root_)) names += e.path().filename().string() + " ";
+    EXPECT_EQ(names, std::string(c.hostName) + " ");
+    fs::remove(host(c.hostName));
+  }
+}
+
 TEST_F(SaverTest, SymlinkChangesItsFileAndStays) {
   fs::create_directory(host("echt"));
   writeBytes(host("echt/brief.txt"), "alt");
