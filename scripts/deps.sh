@@ -7,6 +7,7 @@
 # through their -dev packages, under each release's own name.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libssl-dev libpng-dev)
+pkgs+=(zlib1g-dev console-data)  # the console font that draws the text of preview pictures
 if [ "${1:-build}" = test ]; then
   pkgs+=(libgtest-dev googletest libvterm-dev)
   # The fuzz targets: clang with libFuzzer.

@@ -66,6 +66,34 @@ RgbImage rgbImage(const GraphicsScreen& screen, int x1, int y1, int x2, int y2) 
   return img;
 }
 
+RgbImage rgbImageWithText(const GraphicsScreen& screen, const ConsoleFont& font) {
+  RgbImage img = rgbImage(screen);
+  const int cw = screen.cellWidth(), ch = screen.cellHeight();
+  // A font a little taller than the cells loses rows evenly above and below,
+  // where its glyphs are blank but for the line graphics; one twice as tall
+  // or more is thinned out instead.
+  const bool thinned = font.height() >= 2 * ch;
+  const int offset = (font.height() - ch) / 2;
+  const uint32_t background = screen.rgb(0);
+  for (int r = 1; r <= screen.textRows(); ++r)
+    for (int c = 1; c <= screen.textCols(); ++c) {
+      const GraphicsScreen::TextCell& cell = screen.textAt(r, c);
+      if (!cell.used) continue;
+      const uint32_t ink = screen.rgb(cell.colour);
+      // Line graphics reach through a ninth column, as on the adapters.
+      const bool lineGraphics = cell.ch >= 0xC0 && cell.ch <= 0xDF;
+      for (int y = 0; y < ch; ++y) {
+        const int fy = thinned ? y * font.height() / ch : y + offset;
+        for (int x = 0; x < cw; ++x) {
+          const int fx = x >= font.width() && lineGraphics ? font.width() - 1 : x;
+          const size_t at = static_cast<size_t>(((r - 1) * ch + y) * img.width + (c - 1) * cw + x);
+          img.pixels[at] = font.lit(cell.ch, fx, fy) ? ink : background;
+        }
+      }
+    }
+  return img;
+}
+
 std::string encodePng(const RgbImage& image) {
   if (image.width <= 0 || image.height <= 0) return {};
   const Png& lib = libpng();

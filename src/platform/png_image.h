@@ -1,10 +1,12 @@
 // Pictures as PNG files (libpng), for the preview's page images and for
-// tests that compare pictures pixel by pixel.
+// tests that compare pictures pixel by pixel; the text of a graphics screen
+// drawn into its picture with the console font.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/console_font.h"
 #include "platform/drives.h"
 #include "platform/graphics_screen.h"
 
@@ -23,6 +25,10 @@ RgbImage rgbImage(const GraphicsScreen& screen, int x1, int y1, int x2, int y2);
 inline RgbImage rgbImage(const GraphicsScreen& screen) {
   return rgbImage(screen, 0, 0, screen.width() - 1, screen.height() - 1);
 }
+
+// The whole screen as it is shown: the pixels, and over them every text
+// cell that was printed, its glyph from font in its colour on colour 0.
+RgbImage rgbImageWithText(const GraphicsScreen& screen, const ConsoleFont& font);
 
 // PNG bytes of the image; empty when it cannot be encoded.
 std::string encodePng(const RgbImage& image);

@@ -1,8 +1,10 @@
 #include "print/preview.h"
 
+#include <optional>
 #include <string>
 
 #include "core/string_helpers.h"
+#include "platform/console_font.h"
 #include "platform/dos_path.h"
 #include "platform/keys.h"
 #include "platform/png_image.h"
@@ -77,10 +79,14 @@ void drawLabels(GraphicsScreen& g, const EditorState& s, const PreviewLayout& la
 
 void savePageImage(EditorState& s, GraphicsScreen& g, int page) {
   const std::string path = previewImagePath(s.doc.path, page);
-  const int err = writePng(s.machine.drives, path, rgbImage(g, kPageX1, kPageY1, kPageX2, kPageY2));
+  // What an earlier P said beside the page is no part of this picture.
   const std::string blank(33, ' ');
   g.printText(15, 47, blank, kLabel);
   g.printText(16, 47, blank, kLabel);
+  // The picture shows the screen, its text in the console's own font;
+  // without that font it still shows everything but the text.
+  const std::optional<ConsoleFont> font = loadConsoleFont(kPcConsoleFont);
+  const int err = writePng(s.machine.drives, path, font ? rgbImageWithText(g, *font) : rgbImage(g));
   if (err == 0) {
     g.printText(15, 47, "Seite gespeichert als", kLabel);
     g.printText(16, 47, fitText(path, 33), kAccent);

@@ -1,7 +1,7 @@
 // The print preview command: asks for the first page, shows the pages as
 // miniatures on the graphics screen beside the print settings, pages with
-// PgDn and PgUp, writes the page shown as a PNG image on P, and gives the
-// text screen back exactly on Esc.
+// PgDn and PgUp, writes the screen with the page as a PNG image on P, and
+// gives the text screen back exactly on Esc.
 #pragma once
 #include "core/editor_state.h"
 

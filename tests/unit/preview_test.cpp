@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "editor_fixture.h"
+#include "platform/console_font.h"
 #include "platform/key_notation.h"
 #include "platform/png_image.h"
 #include "print/preview.h"
@@ -210,8 +211,8 @@ TEST_F(PreviewCommandTest, ColourAdapterIsRefused) {
   EXPECT_NE(machine.screen.rowText(18).find("Vorschau ist mit dieser Grafikkarte nicht m\x94glich"), std::string::npos);
 }
 
-// A frame of line graphics around the marks of a, A, "." and ─: the page
-// as P writes it, compared with the picture kept in the repository.
+// A frame of line graphics around the marks of a, A, "." and \xC4: the page
+// in the picture P writes, compared with the one kept in the repository.
 TEST_F(PreviewCommandTest, PageImageOfAFrameMatchesTheExpectedPicture) {
   setText({"\xDA\xC4\xC4\xC4\xC4\xC4\xBF", "\xB3" "aA.\xC4\xC4\xB3", "\xC3\xC4\xC4\xC2\xC4\xC4\xB4",
            "\xB3  \xB3  \xB3", "\xC0\xC4\xC4\xC1\xC4\xC4\xD9"});
@@ -223,16 +224,79 @@ TEST_F(PreviewCommandTest, PageImageOfAFrameMatchesTheExpectedPicture) {
   std::string said;
   for (int c = 47; c <= 80; ++c) said += static_cast<char>(backend.lastGraphics->textAt(16, c).ch);
   ASSERT_TRUE(readPng(written, got)) << said;
+  ASSERT_EQ(got.width, 640);
+  ASSERT_EQ(got.height, 350);
+  RgbImage page;
+  page.width = kPageX2 - kPageX1 + 1;
+  page.height = kPageY2 - kPageY1 + 1;
+  for (int y = kPageY1; y <= kPageY2; ++y)
+    for (int x = kPageX1; x <= kPageX2; ++x) page.pixels.push_back(got.pixels[static_cast<size_t>(y * got.width + x)]);
   const std::string expectedPath = std::string(ORV_SOURCE_DIR) + "/tests/unit/images/preview_frame.png";
-  if (std::getenv("ORV_UPDATE_IMAGES")) std::filesystem::copy_file(written, expectedPath, std::filesystem::copy_options::overwrite_existing);
+  if (std::getenv("ORV_UPDATE_IMAGES")) {
+    ASSERT_EQ(writePng(expectedPath, page), 0);
+  }
   ASSERT_TRUE(readPng(expectedPath, expected));
-  ASSERT_EQ(got.width, expected.width);
-  ASSERT_EQ(got.height, expected.height);
-  for (int y = 0; y < got.height; ++y)
-    for (int x = 0; x < got.width; ++x)
-      ASSERT_EQ(got.pixels[static_cast<size_t>(y * got.width + x)], expected.pixels[static_cast<size_t>(y * got.width + x)])
+  ASSERT_EQ(page.width, expected.width);
+  ASSERT_EQ(page.height, expected.height);
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      ASSERT_EQ(page.pixels[static_cast<size_t>(y * page.width + x)], expected.pixels[static_cast<size_t>(y * page.width + x)])
           << "at " << x << "," << y;
   EXPECT_EQ(backend.lastGraphics->textAt(15, 47).ch, 'S');  // "Seite gespeichert als"
+}
+
+// The picture shows the text of the screen as the PC's console font draws
+// it: " DIN A5 " on the page, the labels and values beside it. Each cell
+// of 8 x 14 pixels holds rows 1 to 14 of the font's 16, lit in the text's
+// colour, the rest black.
+TEST_F(PreviewCommandTest, PageImageShowsTheTextInTheConsoleFont) {
+  const std::optional<ConsoleFont> font = loadConsoleFont(kPcConsoleFont);
+  if (!font) GTEST_SKIP() << kPcConsoleFont << " is missing (console-data)";
+  ASSERT_EQ(font->width(), 8);
+  ASSERT_EQ(font->height(), 16);
+  setText(Lines(30, "Zeile"));
+  s.layout.rightMargin = 50;
+  s.layout.linesPerPage = 40;
+  keys("Enter p p Esc");  // the second picture must not show what the first P said
+  printPreview(s);
+  RgbImage got;
+  ASSERT_TRUE(readPng(dir.path() + "/RAHMEN-S1.png", got));
+  ASSERT_EQ(got.width, 640);
+  ASSERT_EQ(got.height, 350);
+  const GraphicsScreen g(GraphicsMode::Ega16);
+  const struct {
+    int row, col;
+    const char* text;
+    int colour;
+  } shown[] = {
+      {18, 34, " DIN A5 ", 14},
+      {2, 53, "ORVELL-EDT - Editor", 14},
+      {18, 48, "Vorw\x84rts bl\x84ttern mit", 7},
+      {8, 65, " 50", 14},
+      {14, 71, " 1", 14},
+      {23, 76, "Esc", 14},
+      {16, 47, "                                 ", 7},
+  };
+  for (const auto& t : shown) {
+    int lit = 0;
+    for (int i = 0; t.text[i] != 0; ++i) {
+      const auto ch = static_cast<uint8_t>(t.text[i]);
+      const int x0 = (t.col + i - 1) * 8, y0 = (t.row - 1) * 14;
+      for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const bool on = font->lit(ch, x, y + 1);
+          lit += on;
+          ASSERT_EQ(got.pixels[static_cast<size_t>((y0 + y) * 640 + x0 + x)], g.rgb(on ? t.colour : 0))
+              << t.text << ": character " << i << " at " << x << "," << y;
+        }
+    }
+    if (t.text[1] != ' ') {
+      EXPECT_GT(lit, 20) << t.text;  // glyphs, not blank cells
+    }
+  }
+  // Beside the text the page and its DIN A5 line are as on the screen.
+  EXPECT_EQ(got.pixels[static_cast<size_t>(100 * 640 + 258)], g.rgb(3));
+  EXPECT_EQ(got.pixels[static_cast<size_t>(300 * 640 + 300)], g.rgb(15));
 }
 
 TEST(PreviewImagePath, BesideTheDocument) {
