@@ -3,6 +3,7 @@
 #pragma once
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -16,6 +17,7 @@
 #include "platform/term_keys.h"
 #include "platform/term_mouse.h"
 #include "platform/term_paint.h"
+#include "platform/term_size_note.h"
 #include "platform/terminal_backend.h"
 
 struct screen;
@@ -82,9 +84,24 @@ struct TerminalBackend::Impl {
   // before someone else gets the terminal.
   void releaseOutput();
   bool fits() const;
-  void showSizeNote();
   void repaintAll();
   void checkSize();
+
+  // term_size_note.cpp: the note of a terminal too small for the screen,
+  // and xterm's window-size request that the user can send from it.
+  term::SizeOffer sizeOffer = term::SizeOffer::None;
+  std::pair<int, int> sizeBefore{0, 0};  // rows, columns before our request; 0: none to give back
+  std::pair<int, int> sizeAsked{0, 0};
+  std::chrono::steady_clock::time_point sizeAnswerDue{};
+  void showSizeNote();
+  // Enter in the note: asks the terminal for a window the screen fits in.
+  void askForSize();
+  // The read's wait, cut short at the moment the answer to a request is
+  // due; once that has passed, the note says the terminal kept its size.
+  int sizeAnswerWait(int waitMs);
+  void sizeChanged();
+  // At the end: the window gets the size it had before the request.
+  void giveBackWindowSize();
 
   // term_graphics.cpp: the graphics screen while one is shown.
   struct GraphicsView;

@@ -269,7 +269,7 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       return ev;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    const int wait = static_cast<int>(std::max<long long>(left.count(), 0));
+    const int wait = sizeAnswerWait(static_cast<int>(std::max<long long>(left.count(), 0)));
     wint_t ch = 0;
     int got = ERR;
     const auto readStart = Clock::now();
@@ -319,12 +319,18 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
         if (!tooSmall) return pasted;
         continue;
       }
-      if (tooSmall) continue;
+      if (tooSmall) {
+        if (ch == KEY_ENTER) askForSize();
+        continue;
+      }
       if (apcCode > 0 && static_cast<int>(ch) == apcCode && swallowLateReply('_')) continue;
       if (key) return keyEvent(*key);
       continue;
     }
-    if (tooSmall) continue;
+    if (tooSmall) {
+      if (ch == '\r' || ch == '\n') askForSize();
+      continue;
+    }
     if (ch == 27) {
       // ESC O and ESC [ begin sequences, so curses gives them up after the
       // delay as Esc and a letter; together they were Alt+O or Alt+[.

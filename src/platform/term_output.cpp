@@ -1,6 +1,6 @@
 // Presenting video memory: the painter works out the bytes from the
 // terminal's description, they go out in one write; the cursor and its
-// shape; the note for a terminal that is too small.
+// shape; the check that the screen fits.
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,16 +19,6 @@
 namespace orv {
 
 using term::ColourMode;
-
-namespace {
-
-std::string utf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t ch : text) out += encodeUtf8(static_cast<char32_t>(ch));
-  return out;
-}
-
-}  // namespace
 
 void writeTerminal(const char* bytes) {
   std::fputs(bytes, stdout);
@@ -111,45 +101,6 @@ void TerminalBackend::Impl::releaseOutput() {
   shapeWritten = -1;
 }
 
-void TerminalBackend::Impl::showSizeNote() {
-  // Sizes are held together by no-break spaces; the wrap below breaks only
-  // at plain ones.
-  const std::wstring text =
-      L"Das Terminal ist zu klein. ORVELL-EDT braucht mindestens 80\u00A0x\u00A025 Zeichen - "
-      L"bitte vergrößern Sie das Fenster. (Jetzt: " +
-      std::to_wstring(COLS) + L"\u00A0x\u00A0" + std::to_wstring(LINES) + L")";
-  // Word-wrapped to whatever width there is.
-  const size_t width = static_cast<size_t>(std::max(COLS, 1));
-  std::vector<std::wstring> lines;
-  std::wstring line;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(L' ', pos);
-    if (end == std::wstring::npos) end = text.size();
-    std::wstring word = text.substr(pos, end - pos);
-    pos = end + 1;
-    while (word.size() > width) {
-      if (!line.empty()) lines.push_back(line), line = L"";
-      lines.push_back(word.substr(0, width));
-      word = word.substr(width);
-    }
-    if (line.empty())
-      line = word;
-    else if (line.size() + 1 + word.size() <= width)
-      line += L" " + word;
-    else
-      lines.push_back(line), line = word;
-  }
-  if (!line.empty()) lines.push_back(line);
-
-  std::vector<std::string> shown;
-  for (size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; ++i) shown.push_back(utf8(lines[i]));
-  std::string out = cursorVisible != 0 ? cursorHidden : std::string();
-  cursorVisible = 0;
-  out += painter->note(shown);
-  writeTerminal(out);
-}
-
 void TerminalBackend::Impl::repaintAll() {
   if (graphics) {
     repaintGraphics();
@@ -164,6 +115,7 @@ void TerminalBackend::Impl::repaintAll() {
 }
 
 void TerminalBackend::Impl::checkSize() {
+  sizeChanged();
   tooSmall = !fits();
   if (tooSmall)
     showSizeNote();

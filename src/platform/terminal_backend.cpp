@@ -143,6 +143,8 @@ void TerminalBackend::Impl::start() {
   // curses' first refresh sends what it has kept back (alternate screen,
   // keypad and mouse modes) and clears the screen.
   wrefresh(stdscr);
+  sizeOffer = term::takesSizeRequest(termName, envSet("TMUX") || envSet("STY")) ? term::SizeOffer::Offered
+                                                                                : term::SizeOffer::None;
   tooSmall = !fits();
   if (tooSmall) showSizeNote();
   mouseReportsOn();
@@ -159,6 +161,7 @@ void TerminalBackend::Impl::shutdown() {
     endwin();
     active = false;
   }
+  giveBackWindowSize();
   if (input) delwin(input);
   input = nullptr;
   delscreen(curses);
