@@ -119,11 +119,13 @@ void mentionNewerRescueCopy(EditorState& s, const std::string& name, const FileS
 // the decision of the whole.
 class FileReader {
  public:
-  FileReader(EditorState& s, bool document, const std::string& name, int32_t firstLine, int32_t wrapFrom)
+  FileReader(EditorState& s, bool document, const std::string& name, const std::string& password,
+             int32_t firstLine, int32_t wrapFrom)
       : s_(s),
         b_(s.buffer),
         document_(document),
         name_(name),
+        password_(password),
         firstLine_(firstLine),
         maxLines_(s.buffer.maxLines()),
         mayReflow_(wrapFrom == firstLine && s.buffer.lastTextLine() < firstLine),
@@ -168,6 +170,7 @@ class FileReader {
   TextBuffer& b_;
   const bool document_;
   const std::string name_;
+  const std::string password_;  // the one given for this file
   const int32_t firstLine_;
   const int32_t maxLines_;
   HostTextScan scan_;
@@ -214,8 +217,7 @@ class FileReader {
   // command line, where none can be given).
   void checkPassword(std::string_view line) {
     sawPasswordLine = true;
-    const std::string& password = s_.carried.documentPassword;
-    if (password.empty() || line.substr(9) != passwordCheckValue(password)) wrongPassword = true;
+    if (password_.empty() || line.substr(9) != passwordCheckValue(password_)) wrongPassword = true;
   }
 
   // The splitter's sink: the first line, and the second after a marker
@@ -439,9 +441,9 @@ void rejectWrongPassword(EditorState& s, bool document, int32_t firstLine, int32
 
 // Deciphers the lines read, counting them in the box as it goes; the clock
 // is stopped meanwhile so that it does not write over the count.
-void decipherLines(EditorState& s, int32_t firstLine) {
+void decipherLines(EditorState& s, int32_t firstLine, const std::string& password) {
   TextBuffer& b = s.buffer;
-  const int key = textKey(s.carried.documentPassword);
+  const int key = textKey(password);
   showMessage(s, "  Der Text wird entschl\x81sselt       ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
   const bool clockWasOn = s.clockOn;
@@ -540,13 +542,18 @@ int32_t settleLinesRead(EditorState& s, const FileReader& reader, int32_t firstL
 
 int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
                  int32_t wrapFrom) {
+  return loadFile(s, kind, fileName, firstLine, wrapFrom, s.carried.documentPassword);
+}
+
+int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
+                 int32_t wrapFrom, const std::string& password) {
   const bool document = kind == kKindDocument;
   TextBuffer& b = s.buffer;
   const std::string name = document ? normaliseFileName(s, fileName, true, 0, 0) : fileName;
   if (!beginLoading(s, document, name)) return 0;
 
   const FileStamp stamp = fileStamp(s.machine.drives, name);
-  FileReader reader(s, document, name, firstLine, wrapFrom);
+  FileReader reader(s, document, name, password, firstLine, wrapFrom);
   failed(s, reader.read());
   if (document) b.utf8Sequences = reader.scan().encoding() == TextEncoding::Utf8Foreign;
 
@@ -561,7 +568,7 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   // A password given for a file without a password line does not touch the
   // text: deciphering plain lines would garble them, and a typo in the name
   // field must not do that. The password still protects the next save.
-  if (!s.carried.documentPassword.empty() && reader.sawPasswordLine) decipherLines(s, firstLine);
+  if (!password.empty() && reader.sawPasswordLine) decipherLines(s, firstLine, password);
   breakLongLines(s, reader, wrapFrom);
   if (document) adoptLoadedDocument(s, name, reader, stamp);
   return linesRead;
@@ -571,7 +578,6 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
   const bool document = kind == kKindDocument;
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  const std::string ownPassword = s.carried.documentPassword;
 
   sc.color(c.colorDialogFg, c.colorDialogBg);
   drawBoxFrame(s, 65, 6);
@@ -599,8 +605,10 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
     return;
   }
   std::string name = r.text;
+  // The password typed goes with the file it names: a document takes it
+  // over with the restart, a block only for its reading. Until then a
+  // rescue copy is written with the document's own.
   const std::string password = takePasswordOff(name);
-  s.carried.documentPassword = password;
   sc.color(c.colorDialogFg, c.colorDialogBg);
   // A Linux path means here what it means on the command line.
   name = s.machine.drives.fromUserPath(name);
@@ -608,15 +616,12 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
 
   if (document) {
     if (failed(s, checkReadable(s.machine.drives, name))) {
-      s.carried.documentPassword = ownPassword;
       repaintTextRows(s, 6);
       return;
     }
     restartWithDocument(s, name, password);
   }
-  // The block's password serves this one file; the document keeps its own.
-  loadFile(s, kKindBlock, name, s.buffer.lineCount + 1, s.buffer.lineCount + 1);
-  s.carried.documentPassword = ownPassword;
+  loadFile(s, kKindBlock, name, s.buffer.lineCount + 1, s.buffer.lineCount + 1, password);
 }
 
 }  // namespace orv

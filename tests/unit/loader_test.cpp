@@ -13,6 +13,9 @@
 
 #include "edit/editing.h"
 #include "app/program_flow.h"
+#include "core/control_flow.h"
+#include "editor_fixture.h"
+#include "scratch_fs.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/name_field.h"
@@ -966,6 +969,90 @@ TEST_F(LoaderTest, ChangeToDirectoryOf) {
     changeToDirectoryOf(*s_, c.path);
     EXPECT_EQ(machine_->drives.currentDirectory(), c.current);
   }
+}
+
+// Hangs up as soon as the screen shows a text: the terminal is lost while a
+// box waits for its key.
+class HangUpAtTextBackend : public HeadlessBackend {
+ public:
+  std::string text;
+  InputEvent poll(int timeoutMs) override {
+    for (int row = 1; row <= 25 && !text.empty(); ++row) {
+      std::string shown;
+      for (int col = 1; col <= 80; ++col) shown += static_cast<char>(lastVideo.ch(row, col));
+      if (shown.find(text) == std::string::npos) continue;
+      InputEvent e;
+      e.kind = InputEvent::Kind::Hangup;
+      return e;
+    }
+    return HeadlessBackend::poll(timeoutMs);
+  }
+};
+
+// A password typed behind a file name belongs to that file: a rescue copy
+// written while the load dialog's boxes wait is protected as the document
+// is, never with the typed password.
+TEST(LoadDialogPassword, ARescueCopyOnTheWayKeepsTheDocumentsProtection) {
+  const struct {
+    const char* what;
+    std::string kind;
+    const char* own;     // the document's password
+    const char* keys;
+    const char* hangUpAt;
+  } cases[] = {
+      {"block not found", kKindBlock, "", "\"NOPE.TXT;geheim\" Enter", "finde ich nicht"},
+      {"block not found, own password", kKindBlock, "mein", "\"NOPE.TXT;geheim\" Enter", "finde ich nicht"},
+      {"block with the wrong password", kKindBlock, "", "\"B.TXT;falsch\" Enter", "ltiges Pa\xE1wort"},
+      {"document not found", kKindDocument, "", "n \"NOPE.TXT;geheim\" Enter", "finde ich nicht"},
+      {"document not found, own password", kKindDocument, "mein", "n \"NOPE.TXT;geheim\" Enter",
+       "finde ich nicht"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_fs::ScratchDir dir("loadpw");
+    testing_fs::writeBytes(dir.path() + "/B.TXT", protectedFile("abc", {"Block"}));
+    testing_editor::TestEditor<HangUpAtTextBackend> ed(testing_editor::mappedDrives("D=" + dir.path(), dir.path()));
+    EditorState& s = ed.s;
+    ed.plentyOfMemory();
+    ed.margins(0, 78);
+    ed.plainRuler();
+    ed.setText({"Brief an Anna", ""});
+    s.configRead = true;
+    s.config.defaultExtension = ".ASC";
+    s.doc.dir = "D:";
+    s.doc.name = "BRIEF.TXT";
+    s.doc.path = "D:\\BRIEF.TXT";
+    s.doc.modified = true;
+    s.layout.saveLayout = false;
+    s.carried.documentPassword = c.own;
+    ed.backend.text = c.hangUpAt;
+    ed.backend.setScript(parseKeyScript(c.keys));
+    EXPECT_THROW(rescueOnLostTerminal(s, [&] { loadDialog(s, c.kind, ""); }), ProgramEnd);
+    EXPECT_EQ(s.carried.documentPassword, c.own);
+
+    const std::string copy = testing_fs::readBytes(dir.path() + "/BRIEF.SAV");
+    const std::string own = c.own;
+    if (own.empty()) {
+      EXPECT_EQ(copy, "Brief an Anna\r\n");
+    } else {
+      EXPECT_EQ(copy.substr(0, copy.find("\r\n")), "REM @@pw:" + passwordCheckValue(own));
+      EXPECT_NE(copy.find(encryptLine("Brief an Anna", textKey(own))), std::string::npos);
+    }
+    const auto perms = fs::status(dir.path() + "/BRIEF.SAV").permissions();
+    EXPECT_EQ((perms & fs::perms::owner_write) == fs::perms::none, !own.empty());
+  }
+}
+
+// The block's password opens the block and nothing else.
+TEST_F(LoaderTest, ProtectedBlockThroughTheDialogLeavesTheDocumentsPassword) {
+  write("B.TXT", protectedFile("abc", {"eins", "zwei"}));
+  s_->buffer.setLine(1, "Dokument");
+  s_->buffer.lineCount = 2;
+  s_->carried.documentPassword = "mein";
+  keys("\"B.TXT;abc\" Enter");
+  loadDialog(*s_, kKindBlock, "");
+  EXPECT_EQ(text(), (Lines{"Dokument", "", "eins", "zwei", ""}));
+  EXPECT_EQ(s_->carried.documentPassword, "mein");
 }
 
 }  // namespace
