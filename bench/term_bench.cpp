@@ -33,7 +33,7 @@ std::string programDir() {
 
 class Editor {
  public:
-  explicit Editor(const std::string& workDir) {
+  explicit Editor(const std::string& workDir, const char* document = nullptr) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -51,7 +51,7 @@ class Editor {
       unsetenv("NO_COLOR");
       unsetenv("ORVELLED_KEYLOG");
       if (!getenv("ORVELLED")) setenv("ORVELLED", programDir().c_str(), 1);
-      execl(ORV_BINARY, ORV_BINARY, static_cast<char*>(nullptr));
+      execl(ORV_BINARY, ORV_BINARY, document, static_cast<char*>(nullptr));
       _exit(127);
     }
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
@@ -205,7 +205,40 @@ int main(int argc, char** argv) {
     }
     ed.quit();
   }
-  std::filesystem::remove_all(work);
+
+  // A letter of short paragraphs: what the one-line scroll and the line
+  // commands in the middle of a text cost.
+  {
+    std::string text;
+    for (int line = 1; line <= 400; ++line)
+      text += line % 7 == 0 ? std::string("\r\n")
+                            : "Zeile " + std::to_string(line) + ": Sehr geehrte Damen und Herren, wir danken\r\n";
+    std::FILE* f = std::fopen((work + "/BRIEF.TXT").c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  std::vector<double> scrollBytes, pageBytes, enterBytes, deleteLineBytes, joinBytes, midTypedBytes;
+  for (int run = 0; run < runs; ++run) {
+    Editor ed(work, "BRIEF.TXT");
+    if (!ed.waitFor("Ende", 5000) || !ed.waitQuiet(30, 5000)) {
+      std::fprintf(stderr, "the editor did not come up with BRIEF.TXT\n");
+      return 1;
+    }
+    // To the bottom row, then one line further: the window scrolls a line.
+    for (int i = 0; i < 19; ++i) ed.answer("\x1bOB");
+    for (int i = 0; i < keys; ++i) scrollBytes.push_back(static_cast<double>(ed.answer("\x1bOB").bytes));
+    for (int i = 0; i < 3; ++i) pageBytes.push_back(static_cast<double>(ed.answer("\x1b[6~").bytes));
+    // Ten rows up, into the middle of the window, and into a line.
+    for (int i = 0; i < 10; ++i) ed.answer("\x1bOA");
+    for (int i = 0; i < 12; ++i) ed.answer("\x1bOC");
+    for (int i = 0; i < keys; ++i) midTypedBytes.push_back(static_cast<double>(ed.answer("x").bytes));
+    for (int i = 0; i < keys; ++i) {
+      enterBytes.push_back(static_cast<double>(ed.answer("\r").bytes));
+      joinBytes.push_back(static_cast<double>(ed.answer("\x7f").bytes));
+    }
+    for (int i = 0; i < keys; ++i) deleteLineBytes.push_back(static_cast<double>(ed.answer("\x19").bytes));
+    ed.quit();
+  }
 
   std::printf("ORVELL-EDT in an 80 x 25 xterm-256color pty, %d runs, %d keys each\n\n", runs, keys);
   std::printf("%-34s %9s %9s %9s %9s\n", "", "min", "median", "max", "mean");
@@ -215,5 +248,12 @@ int main(int argc, char** argv) {
   if (!typedLatency.empty()) row("typed character, first byte after", statsOf(typedLatency), "ms");
   row("bytes per cursor move", statsOf(moveBytes), "bytes");
   if (!moveLatency.empty()) row("cursor move, first byte after", statsOf(moveLatency), "ms");
+  row("bytes per one-line scroll", statsOf(scrollBytes), "bytes");
+  row("bytes per page (PgDn)", statsOf(pageBytes), "bytes");
+  row("bytes per letter in mid-line", statsOf(midTypedBytes), "bytes");
+  row("bytes per Enter in mid-text", statsOf(enterBytes), "bytes");
+  row("bytes per join (Backspace)", statsOf(joinBytes), "bytes");
+  row("bytes per deleted line", statsOf(deleteLineBytes), "bytes");
+  std::filesystem::remove_all(work);
   return 0;
 }

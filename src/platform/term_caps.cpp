@@ -109,6 +109,21 @@ TerminalStrings describeTerminal(ColourMode mode) {
   caps.backColourErase = flag("bce");
   caps.autoMargins = flag("am");
   caps.deferredWrap = flag("xenl");
+  if (const char* csr = capability("csr"))
+    caps.scrollRegion = [cap = std::string(csr)](int top, int bottom) { return padded(tiparm(cap.c_str(), top, bottom)); };
+  // A line feed the driver turns into CR LF still scrolls at the bottom.
+  caps.scrollForward = string("ind");
+  caps.scrollReverse = string("ri");
+  caps.scrollForwardN = withOne("indn");
+  caps.scrollReverseN = withOne("rin");
+  caps.insertLines = withOne("il");
+  caps.deleteLines = withOne("dl");
+  caps.insertLine1 = string("il1");
+  caps.deleteLine1 = string("dl1");
+  caps.insertChars = withOne("ich");
+  caps.deleteChars = withOne("dch");
+  caps.insertChar1 = string("ich1");
+  caps.deleteChar1 = string("dch1");
 
   t.cursorHidden = string("civis");
   t.cursorNormal = string("cnorm");

@@ -23,6 +23,12 @@ constexpr size_t kMaxPermutedGroups = 5;
 // trying every order costs more time than it saves bytes.
 constexpr size_t kMaxPermutedSpans = 64;
 constexpr int kMaxPermutedCells = 240;
+// Rows and cells are moved only where that keeps at least this many cells
+// from being sent again; what is cheaper is then decided by the bytes.
+constexpr int kMinRowGain = 24;
+constexpr int kMinCellGain = 3;
+// A typed or deleted word shifts the rest of its line by this much at most.
+constexpr int kMaxCellShift = 8;
 
 const std::string kNone;
 
@@ -321,19 +327,8 @@ void Painter::emitSpan(Run& run, const VideoMemory& video, const Span& span) con
   }
 }
 
-std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int, int>> cursor) {
-  Run start;
-  start.pen = pen_;
-  start.row = row_;
-  start.col = col_;
-  if (clearFirst_) {
-    start.out = caps_.reset + caps_.clear;
-    start.pen = Look{};
-    start.row = start.col = 0;
-    known_.fill(false);
-    clearFirst_ = false;
-  }
-
+Painter::Run Painter::paintCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor,
+                                const Run& start) {
   // Cells that differ, in runs of one look.
   // A glyph in the bottom right corner would scroll a terminal that wraps
   // at once; that cell is left as it is there.
@@ -412,6 +407,296 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
       shown_[i] = cellAt(s.row, c);
       known_[i] = true;
     }
+  return best;
+}
+
+bool Painter::shows(int row, int col, uint16_t cell) const {
+  const size_t i = static_cast<size_t>(row * kCols + col);
+  return known_[i] && shown_[i] == cell;
+}
+
+bool Painter::canMoveRows() const {
+  const bool region = caps_.scrollRegion && (caps_.scrollForwardN || !caps_.scrollForward.empty()) &&
+                      (caps_.scrollReverseN || !caps_.scrollReverse.empty());
+  const bool lines = (caps_.insertLines || !caps_.insertLine1.empty()) && (caps_.deleteLines || !caps_.deleteLine1.empty());
+  return region || lines;
+}
+
+bool Painter::canMoveCells() const {
+  return (caps_.insertChars || !caps_.insertChar1.empty()) && (caps_.deleteChars || !caps_.deleteChar1.empty());
+}
+
+std::optional<Painter::Shift> Painter::planRowShift(const VideoMemory& video) const {
+  auto cellAt = [&](int row, int col) {
+    const size_t at = static_cast<size_t>(VideoMemory::offset(row + 1, col + 1));
+    return static_cast<uint16_t>(video.bytes[at] | (video.bytes[at + 1] << 8));
+  };
+  // Only a frame in which several rows changed much can have moved rows.
+  int changedRows = 0;
+  for (int row = 0; row < kRows; ++row) {
+    int differing = 0;
+    for (int col = 0; col < kCols; ++col) differing += shows(row, col, cellAt(row, col)) ? 0 : 1;
+    if (differing >= 8) ++changedRows;
+  }
+  if (changedRows < 2) return std::nullopt;
+  // A glyph in the bottom right corner would scroll such a terminal, so the
+  // last row never moves there.
+  const int lastRow = caps_.autoMargins && !caps_.deferredWrap ? kRows - 2 : kRows - 1;
+  // Rows that moved are alike inside their edges (a frame, a scroll bar
+  // beside them may differ): only distances at which some row wanted now
+  // is shown already are worth counting out.
+  constexpr int kEdge = 3;
+  auto inner = [&](int row, bool wanted) {
+    uint64_t h = 1469598103934665603ull;
+    for (int col = kEdge; col < kCols - kEdge; ++col) {
+      const size_t i = static_cast<size_t>(row * kCols + col);
+      const uint64_t cell = wanted ? cellAt(row, col) : known_[i] ? shown_[i] : 0x10000u;
+      h = (h ^ cell) * 1099511628211ull;
+    }
+    return h;
+  };
+  std::array<uint64_t, kRows> wantedHash{}, shownHash{};
+  for (int row = 0; row < kRows; ++row) wantedHash[static_cast<size_t>(row)] = inner(row, true),
+                                        shownHash[static_cast<size_t>(row)] = inner(row, false);
+  std::array<bool, 2 * kRows> candidate{};
+  for (int row = 0; row <= lastRow; ++row) {
+    if (wantedHash[static_cast<size_t>(row)] == shownHash[static_cast<size_t>(row)]) continue;
+    for (int from = 0; from <= lastRow; ++from)
+      if (from != row && wantedHash[static_cast<size_t>(row)] == shownHash[static_cast<size_t>(from)])
+        candidate[static_cast<size_t>(from - row + kRows)] = true;
+  }
+  std::optional<Shift> best;
+  int bestGain = kMinRowGain - 1;
+  for (int n = -(kRows - 1); n <= kRows - 1; ++n) {
+    if (n == 0 || !candidate[static_cast<size_t>(n + kRows)]) continue;
+    // Destination rows a..b take the rows n further down (up for n < 0):
+    // the run of them that gains the most cells.
+    int runGain = 0, runStart = -1;
+    for (int row = 0; row < kRows; ++row) {
+      const int from = row + n;
+      if (from < 0 || from > lastRow || row > lastRow) {
+        runStart = -1;
+        continue;
+      }
+      int gain = 0;
+      for (int col = 0; col < kCols; ++col) {
+        const uint16_t want = cellAt(row, col);
+        gain += (shows(from, col, want) ? 1 : 0) - (shows(row, col, want) ? 1 : 0);
+      }
+      if (runStart < 0 || runGain <= 0) {
+        runStart = row;
+        runGain = 0;
+      }
+      runGain += gain;
+      if (runGain > bestGain) {
+        bestGain = runGain;
+        const int a = runStart, b = row;
+        best = n > 0 ? Shift{true, a, b + n, 0, 0, n} : Shift{true, a + n, b, 0, 0, n};
+      }
+    }
+  }
+  return best;
+}
+
+std::optional<Painter::Shift> Painter::planCellShift(const VideoMemory& video, int row) const {
+  if (row == kRows - 1 && caps_.autoMargins && !caps_.deferredWrap) return std::nullopt;
+  const size_t base = static_cast<size_t>(VideoMemory::offset(row + 1, 1));
+  auto want = [&](int col) {
+    return static_cast<uint16_t>(video.bytes[base + 2 * static_cast<size_t>(col)] |
+                                 (video.bytes[base + 2 * static_cast<size_t>(col) + 1] << 8));
+  };
+  int first = 0;
+  while (first < kCols && shows(row, first, want(first))) ++first;
+  if (first >= kCols - 1) return std::nullopt;
+  std::optional<Shift> best;
+  int bestGain = kMinCellGain - 1;
+  for (int n = 1; n <= kMaxCellShift && first + n < kCols; ++n) {
+    // Inserting n blanks at first: the cells from there move right.
+    int gain = 0;
+    for (int col = first; col < kCols; ++col) {
+      const bool now = shows(row, col, want(col));
+      const bool after = col >= first + n && shows(row, col - n, want(col));
+      gain += (after ? 1 : 0) - (now ? 1 : 0);
+    }
+    if (gain > bestGain) bestGain = gain, best = Shift{false, 0, 0, row, first, n};
+    // Deleting n cells at first: the cells behind them move left.
+    gain = 0;
+    for (int col = first; col < kCols; ++col) {
+      const bool now = shows(row, col, want(col));
+      const bool after = col + n < kCols && shows(row, col + n, want(col));
+      gain += (after ? 1 : 0) - (now ? 1 : 0);
+    }
+    if (gain > bestGain) bestGain = gain, best = Shift{false, 0, 0, row, first, -n};
+  }
+  return best;
+}
+
+void Painter::emitShift(Run& run, const Shift& s) const {
+  auto counted = [&](const std::function<std::string(int)>& many, const std::string& one, int n) {
+    if (many && (one.empty() || n > 1)) {
+      run.out += many(n);
+    } else {
+      run.out += repeated(one, n);
+    }
+  };
+  if (!s.rows) {
+    moveCursor(run, s.row, s.col);
+    if (s.n > 0)
+      counted(caps_.insertChars, caps_.insertChar1, s.n);
+    else
+      counted(caps_.deleteChars, caps_.deleteChar1, -s.n);
+    return;
+  }
+  const int n = std::abs(s.n);
+  const Run before = run;
+  std::optional<Run> viaRegion;
+  if (caps_.scrollRegion && (caps_.scrollForwardN || !caps_.scrollForward.empty()) &&
+      (caps_.scrollReverseN || !caps_.scrollReverse.empty())) {
+    const bool whole = s.top == 0 && s.bottom == kRows - 1;
+    if (!whole) run.out += caps_.scrollRegion(s.top, s.bottom);
+    run.row = run.col = -1;
+    if (s.n > 0) {
+      moveCursor(run, s.bottom, 0);
+      counted(caps_.scrollForwardN, caps_.scrollForward, n);
+    } else {
+      moveCursor(run, s.top, 0);
+      counted(caps_.scrollReverseN, caps_.scrollReverse, n);
+    }
+    if (!whole) run.out += caps_.scrollRegion(0, kRows - 1);
+    run.row = run.col = -1;
+    viaRegion = run;
+    run = before;
+  }
+  if ((caps_.insertLines || !caps_.insertLine1.empty()) && (caps_.deleteLines || !caps_.deleteLine1.empty())) {
+    // Lines deleted at one edge and inserted at the other, so that the rows
+    // below the moved ones stay where they are.
+    auto lines = [&](bool insert, int at) {
+      moveCursor(run, at, 0);
+      if (insert)
+        counted(caps_.insertLines, caps_.insertLine1, n);
+      else
+        counted(caps_.deleteLines, caps_.deleteLine1, n);
+      run.row = run.col = -1;
+    };
+    if (s.n > 0) {
+      lines(false, s.top);
+      if (s.bottom < kRows - 1) lines(true, s.bottom - n + 1);
+    } else {
+      if (s.bottom < kRows - 1) lines(false, s.bottom - n + 1);
+      lines(true, s.top);
+    }
+    if (viaRegion && viaRegion->out.size() <= run.out.size()) run = std::move(*viaRegion);
+    return;
+  }
+  if (viaRegion) run = std::move(*viaRegion);
+}
+
+void Painter::applyShift(const Shift& s) {
+  if (!s.rows) {
+    const size_t base = static_cast<size_t>(s.row * kCols);
+    if (s.n > 0) {
+      for (int col = kCols - 1; col >= s.col; --col) {
+        const size_t to = base + static_cast<size_t>(col);
+        if (col - s.n >= s.col) {
+          shown_[to] = shown_[to - static_cast<size_t>(s.n)];
+          known_[to] = known_[to - static_cast<size_t>(s.n)];
+        } else {
+          known_[to] = false;
+        }
+      }
+    } else {
+      const int n = -s.n;
+      for (int col = s.col; col < kCols; ++col) {
+        const size_t to = base + static_cast<size_t>(col);
+        if (col + n < kCols) {
+          shown_[to] = shown_[to + static_cast<size_t>(n)];
+          known_[to] = known_[to + static_cast<size_t>(n)];
+        } else {
+          known_[to] = false;
+        }
+      }
+    }
+    return;
+  }
+  auto copyRow = [&](int to, int from) {
+    std::copy_n(shown_.begin() + from * kCols, kCols, shown_.begin() + to * kCols);
+    std::copy_n(known_.begin() + from * kCols, kCols, known_.begin() + to * kCols);
+  };
+  auto forgetRow = [&](int row) { std::fill_n(known_.begin() + row * kCols, kCols, false); };
+  if (s.n > 0) {
+    for (int row = s.top; row <= s.bottom; ++row)
+      if (row + s.n <= s.bottom)
+        copyRow(row, row + s.n);
+      else
+        forgetRow(row);
+  } else {
+    const int n = -s.n;
+    for (int row = s.bottom; row >= s.top; --row)
+      if (row - n >= s.top)
+        copyRow(row, row - n);
+      else
+        forgetRow(row);
+  }
+}
+
+std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int, int>> cursor) {
+  Run start;
+  start.pen = pen_;
+  start.row = row_;
+  start.col = col_;
+  const bool cleared = clearFirst_;
+  if (clearFirst_) {
+    start.out = caps_.reset + caps_.clear;
+    start.pen = Look{};
+    start.row = start.col = 0;
+    known_.fill(false);
+    clearFirst_ = false;
+  }
+
+  // Rows that scrolled and lines whose rest shifted are moved by the
+  // terminal where that costs fewer bytes than sending their cells again.
+  struct Attempt {
+    Run run;
+    std::array<uint16_t, kRows * kCols> shown;
+    std::array<bool, kRows * kCols> known;
+  };
+  std::optional<Attempt> moved;
+  if (!cleared && (canMoveRows() || canMoveCells())) {
+    const auto shown0 = shown_;
+    const auto known0 = known_;
+    for (const bool withRows : {true, false}) {
+      if (withRows && !canMoveRows()) continue;
+      shown_ = shown0;
+      known_ = known0;
+      Run run = start;
+      bool any = false;
+      if (withRows) {
+        const std::optional<Shift> s = planRowShift(video);
+        if (!s) continue;
+        emitShift(run, *s);
+        applyShift(*s);
+        any = true;
+      }
+      if (canMoveCells())
+        for (int row = 0; row < kRows; ++row)
+          if (const std::optional<Shift> s = planCellShift(video, row)) {
+            emitShift(run, *s);
+            applyShift(*s);
+            any = true;
+          }
+      if (!any) continue;
+      Run done = paintCells(video, cursor, run);
+      if (!moved || done.out.size() < moved->run.out.size()) moved = Attempt{std::move(done), shown_, known_};
+    }
+    shown_ = shown0;
+    known_ = known0;
+  }
+  Run best = paintCells(video, cursor, start);
+  if (moved && moved->run.out.size() < best.out.size()) {
+    best = std::move(moved->run);
+    shown_ = moved->shown;
+    known_ = moved->known;
+  }
   pen_ = best.pen;
   row_ = best.row;
   col_ = best.col;

@@ -1,6 +1,9 @@
 // Video memory as terminal bytes: only the cells that differ from what the
 // terminal shows, in the order that needs the fewest colour changes and
-// cursor moves, with the colours left set from one frame to the next.
+// cursor moves, with the colours left set from one frame to the next. Rows
+// that scrolled and the rest of a line that shifted are moved by the
+// terminal itself (scroll region, inserted and deleted lines and
+// characters) where it has the controls and that costs fewer bytes.
 //
 // This is our own output layer, not curses' refresh, because curses cannot
 // get a typed character below twice the bytes it needs: every refresh ends
@@ -47,6 +50,17 @@ struct PaintCaps {
   // A glyph in the last column leaves the cursor there until the next one
   // (xterm's deferred wrap), instead of wrapping or scrolling at once.
   bool deferredWrap = true;
+
+  // Moving what the terminal shows instead of sending it again; any of
+  // these may be missing. The scroll region (0-based rows) may move the
+  // cursor anywhere; lines come in blank at its edge.
+  std::function<std::string(int top, int bottom)> scrollRegion;
+  std::string scrollForward, scrollReverse;  // one line, at the bottom / top row
+  std::function<std::string(int n)> scrollForwardN, scrollReverseN;
+  std::function<std::string(int n)> insertLines, deleteLines;  // at the cursor's row
+  std::string insertLine1, deleteLine1;
+  std::function<std::string(int n)> insertChars, deleteChars;  // at the cursor, to the row's end
+  std::string insertChar1, deleteChar1;
 };
 
 // The rendition of a cell: CGA colours (-1 the terminal's own) and attributes.
@@ -89,7 +103,24 @@ class Painter {
     int group;
   };
   struct Run;
+  // What the terminal is told to move: rows top..bottom scrolled up by n
+  // (down for n < 0), or the cells of row from col on moved right by n
+  // (left for n < 0). Whatever comes in is blank, and taken as unknown.
+  struct Shift {
+    bool rows;
+    int top, bottom;  // rows
+    int row, col;     // cells
+    int n;
+  };
 
+  Run paintCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor, const Run& start);
+  std::optional<Shift> planRowShift(const VideoMemory& video) const;
+  std::optional<Shift> planCellShift(const VideoMemory& video, int row) const;
+  bool canMoveRows() const;
+  bool canMoveCells() const;
+  void emitShift(Run& run, const Shift& shift) const;
+  void applyShift(const Shift& shift);
+  bool shows(int row, int col, uint16_t cell) const;  // the terminal shows cell there, as far as known
   void emitSpan(Run& run, const VideoMemory& video, const Span& span) const;
   void moveCursor(Run& run, int row, int col) const;
   void setLook(Run& run, const Look& look) const;

@@ -43,6 +43,15 @@ PaintCaps xtermCaps(ColourMode mode = ColourMode::Palette256) {
   c.underline = "\x1b[4m";
   c.blink = "\x1b[5m";
   c.clear = "\x1b[H\x1b[2J";
+  c.scrollRegion = [](int top, int bottom) { return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r"; };
+  c.scrollForward = "\n";
+  c.scrollReverse = "\x1bM";
+  c.scrollForwardN = [](int n) { return csi(n, 'S'); };
+  c.scrollReverseN = [](int n) { return csi(n, 'T'); };
+  c.insertLines = [](int n) { return csi(n, 'L'); };
+  c.deleteLines = [](int n) { return csi(n, 'M'); };
+  c.insertChars = [](int n) { return csi(n, '@'); };
+  c.deleteChars = [](int n) { return csi(n, 'P'); };
   if (mode != ColourMode::Mono) {
     c.foreground = [mode](int cga) {
       const int v = terminalColour(cga, mode);
@@ -64,7 +73,8 @@ PaintCaps xtermCaps(ColourMode mode = ColourMode::Palette256) {
   return c;
 }
 
-// A vt100: absolute moves, single steps and counted ones, nothing else.
+// A vt100: absolute moves, single steps and counted ones, a scroll region
+// with single-line scrolls, nothing else.
 PaintCaps vt100Caps() {
   PaintCaps c = xtermCaps(ColourMode::Mono);
   c.toRow = {};
@@ -72,6 +82,22 @@ PaintCaps vt100Caps() {
   c.erase = {};
   c.backColourErase = false;
   c.reset = "\x1b[m\x0f";
+  c.scrollForwardN = c.scrollReverseN = {};
+  c.insertLines = c.deleteLines = c.insertChars = c.deleteChars = {};
+  return c;
+}
+
+// Lines and characters inserted and deleted one at a time, without a
+// scroll region (as some consoles have it).
+PaintCaps linesOnlyCaps() {
+  PaintCaps c = xtermCaps();
+  c.scrollRegion = {};
+  c.scrollForwardN = c.scrollReverseN = {};
+  c.insertLines = c.deleteLines = c.insertChars = c.deleteChars = {};
+  c.insertLine1 = "\x1b[L";
+  c.deleteLine1 = "\x1b[M";
+  c.insertChar1 = "\x1b[@";
+  c.deleteChar1 = "\x1b[P";
   return c;
 }
 
@@ -81,6 +107,10 @@ PaintCaps sparseCaps() {
   PaintCaps c = xtermCaps();
   c.toRow = c.toColumn = c.up = c.down = c.left = c.right = {};
   c.up1 = c.down1 = c.left1 = c.right1 = "";
+  c.scrollRegion = {};
+  c.scrollForward = c.scrollReverse = "";
+  c.scrollForwardN = c.scrollReverseN = {};
+  c.insertLines = c.deleteLines = c.insertChars = c.deleteChars = {};
   c.backColourErase = false;  // so erasing must not be used for coloured blanks
   return c;
 }
@@ -97,6 +127,7 @@ std::vector<Terminal> terminals() {
       {"direct colour", xtermCaps(ColourMode::Direct), ColourMode::Direct},
       {"8 colours", xtermCaps(ColourMode::Basic8), ColourMode::Basic8},
       {"vt100", vt100Caps(), ColourMode::Mono},
+      {"lines only", linesOnlyCaps(), ColourMode::Palette256},
       {"sparse", sparseCaps(), ColourMode::Palette256},
   };
 }
@@ -186,7 +217,7 @@ class ScreenChanges {
   std::pair<int, int> cursor{4, 2};
 
   void next() {
-    switch (pick(0, 6)) {
+    switch (pick(0, 10)) {
       case 0: typeCharacter(); break;
       case 1: openBox(); break;
       case 2: closeBox(); break;
@@ -194,6 +225,10 @@ class ScreenChanges {
       case 4: blankRows(); break;
       case 5: strayCells(); break;
       case 6: cursor = {pick(1, kRows), pick(1, kCols)}; break;
+      case 7: moveRows(); break;
+      case 8: shiftCells(); break;
+      case 9: scrollBack(); break;
+      case 10: fillText(); break;
     }
   }
 
@@ -229,6 +264,53 @@ class ScreenChanges {
     for (int r = 4; r < 23; ++r)
       for (int c = 2; c < kCols; ++c) video.set(r, c, video.ch(r + 1, c), video.attr(r + 1, c));
     for (int c = 2; c < kCols; ++c) video.set(23, c, ' ', makeAttr(15, 1));
+  }
+
+  // Rows of a window moved up or down by some lines, as Enter, deleting a
+  // line or a page of a scroll does, with the frame and scroll bar beside
+  // them staying where they are.
+  void moveRows() {
+    const int top = pick(1, 24), bottom = std::min(kRows, top + pick(1, 20));
+    const int n = pick(1, 4) * (pick(0, 1) ? 1 : -1);
+    const VideoMemory before = video;
+    const bool frame = pick(0, 1) == 1;
+    for (int r = top; r <= bottom; ++r) {
+      const int from = r + n;
+      for (int c = frame ? 2 : 1; c <= (frame ? kCols - 2 : kCols); ++c) {
+        if (from >= top && from <= bottom)
+          video.set(r, c, before.ch(from, c), before.attr(from, c));
+        else
+          video.set(r, c, static_cast<uint8_t>(pick('a', 'z')), makeAttr(15, 1));
+      }
+    }
+  }
+
+  // The rest of a line moved right or left by a few cells, as typing or
+  // deleting in its middle does, up to a right margin.
+  void shiftCells() {
+    const int row = pick(1, kRows), at = pick(1, 70), end = std::min(kCols, at + pick(5, 70));
+    const int n = pick(1, 3) * (pick(0, 1) ? 1 : -1);
+    const VideoMemory before = video;
+    for (int c = at; c <= end; ++c) {
+      const int from = c - n;
+      if (from >= at && from <= end)
+        video.set(row, c, before.ch(row, from), before.attr(row, from));
+      else
+        video.set(row, c, static_cast<uint8_t>(pick('A', 'Z')), makeAttr(15, 1));
+    }
+  }
+
+  void scrollBack() {
+    for (int r = 23; r > 4; --r)
+      for (int c = 2; c < kCols; ++c) video.set(r, c, video.ch(r - 1, c), video.attr(r - 1, c));
+    for (int c = 2; c < kCols; ++c) video.set(4, c, static_cast<uint8_t>(pick('a', 'z')), makeAttr(15, 1));
+  }
+
+  // Text in the window, so that moved rows differ from their neighbours.
+  void fillText() {
+    for (int r = 4; r <= 23; ++r)
+      for (int c = 2; c < kCols - 1; ++c)
+        video.set(r, c, static_cast<uint8_t>(pick(0, 3) ? pick('a', 'z') : ' '), makeAttr(15, 1));
   }
 
   void blankRows() {
