@@ -85,7 +85,6 @@ void asciiTable(EditorState& s) {
     for (;;) {
       mark(s, title, code, true);
       const KeyPress p = waitForPress(s);
-      s.lastKeyTime = s.machine.steadySeconds();
       mark(s, title, code, false);
       int pick = -1;
       if (p.pickedNumber) pick = *p.pickedNumber;

@@ -82,7 +82,6 @@ std::string runCalculator(EditorState& s) {
   for (;;) {
     w.draw(calc);
     const KeyCode key = waitForKeyboard(s);
-    s.lastKeyTime = s.machine.steadySeconds();
     if (key == keys::kEsc) break;
     if (!w.calcKey.empty() && key == w.calcKey) {
       withKey = true;

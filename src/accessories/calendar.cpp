@@ -111,7 +111,6 @@ void showCalendar(EditorState& s) {
           key == keys::kPageDown)
         break;
     }
-    s.lastKeyTime = s.machine.steadySeconds();
     if (key == keys::kEsc) break;
     if (key == keys::kDown) {  // Down: next month
       if (month < 12) ++month;

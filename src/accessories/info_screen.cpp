@@ -60,7 +60,6 @@ void infoScreen(EditorState& s) {
     sc.printAt(16, 40, numberText(s.buffer.lineCount));
     sc.printAt(17, 40, numberText(maxLines - s.buffer.lineCount));
     waitForPress(s);
-    s.lastKeyTime = s.machine.steadySeconds();
   }
   redrawWindow(s);
   drawFrame(s);

@@ -89,7 +89,6 @@ Choice readParameters(EditorState& s, int entry) {
   for (;;) {
     drawField(s, text);
     const KeyPress p = waitForPress(s);
-    s.lastKeyTime = s.machine.steadySeconds();
     const KeyCode& k = p.key;
     if (const int other = launcherEntryOf(k); other >= 0) {
       // A key without a program ends the box as Esc does: leaving the old

@@ -110,6 +110,7 @@ bool screenSaverDue(const EditorState& s) {
 void screenSaverTick(EditorState& s) {
   if (!screenSaverDue(s)) return;
   runScreenSaver(s, kCols);
+  // The saver reads its key itself; the delay starts again from it.
   s.lastKeyTime = s.machine.steadySeconds();
 }
 

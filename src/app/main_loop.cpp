@@ -291,7 +291,6 @@ void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKe
       in = readKeyOrPaste(s);
     }
     s.lastKey = in.key;
-    s.lastKeyTime = s.machine.steadySeconds();
     if (in.paste)
       handlePaste(s, *in.paste);
     else

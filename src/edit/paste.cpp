@@ -44,7 +44,6 @@ void tellUnmapped(EditorState& s, int count) {
   showMessage(s, " " + std::to_string(count) + " Zeichen ohne CP437-Form als \"?\" eingef\x81gt  -- Taste dr\x81" "cken -- ",
               " Hinweis ", s.colours.colorDialogFg, s.colours.colorDialogBg, 17);
   waitForKeyboard(s);
-  s.lastKeyTime = s.machine.steadySeconds();
   redrawWindow(s);
   drawFrame(s);
 }

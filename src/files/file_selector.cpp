@@ -267,7 +267,6 @@ class Selector {
     }
     pageEnd_ = i;
     firstFileRow_ = fileRow != 0 ? fileRow : kFirstListRow;
-    s_.lastKeyTime = s_.machine.steadySeconds();
     barRow_ = firstFileRow_;
     barCol_ = kFirstColumn;
     paintBar(true);

@@ -83,7 +83,6 @@ void hintAndWait(EditorState& s, const std::string& text) {
   showMessage(s, text, " Hinweis ", s.colours.colorKeyName, s.colours.colorFrame, 17);
   s.screen().showCursor(false);
   waitForKeyboard(s);
-  s.lastKeyTime = s.machine.steadySeconds();
   restoreScreenRows(s, rows, 17);
 }
 

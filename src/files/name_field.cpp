@@ -56,7 +56,6 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
     sc.showCursor(true);
     const KeyPress press = waitForPress(s);
     const KeyCode& key = press.key;
-    s.lastKeyTime = s.machine.steadySeconds();
     const size_t semicolon = t.find(';');
     const bool inPassword = fileMode && semicolon != std::string::npos;
 

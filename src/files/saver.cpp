@@ -241,7 +241,6 @@ bool settleName(EditorState& s, const std::string& kind, long long needed, const
                   s.colours.colorKeyName, s.colours.colorFrame, 17);
       s.screen().showCursor(false);
       waitForKeyboard(s);
-      s.lastKeyTime = s.machine.steadySeconds();
       restoreScreenRows(s, savedRows, 6);
       s.doc.askNameOnSave = true;
       s.carried.loadName = name;

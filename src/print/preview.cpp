@@ -153,7 +153,6 @@ void printPreview(EditorState& s) {
     const int page = askFirstPage(s, layout.pageCount());
     if (page > 0) showPages(s, mode, layout, page);
   }
-  s.lastKeyTime = s.machine.steadySeconds();
   s.clockOn = clockWasOn;
 }
 

@@ -57,7 +57,6 @@ void pauseForPaper(EditorState& s) {
   s.screen().showCursor(false);
   // Keyboard only: a click would act on the text under the box.
   waitForKeyboard(s);
-  s.lastKeyTime = s.machine.steadySeconds();
   s.screen().printAt(20, 6, " Bitte warten ...                             ");
 }
 

@@ -190,7 +190,6 @@ void setMarker(EditorState& s, int d) {
 }
 
 bool runBlockCommand(EditorState& s, const KeyCode& key) {
-  s.lastKeyTime = s.machine.steadySeconds();
   if (!s.config.keyBlockMenu.empty() && key == s.config.keyBlockMenu) return true;
   const bool menu = s.block.blockMenuMode;
   bool handled = key == keys::kEsc;

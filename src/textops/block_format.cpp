@@ -30,7 +30,6 @@ bool chooseFormat(EditorState& s, FormatKind& kind) {
   drawFormatMenu(s);
   for (;;) {
     const KeyCode key = waitForKey(s);
-    s.lastKeyTime = s.machine.steadySeconds();
     if (key == keys::kEsc) return false;
     if (key.size() == 1 && formatKindFromLetter(upperCp437(key[0]), kind)) return true;
   }

@@ -56,7 +56,6 @@ void showBlockInfo(EditorState& s) {
   sc.printAt(14, kNumberColumn, numberField(s.blockEnd));
   sc.printAt(15, kNumberColumn, numberField(int64_t{s.blockEnd} - s.blockStart + 1));
   waitForKey(s);
-  s.lastKeyTime = s.machine.steadySeconds();
 }
 
 }  // namespace orv

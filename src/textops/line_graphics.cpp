@@ -174,7 +174,6 @@ bool choosePen(EditorState& s, PenSet& pen) {
     sc.locate(r + 17, 45);
     sc.showCursor(true);
     const KeyCode key = waitForKey(s);
-    s.lastKeyTime = s.machine.steadySeconds();
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
       showManual(s, s.carried.helpPath);
       continue;
@@ -220,7 +219,6 @@ void drawWithPen(EditorState& s, const PenSet& set) {
     sc.locate(s.curRow, s.curCol);
     sc.showCursor(true);
     const KeyCode key = waitForKey(s);
-    s.lastKeyTime = s.machine.steadySeconds();
     if (!s.config.keyGraphics.empty() && key == s.config.keyGraphics) break;
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
       showManual(s, s.carried.helpPath);

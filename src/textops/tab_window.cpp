@@ -92,7 +92,6 @@ void runTabulatorWindow(EditorState& s) {
     sc.showCursor(true);
     const KeyPress press = waitForPress(s);
     const KeyCode& key = press.key;
-    s.lastKeyTime = s.machine.steadySeconds();
     if (key == keys::kEsc) break;
     if (press.pickedNumber) {
       // A click on the ruler acts as Return on its column.

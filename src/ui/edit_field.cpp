@@ -38,7 +38,6 @@ EditFieldResult editField(EditorState& s, int row, int column, int length, const
     sc.locate(row, cursorColumn(column, length, v));
     sc.showCursor(true);
     const KeyCode key = waitForKey(s);
-    s.lastKeyTime = s.machine.steadySeconds();
     if (!s.config.keyHelp.empty() && key == s.config.keyHelp) {
       showManual(s, s.carried.helpPath);
       fieldColours(s, row);

@@ -177,7 +177,6 @@ void showManual(EditorState& s, const std::string& helpPath) {
     } while (press.key != keys::kEsc && press.key != keys::kUp && press.key != keys::kPageUp && press.key != keys::kDown &&
              press.key != keys::kPageDown);
     const KeyCode& key = press.key;
-    s.lastKeyTime = s.machine.steadySeconds();
     if (key == keys::kEsc) {
       escFromMouse = press.fromMouse;
       break;
@@ -191,7 +190,6 @@ void showManual(EditorState& s, const std::string& helpPath) {
   // A click on " Esc " would otherwise reach the screen below as a second
   // click while the button is still down.
   if (escFromMouse) s.machine.backend.pause(0.2);
-  s.lastKeyTime = s.machine.steadySeconds();
 }
 
 }  // namespace orv

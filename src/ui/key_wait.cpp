@@ -49,6 +49,9 @@ void serviceClock(EditorState& s) {
 
 namespace {
 
+// The screen saver's delay counts from here.
+void noteKey(EditorState& s) { s.lastKeyTime = s.machine.steadySeconds(); }
+
 // paste, when given, takes pasted text; other waits refuse it.
 KeyPress readPressOrPaste(EditorState& s, std::optional<PastedText>* paste) {
   serviceClock(s);
@@ -56,10 +59,13 @@ KeyPress readPressOrPaste(EditorState& s, std::optional<PastedText>* paste) {
   InputEvent ev = s.machine.poll(held ? kHeldPollMs : kPollMs);
   switch (ev.kind) {
     case InputEvent::Kind::None:
-    case InputEvent::Kind::Mouse:
+    case InputEvent::Kind::Mouse: {
       // A terminal reports a press once; the button state says whether it
       // is still held.
-      return pollMouse(s);
+      KeyPress p = pollMouse(s);
+      if (!p.empty()) noteKey(s);
+      return p;
+    }
     case InputEvent::Kind::Hangup:
     case InputEvent::Kind::Terminate:
       endOnSignal(s);
@@ -69,10 +75,14 @@ KeyPress readPressOrPaste(EditorState& s, std::optional<PastedText>* paste) {
         return {};
       }
       *paste = std::move(ev.paste);
+      noteKey(s);
       return {};
     case InputEvent::Kind::Key:
       break;
   }
+  // Every key the user presses is activity, a hot key (whose window
+  // waits on its own) and a key the caller passes over among them.
+  noteKey(s);
   if (ev.key.hotKey != 0) {
     if (s.hotKeysOn) {
       if (s.hooks.hotKey) s.hooks.hotKey(s, ev.key.hotKey);
@@ -116,7 +126,10 @@ KeyCode waitForKeyboard(EditorState& s) {
     serviceClock(s);
     InputEvent ev = s.machine.poll(kPollMs);
     if (ev.kind == InputEvent::Kind::Hangup || ev.kind == InputEvent::Kind::Terminate) endOnSignal(s);
-    if (ev.kind == InputEvent::Kind::Key && !ev.key.code.empty()) return ev.key.code;
+    if (ev.kind == InputEvent::Kind::Key && !ev.key.code.empty()) {
+      noteKey(s);
+      return ev.key.code;
+    }
   }
 }
 

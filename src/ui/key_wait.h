@@ -1,6 +1,9 @@
 // The one wait for input that the main loop and every dialog use. It polls
 // the keyboard, the mouse and the clock event, runs the hot keys while they
-// are on, and acts on hang-up and termination.
+// are on, and acts on hang-up and termination. Every key it takes (a hot key
+// and a key its caller passes over too), every click that gives a press and
+// pasted text set lastKeyTime, from which the screen saver's delay counts;
+// no caller records it.
 #pragma once
 #include <optional>
 

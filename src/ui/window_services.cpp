@@ -50,7 +50,6 @@ void showError(EditorState& s, const std::string& text) {
   s.machine.backend.beep();
   s.screen().showCursor(false);
   waitForKeyboard(s);
-  s.lastKeyTime = s.machine.steadySeconds();
   if (s.configRead && s.screen().charAt(25, 2) != 0xC4) redrawWindow(s);
   drawFrame(s);
 }
@@ -61,12 +60,8 @@ KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, i
     s.screen().locate(row, column);
     s.screen().showCursor(cursorVisible);
     KeyCode key = waitForKey(s);
-    for (const KeyCode& k : validKeys) {
-      if (!k.empty() && key == k) {
-        s.lastKeyTime = s.machine.steadySeconds();
-        return key.size() == 1 ? KeyCode(1, upperCp437(key[0])) : key;
-      }
-    }
+    for (const KeyCode& k : validKeys)
+      if (!k.empty() && key == k) return key.size() == 1 ? KeyCode(1, upperCp437(key[0])) : key;
   }
 }
 

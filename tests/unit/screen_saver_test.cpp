@@ -4,9 +4,12 @@
 
 #include <filesystem>
 
+#include "accessories/calculator.h"
+#include "accessories/calendar.h"
 #include "app/program_flow.h"
 #include "core/control_flow.h"
 #include "editor_fixture.h"
+#include "files/file_selector.h"
 #include "platform/key_notation.h"
 #include "scratch_fs.h"
 #include "ui/key_wait.h"
@@ -94,6 +97,38 @@ TEST_F(ScreenSaverTest, StartsAtTheFirstClockEventAfterTheIdleTime) {
     EXPECT_GT(after, 60.0 * c.minutes);
     EXPECT_LE(after, 60.0 * c.minutes + 20);
     EXPECT_FALSE(backend.graphicsShown);
+  }
+}
+
+// A dialog the user keeps typing in holds the saver off, whatever it does
+// with the keys, and the idle time counts from the last of them. The file
+// selector's bar keys and the keys the calendar and a question pass over
+// once let it start.
+TEST_F(ScreenSaverTest, KeysInADialogHoldItOff) {
+  const struct {
+    const char* what;
+    const char* key;
+    std::function<void()> open;
+  } cases[] = {
+      {"file selector, the bar", "Rechts", [&] { selectFile(s, "D:\\*.*"); }},
+      {"calendar, a key it passes over", "x", [&] { showCalendar(s); }},
+      {"question, a wrong key", "x", [&] { askYesNo(s, " Wirklich ?    /   ", "dat.ueberschr"); }},
+      {"calculator", "5", [&] { runCalculator(s); }},
+  };
+  s.config.screenSaverMinutes = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    backend.firstPicture = -1;
+    std::string script;
+    for (int i = 0; i < 5; ++i) script += std::string("Warte:40 ") + c.key + " ";
+    keys(script + "Warte:10");
+    const double start = machine.steadySeconds();
+    s.clockOn = true;
+    s.lastKeyTime = start;
+    s.nextClockTime = start + 20;
+    EXPECT_THROW(c.open(), ScriptFinished);
+    EXPECT_LT(backend.firstPicture, 0);
+    EXPECT_DOUBLE_EQ(s.lastKeyTime, start + 200);
   }
 }
 
