@@ -51,6 +51,15 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
   Screen& sc = s.screen();
   const int width = fileMode ? 65 : 47;
   std::string t = text;
+  // The name as typed, beside the capitals the field shows: a file that
+  // exists under the typed spelling is that file, also where another one
+  // differs from it only in case (readme.md beside README.md).
+  std::string typed = text;
+  const auto answer = [&] {
+    if (!fileMode || typed == t) return t;
+    const std::string name = typed.substr(0, typed.find(';'));
+    return !name.empty() && s.machine.drives.existsAsSpelled(s.machine.drives.fromUserPath(name)) ? typed : t;
+  };
   for (;;) {
     sc.locate(row, column + std::min<int>(static_cast<int>(t.size()), width - 1));
     sc.showCursor(true);
@@ -64,7 +73,7 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
         std::string chosen = selectFile(s, t);
         if (!chosen.empty()) {
           if (chosen.back() != '\\' && chosen.find('.') == std::string::npos) chosen += '.';
-          t = chosen;
+          t = typed = chosen;
         }
         drawField(s, t, row, column, width, colour);
       } else {
@@ -78,6 +87,7 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
       return {press.pick.empty() ? key : press.pick, false};
     if (key == keys::kDelete) {
       t.clear();
+      typed.clear();
       drawField(s, t, row, column, width, colour);
       continue;
     }
@@ -85,10 +95,11 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
       s.machine.backend.beep();
       continue;
     }
-    if (key == keys::kEnter) return {t, false};
+    if (key == keys::kEnter) return {answer(), false};
     if (key == keys::kBackspace) {
       if (t.empty()) continue;
       t.pop_back();
+      typed.pop_back();
       if (inPassword && selectorEnabled) {
         // The marks of the hidden part do not move with the text.
         sc.color(colour, sc.bg());
@@ -111,11 +122,13 @@ NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode
       sc.color(colour, sc.bg());
       sc.putChar(row, column + std::min<int>(static_cast<int>(t.size()), width - 1), kHiddenMark);
       t += c;
+      typed += c;
       continue;
     }
     // A Linux path ("/srv/texte/Brief.txt", "./notiz") is spelled as the
     // host spells it; DOS names are capitals.
     t += fileMode && !inPassword && !isHostPath(t) ? upperCp437(c) : c;
+    typed += c;
     drawField(s, t, row, column, width, colour);
   }
 }

@@ -288,6 +288,19 @@ std::string DriveTable::canonical(const std::string& dosPath) const {
   return abs.substr(0, 2) + dosDirectory(names);
 }
 
+bool DriveTable::existsAsSpelled(const std::string& dosPath) const {
+  const std::string abs = absolute(dosPath);
+  auto it = roots_.find(abs[0]);
+  if (it == roots_.end()) return false;
+  std::vector<std::string> names = splitDosPath(abs.substr(2));
+  if (names.empty()) return false;
+  std::string last = names.back();
+  names.pop_back();
+  if (last.size() > 1 && last.back() == '.') last.pop_back();
+  const std::string dir = hostPath(it->second, resolveNames(it->second, names, aliases_));
+  return hostExists(hostJoin(dir, cp437ToUtf8(last)));
+}
+
 std::string DriveTable::toDos(const std::string& hostPathText) const {
   std::string full = hostPathText;
   if (full.empty() || full[0] != '/') {

@@ -67,6 +67,11 @@ class DriveTable {
   // host file it stands for, so that nothing is ever stored under an alias.
   std::string canonical(const std::string& dosPath) const;
 
+  // True when the last name of dosPath is an entry of its directory
+  // spelled exactly so, not merely one that differs from it in case only
+  // (a trailing "." asks for the name without extension).
+  bool existsAsSpelled(const std::string& dosPath) const;
+
   // The aliases shown so far; resolving and listing both use them.
   AliasBook& aliases() const { return aliases_; }
 

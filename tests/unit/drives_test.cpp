@@ -159,6 +159,26 @@ TEST_F(DrivesTest, ToHostMatchesNamesIgnoringCase) {
   EXPECT_FALSE(drives_.toHost("B:\\X").has_value());
 }
 
+TEST_F(DrivesTest, ExistsAsSpelled) {
+  std::ofstream(t_ + "/Texte/Briefe/ALT.TXT") << "y";
+  std::ofstream(t_ + "/Texte/notiz") << "z";
+  const struct {
+    const char* path;
+    bool spelled;
+  } cases[] = {
+      {"D:\\Texte\\Briefe\\alt.txt", true},
+      {"D:\\Texte\\Briefe\\ALT.TXT", true},
+      {"D:\\Texte\\Briefe\\Alt.txt", false},  // only in other capitals
+      {"D:\\TEXTE\\Briefe\\alt.txt", true},   // the directories as they resolve
+      {"D:\\Texte\\notiz.", true},            // the dot asks for no extension
+      {"D:\\Texte\\NOTIZ.", false},
+      {"D:\\Texte\\fehlt.txt", false},
+      {"D:\\", false},
+      {"Q:\\alt.txt", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(drives_.existsAsSpelled(c.path), c.spelled) << c.path;
+}
+
 TEST_F(DrivesTest, ToDosUsesTheDeepestDriveAndHostSpelling) {
   const std::string t = t_;
   const struct {
