@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cwchar>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -59,11 +58,8 @@ struct TerminalBackend::Impl {
     uint32_t bstate;
   };
   std::deque<MouseReport> mouseQueue;  // reports read, not yet delivered
-  struct RawInput {
-    int got;  // OK or KEY_CODE_YES
-    wint_t ch;
-  };
-  std::optional<RawInput> lookahead;  // read ahead after an ESC
+  // Read from curses and given back: bytes (0..255) and curses' key codes.
+  std::deque<int> pendingInput;
   std::deque<KeyEvent> keysAfterPaste;  // read past curses behind a paste
   bool lost = false;  // the terminal is gone
   int fruitlessReads = 0;
@@ -112,13 +108,20 @@ struct TerminalBackend::Impl {
   void repaintGraphics();
   term::PictureKind askPictureKind();
 
-  // term_host_modes.cpp: bracketed paste and the window title, on while
-  // the editor has the terminal.
+  // term_host_modes.cpp: bracketed paste, the window title and Alt as ESC
+  // in front of the key, on while the editor has the terminal.
   bool titles = false;   // the terminal takes OSC titles
   std::string title;     // UTF-8, as last set
+  bool metaAsked = false;     // the terminal was asked how it sends Alt
+  bool metaAnswered = false;  // the device attributes behind that question came
+  std::optional<int> metaReported;  // its state of the mode, as it said
   void hostModesOn();
   void hostModesOff();
   void sendTitle();
+  // An answer to the questions above: taken, true; anything else, false.
+  bool takeHostReply(const std::string& bytes);
+  // Waits a little for answers still out, so that none reaches the shell.
+  void awaitHostReplies();
 
   // term_input.cpp
   void setupInput();
@@ -130,8 +133,9 @@ struct TerminalBackend::Impl {
   InputEvent keyEvent(const KeyEvent& key);
   void readMouseReports();
   bool inputLost(int err);
-  bool swallowLateReply(wint_t introducer);
-  int apcCode = 0, stringEndCode = 0;
+  int readRaw(int timeoutMs);
+  term::InputDecode readBytes(int first, std::string& bytes);
+  void dropSequence(const std::string& bytes);
   InputEvent readPaste();
 };
 

@@ -59,7 +59,8 @@ void TerminalBackend::Impl::setupInput() {
   nonl();
   input = newpad(1, 1);
   keypad(input, TRUE);
-  meta(input, TRUE);
+  // No meta(): curses keeps the eighth bit of a terminal that has eight
+  // anyway, and meta() would switch xterm to sending Alt as that bit.
   intrflush(input, FALSE);
   set_escdelay(kEscDelayMs);
   // raw() leaves XON/XOFF to the terminal driver on some systems; Ctrl+S
@@ -92,9 +93,6 @@ void TerminalBackend::Impl::installKeys() {
   // now does key_defined know the terminal's own sequences.
   decoder = term::KeyDecoder(linuxConsole);
   decoder.install(cursesTerminal());
-  // Codes curses gives the start and end of a kitty answer.
-  apcCode = key_defined("\x1b_");
-  stringEndCode = key_defined("\x1b\\");
 }
 
 void TerminalBackend::Impl::mouseReportsOn() {
@@ -145,31 +143,45 @@ bool TerminalBackend::Impl::inputLost(int err) {
   return ++fruitlessReads >= kFruitlessLimit;
 }
 
-// An answer to the graphics questions that came after we stopped waiting
-// for it (ESC [ ? ... c, or ESC _ G ... ESC backslash, whose first and
-// last two bytes curses knows as Alt keys) is no key: it goes. Anything
-// else stays for the key decoding.
-bool TerminalBackend::Impl::swallowLateReply(wint_t introducer) {
-  wint_t ch = 0;
-  wtimeout(input, 0);
-  const int got = wget_wch(input, &ch);
-  if (got == ERR) return false;
-  if ((introducer == '[' && ch != '?') || (introducer == '_' && ch != 'G') || got != OK) {
-    // Not an answer: the character goes back to be read next.
-    if (got == KEY_CODE_YES)
-      ungetch(static_cast<int>(ch));
-    else
-      unget_wch(static_cast<wchar_t>(ch));
-    return false;
+int TerminalBackend::Impl::readRaw(int timeoutMs) {
+  if (!pendingInput.empty()) {
+    const int got = pendingInput.front();
+    pendingInput.pop_front();
+    return got;
   }
-  for (int n = 0; n < 4096; ++n) {
-    const int more = wget_wch(input, &ch);
-    if (more == ERR) return true;
-    if (introducer == '[' && !(more == OK && (ch == ';' || (ch >= '0' && ch <= '9')))) return true;
-    if (introducer == '_' && more == KEY_CODE_YES && static_cast<int>(ch) == stringEndCode) return true;
-    if (introducer == '_' && more == OK && ch == '\\') return true;
+  wtimeout(input, timeoutMs);
+  return wgetch(input);
+}
+
+// Bytes that curses gives as they are: read on until they are decided.
+// What the decision leaves is read again before anything else.
+term::InputDecode TerminalBackend::Impl::readBytes(int first, std::string& bytes) {
+  bytes.assign(1, static_cast<char>(first));
+  term::InputDecode d = term::decodeInput(bytes, false);
+  while (d.kind == term::InputDecode::Kind::More) {
+    // Behind an ESC curses has waited already: what follows is in its
+    // queue or is not coming. Inside a sequence the rest may be on its way.
+    const int next = readRaw(bytes.size() == 1 && first == 0x1B ? 0 : kEscDelayMs);
+    if (next >= 0 && next <= 0xFF) {
+      bytes += static_cast<char>(next);
+      d = term::decodeInput(bytes, false);
+      continue;
+    }
+    if (next != ERR) pendingInput.push_front(next);
+    d = term::decodeInput(bytes, true);
   }
-  return true;
+  for (size_t i = bytes.size(); i-- > d.used;) pendingInput.push_front(static_cast<unsigned char>(bytes[i]));
+  bytes.resize(d.used);
+  return d;
+}
+
+// A sequence that is no key: an answer the editor asked for, else a report
+// or a key it does not know, which goes (into the key log, to be found).
+void TerminalBackend::Impl::dropSequence(const std::string& bytes) {
+  if (takeHostReply(bytes)) return;
+  if (!keyLog) return;
+  std::fputs(("Verworfen: " + term::visibleBytes(bytes) + "\n").c_str(), keyLog);
+  std::fflush(keyLog);
 }
 
 // The text of a paste is read past curses in large pieces: byte by byte
@@ -270,18 +282,9 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     const int wait = sizeAnswerWait(static_cast<int>(std::max<long long>(left.count(), 0)));
-    wint_t ch = 0;
-    int got = ERR;
     const auto readStart = Clock::now();
-    if (lookahead) {
-      got = lookahead->got;
-      ch = lookahead->ch;
-      lookahead.reset();
-    } else {
-      wtimeout(input, wait);
-      errno = 0;
-      got = wget_wch(input, &ch);
-    }
+    errno = 0;
+    const int got = readRaw(wait);
     if (got == ERR) {
       const int err = errno;
       if (term::pendingSignalEvent() != term::SignalEvent::None) continue;
@@ -302,52 +305,44 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       continue;
     }
     fruitlessReads = 0;
-    if (got == KEY_CODE_YES) {
-      if (ch == KEY_RESIZE) {
+    std::optional<KeyEvent> key;
+    if (got > 0xFF) {
+      // A code of curses' key tree.
+      if (got == KEY_RESIZE) {
         checkSize();
         continue;
       }
-      if (ch == KEY_MOUSE) {
+      if (got == KEY_MOUSE) {
         readMouseReports();
         if (tooSmall) mouseQueue.clear();
         continue;
       }
-      const std::optional<KeyEvent> key = decoder.fromCode(static_cast<int>(ch));
-      if (key && term::isPasteBegin(*key)) {
-        // Read whole even when it cannot be used, or its text would come as keys.
-        InputEvent pasted = readPaste();
-        if (!tooSmall) return pasted;
-        continue;
+      key = decoder.fromCode(got);
+    } else {
+      std::string bytes;
+      const term::InputDecode d = readBytes(got, bytes);
+      switch (d.kind) {
+        case term::InputDecode::Kind::Key: key = d.key; break;
+        case term::InputDecode::Kind::Refused:
+          if (!tooSmall) ::beep();
+          continue;
+        case term::InputDecode::Kind::Dropped: dropSequence(bytes); continue;
+        case term::InputDecode::Kind::Nothing:
+        case term::InputDecode::Kind::More: continue;
       }
-      if (tooSmall) {
-        if (ch == KEY_ENTER) askForSize();
-        continue;
-      }
-      if (apcCode > 0 && static_cast<int>(ch) == apcCode && swallowLateReply('_')) continue;
-      if (key) return keyEvent(*key);
+    }
+    if (key && term::isPasteBegin(*key)) {
+      // Read whole even when it cannot be used, or its text would come as keys.
+      InputEvent pasted = readPaste();
+      if (!tooSmall) return pasted;
       continue;
     }
     if (tooSmall) {
-      if (ch == '\r' || ch == '\n') askForSize();
+      // Enter on the note asks the terminal for the size.
+      if (key && (key->code == "\r" || key->code == "\n")) askForSize();
       continue;
     }
-    if (ch == 27) {
-      // ESC O and ESC [ begin sequences, so curses gives them up after the
-      // delay as Esc and a letter; together they were Alt+O or Alt+[.
-      wint_t next = 0;
-      wtimeout(input, 0);
-      const int more = wget_wch(input, &next);
-      if (more == OK && (next == '[' || next == '_') && swallowLateReply(next)) continue;
-      if (more == OK && (next == 'O' || next == '['))
-        if (auto alt = term::altCharacter(static_cast<char>(next))) return keyEvent(*alt);
-      if (more != ERR) lookahead = RawInput{more, next};
-    }
-    const term::CharDecode decoded = term::decodeCharacter(static_cast<char32_t>(ch));
-    if (decoded.refused) {
-      ::beep();
-      continue;
-    }
-    if (decoded.key) return keyEvent(*decoded.key);
+    if (key) return keyEvent(*key);
   }
 }
 

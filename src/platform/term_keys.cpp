@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "platform/keys.h"
@@ -141,13 +142,9 @@ std::vector<SequenceKey> buildSequences() {
   for (auto [final, ch] : {std::pair{'j', '*'}, {'k', '+'}, {'m', '-'}, {'o', '/'}, {'X', '='}})
     add(std::string("\x1bO") + final, chr(ch));
 
-  // Alt+printable. ESC [ and ESC O begin the sequences above and stay free.
-  for (int c = 0x20; c <= 0x7E; ++c) {
-    if (c == '[' || c == 'O') continue;
-    auto key = altCharacter(static_cast<char>(c));
-    out.push_back({std::string{'\x1b', static_cast<char>(c)}, key.value_or(KeyEvent{}), key.has_value()});
-  }
-  // Ctrl+Alt+letter as ESC + control code, and in xterm's modifyOtherKeys
+  // Alt with a printable character is not taught to curses: ESC [, ESC O,
+  // ESC ], ESC P and ESC _ also begin the terminal's reports, which only the
+  // byte decoder reads whole. Ctrl+Alt+letter as ESC + control code, and in xterm's modifyOtherKeys
   // and CSI u forms.
   for (int code = 1; code <= 26; ++code)
     add(std::string{'\x1b', static_cast<char>(code)}, *ctrlAltCode(code));
@@ -248,44 +245,191 @@ KeyEvent pasteBeginKey() { return KeyEvent{std::string(kPasteBegin), 0}; }
 
 bool isPasteBegin(const KeyEvent& key) { return key.code == kPasteBegin; }
 
-std::vector<KeyEvent> decodeBytes(std::string_view bytes) {
-  static const auto* const sequences = [] {
+namespace {
+
+// A report longer than this is no report; what came goes.
+constexpr size_t kLongestSequence = 4096;
+
+InputDecode decided(InputDecode::Kind kind, size_t used, KeyEvent key = {}) {
+  InputDecode d;
+  d.kind = kind;
+  d.used = used;
+  d.key = std::move(key);
+  return d;
+}
+
+InputDecode keyOrNothing(const std::optional<KeyEvent>& key, size_t used) {
+  return key ? decided(InputDecode::Kind::Key, used, *key) : decided(InputDecode::Kind::Nothing, used);
+}
+
+// ESC and one more character, whatever it could have begun.
+InputDecode altWith(uint8_t c) {
+  if (c >= 0x20 && c < 0x7F) return keyOrNothing(altCharacter(static_cast<char>(c)), 2);
+  return keyOrNothing(ctrlAltCode(c), 2);
+}
+
+// A character with the eighth bit set for Alt (used: the bytes it took).
+InputDecode metaCharacter(uint32_t c, size_t used) {
+  c &= 0x7F;
+  if (c >= 0x20 && c < 0x7F) return keyOrNothing(altCharacter(static_cast<char>(c)), used);
+  return keyOrNothing(ctrlAltCode(static_cast<int>(c)), used);
+}
+
+// A whole CSI or SS3 sequence: a key of the table, or nothing known.
+InputDecode sequence(std::string_view bytes) {
+  static const auto* const table = [] {
     auto* m = new std::unordered_map<std::string, const SequenceKey*>;
     for (const SequenceKey& k : sequenceTable()) m->emplace(k.bytes, &k);
     return m;
   }();
-  static const size_t longest = [] {
-    size_t n = 0;
-    for (const SequenceKey& k : sequenceTable()) n = std::max(n, k.bytes.size());
-    return n;
-  }();
-  std::vector<KeyEvent> out;
-  const std::string all(bytes);
-  size_t pos = 0;
-  while (pos < all.size()) {
-    if (all[pos] == '\x1b') {
-      bool matched = false;
-      for (size_t len = std::min(longest, all.size() - pos); len >= 2 && !matched; --len) {
-        auto it = sequences->find(all.substr(pos, len));
-        if (it == sequences->end()) continue;
-        if (it->second->meaningful && !isPasteBegin(it->second->key)) out.push_back(it->second->key);
-        pos += len;
-        matched = true;
-      }
-      if (matched) continue;
-      if (pos + 1 < all.size())
-        if (auto alt = altCharacter(all[pos + 1])) {
-          out.push_back(*alt);
-          pos += 2;
-          continue;
-        }
-      out.push_back(chr(27));
-      ++pos;
-      continue;
+  auto it = table->find(std::string(bytes));
+  if (it == table->end()) return decided(InputDecode::Kind::Dropped, bytes.size());
+  if (!it->second->meaningful) return decided(InputDecode::Kind::Nothing, bytes.size());
+  return decided(InputDecode::Kind::Key, bytes.size(), it->second->key);
+}
+
+bool isFinal(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+
+// ESC [ parameters, intermediates, final byte.
+InputDecode controlSequence(std::string_view in, bool ended) {
+  // The Linux console's F1..F5 are ESC [ [ and a letter.
+  if (in.size() > 2 && in[2] == '[') {
+    if (in.size() >= 4) return sequence(in.substr(0, 4));
+    return ended ? decided(InputDecode::Kind::Dropped, in.size()) : InputDecode{};
+  }
+  // An X10 mouse report carries its button and place in three raw bytes.
+  if (in.size() > 2 && in[2] == 'M') {
+    if (in.size() >= 6) return decided(InputDecode::Kind::Dropped, 6);
+    return ended ? decided(InputDecode::Kind::Dropped, in.size()) : InputDecode{};
+  }
+  for (size_t i = 2; i < in.size(); ++i) {
+    const auto c = static_cast<uint8_t>(in[i]);
+    if (isFinal(c)) return sequence(in.substr(0, i + 1));
+    if (c < 0x20 || c > 0x7E || i >= kLongestSequence) {
+      // Not a sequence after all: Alt+[ and a key of its own, or one
+      // broken off, which goes; the byte that broke it is read again.
+      if (i == 2) return altWith('[');
+      return decided(InputDecode::Kind::Dropped, i);
     }
-    const std::optional<char32_t> ch = decodeUtf8(all, pos);
-    if (!ch) continue;
-    if (std::optional<KeyEvent> key = decodeCharacter(*ch).key) out.push_back(*key);
+  }
+  if (!ended) return {};
+  if (in.size() == 2) return altWith('[');
+  return decided(InputDecode::Kind::Dropped, in.size());
+}
+
+// ESC O, maybe parameters (older xterms put the modifier there), a final byte.
+InputDecode singleShift(std::string_view in, bool ended) {
+  for (size_t i = 2; i < in.size(); ++i) {
+    const auto c = static_cast<uint8_t>(in[i]);
+    if (isFinal(c)) return sequence(in.substr(0, i + 1));
+    if (c < 0x30 || c > 0x3F || i >= 8) {
+      if (i == 2) return altWith('O');
+      return decided(InputDecode::Kind::Dropped, i);
+    }
+  }
+  if (!ended) return {};
+  if (in.size() == 2) return altWith('O');
+  return decided(InputDecode::Kind::Dropped, in.size());
+}
+
+// OSC (ESC ]), DCS (ESC P) and APC (ESC _): a string up to the string
+// terminator ESC \, an OSC also up to BEL. Terminals send them in one
+// piece and begin them as their replies begin (OSC with a number, DCS with
+// a parameter or intermediate byte); anything else behind ESC ] or ESC P
+// is Alt with that key, followed by a key of its own.
+InputDecode controlString(std::string_view in, bool ended) {
+  const auto kind = static_cast<uint8_t>(in[1]);
+  if (in.size() == 2) return ended ? altWith(kind) : InputDecode{};
+  const auto first = static_cast<uint8_t>(in[2]);
+  const bool opens = kind == ']'   ? (first >= '0' && first <= '9')
+                     : kind == 'P' ? (first >= 0x20 && first <= 0x3F)
+                                   : (first >= 0x20 && first <= 0x7E);
+  if (!opens) return altWith(kind);
+  for (size_t i = 2; i < in.size(); ++i) {
+    const auto c = static_cast<uint8_t>(in[i]);
+    if (c == 0x07 && kind == ']') return decided(InputDecode::Kind::Dropped, i + 1);
+    // CAN and SUB cancel a string.
+    if (c == 0x18 || c == 0x1A) return decided(InputDecode::Kind::Dropped, i + 1);
+    if (c == 0x1B) {
+      if (i + 1 >= in.size()) break;
+      // ESC \ ends it; an ESC before anything else begins something new.
+      return decided(InputDecode::Kind::Dropped, in[i + 1] == '\\' ? i + 2 : i);
+    }
+    if (i >= kLongestSequence) return decided(InputDecode::Kind::Dropped, i);
+  }
+  if (!ended) return {};
+  return decided(InputDecode::Kind::Dropped, in.size());
+}
+
+InputDecode escape(std::string_view in, bool ended) {
+  if (in.size() == 1) return ended ? decided(InputDecode::Kind::Key, 1, chr(27)) : InputDecode{};
+  const auto next = static_cast<uint8_t>(in[1]);
+  switch (next) {
+    case '[': return controlSequence(in, ended);
+    case 'O': return singleShift(in, ended);
+    case ']':
+    case 'P':
+    case '_': return controlString(in, ended);
+    default: break;
+  }
+  // Esc twice, or Esc before a character beyond ASCII: Esc, and the next
+  // is read anew.
+  if (next == 0x1B || next >= 0x80) return decided(InputDecode::Kind::Key, 1, chr(27));
+  return altWith(next);
+}
+
+bool isContinuationByte(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+}  // namespace
+
+InputDecode decodeInput(std::string_view in, bool ended) {
+  if (in.empty()) return {};
+  const auto lead = static_cast<uint8_t>(in[0]);
+  if (lead == 0x1B) return escape(in, ended);
+  if (lead < 0x80) return keyOrNothing(decodeCharacter(lead).key, 1);
+  const int len = utf8SequenceLength(lead);
+  if (len == 0) return metaCharacter(lead, 1);
+  for (int i = 1; i < len; ++i) {
+    if (static_cast<size_t>(i) >= in.size()) return ended ? metaCharacter(lead, 1) : InputDecode{};
+    if (!isContinuationByte(static_cast<uint8_t>(in[static_cast<size_t>(i)]))) return metaCharacter(lead, 1);
+  }
+  const std::string utf8(in.substr(0, static_cast<size_t>(len)));
+  size_t pos = 0;
+  const std::optional<char32_t> ch = decodeUtf8(utf8, pos);
+  if (!ch) return metaCharacter(lead, 1);
+  // U+0080..U+009F are never typed as text: xterm's Ctrl+Alt with the
+  // eighth bit, in UTF-8. U+00A0..U+00FF stay characters, although xterm
+  // sends Alt so as well (Alt+D as ä): they are the letters people type.
+  if (*ch < 0xA0) return metaCharacter(*ch, utf8.size());
+  const CharDecode d = decodeCharacter(*ch);
+  if (d.refused) return decided(InputDecode::Kind::Refused, utf8.size());
+  return keyOrNothing(d.key, utf8.size());
+}
+
+std::string visibleBytes(std::string_view bytes) {
+  std::string out;
+  char hex[8];
+  for (char ch : bytes) {
+    const auto c = static_cast<uint8_t>(ch);
+    if (c == 0x1B) {
+      out += "\\e";
+    } else if (c < 0x20 || c >= 0x7F || c == '\\') {
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::vector<KeyEvent> decodeBytes(std::string_view bytes) {
+  std::vector<KeyEvent> out;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    const InputDecode d = decodeInput(bytes.substr(pos), true);
+    if (d.kind == InputDecode::Kind::Key && !isPasteBegin(d.key)) out.push_back(d.key);
+    pos += std::max<size_t>(d.used, 1);
   }
   return out;
 }

@@ -24,9 +24,8 @@ constexpr int kModCtrl = 5;
 KeyEvent navKey(NavKey key, int modifier = 1);
 // Function key 1..12 with a modifier parameter.
 KeyEvent functionKey(int number, int modifier = 1);
-// ESC followed by a printable character; nullopt when that Alt combination
-// has no DOS code (the sequence is still swallowed as one key). ESC [ and
-// ESC O are not in the sequence table, since they begin other sequences.
+// Alt with a printable character (ESC and the character); nullopt when that
+// Alt combination has no DOS code (it is still swallowed as one key).
 std::optional<KeyEvent> altCharacter(char ch);
 // ESC followed by a control code 1..26 (or DEL): Ctrl+Alt+letter.
 std::optional<KeyEvent> ctrlAltCode(int code);
@@ -44,9 +43,35 @@ CharDecode decodeCharacter(char32_t ch);
 // then reads the text behind it as text. A stray end marker is swallowed.
 KeyEvent pasteBeginKey();
 bool isPasteBegin(const KeyEvent& key);
+// What bytes mean that curses hands over one at a time: its key tree gives
+// up on sequences it does not know, and characters beyond ASCII come as
+// their UTF-8 bytes.
+struct InputDecode {
+  enum class Kind {
+    More,     // undecided: read on, or say that nothing more comes
+    Key,      // key
+    Nothing,  // known and meaning nothing (Alt with a key that has no DOS code)
+    Dropped,  // a whole escape sequence that is no key (a report, an unknown key)
+    Refused,  // a character without a CP437 form
+  };
+  Kind kind = Kind::More;
+  size_t used = 0;  // bytes taken from the front; the rest is read again
+  KeyEvent key;
+};
+// bytes begin where a key begins; ended: no more bytes will come behind
+// them (the wait ran out, or curses gave a key of its own next). Never More
+// when ended. ESC before a printable character is Alt; ESC before a control
+// code is Ctrl+Alt; CSI, SS3, OSC, DCS and APC sequences are read whole. A
+// byte that is no part of UTF-8 is a character with the eighth bit set for
+// Alt, as some terminals send it; so are the C1 codes (Ctrl+Alt).
+InputDecode decodeInput(std::string_view bytes, bool ended);
+// bytes as decodeInput reads them, for a key log: ESC as \e, other control
+// codes and bytes beyond ASCII in hex.
+std::string visibleBytes(std::string_view bytes);
+
 // Keys in bytes that were read past curses (typed right behind a paste, in
-// the same read): the sequences of sequenceTable, ESC and a character as
-// Alt, UTF-8 characters as decodeCharacter gives them (refused ones left out).
+// the same read), as decodeInput gives them with nothing more to come; what
+// yields no key is left out.
 std::vector<KeyEvent> decodeBytes(std::string_view bytes);
 
 // The fixed curses key codes (KEY_UP, KEY_SR, KEY_F(13) ...). The Linux

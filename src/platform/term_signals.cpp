@@ -15,6 +15,7 @@ volatile sig_atomic_t gHaveSaved = 0;
 volatile sig_atomic_t gStop = 0;       // Ctrl+Z from the shell, kill -TSTP
 volatile sig_atomic_t gContinued = 0;  // SIGCONT
 volatile sig_atomic_t gResized = 0;    // SIGWINCH
+volatile sig_atomic_t gResetMeta = 0;  // the editor switched metaSendsEscape on
 termios gSaved;
 
 // SIGQUIT ends the editor as SIGTERM does: with the rescue copy and the
@@ -69,8 +70,15 @@ void restoreTerminalRaw() {
     p += n;
     left -= static_cast<size_t>(n);
   }
+  if (gResetMeta) {
+    constexpr char kMetaOff[] = "\x1b[?1036l";
+    ssize_t n = write(STDOUT_FILENO, kMetaOff, sizeof kMetaOff - 1);
+    (void)n;
+  }
   if (gHaveSaved) tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
 }
+
+void resetMetaModeOnCrash(bool on) { gResetMeta = on ? 1 : 0; }
 
 void installSignalHandlers(const termios* saved) {
   if (saved) {

@@ -30,5 +30,8 @@ void stopHere();
 const char* resetSequence();
 // Writes resetSequence() and the saved mode; async-signal-safe.
 void restoreTerminalRaw();
+// Whether restoreTerminalRaw also switches xterm's metaSendsEscape off:
+// while the editor has it on where the terminal had it off.
+void resetMetaModeOnCrash(bool on);
 
 }  // namespace orv::term

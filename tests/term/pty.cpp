@@ -167,7 +167,14 @@ void PtySession::reply(const char* bytes, size_t len) {
 }
 
 void PtySession::feed(const char* bytes, size_t len) {
+  const size_t before = output_.size();
   output_.append(bytes, len);
+  for (const auto& [request, answer] : answers) {
+    // A request may be split between reads.
+    const size_t from = before >= request.size() ? before - request.size() + 1 : 0;
+    for (size_t at = output_.find(request, from); at != std::string::npos; at = output_.find(request, at + 1))
+      reply(answer.data(), answer.size());
+  }
   vterm_input_write(vt_, bytes, len);
 }
 

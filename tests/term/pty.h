@@ -65,6 +65,10 @@ class PtySession {
   // What the terminal answers to the primary device attributes request in
   // place of libvterm's own answer; an empty text: no answer at all.
   std::optional<std::string> deviceAttributes;
+  // Answers the terminal gives to requests libvterm does not answer as the
+  // terminal under test would: request bytes -> answer, sent before
+  // libvterm's own.
+  std::map<std::string, std::string> answers;
 
   const std::string& output() const { return output_; }
   std::string outputSince(size_t mark) const { return output_.substr(mark); }

@@ -72,10 +72,6 @@ const std::vector<SeqCase>& xtermCases() {
       {"\x1b[21;5~", ext(103)},    {"\x1b[1;3P", ext(104)},      {"\x1b[19;3~", ext(111)},
       {"\x1b[21;3~", ext(113)},    {"\x1b[11~", ext(59)},        {"\x1b[[A", ext(59)},
       {"\x1b[[E", ext(63)},
-      // Alt+letter by the key cap, either case; Alt+digit.
-      {"\x1bx", ext(45)},          {"\x1bX", ext(45)},           {"\x1bz", ext(44)},
-      {"\x1by", ext(21)},          {"\x1b" "1", ext(120)},       {"\x1b" "9", ext(128)},
-      {"\x1b" "0", ext(129)},      {"\x1b-", ext(130)},
       // Ctrl+Alt+letter: the five hot keys, another letter, the xterm forms.
       {"\x1b\x0c", ext(38, 17)},   {"\x1b\x12", ext(19, 18)},    {"\x1b\x1a", ext(44, 19)},
       {"\x1b\x02", ext(48, 20)},   {"\x1b\x01", ext(30, 21)},    {"\x1b\x18", ext(45)},
@@ -148,7 +144,7 @@ TEST(TermKeys, LinuxConsoleKeepsItsOwnFunctionKeyNumbering) {
       {"\x1b[23~", ext(84)}, {"\x1b[24~", ext(85)},                         // Shift+F1, F2
       {"\x1b[25~", ext(86)}, {"\x1b[34~", ext(93)},                         // Shift+F3, F10
       {"\x1b[A", ext(72)},   {"\x1b[1~", ext(71)},  {"\x1b[4~", ext(79)},
-      {"\x1b\x02", ext(48, 20)}, {"\x1bx", ext(45)},
+      {"\x1b\x02", ext(48, 20)},
   };
   for (const SeqCase& c : cases) {
     const int code = key_defined(c.bytes);
@@ -210,21 +206,118 @@ TEST(TermKeys, DecoderUsesTheTerminalsCodesBeforeDefiningItsOwn) {
     EXPECT_TRUE(own.insert(code).second) << printable(b);
   }
   EXPECT_EQ(own.size(), decoder.ownDefinitions());
-  // ESC [ and ESC O begin other keys: never taught as Alt keys.
-  for (const char* reserved : {"\x1b[", "\x1bO"})
-    EXPECT_EQ(fake.keys.count(reserved), 0u) << printable(reserved);
 }
 
-TEST(TermKeys, AltWithoutDosCodeIsSwallowedNotSplit) {
+using Kind = InputDecode::Kind;
+
+// Reads as the backend does: byte by byte while the decoder wants more,
+// then says that nothing more comes.
+InputDecode readAsTheBackend(const std::string& bytes) {
+  for (size_t n = 1; n <= bytes.size(); ++n) {
+    const InputDecode d = decodeInput(bytes.substr(0, n), false);
+    if (d.kind != Kind::More) return d;
+  }
+  return decodeInput(bytes, true);
+}
+
+std::string kindName(Kind k) {
+  switch (k) {
+    case Kind::More: return "More";
+    case Kind::Key: return "Key";
+    case Kind::Nothing: return "Nothing";
+    case Kind::Dropped: return "Dropped";
+    case Kind::Refused: return "Refused";
+  }
+  return "?";
+}
+
+// Reports and keys the editor does not know are dropped whole, however
+// they arrive; the next key after them is untouched.
+TEST(TermKeys, UnknownSequencesAreDroppedWhole) {
+  const char* const reports[] = {
+      "\x1b[E",                            // keypad 5
+      "\x1b[25~",                          // F13 of xterm
+      "\x1b[5;10R",                        // cursor position report
+      "\x1b[>41;354;0c",                   // secondary device attributes
+      "\x1b]11;rgb:0000/0000/0000\x1b\\",  // background colour
+      "\x1b]11;rgb:ffff/ffff/ffff\x07",    // the same, ended by BEL
+      "\x1bP>|XTerm(354)\x1b\\",           // XTVERSION
+      "\x1b[I",                            // focus in
+      "\x1b[9;5u",                         // Ctrl+Tab as CSI u
+      "\x1b[27;5;9~",                      // Ctrl+Tab in modifyOtherKeys
+      "\x1b[1;99999999A",                  // an absurd modifier
+      "\x1b_Gi=31;OK\x1b\\",               // a late kitty graphics answer
+      "\x1b[?62;4;22c",                    // a late device attributes answer
+      "\x1b[<0;12;5M",                     // a mouse report curses did not take
+      "\x1bO2Z",                           // SS3 with a modifier, no key
+  };
+  for (const std::string bytes : reports) {
+    const InputDecode d = readAsTheBackend(bytes + "a");
+    EXPECT_EQ(kindName(d.kind), "Dropped") << printable(bytes);
+    EXPECT_EQ(d.used, bytes.size()) << printable(bytes);
+    EXPECT_EQ(decodeBytes(bytes + "a"), std::vector<KeyEvent>{chr('a')}) << printable(bytes);
+    // All that came was the report: nothing more is waited for.
+    EXPECT_EQ(kindName(decodeInput(bytes, true).kind), "Dropped") << printable(bytes);
+  }
+}
+
+TEST(TermKeys, BytesCursesLeavesBecomeKeys) {
+  struct Case {
+    const char* bytes;
+    Kind kind;
+    std::optional<KeyEvent> key;
+    size_t used;
+  } cases[] = {
+      // Alt by the key cap in either case, Alt+digit, Alt without a DOS code.
+      {"\x1bx", Kind::Key, ext(45), 2},        {"\x1bX", Kind::Key, ext(45), 2},
+      {"\x1bz", Kind::Key, ext(44), 2},        {"\x1by", Kind::Key, ext(21), 2},
+      {"\x1b" "1", Kind::Key, ext(120), 2},    {"\x1b" "0", Kind::Key, ext(129), 2},
+      {"\x1b-", Kind::Key, ext(130), 2},       {"\x1b!", Kind::Nothing, std::nullopt, 2},
+      {"\x1b~", Kind::Nothing, std::nullopt, 2}, {"\x1b_", Kind::Nothing, std::nullopt, 2},
+      // The introducers alone, or before what no report begins with, are Alt.
+      {"\x1bO", Kind::Key, ext(24), 2},        {"\x1b[", Kind::Key, ext(26), 2},
+      {"\x1b]", Kind::Key, ext(27), 2},        {"\x1bP", Kind::Key, ext(25), 2},
+      {"\x1bPa", Kind::Key, ext(25), 2},       {"\x1b]x", Kind::Key, ext(27), 2},
+      {"\x1b[\r", Kind::Key, ext(26), 2},
+      // Ctrl+Alt as ESC and a control code.
+      {"\x1b\x0c", Kind::Key, ext(38, 17), 2}, {"\x1b\x02", Kind::Key, ext(48, 20), 2},
+      // Esc alone, twice, and before a character beyond ASCII.
+      {"\x1b", Kind::Key, chr(27), 1},         {"\x1b\x1b", Kind::Key, chr(27), 1},
+      {"\x1b\xc3\xa4", Kind::Key, chr(27), 1},
+      // Keys of the table that curses did not take as one.
+      {"\x1b[1;5C", Kind::Key, ext(116), 6},   {"\x1bOP", Kind::Key, ext(59), 3},
+      {"\x1b[[A", Kind::Key, ext(59), 4},      {"\x1b[201~", Kind::Nothing, std::nullopt, 6},
+      {"\x1b[200~", Kind::Key, pasteBeginKey(), 6},
+      // A sequence broken off by a control code goes; the code is read again.
+      {"\x1b[12\r", Kind::Dropped, std::nullopt, 4},
+      {"\x1b]11;rgb\x1b[A", Kind::Dropped, std::nullopt, 8},
+      // UTF-8 characters; ones without a CP437 form are refused.
+      {"\xc3\xa4", Kind::Key, chr(0x84), 2},   {"\xc3\xa9", Kind::Key, chr(0x82), 2},
+      {"\xc3\x9f", Kind::Key, chr(0xE1), 2},   {"\xe2\x82\xac", Kind::Refused, std::nullopt, 3},
+      // The eighth bit for Alt: bytes that are no UTF-8, and the C1 codes.
+      {"\xf8", Kind::Key, ext(45), 1},         {"\xe9", Kind::Key, ext(23), 1},
+      {"\xe9" "a", Kind::Key, ext(23), 1},     {"\xb1", Kind::Key, ext(120), 1},
+      {"\xc2\x8c", Kind::Key, ext(38, 17), 2}, {"\xc2\x81", Kind::Key, ext(30, 21), 2},
+      {"\xc1\xa4", Kind::Key, ext(30), 1},
+  };
+  for (const Case& c : cases) {
+    const InputDecode d = readAsTheBackend(c.bytes);
+    EXPECT_EQ(kindName(d.kind), kindName(c.kind)) << printable(c.bytes);
+    if (c.key) {
+      EXPECT_EQ(show(d.key), show(c.key)) << printable(c.bytes);
+    }
+    EXPECT_EQ(d.used, c.used) << printable(c.bytes);
+  }
+}
+
+TEST(TermKeys, AltIsNotTaughtToCursesButCtrlAltIs) {
   FakeLayer fake;
   KeyDecoder decoder;
   decoder.install(fake.layer());
-  for (const char* bytes : {"\x1b!", "\x1b~", "\x1b "}) {
-    ASSERT_TRUE(fake.keys.count(bytes)) << printable(bytes);
-    bool swallowed = false;
-    EXPECT_FALSE(decoder.fromCode(fake.keys[bytes], &swallowed).has_value()) << printable(bytes);
-    EXPECT_TRUE(swallowed) << printable(bytes);
-  }
+  for (const char* bytes : {"\x1bx", "\x1b!", "\x1b]", "\x1bP", "\x1b_", "\x1b\\"})
+    EXPECT_EQ(fake.keys.count(bytes), 0u) << printable(bytes);
+  ASSERT_TRUE(fake.keys.count("\x1b\x0c"));
+  EXPECT_EQ(show(decoder.fromCode(fake.keys["\x1b\x0c"])), show(ext(38, 17)));
 }
 
 TEST(TermKeys, AltLetterFollowsTheLetterTable) {
