@@ -382,6 +382,25 @@ std::string utf8LineToCp437(std::string_view line) {
   return out;
 }
 
+std::string utf8LineToCp437Replacing(std::string_view line, int64_t& replaced) {
+  const std::string text(line);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const auto b = static_cast<uint8_t>(text[pos]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++pos;
+      continue;
+    }
+    const std::optional<char32_t> ch = decodeUtf8(text, pos);
+    const std::optional<uint8_t> c = ch ? editableCode(*ch) : std::nullopt;
+    if (!c) ++replaced;
+    out += c ? static_cast<char>(*c) : '?';
+  }
+  return out;
+}
+
 namespace {
 
 // The UTF-8 form of every CP437 code, made once: a save converts each

@@ -159,6 +159,7 @@ class FileReader {
   bool tooLong = false;          // string memory ran short
   bool full = false;             // lines were left in the file for want of room
   bool failed = false;           // a read failed: what came before it is part of the file
+  int64_t replaced = 0;          // characters without a code that went in as "?"
   std::optional<ReflowingWriter> writer;
 
  private:
@@ -205,6 +206,8 @@ class FileReader {
     return kindNow(whole) == kindTaken_;
   }
 
+  bool replacesForeign() const { return kindTaken_ == Kind::Utf8Foreign && !document_ && !b_.utf8Sequences; }
+
   bool writerFits() const {
     const int64_t lines = int64_t{index} + writer->insertedLines() + 1;
     return lines < maxLines_ && bytesBefore_ + charsRead_ + writer->growthBound() +
@@ -247,10 +250,11 @@ class FileReader {
       return false;
     }
     // A UTF-8 file is edited in CP437 (never a protected one: its bytes are
-    // cipher).
+    // cipher). One with characters CP437 lacks keeps its bytes as a
+    // document; as a block in a text of CP437 codes alone, those become "?".
     std::string decoded;
-    const bool decode = kindTaken_ == Kind::Utf8 && !sawPasswordLine;
-    if (decode) decoded = utf8LineToCp437(raw);
+    const bool decode = !sawPasswordLine && (kindTaken_ == Kind::Utf8 || replacesForeign());
+    if (decode) decoded = kindTaken_ == Kind::Utf8 ? utf8LineToCp437(raw) : utf8LineToCp437Replacing(raw, replaced);
     const std::string_view line = decode ? std::string_view(decoded) : raw;
     if (index == firstLine_ && mayReflow_ && !sawPasswordLine && s_.layout.rightMargin - s_.layout.leftMargin >= 1)
       writer.emplace(b_, s_.layout.rightMargin - s_.layout.leftMargin, firstLine_);
@@ -403,6 +407,7 @@ class FileReader {
     fileLine_ = 0;
     firstWasMarker_ = sawPasswordLine = wrongPassword = tooLong = full = false;
     charsRead_ = 0;
+    replaced = 0;
   }
 };
 
@@ -570,6 +575,11 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   if (!password.empty() && reader.sawPasswordLine) decipherLines(s, firstLine, password);
   breakLongLines(s, reader, wrapFrom);
   if (document) adoptLoadedDocument(s, name, reader, stamp);
+  // As a document load says what it cannot show, a block says what it
+  // could not take, in the words of a paste.
+  if (!document && reader.replaced > 0)
+    hintAndWait(s, " " + std::to_string(reader.replaced) + " Zeichen ohne CP437-Form als \"?\" eingef\x81gt  -- Taste dr\x81"
+                   "cken -- ");
   return linesRead;
 }
 

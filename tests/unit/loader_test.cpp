@@ -383,6 +383,44 @@ TEST_F(LoaderTest, BlockIsReadBehindTheText) {
   EXPECT_EQ(s_->layout.rightMargin, 78);  // a block never brings a layout
 }
 
+// A block from a UTF-8 file goes into the text in the text's own form: a
+// text of CP437 codes takes what has a code and "?" for the rest, and says
+// so; a text that keeps UTF-8 sequences takes the bytes as they are.
+TEST_F(LoaderTest, Utf8BlockWithCharactersCp437Lacks) {
+  const std::string euro = "\xE2\x82\xAC", snowman = "\xE2\x98\x83", ue = "\xC3\xBC";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool textKeepsSequences;
+    Lines block;
+    bool told;
+  } cases[] = {
+      {"into a CP437 text", "5 " + euro + " f" + ue + "r\n" + snowman + snowman + " Gr" + ue + "\xC3\x9F" "e\n",
+       false, {"5 ? f\x81r", "?? Gr\x81\xE1" "e"}, true},
+      {"into a text that keeps sequences", "5 " + euro + " f" + ue + "r\n", true, {"5 " + euro + " f" + ue + "r"},
+       false},
+      {"every character has a code", "f" + ue + "r\n", false, {"f\x81r"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("U.TXT", c.bytes);
+    s_->buffer.reset(1000);
+    s_->buffer.utf8Sequences = c.textKeepsSequences;
+    s_->buffer.setLine(1, "Dokument");
+    s_->buffer.lineCount = 2;
+    keys(c.told ? "Enter" : "");  // a hint that is not expected ends the script
+    loadFile(*s_, kKindBlock, "U.TXT", 3, 3);
+    Lines want = {"Dokument", ""};
+    want.insert(want.end(), c.block.begin(), c.block.end());
+    want.push_back("");
+    EXPECT_EQ(text(), want);
+    if (c.told) {
+      EXPECT_NE(shownRow(18).find(" 3 Zeichen ohne CP437-Form als \"?\" eingef\x81gt"), std::string::npos)
+          << shownRow(18);
+    }
+  }
+}
+
 TEST_F(LoaderTest, DerivedMargins) {
   const struct {
     const char* what;
