@@ -8,6 +8,11 @@ namespace orv {
 
 // The shipped ORVELLED.CFG, ORVELLED.DOC and ORVELLED.KAL.
 inline constexpr const char* kShippedFiles[3] = {"ORVELLED.CFG", "ORVELLED.DOC", "ORVELLED.KAL"};
+// The manual, which follows the installation (see fillProgramDirectory),
+// and beside it the record of the manual copied last: its checksum, and
+// the installed file's size and time.
+inline constexpr const char* kManualFile = "ORVELLED.DOC";
+inline constexpr const char* kManualRecord = ".ORVELLED.DOC.sum";
 
 // $XDG_DATA_HOME/orvelled, else $HOME/.local/share/orvelled; empty when
 // neither is usable (a relative XDG_DATA_HOME is ignored, as the base
@@ -20,8 +25,10 @@ std::string userProgramDirectory(const std::map<std::string, std::string>& env);
 std::string shippedDataDirectory(const std::string& programFile);
 
 // Creates dir (and its parents) when missing and copies each shipped file
-// it does not hold yet; files already there are the user's and stay. True
-// when dir holds an ORVELLED.CFG afterwards.
+// it does not hold yet; files already there are the user's and stay. Only
+// the manual follows a newer installation, where the user has not changed
+// his copy; a copy made before the record was kept is set aside as
+// ORVELLED.DOC.bak first. True when dir holds an ORVELLED.CFG afterwards.
 bool fillProgramDirectory(const std::string& dir, const std::string& shipped);
 
 // The user's program directory, created and filled on first use; empty when

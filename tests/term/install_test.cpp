@@ -1,6 +1,7 @@
 // cmake --install into a scratch prefix, then the installed editor and its
 // start script started from a directory that has nothing of the editor: the
-// user's own program directory appears, filled with the shipped files.
+// user's own program directory appears, filled with the shipped files, and
+// takes the manual of a later installation.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -127,6 +128,37 @@ TEST_F(Installed, StartScriptUsesTheInstalledProgramsAndKeepsTheUsersFiles) {
   // The status line names the new document in the program directory.
   EXPECT_NE(pty.rowText(2).find("NEU.ASC"), std::string::npos) << pty.rowText(2);
   EXPECT_EQ(quit(), std::optional<int>(0)) << screenText();
+}
+
+TEST_F(Installed, UpgradeBringsTheNewManualAndKeepsTheUsersOwnFiles) {
+  ASSERT_EQ(installStatus, 0) << installLog;
+  const std::string home = elsewhere("home3");
+  const std::string own = home + "/.local/share/orvelled";
+  auto run = [&](const std::string& installation) {
+    PtySession p;
+    p.spawn(installation + "/bin/orvelled", {},
+            {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"HOME", home},
+             {"XDG_DATA_HOME", ""}, {"ORVELLED", ""}, {"ORVELLPG", ""}, {"ORVELLED_MEM", "16M"}},
+            elsewhere("texte3"));
+    EXPECT_TRUE(p.waitFor([&] { return p.rowText(25).find("Alt-X - Ende") != std::string::npos; }, 8000))
+        << p.rowText(1);
+    p.send("\x1bx");
+    EXPECT_EQ(p.waitExit(3000), std::optional<int>(0));
+  };
+  run(prefix());
+  ASSERT_EQ(readFile(own + "/ORVELLED.DOC"), readFile(kShipped + "/ORVELLED.DOC"));
+  const std::string mine = "ANFANG:\r\n24.12.   Mein Heiligabend\r\nENDE:\r\n";
+  std::ofstream(own + "/ORVELLED.KAL", std::ios::binary) << mine;
+
+  // The upgrade: the same installation with a newer manual.
+  const std::string newer = root->path() + "/neu";
+  std::filesystem::copy(prefix(), newer, std::filesystem::copy_options::recursive);
+  const std::string manual = readFile(kShipped + "/ORVELLED.DOC") + "  Neu in dieser Fassung.\r\n";
+  std::ofstream(newer + "/share/orvelled/ORVELLED.DOC", std::ios::binary | std::ios::trunc) << manual;
+  run(newer);
+  EXPECT_EQ(readFile(own + "/ORVELLED.DOC"), manual);
+  EXPECT_EQ(readFile(own + "/ORVELLED.KAL"), mine);
+  EXPECT_EQ(readFile(own + "/ORVELLED.CFG"), readFile(kShipped + "/ORVELLED.CFG"));
 }
 
 }  // namespace

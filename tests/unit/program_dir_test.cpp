@@ -2,14 +2,16 @@
 // fills it without touching what the user already has.
 #include "platform/program_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
-#include <iterator>
+#include <functional>
 #include <map>
-
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,8 +60,9 @@ TEST(ProgramDir, FirstStartCopiesWhatIsMissingAndKeepsTheRest) {
     ASSERT_EQ(::stat((own + "/" + name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644 & ~umaskNow()) << name;
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own), std::filesystem::directory_iterator()),
-            static_cast<long>(std::size(kShippedFiles)));
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(own)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"ORVELLED.CFG", "ORVELLED.DOC", "ORVELLED.KAL", kManualRecord}));
 
   writeBytes(own + "/ORVELLED.KAL", "meine Termine");
   ::unlink((own + "/ORVELLED.DOC").c_str());
@@ -72,6 +75,69 @@ TEST(ProgramDir, FirstStartCopiesWhatIsMissingAndKeepsTheRest) {
   writeBytes(root.path() + "/datei", "x");
   EXPECT_FALSE(fillProgramDirectory(root.path() + "/datei/orvelled", shipped));
   EXPECT_FALSE(fillProgramDirectory(root.path() + "/leer/orvelled", ""));
+}
+
+// The installed manual replaced by a newer one, as a package upgrade does:
+// new bytes and a later time.
+void install(const std::string& shipped, const std::string& manual, int step) {
+  const std::string path = shipped + "/" + kManualFile;
+  writeBytes(path, manual);
+  const timespec times[2] = {{1700000000 + step * 100, 0}, {1700000000 + step * 100, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(ProgramDir, ManualFollowsTheInstallationUnlessTheUserChangedHisCopy) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& own)> before;  // done before the upgrade
+    std::string afterUpgrade, setAside;                   // setAside: "" none
+    std::string afterNextUpgrade;
+  };
+  auto rewrite = [](const char* text) {
+    return [text](const std::string& own) { writeBytes(own + "/" + kManualFile, text); };
+  };
+  auto forgetRecord = [](const char* text) {
+    return [text](const std::string& own) {
+      if (*text) writeBytes(own + "/" + kManualFile, text);
+      ::unlink((own + "/" + kManualRecord).c_str());
+    };
+  };
+  const Case cases[] = {
+      {"copy untouched", [](const std::string&) {}, "Handbuch 2", "", "Handbuch 3"},
+      {"user's own, other size", rewrite("mein eigenes Handbuch"), "mein eigenes Handbuch", "",
+       "mein eigenes Handbuch"},
+      {"user's own, same size", rewrite("Handbuch X"), "Handbuch X", "", "Handbuch X"},
+      // A directory an editor without the record filled: the old copy may
+      // be the user's and is kept beside the new manual.
+      {"no record, old copy", forgetRecord(""), "Handbuch 2", "Handbuch 1", "Handbuch 3"},
+      {"no record, already the new one", forgetRecord("Handbuch 2"), "Handbuch 2", "", "Handbuch 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_fs::ScratchDir root{"manual"};
+    const std::string shipped = root.path() + "/share";
+    const std::string own = root.path() + "/orvelled";
+    ::mkdir(shipped.c_str(), 0755);
+    for (const char* name : kShippedFiles) writeBytes(shipped + "/" + name, std::string("geliefert ") + name);
+    install(shipped, "Handbuch 1", 1);
+    ASSERT_TRUE(fillProgramDirectory(own, shipped));
+    writeBytes(own + "/ORVELLED.CFG", "meine Tasten");
+    c.before(own);
+
+    install(shipped, "Handbuch 2", 2);
+    ASSERT_TRUE(fillProgramDirectory(own, shipped));
+    EXPECT_EQ(readBytes(own + "/" + kManualFile), c.afterUpgrade);
+    EXPECT_EQ(readBytes(own + "/ORVELLED.DOC.bak"), c.setAside);
+    EXPECT_EQ(readBytes(own + "/ORVELLED.CFG"), "meine Tasten");
+    // A start without an upgrade changes nothing.
+    ASSERT_TRUE(fillProgramDirectory(own, shipped));
+    EXPECT_EQ(readBytes(own + "/" + kManualFile), c.afterUpgrade);
+
+    install(shipped, "Handbuch 3", 3);
+    ASSERT_TRUE(fillProgramDirectory(own, shipped));
+    EXPECT_EQ(readBytes(own + "/" + kManualFile), c.afterNextUpgrade);
+    EXPECT_EQ(readBytes(own + "/ORVELLED.DOC.bak"), c.setAside);
+  }
 }
 
 }  // namespace
