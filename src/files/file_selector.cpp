@@ -171,6 +171,9 @@ class Selector {
       // When even that drive cannot be selected the list stays empty.
       if (!enterMask(s_, mask_)) mask_ = buildMask(s_, root);
     }
+    // The directory as the host spells it, as the status line shows a
+    // path: C:\TMP\TEXTE typed for an existing C:\tmp\texte shows as that.
+    mask_ = joinDosPath(s_.machine.drives.canonical(dosDirectoryOf(mask_)), dosFileName(mask_));
 
     sc().color(c().colorListText, c().colorListBg);
     clearArea(s_, 2, 25, 2, 79, c().colorListBg);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -170,7 +171,7 @@ TEST_F(SelectorTest, EscGivesTheDirectoryAndRestoresTheScreen) {
     sc.printAt(r, 1, std::string(80, static_cast<char>('a' + r)));
   }
   const std::string before = sc.saveRows(1, 25);
-  EXPECT_EQ(run("D:\\TEXTE\\EINS.ASC", "Rechts Hoch Esc"), "D:\\TEXTE\\");
+  EXPECT_EQ(run("D:\\TEXTE\\EINS.ASC", "Rechts Hoch Esc"), "D:\\Texte\\");
   EXPECT_TRUE(finished_);
   EXPECT_EQ(sc.saveRows(1, 25), before);
   EXPECT_EQ(ed_.s.helpTopic, "namen.edi");
@@ -183,14 +184,14 @@ TEST_F(SelectorTest, MaskFromTheNameField) {
     std::vector<std::string> row5, row6;
   };
   const std::vector<Case> cases = {
-      {"D:", "D:\\TEXTE\\*.ASC", "D:\\TEXTE\\*.ASC", {}, {"EINS.ASC", "ZWEI.ASC"}},
-      {"D:", "D:TEXTE\\*.ASC", "D:\\TEXTE\\*.ASC", {}, {"EINS.ASC", "ZWEI.ASC"}},
+      {"D:", "D:\\TEXTE\\*.ASC", "D:\\Texte\\*.ASC", {}, {"EINS.ASC", "ZWEI.ASC"}},
+      {"D:", "D:TEXTE\\*.ASC", "D:\\Texte\\*.ASC", {}, {"EINS.ASC", "ZWEI.ASC"}},
       {"D:\\TEXTE", "*.ASC", "D:\\*.ASC", {"BRIEFE\\", "LEER\\", "TEXTE\\", "VIELE\\"}, {"NOTIZ.ASC"}},
       // Only a name: the root of the document directory's drive.
       {"D:\\TEXTE", "NAME.ASC", "D:\\*.*", {"BRIEFE\\", "LEER\\", "TEXTE\\", "VIELE\\"},
        {"A.TXT", "AAA.ZZZ", "BRIEF.TXT", "LANGER~1.TXT", "NOTIZ.ASC"}},
-      {"D:", "TEXTE\\NEU.ASC", "D:\\TEXTE\\*.*", {}, {"EINS.ASC", "NOTIZ.TXT", "ZWEI.ASC"}},
-      {"D:", "d:\\texte\\b*.*", "d:\\texte\\b*.*", {}, {}},
+      {"D:", "TEXTE\\NEU.ASC", "D:\\Texte\\*.*", {}, {"EINS.ASC", "NOTIZ.TXT", "ZWEI.ASC"}},
+      {"D:", "d:\\texte\\b*.*", "D:\\Texte\\b*.*", {}, {}},
       // A directory that cannot be entered: the program drive's root.
       {"D:", "D:\\FEHLT\\*.ASC", "D:\\*.*", {"BRIEFE\\", "LEER\\", "TEXTE\\", "VIELE\\"},
        {"A.TXT", "AAA.ZZZ", "BRIEF.TXT", "LANGER~1.TXT", "NOTIZ.ASC"}},
@@ -218,8 +219,11 @@ TEST_F(SelectorTest, LongMaskShowsItsEnd) {
   for (int i = 0; i < 10; ++i) text += "\\VERZEI~1";
   text += "\\*.*";
   run(text, "");
-  ASSERT_GT(text.size(), 72u);
-  EXPECT_EQ(row(3), maskRow("..." + text.substr(text.size() - 69)));
+  // The aliases show as the names they stand for.
+  std::string shown = "D:" + deep + "\\*.*";
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  ASSERT_GT(shown.size(), 72u);
+  EXPECT_EQ(row(3), maskRow("..." + shown.substr(shown.size() - 69)));
 }
 
 TEST_F(SelectorTest, SortByExtension) {
@@ -240,7 +244,7 @@ TEST_F(SelectorTest, SortByExtension) {
 TEST_F(SelectorTest, EmptyDirectory) {
   EXPECT_EQ(run("D:\\LEER\\", "Enter"), "");
   EXPECT_FALSE(finished_);
-  EXPECT_EQ(row(3), maskRow("D:\\LEER\\*.*"));
+  EXPECT_EQ(row(3), maskRow("D:\\leer\\*.*"));
   EXPECT_EQ(row(4), buttonRow({"A", "C", "D", "[..]"}));
   for (int r = 5; r <= 22; ++r) EXPECT_EQ(row(r), listRow({})) << r;
   EXPECT_EQ(bar(), std::make_pair(5, 5));
@@ -297,23 +301,23 @@ TEST_F(SelectorTest, BarMovesAndWraps) {
 }
 
 TEST_F(SelectorTest, SelectingAFileInASubdirectory) {
-  EXPECT_EQ(run("", "Hoch Enter Enter"), "D:\\BRIEFE\\AN.TXT");
+  EXPECT_EQ(run("", "Hoch Enter Enter"), "D:\\Briefe\\AN.TXT");
   EXPECT_TRUE(finished_);
   EXPECT_EQ(ed_.machine.drives.currentDirectory(), "D:\\Briefe");
   EXPECT_EQ(run("D:\\*.TXT", "Rechts Rechts Enter"), "D:\\LANGER~1.TXT");
   EXPECT_EQ(ed_.machine.drives.toHost("D:\\LANGER~1.TXT"), t_ + "/Langer Name.txt");
   // Enter on an empty place selects nothing.
-  EXPECT_EQ(run("D:\\BRIEFE\\", "Runter Enter Hoch Enter"), "D:\\BRIEFE\\AN.TXT");
+  EXPECT_EQ(run("D:\\BRIEFE\\", "Runter Enter Hoch Enter"), "D:\\Briefe\\AN.TXT");
 }
 
 TEST_F(SelectorTest, DirectoriesParentAndDrives) {
   // Into a directory and back up with "[..]": the pattern goes along.
   run("D:\\*.ASC", "Hoch Rechts Rechts Enter");
-  EXPECT_EQ(row(3), maskRow("D:\\TEXTE\\*.ASC"));
+  EXPECT_EQ(row(3), maskRow("D:\\Texte\\*.ASC"));
   EXPECT_EQ(row(5), listRow({"EINS.ASC", "ZWEI.ASC"}));
   EXPECT_EQ(row(4), buttonRow({"A", "C", "D", "[..]"}));
   run("D:\\BRIEFE\\ALT\\*.TXT", "Hoch Rechts Rechts Rechts Enter");
-  EXPECT_EQ(row(3), maskRow("D:\\BRIEFE\\*.TXT"));
+  EXPECT_EQ(row(3), maskRow("D:\\Briefe\\*.TXT"));
   EXPECT_EQ(row(5), listRow({"ALT\\"}));
   EXPECT_EQ(row(6), listRow({"AN.TXT"}));
   // Another drive keeps the pattern; A: is not ready, so the program
@@ -325,7 +329,7 @@ TEST_F(SelectorTest, DirectoriesParentAndDrives) {
   EXPECT_EQ(row(3), maskRow("D:\\*.*"));
   EXPECT_EQ(row(5), listRow({"BRIEFE\\", "LEER\\", "TEXTE\\", "VIELE\\"}));
   // Esc after a change gives the directory listed last.
-  EXPECT_EQ(run("D:\\", "Hoch Enter Esc"), "D:\\BRIEFE\\");
+  EXPECT_EQ(run("D:\\", "Hoch Enter Esc"), "D:\\Briefe\\");
 }
 
 TEST_F(SelectorTest, ClickedNamesAreSelections) {
@@ -336,8 +340,8 @@ TEST_F(SelectorTest, ClickedNamesAreSelections) {
   // Real clicks, translated for the file list: a name, a directory, the
   // key line and a blank place.
   EXPECT_EQ(run("", "Maus:6,40,1"), "D:\\BRIEF.TXT");
-  EXPECT_EQ(run("", "Maus:5,37,1 Maus:5,6,1"), "D:\\TEXTE\\EINS.ASC");
-  EXPECT_EQ(run("D:\\VIELE\\", "Maus:24,6,1 Maus:5,20,1"), "D:\\VIELE\\F086.TXT");
+  EXPECT_EQ(run("", "Maus:5,37,1 Maus:5,6,1"), "D:\\Texte\\EINS.ASC");
+  EXPECT_EQ(run("D:\\VIELE\\", "Maus:24,6,1 Maus:5,20,1"), "D:\\viele\\F086.TXT");
   EXPECT_EQ(run("", "Maus:15,40,1 Maus:24,65,1"), "D:\\");
   // A typed letter is a key, never a name; a clicked one-letter name is.
   touch("/x");
@@ -373,7 +377,7 @@ TEST_F(SelectorTest, Paging) {
   EXPECT_EQ(row(5), listRow({"X1\\", "X2\\"}));
   EXPECT_EQ(row(22), listRow(files(80, 5)));
   EXPECT_EQ(bar(), std::make_pair(6, 5));
-  EXPECT_EQ(run("D:\\VIELE\\", "Bild_runter Runter Rechts Enter"), "D:\\VIELE\\F091.TXT");
+  EXPECT_EQ(run("D:\\VIELE\\", "Bild_runter Runter Rechts Enter"), "D:\\viele\\F091.TXT");
 }
 
 TEST_F(SelectorTest, AtMost2001Entries) {
