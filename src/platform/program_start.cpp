@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -110,7 +111,23 @@ void waitForAnyKey() {
   char c;
   while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
   }
-  if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (tty) {
+    // A key may be several bytes (Right is ESC [ C, F1 ESC O P): the rest
+    // of it, and of keys pressed with it, must not reach the program that
+    // reads the terminal next, as text. The bytes of a key come together.
+    constexpr int kQuietMs = 50;
+    constexpr int kLongestMs = 1000;
+    char rest[256];
+    for (int waited = 0; waited < kLongestMs; waited += kQuietMs) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      const int ready = ::poll(&in, 1, kQuietMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0 || !(in.revents & POLLIN)) break;
+      if (read(STDIN_FILENO, rest, sizeof rest) <= 0) break;
+    }
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  }
 }
 
 void clearTerminal() {

@@ -25,7 +25,8 @@ struct ProgramResult {
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& workDir = "");
 
-// Waits for one key on the terminal (a byte on a non-terminal input; the
+// Waits for one key on the terminal and reads all of it, so that nothing
+// of it is left for the next program (a byte on a non-terminal input; the
 // end of the input counts as a key).
 void waitForAnyKey();
 // Clears the terminal when the output is one.

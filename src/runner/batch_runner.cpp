@@ -209,7 +209,7 @@ void BatchRunner::runCommand(const std::vector<std::string>& words, const std::s
       if (runProgram(*path, args, here).started) return;
     }
   }
-  fail(kCommandNotFound);
+  fail(std::string(kCommandNotFound) + ": " + name);
 }
 
 }  // namespace orv

@@ -24,6 +24,7 @@ struct BatchIo {
   std::function<void()> clearScreen;
 };
 
+// Followed by ": " and the name of the command.
 inline constexpr const char* kCommandNotFound = "Befehl oder Dateiname nicht gefunden";
 // Follows every failure message, before the wait for a key (code page 437).
 inline constexpr const char* kPressKeyAfterFailure = "   -- Taste dr\x81" "cken --";

@@ -94,7 +94,7 @@ TEST_F(RunnerFixture, AMissingProgramIsReportedAndTheEditorStartsAnyway) {
   writeBytes(prog + "/orvepr1.bat", batch(launch("NOSUCH.EXE x")));
   runner().runPending();
   // The message asks for the key it waits for.
-  EXPECT_EQ(said, std::vector<std::string>{std::string(kCommandNotFound) + "   -- Taste dr\xC3\xBC" "cken --"});
+  EXPECT_EQ(said, std::vector<std::string>{std::string(kCommandNotFound) + ": NOSUCH.EXE   -- Taste dr\xC3\xBC" "cken --"});
   EXPECT_EQ(keys, 1);
   EXPECT_EQ(readBytes(root + "/editor.log"), prog + "\n/F D:\\BRIEF.TXT\n");
 }
