@@ -58,10 +58,9 @@ int main() {
   int32_t lines = 0, foundLine = 0;
   RunHooks hooks;
   hooks.afterStartup = [&](EditorState& s) {
-    lines = s.buffer.lineCount;
+    lines = s.text.lineCount();
     // The block from the middle, copied to a line in the first half.
-    s.blockStart = lines / 2;
-    s.blockEnd = lines / 2 + kBlock - 1;
+    s.text.setBlock(lines / 2, lines / 2 + kBlock - 1);
     s.curLine = lines / 4;
     s.topLine = s.curLine;
     s.curRow = s.rows.firstText;

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   long peakBefore = 0, peakAfter = 0;
   RunHooks hooks;
   hooks.afterStartup = [&](EditorState& s) {
-    lines = s.buffer.lineCount;
+    lines = s.text.lineCount();
     const int32_t mid = lines / 2;
     startUndoHistory(s);
     std::vector<double> t;
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
 
     // A page typed at the end of a line: every line of it wraps once.
     const int32_t at = mid + 5000;
-    place(s, at, s.buffer.length(at));
+    place(s, at, s.text.length(at));
     peakBefore = statusKb("VmHWM");
     const size_t groupsBefore = s.undo.groups.size();
     const std::string page = pageText();
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     typing = summarise(t);
     wraps = summarise(wrapped);
     peakAfter = statusKb("VmHWM");
-    storeBytes = s.buffer.bytesUsed() + s.buffer.wasteBytes();
+    storeBytes = s.text.bytesUsed() + s.text.store().wasteBytes();
 
     // What the history really holds: the heap it gives back when dropped.
     // The steps before the page (Enter, deletions, joins) go first.
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     pageSteps = s.undo.groups.size();
     for (const UndoGroup& g : s.undo.groups) historyCounted += g.bytes;
     const size_t with = heapInUse();
-    s.buffer.setJournal(nullptr);
+    s.text.setJournal(nullptr);
     s.undo = UndoHistory{};
     historyHeap = with - heapInUse();
   };

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     RunHooks hooks;
     hooks.afterStartup = [&](EditorState& s) {
       elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      lines = s.buffer.lineCount;
+      lines = s.text.lineCount();
       left = s.layout.leftMargin;
       right = s.layout.rightMargin;
     };

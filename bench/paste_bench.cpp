@@ -27,7 +27,7 @@ int main() {
   machine.textBudget = int64_t{256} << 20;
   EditorState s(machine);
   installAppHooks(s);
-  s.buffer.reset(1000000);
+  s.text.reset(1000000);
   s.layout.leftMargin = 0;
   s.layout.rightMargin = 78;
   s.curLine = s.topLine = 1;
@@ -42,6 +42,6 @@ int main() {
   const auto end = std::chrono::steady_clock::now();
   auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   std::printf("paste of %zu bytes, 10000 lines -> %d lines: decode %.1f ms, insert %.1f ms, total %.1f ms\n",
-              utf8.size(), s.buffer.lineCount, ms(start, decoded), ms(decoded, end), ms(start, end));
+              utf8.size(), s.text.lineCount(), ms(start, decoded), ms(decoded, end), ms(start, end));
   return ms(start, end) < 200 ? 0 : 1;
 }

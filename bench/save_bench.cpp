@@ -105,16 +105,16 @@ int main(int argc, char** argv) {
     startUndoHistory(s);
     if (password) s.carried.documentPassword = "geheim";
     for (int i = 0; i < kSaves; ++i) {
-      s.curLine = s.buffer.lineCount / 2 + i;
+      s.curLine = s.text.lineCount() / 2 + i;
       s.curCol = s.layout.leftMargin + 2;
       s.lastKey = KeyCode(1, 'x');
       handleKey(s);
       const auto t = std::chrono::steady_clock::now();
       const double cpu = cpuSeconds();
-      saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
+      saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
       saves.push_back(seconds(t));
       cpus.push_back(cpuSeconds() - cpu);
-      saved = saved && !s.doc.modified;
+      saved = saved && !s.text.modified();
     }
   };
   try {

@@ -65,7 +65,7 @@ Loaded load(const std::string& name, bool save, const std::string& password, boo
   machine.textBudget = int64_t{16} << 20;
   machine.drives.selectDrive('D');
   EditorState s(machine);
-  s.buffer.reset(5000);
+  s.text.reset(5000);
   s.configRead = true;
   s.config.defaultExtension = ".ASC";
   s.config.makeBackup = false;
@@ -82,15 +82,15 @@ Loaded load(const std::string& name, bool save, const std::string& password, boo
     loadFile(s, kKindDocument, name, 1, 1);
     if (s.errorOccurred) return out;
     if (save) {
-      s.doc.modified = true;
+      s.text.setModified(true);
       s.doc.askNameOnSave = false;
-      saveDocument(s, 1, s.buffer.lineCount, kKindDocument, "D:\\OUT.TXT");
-      if (s.errorOccurred || s.doc.modified) return out;
+      saveDocument(s, 1, s.text.lineCount(), kKindDocument, "D:\\OUT.TXT");
+      if (s.errorOccurred || s.text.modified()) return out;
     }
   } catch (const fuzzing::TooManyKeys&) {
     return out;
   }
-  for (int32_t n = 1; n <= s.buffer.lineCount; ++n) out.lines.emplace_back(s.buffer.line(n));
+  for (int32_t n = 1; n <= s.text.lineCount(); ++n) out.lines.emplace_back(s.text.line(n));
   out.leftMargin = s.layout.leftMargin;
   out.rightMargin = s.layout.rightMargin;
   out.layoutLine = s.layout.saveLayout;

@@ -92,7 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(len, ' ');
     for (size_t i = 0; i < len; ++i) text[i] = static_cast<char>('a' + (fill + i % 7) % 26);
     if (len > 3) text[len / 2] = ' ';
-    b.lineCount = count;
     switch (op) {
       case 0:
         b.setLine(n, text);
@@ -104,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (count >= maxLines) break;
         // Also a view into the buffer itself.
         const std::string s = op == 1 ? text : model[static_cast<size_t>(std::max(1, n - 1))];
-        if (op == 1) b.insertLine(n, text);
-        else b.insertLine(n, b.line(std::max(1, n - 1)));
+        if (op == 1) b.insertLine(n, text, count);
+        else b.insertLine(n, b.line(std::max(1, n - 1)), count);
         for (int32_t k = count + 1; k > n; --k) model[static_cast<size_t>(k)] = model[static_cast<size_t>(k - 1)];
         model[static_cast<size_t>(n)] = s;
         ++count;
@@ -114,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2: {
         const int32_t c = 1 + static_cast<int32_t>(len % 5);
         if (n > count) break;
-        b.deleteLines(n, c);
+        b.deleteLines(n, c, count);
         const int32_t gone = std::min(c, count - n + 1);
         for (int32_t k = n; k <= count; ++k)
           model[static_cast<size_t>(k)] = k + gone <= count ? model[static_cast<size_t>(k + gone)] : std::string();
@@ -143,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           added.push_back(j % 2 == 0 ? text.substr(0, text.size() / static_cast<size_t>(j + 1)) : std::string());
           lines.add(added.back());
         }
-        b.insertLines(n, std::move(lines));
+        b.insertLines(n, std::move(lines), count);
         for (int32_t m = count + k; m >= n + k; --m) model[static_cast<size_t>(m)] = model[static_cast<size_t>(m - k)];
         for (int32_t j = 0; j < k; ++j) model[static_cast<size_t>(n + j)] = added[static_cast<size_t>(j)];
         count += k;

@@ -116,18 +116,18 @@ void calculatorCommand(EditorState& s) {
   // The result goes in at the cursor as one piece, and the cursor stays in
   // front of it, so that the number can be checked where it landed.
   const std::string before = curLineText(s);
-  const bool modifiedBefore = s.doc.modified;
+  const bool modifiedBefore = s.text.modified();
   if (!insertTyped(s, " " + result + " ")) return;  // no memory left
   const int length = static_cast<int>(curLineText(s).size());
   if (s.layout.leftMargin + length + 2 > s.layout.rightMargin) {
     // A wrap without room would leave the line past the margin: the result
     // is taken back, as a typed character is.
     if (!wrapLines(s)) {
-      s.buffer.setLine(s.curLine, before);
-      s.doc.modified = modifiedBefore;
+      s.text.setLine(s.curLine, before);
+      s.text.setModified(modifiedBefore);
     }
     redrawWindow(s);
-  } else if (s.blockStart > 0) {
+  } else if (s.text.blockStart() > 0) {
     redrawWindow(s);
   }
 }

@@ -54,11 +54,11 @@ void infoScreen(EditorState& s) {
     sc.printAt(10, 30, dir.size() > kValueWidth ? dir.substr(dir.size() - kValueWidth) : dir);
     // A long host name must not run over the frame.
     sc.printAt(11, 30, s.doc.name.size() > kValueWidth ? fitText(s.doc.name, kValueWidth) : s.doc.name);
-    const int32_t maxLines = s.buffer.maxLines();
-    sc.printAt(13, 40, numberText(freeTextMemory(s) / 1024));
+    const int32_t maxLines = s.text.maxLines();
+    sc.printAt(13, 40, numberText(s.text.freeBytes() / 1024));
     sc.printAt(15, 40, numberText(maxLines));
-    sc.printAt(16, 40, numberText(s.buffer.lineCount));
-    sc.printAt(17, 40, numberText(maxLines - s.buffer.lineCount));
+    sc.printAt(16, 40, numberText(s.text.lineCount()));
+    sc.printAt(17, 40, numberText(maxLines - s.text.lineCount()));
     waitForPress(s);
   }
   redrawWindow(s);

@@ -65,16 +65,15 @@ auto fixed(KeyCode code) {
   return [code](const EditorState&, const KeyCode& k) { return k == code; };
 }
 void cancelOpenBlockBegin(EditorState& s) {
-  if (s.blockEnd < s.blockStart) {
-    s.blockStart = 0;
-    s.blockEnd = 0;
+  if (s.text.blockEnd() < s.text.blockStart()) {
+    s.text.clearBlock();
     s.screen().color(s.colours.colorFrame, s.colours.colorBackground);
     s.screen().printAt(s.rows.status, 2, "  ");
   }
 }
 
 void saveCommand(EditorState& s) {
-  saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
+  saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
   drawStatusPath(s);
   setCursorShape(s, s.insertMode);
 }
@@ -114,7 +113,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
          setCursorShape(s, s.insertMode);
        }},
       {configured(&C::keyPrint),                            // 11
-       [](EditorState& s) { printRange(s, 1, s.buffer.lineCount); }},
+       [](EditorState& s) { printRange(s, 1, s.text.lineCount()); }},
       {configured(&C::keyGraphics), showGraphicsMenu},      // 12
       {configured(&C::keyMargins), marginsCommand},         // 13
       {configured(&C::keyBlockMark), toggleBlockMark},      // 14
@@ -313,7 +312,7 @@ void runHotKey(EditorState& s, int trap) {
 }
 
 void dosShell(EditorState& s) {
-  if (freeTextMemory(s) < 100000) {
+  if (s.text.freeBytes() < 100000) {
     showError(s, " Daf\x81r ist zu wenig Speicherplatz frei   -- Taste dr\x81" "cken  -- ");
     return;
   }

@@ -25,13 +25,13 @@ void placeCursor(EditorState& s, int row, int col) {
     s.curLine += row - s.curRow;
     s.curRow = row;
     // Below the last line: the cursor goes to the last line instead.
-    const int32_t excess = s.curLine - s.buffer.lineCount;
+    const int32_t excess = s.curLine - s.text.lineCount();
     if (excess > 0) {
       s.curLine -= excess;
       s.curRow -= static_cast<int>(excess);
     }
   }
-  const int behindLast = s.buffer.length(s.curLine) + s.layout.leftMargin + 2;
+  const int behindLast = s.text.length(s.curLine) + s.layout.leftMargin + 2;
   col = std::max(std::min(col, behindLast), s.layout.leftMargin + 2);
   s.curCol = std::min(col, 79);
   drawPageLine(s);
@@ -40,7 +40,7 @@ void placeCursor(EditorState& s, int row, int col) {
 // A track row stands for a part of the document; the cursor keeps its
 // screen row.
 void scrollBarClick(EditorState& s, int row) {
-  const int32_t lineCount = s.buffer.lineCount;
+  const int32_t lineCount = s.text.lineCount();
   const int32_t step = std::max<int32_t>(1, lineCount / 18);
   int32_t top = step * (row - s.rows.firstText);
   if (row == s.rows.lastText - 1) top = lineCount - 19;

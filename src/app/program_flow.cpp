@@ -255,8 +255,7 @@ void readMachineFacts(EditorState& s) {
 void prepareEmptyText(EditorState& s) {
   const int64_t lines =
       std::min<int64_t>(s.machine.textBudget / 65, std::numeric_limits<int32_t>::max() - 21);
-  s.buffer.reset(static_cast<int32_t>(std::max<int64_t>(lines, 1)));
-  s.lineMarkers.fill(0);
+  s.text.reset(static_cast<int32_t>(std::max<int64_t>(lines, 1)));
   s.layout.tabStops.fill(0);
   s.layout.rulerLine = std::string(80, s.ruler.fill[0]);
   setConfiguredTabStops(s);
@@ -286,7 +285,6 @@ void placeCursorAtStart(EditorState& s) {
   s.curCol = s.layout.leftMargin + 2;
   s.curLine = 1;
   s.insertMode = true;
-  s.buffer.lineCount = 1;
   s.topLine = 1;
   s.doc.path = joinDosPath(s.doc.dir, s.doc.name);
   s.cursorVisible = true;

@@ -37,7 +37,7 @@ void cursorUp(EditorState& s) {
 }
 
 void cursorDown(EditorState& s) {
-  if (s.curLine < s.buffer.lineCount) {
+  if (s.curLine < s.text.lineCount()) {
     s.curLine += 1;
     s.curRow += 1;
     if (s.curRow == s.rows.lastText + 1) {
@@ -56,14 +56,14 @@ void cursorLeft(EditorState& s) {
 }
 
 void cursorRight(EditorState& s) {
-  if (s.curCol < s.layout.leftMargin + s.buffer.length(s.curLine) + 2 && s.curCol < s.layout.rightMargin + 2)
+  if (s.curCol < s.layout.leftMargin + s.text.length(s.curLine) + 2 && s.curCol < s.layout.rightMargin + 2)
     s.curCol += 1;
 }
 
 void lineStart(EditorState& s) { s.curCol = s.layout.leftMargin + 2; }
 
 void lineEnd(EditorState& s) {
-  s.curCol = s.layout.leftMargin + s.buffer.length(s.curLine) + 2;
+  s.curCol = s.layout.leftMargin + s.text.length(s.curLine) + 2;
   if (s.curCol == s.layout.rightMargin + 2) s.curCol = s.layout.rightMargin + 1;
 }
 
@@ -75,8 +75,8 @@ void pageUp(EditorState& s) {
     s.curLine = s.curRow - s.rows.firstText + 1;
   }
   // A short document: the row kept may lie below its last line.
-  if (s.curLine > s.buffer.lineCount) {
-    s.curLine = s.buffer.lineCount;
+  if (s.curLine > s.text.lineCount()) {
+    s.curLine = s.text.lineCount();
     s.curRow = s.rows.firstText + s.curLine - s.topLine;
   }
   redrawWindow(s);
@@ -86,8 +86,8 @@ void pageUp(EditorState& s) {
 void pageDown(EditorState& s) {
   s.curLine += 19;
   s.topLine += 19;
-  if (s.curLine > s.buffer.lineCount) {
-    s.curLine = s.buffer.lineCount;
+  if (s.curLine > s.text.lineCount()) {
+    s.curLine = s.text.lineCount();
     s.topLine = s.curLine - s.curRow + s.rows.firstText;
     // Keeping the row would put the window above line 1.
     if (s.topLine < 1) {
@@ -109,9 +109,9 @@ void windowTop(EditorState& s) {
 void windowBottom(EditorState& s) {
   s.curLine = s.topLine + 19;
   s.curRow = s.rows.lastText;
-  if (s.curLine > s.buffer.lineCount) {
-    s.curRow = s.rows.lastText - static_cast<int>(s.curLine - s.buffer.lineCount);
-    s.curLine = s.buffer.lineCount;
+  if (s.curLine > s.text.lineCount()) {
+    s.curRow = s.rows.lastText - static_cast<int>(s.curLine - s.text.lineCount());
+    s.curLine = s.text.lineCount();
   }
   drawPageLine(s);
   keepColumnInText(s);
@@ -126,11 +126,11 @@ void docStart(EditorState& s) {
 }
 
 void docEnd(EditorState& s) {
-  const int32_t n = s.buffer.lineCount;
+  const int32_t n = s.text.lineCount();
   s.curRow = s.rows.lastText;
   s.curLine = n;
   s.topLine = n - 19;
-  s.curCol = s.layout.leftMargin + s.buffer.length(n) + 2;
+  s.curCol = s.layout.leftMargin + s.text.length(n) + 2;
   if (s.topLine < 1) {
     s.topLine = 1;
     s.curRow = s.rows.firstText + static_cast<int>(n) - 1;

@@ -170,7 +170,7 @@ void drawFrame(EditorState& s) {
 void drawTextRow(EditorState& s, int row, int32_t n) {
   const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   setLineColours(s, n);
-  std::string text = visiblePart(s, s.buffer.line(n));
+  std::string text = visiblePart(s, s.text.line(n));
   text.resize(static_cast<size_t>(std::max(0, R - L)), ' ');
   s.screen().printAt(row, L + 2, text);
 }
@@ -186,10 +186,10 @@ void drawScrollBar(EditorState& s) {
   const ColourSet& c = s.colours;
   const int R = s.layout.rightMargin;
   if (s.rows.thumb < s.rows.firstText) s.rows.thumb = s.rows.firstText + 1;
-  int32_t k = s.buffer.lineCount / 18;
+  int32_t k = s.text.lineCount() / 18;
   if (k == 0) k = 1;
   int64_t t = (k == 1) ? s.rows.firstText + 1 : s.topLine / k + s.rows.firstText + 1;
-  if (s.curLine >= s.buffer.lineCount)
+  if (s.curLine >= s.text.lineCount())
     t = s.rows.lastText - 1;
   else
     t = std::min<int64_t>(t, s.rows.lastText - 1);

@@ -2,12 +2,6 @@
 
 namespace orv {
 
-int64_t freeTextMemory(const EditorState& s) {
-  return s.machine.textBudget - s.buffer.bytesUsed();
-}
-
-bool hasRoom(const EditorState& s) { return freeTextMemory(s) >= 15000; }
-
 void setStatusPosition(EditorState& s, bool atTop) {
   s.rows.statusAtTop = atTop;
   s.rows.status = atTop ? 2 : 23;

@@ -9,7 +9,7 @@
 #include "core/click_zone.h"
 #include "core/document_layout.h"
 #include "core/editor_config.h"
-#include "core/text_buffer.h"
+#include "core/document.h"
 #include "core/undo_history.h"
 #include "platform/cp437.h"
 #include "platform/file_stamp.h"
@@ -117,12 +117,10 @@ struct SearchState {
   size_t matchPastWindowAt = 0;
 };
 
-// The document's file (DOS paths): where it is, whether the text has changed
-// since, and how the file was read, so that a save writes it back the same
+// The document's file (DOS paths): where it is and how the file was read, so that a save writes it back the same
 // way and notices a change made to the file meanwhile.
 struct DocumentFile {
   std::string dir, name, path;  // the path joins the directory and the name
-  bool modified = false;
   bool askNameOnSave = true;    // a save asks for the name first (a new document)
   std::string lineEnd = "\r\n";
   TextEncoding encoding = TextEncoding::Cp437;
@@ -132,16 +130,17 @@ struct DocumentFile {
 };
 
 struct EditorState {
-  explicit EditorState(Machine& m) : machine(m) {}
+  explicit EditorState(Machine& m) : machine(m), text(m.textBudget) { text.addListener(&undo); }
   EditorState(const EditorState&) = delete;
   EditorState& operator=(const EditorState&) = delete;
 
   Machine& machine;
   Screen& screen() { return machine.screen; }
 
-  // Text and configuration.
-  TextBuffer buffer;
-  UndoHistory undo;  // the buffer journals every change into undo.pending
+  // Text and configuration. The text journals every change into
+  // undo.pending; undo listens to its changes.
+  Document text;
+  UndoHistory undo;
   EditorConfig config;
   ColourSet colours;  // the set in force (configured or monochrome)
 
@@ -151,15 +150,12 @@ struct EditorState {
   DocumentLayout layout;
   CarriedValues carried;
 
-  // Cursor, window, block and line marks, which the editing commands and
-  // undo move together.
+  // Cursor and window, which the editing commands and undo move; the
+  // block and the line markers are the text's.
   int32_t curLine = 1;
   int32_t topLine = 1;
   int curRow = 4;
   int curCol = 2;
-  int32_t blockStart = 0;
-  int32_t blockEnd = 0;
-  std::array<int32_t, 10> lineMarkers{};
 
   // Modes and flags.
   bool insertMode = true;
@@ -197,16 +193,11 @@ struct EditorState {
 // Shared operations on the state.
 inline int textIndex(const EditorState& s) { return s.curCol - 1 - s.layout.leftMargin; }
 inline int lineWidth(const EditorState& s) { return s.layout.rightMargin - s.layout.leftMargin; }
-inline bool inBlock(const EditorState& s, int32_t n) { return s.blockStart <= n && n <= s.blockEnd; }
-inline void setModified(EditorState& s) { s.doc.modified = true; }
+inline bool inBlock(const EditorState& s, int32_t n) { return s.text.inBlock(n); }
 // The status line at the top (rows 2 and 3 above the text rows 4..23) or at
 // the bottom (the text in 2..21, ruler 22, status 23): the one place that
 // sets the screen rows, with the look of the ruler that goes with them.
 void setStatusPosition(EditorState& s, bool atTop);
-// Free text memory: the budget less what the text uses.
-int64_t freeTextMemory(const EditorState& s);
-// True while at least 15000 bytes remain for text.
-bool hasRoom(const EditorState& s);
-inline LineView curLineText(const EditorState& s) { return s.buffer.line(s.curLine); }
+inline LineView curLineText(const EditorState& s) { return s.text.line(s.curLine); }
 
 }  // namespace orv

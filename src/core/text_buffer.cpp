@@ -153,7 +153,6 @@ void TextBuffer::reset(int32_t maxLines) {
   live_ = 0;
   chunkHeld_ = 0;
   bigBytes_ = 0;
-  lineCount = 1;
 }
 
 std::string_view TextBuffer::view(uint32_t r) const {
@@ -386,7 +385,7 @@ void TextBuffer::storeLine(int32_t n, std::string_view s) {
   maybeCompact();
 }
 
-void TextBuffer::insertLine(int32_t n, std::string_view s) {
+void TextBuffer::insertLine(int32_t n, std::string_view s, int32_t lineCount) {
   if (n < 1 || n > capacity()) return;
   size_t i = static_cast<size_t>(n - 1);
   // Only the lines up to lineCount move; the element after them is overwritten.
@@ -413,21 +412,19 @@ void TextBuffer::insertLine(int32_t n, std::string_view s) {
   maybeCompact();
 }
 
-void TextBuffer::insertLines(int32_t n, LineList lines) {
+void TextBuffer::insertLines(int32_t n, LineList lines, int32_t lineCount) {
   const size_t count = lines.count();
   if (count == 0 || n < 1 || n > capacity()) return;
   const size_t i = static_cast<size_t>(n - 1);
   const size_t moving = static_cast<size_t>(std::clamp<int32_t>(lineCount, 0, capacity() - 1));
   if (i >= moving || moving + count > static_cast<size_t>(capacity())) {
     // Behind the text, or pushing lines out of the capacity: line by line.
-    const int32_t count0 = lineCount;
     size_t offset = 0;
     for (size_t k = 0; k < count; ++k) {
-      insertLine(n + static_cast<int32_t>(k), std::string_view(lines.chars).substr(offset, lines.lengths[k]));
+      insertLine(n + static_cast<int32_t>(k), std::string_view(lines.chars).substr(offset, lines.lengths[k]),
+                 lineCount + static_cast<int32_t>(k));
       offset += lines.lengths[k];
-      ++lineCount;
     }
-    lineCount = count0;
     return;
   }
   // Each of the single insertions would overwrite the element after the
@@ -447,7 +444,7 @@ void TextBuffer::insertLines(int32_t n, LineList lines) {
   }
 }
 
-void TextBuffer::deleteLines(int32_t n, int32_t count) {
+void TextBuffer::deleteLines(int32_t n, int32_t count, int32_t lineCount) {
   if (n < 1 || count <= 0) return;
   size_t first = static_cast<size_t>(n - 1);
   size_t end = std::max(static_cast<size_t>(std::max<int32_t>(lineCount, 0)), first + count);

@@ -100,9 +100,6 @@ class TextBuffer {
   int32_t maxLines() const { return maxLines_; }
   int32_t capacity() const { return maxLines_ + 20; }
 
-  // Number of the last line of the document; callers keep it up to date as
-  // the operations of the text buffer say (insertLine does not change it).
-  int32_t lineCount = 1;
   // The lines hold UTF-8 sequences kept as bytes (a file with characters
   // that have no CP437 form): a line is never broken inside one.
   bool utf8Sequences = false;
@@ -139,15 +136,18 @@ class TextBuffer {
   }
   int32_t length(int32_t n) const { return static_cast<int32_t>(line(n).size()); }
 
+  // The buffer keeps no line count: the operations that move lines are
+  // told the number of the text's last line (lineCount), which the
+  // document keeps.
   // Lines n..lineCount move one up (into n+1..lineCount+1); s goes to n.
-  void insertLine(int32_t n, std::string_view s);
+  void insertLine(int32_t n, std::string_view s, int32_t lineCount);
   // The lines go to n, n+1, ...: as one insertLine after another with
   // lineCount one more after each, but a single change (one journal entry
-  // for a whole block). lineCount is not changed.
-  void insertLines(int32_t n, LineList lines);
+  // for a whole block).
+  void insertLines(int32_t n, LineList lines, int32_t lineCount);
   // Removes count lines from n; later lines up to lineCount move down and
   // the freed elements at the end become empty.
-  void deleteLines(int32_t n, int32_t count);
+  void deleteLines(int32_t n, int32_t count, int32_t lineCount);
 
   // Line n cut to its first length characters, or without its first count
   // characters (empty when it has no more), in place.
@@ -191,7 +191,7 @@ class TextBuffer {
   int64_t wasteBytes() const { return chunkHeld_ - (live_ - bigBytes_); }
   // Bytes the text would use with every line up to lineCount stored: never
   // less than bytesUsed, so a growth that fits this fits the real store.
-  int64_t bytesAtMost() const {
+  int64_t bytesAtMost(int32_t lineCount) const {
     return live_ + kRecordBytes * static_cast<int64_t>(std::max(stored(), static_cast<size_t>(std::max(lineCount, 0))));
   }
 

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/text_buffer.h"
+#include "core/document.h"
 
 namespace orv {
 
 struct UndoSnapshot {
   int32_t curLine = 1, topLine = 1;
   int curCol = 0;  // the row follows from curLine, topLine and the status line's place
-  int32_t blockStart = 0, blockEnd = 0;
-  int32_t lineCount = 1;
+  Document::Shape text;  // line count and block
   int leftMargin = 0, rightMargin = 0;
   std::array<int, 16> tabStops{};
   std::string rulerLine;
@@ -29,7 +28,13 @@ struct UndoGroup {
   size_t bytes = 0;
 };
 
-struct UndoHistory {
+// It listens to the text's changes: a step that changed the number of
+// lines changed the text even where no line was journalled.
+struct UndoHistory : ChangeListener {
+  void changed(const Change&) override {
+    if (stepOpen) stepChanged = true;
+  }
+
   std::vector<UndoGroup> groups;
   size_t position = 0;        // groups before it are done, from it on undone
   long long savePoint = 0;    // position at which the text equals the file; -1: none
@@ -37,6 +42,7 @@ struct UndoHistory {
   UndoSnapshot stepBefore;
   UndoSnapshot idle;            // the state when the last step ended
   bool stepOpen = false;
+  bool stepChanged = false;   // the text reported a change since the step began
   bool stepTyping = false;
   bool typingRunOpen = false;  // the last group is a typing run that may go on
   double lastTypingTime = 0;

@@ -17,41 +17,42 @@ Join joinLines(EditorState& s) {
   const int lm = s.layout.leftMargin;
   const int width = lineWidth(s);
   const int32_t upper = s.curLine - 1;
-  const std::string above = s.buffer.line(upper);
-  const std::string& below = s.buffer.line(s.curLine);
+  const std::string above = s.text.line(upper);
+  const std::string& below = s.text.line(s.curLine);
   std::string joined = above.empty() ? below : above + " " + below;
   const bool wraps = static_cast<int>(joined.size()) > width && width >= 1;
   if (wraps) {
     // The join frees a line and the wrap raises the count back, so the
     // count stays; only what the wrap needs beyond that must fit.
-    const WrapPlan plan = planWrap(s.buffer, upper, joined, 1, s.buffer.lineCount, width);
+    const WrapPlan plan = planWrap(s.text, upper, joined, 1, s.text.lineCount(), width);
     // The caller shows the box once the cursor is back where it was: the
     // box repaints the status line from it.
-    if (!roomForLines(s, plan.linesNeeded, static_cast<int64_t>(plan.lines()) + 1)) return Join::refused;
+    if (!s.text.roomFor(plan.linesNeeded, static_cast<int64_t>(plan.lines()) + 1)) return Join::refused;
   }
 
   s.curLine = upper;
   --s.curRow;
   s.curCol = lm + static_cast<int>(above.size()) + 2;
-  // The lower line is the one that goes; its text lives on in the upper. A
-  // join that wraps gives the line back at once, so the marks stay.
-  if (!wraps) blockLineRemoved(s, upper + 1);
-  s.buffer.setLine(upper, std::move(joined));
-  // Removed while lineCount still counts it, so the last line moves up too.
-  s.buffer.deleteLines(upper + 1, 1);
-  --s.buffer.lineCount;
+  // The lower line is the one that goes; its text lives on in the upper.
+  const int32_t count = s.text.lineCount();
+  const int32_t blockStart = s.text.blockStart(), blockEnd = s.text.blockEnd();
+  s.text.joinLines(upper, joined);
 
   if (wraps) {
-    ++s.buffer.lineCount;
+    // The wrap starts from the count before the join, the freed line empty
+    // at the end, and gives that line back when it is left unused. A join
+    // that wraps gives the line back at once, so the block keeps its lines.
+    s.text.extendTo(count);
+    s.text.setBlock(blockStart, blockEnd);
     wrapLines(s);
-    s.curCol = lm + s.buffer.length(s.curLine) + 2;
-    if (s.buffer.lineCount > 1 && s.buffer.line(s.buffer.lineCount).empty()) --s.buffer.lineCount;
-    keepBlockInText(s);
+    s.curCol = lm + s.text.length(s.curLine) + 2;
+    const int32_t last = s.text.lineCount();
+    if (last > 1 && s.text.line(last).empty()) s.text.endAt(last - 1);
   }
 
-  s.curCol = std::clamp(s.curCol, lm + 2, lm + s.buffer.length(s.curLine) + 2);
+  s.curCol = std::clamp(s.curCol, lm + 2, lm + s.text.length(s.curLine) + 2);
   redrawWindow(s);
-  s.doc.modified = true;
+  s.text.setModified();
   return Join::joined;
 }
 
@@ -60,16 +61,16 @@ Join joinLines(EditorState& s) {
 void joinWithPrevious(EditorState& s) { joinLines(s); }
 
 void deleteChar(EditorState& s) {
-  const int length = s.buffer.length(s.curLine);
+  const int length = s.text.length(s.curLine);
   if (s.layout.leftMargin + length > s.curCol - 2) {
     const int t = textIndex(s);
     if (t >= 1) {
       std::string line = curLineText(s);
       line.erase(static_cast<size_t>(t - 1), 1);
-      s.buffer.setLine(s.curLine, std::move(line));
+      s.text.setLine(s.curLine, std::move(line));
     }
     drawCursorLine(s, true);
-  } else if (s.curLine < s.buffer.lineCount) {
+  } else if (s.curLine < s.text.lineCount()) {
     ++s.curLine;
     ++s.curRow;
     if (joinLines(s) == Join::refused) {
@@ -79,24 +80,24 @@ void deleteChar(EditorState& s) {
       return;
     }
   }
-  s.doc.modified = true;
+  s.text.setModified();
 }
 
 void backspace(EditorState& s) {
   if (s.curCol > s.layout.leftMargin + 2) {
     --s.curCol;
     const int t = textIndex(s);
-    if (t >= 1 && t <= s.buffer.length(s.curLine)) {
+    if (t >= 1 && t <= s.text.length(s.curLine)) {
       std::string line = curLineText(s);
       line.erase(static_cast<size_t>(t - 1), 1);
-      s.buffer.setLine(s.curLine, std::move(line));
+      s.text.setLine(s.curLine, std::move(line));
     }
     drawCursorLine(s, true);
   } else if (joinLines(s) == Join::refused) {
     showTextTooLong(s);
     return;
   }
-  s.doc.modified = true;
+  s.text.setModified();
 }
 
 }  // namespace orv

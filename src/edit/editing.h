@@ -1,5 +1,5 @@
-// Editing operations on the cursor line and the text around it. Each sets
-// `modified` unless it only moves the cursor.
+// Editing operations on the cursor line and the text around it. Each marks
+// the text modified unless it only moves the cursor.
 #pragma once
 #include <string>
 
@@ -26,25 +26,14 @@ void insertEmptyLine(EditorState& s);
 void deleteLine(EditorState& s);
 void deleteWord(EditorState& s);
 
-// Re-breaks lines longer than rm - lm from index i on; count and i are
-// updated. Stops when memory runs short - with the text-too-long box when
+// Re-breaks lines longer than rm - lm from index i on; i is updated. Stops when memory runs short - with the text-too-long box when
 // report is set - and returns false then.
-bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t& i, bool report = true);
+// lines is the text itself or a working copy of it; its line count is the
+// count the re-break starts from and ends with.
+bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bool report = true);
 // Refills paragraphs to the width rm - lm (only with rewrapOnMarginChange on).
-void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t i);
+void rewrapText(EditorState& s, Document& lines, int lm, int rm, int32_t i);
 
-// Block bookkeeping for a line inserted or removed at n.
-void blockLineInserted(EditorState& s, int32_t n);
-void blockLineRemoved(EditorState& s, int32_t n);
-// After the text shrank at its end: a block reaching past the last line is
-// cut back to it, one left without lines (or a begin beyond the text) goes.
-void keepBlockInText(EditorState& s);
-// Enter splitting line n: a block that begins on it moves down as a whole.
-void blockLineSplit(EditorState& s, int32_t n);
-
-// True when the text can grow by count lines and chars characters without
-// passing maxLines or the memory budget.
-bool roomForLines(const EditorState& s, int32_t count, int64_t chars = 0);
 // The box "Der Text ist zu lang"; waits for a key.
 void showTextTooLong(EditorState& s);
 

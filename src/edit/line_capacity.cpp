@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <string>
-
 #include "edit/editing.h"
 #include "ui/window_services.h"
 
@@ -9,18 +6,12 @@ namespace orv {
 // A full text (lineCount = maxLines) never grows: every operation that would
 // need another line - Enter, inserting an empty line, a wrap that carries
 // text past the last line or inserts the empty line behind a paragraph, a
-// join whose re-wrap needs one - asks here first and, when there is no room,
-// is refused before it changes anything, with the text-too-long box. Typing
-// that would need such a wrap takes the typed character back. So no line is
-// ever pushed out of the text or beyond the array. The same holds for the
-// memory budget: what would pass it is refused before anything changes.
-bool roomForLines(const EditorState& s, int32_t count, int64_t chars) {
-  if (count > 0 && s.buffer.lineCount + count > s.buffer.maxLines()) return false;
-  // The memory budget is a limit too: every growth of the text fits it.
-  const int64_t more = chars + TextBuffer::kLineOverhead * std::max<int32_t>(count, 0);
-  return more <= 0 || s.buffer.bytesAtMost() + more <= s.machine.textBudget;
-}
-
+// join whose re-wrap needs one - asks the text's roomFor first and, when
+// there is no room, is refused before it changes anything, with this box.
+// Typing that would need such a wrap takes the typed character back. So no
+// line is ever pushed out of the text or beyond the array. The same holds
+// for the memory budget: what would pass it is refused before anything
+// changes.
 void showTextTooLong(EditorState& s) {
   showError(s, "  Der Text ist zu lang  -- Taste dr\x81" "cken --  ");
 }

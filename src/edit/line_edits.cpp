@@ -13,29 +13,19 @@ constexpr char kTabMark = '\x12';  // tab stops in the ruler
 }
 
 void enterKey(EditorState& s) {
-  if (s.curLine >= s.buffer.maxLines()) return;
+  if (s.curLine >= s.text.maxLines()) return;
   const bool insert = s.insertMode;
   // Overwrite mode only adds a line when it leaves the last one.
-  const int32_t needed = insert || s.curLine >= s.buffer.lineCount ? 1 : 0;
-  if (!roomForLines(s, needed)) {
+  const int32_t needed = insert || s.curLine >= s.text.lineCount() ? 1 : 0;
+  if (!s.text.roomFor(needed)) {
     showTextTooLong(s);
     return;
   }
   if (insert) {
-    std::string line = curLineText(s);
-    const size_t cut = std::min(static_cast<size_t>(std::max(textIndex(s), 1) - 1), line.size());
-    std::string tail = line.substr(cut);
-    line.resize(cut);
-    s.buffer.setLine(s.curLine, std::move(line));
-    blockLineSplit(s, s.curLine);
-    if (s.curLine < s.buffer.lineCount)
-      s.buffer.insertLine(s.curLine + 1, std::move(tail));
-    else
-      s.buffer.setLine(s.curLine + 1, std::move(tail));
-    ++s.buffer.lineCount;
+    s.text.splitLine(s.curLine, static_cast<size_t>(std::max(textIndex(s), 1) - 1));
     redrawWindow(s);
   }
-  s.buffer.setLine(s.curLine, trimRight(curLineText(s)));
+  s.text.setLine(s.curLine, trimRight(curLineText(s)));
   s.curCol = s.layout.leftMargin + 2;
   ++s.curRow;
   ++s.curLine;
@@ -44,9 +34,9 @@ void enterKey(EditorState& s) {
     redrawWindow(s);
     --s.curRow;
   }
-  if (s.curLine > s.buffer.lineCount) s.buffer.lineCount = s.curLine;
+  s.text.extendTo(s.curLine);
   drawPageLine(s);
-  if (insert) s.doc.modified = true;
+  if (insert) s.text.setModified();
 }
 
 void tabKey(EditorState& s) {
@@ -58,7 +48,7 @@ void tabKey(EditorState& s) {
   const int o = s.curCol;
   const std::string old = curLineText(s);
   // Blanks, inserted or filled up to the stop, are text too.
-  if (!roomForLines(s, 0, std::max(p - o, 0) + (old.empty() ? TextBuffer::kLineOverhead : 0))) {
+  if (!s.text.roomFor(0, std::max(p - o, 0) + (old.empty() ? TextBuffer::kLineOverhead : 0))) {
     showTextTooLong(s);
     return;
   }
@@ -67,7 +57,7 @@ void tabKey(EditorState& s) {
     if (lm + static_cast<int>(old.size()) + 2 < p) {
       std::string line = old;
       line.resize(static_cast<size_t>(p - lm - 2), ' ');
-      s.buffer.setLine(s.curLine, std::move(line));
+      s.text.setLine(s.curLine, std::move(line));
     }
     return;
   }
@@ -75,13 +65,13 @@ void tabKey(EditorState& s) {
   const size_t at = std::min(static_cast<size_t>(std::max(o - 2 - lm, 0)), line.size());
   line.insert(at, static_cast<size_t>(p - o), ' ');
   const bool tooLong = static_cast<int>(line.size()) > lineWidth(s);
-  s.buffer.setLine(s.curLine, std::move(line));
+  s.text.setLine(s.curLine, std::move(line));
   if (tooLong) {
     // The wrap places the cursor on the last character typed, here the last
     // blank, as typing does before it moves on by one.
     s.curCol = p - 1;
     if (!wrapTypedLine(s)) {
-      s.buffer.setLine(s.curLine, old);
+      s.text.setLine(s.curLine, old);
       s.curCol = o;
       showTextTooLong(s);
       return;
@@ -90,29 +80,27 @@ void tabKey(EditorState& s) {
   } else {
     drawCursorLine(s, false);
   }
-  s.doc.modified = true;
+  s.text.setModified();
 }
 
 void insertEmptyLine(EditorState& s) {
-  if (!roomForLines(s, 1)) {
+  if (!s.text.roomFor(1)) {
     showTextTooLong(s);
     return;
   }
   s.curCol = s.layout.leftMargin + 2;
-  if (s.buffer.lineCount < s.buffer.maxLines()) ++s.buffer.lineCount;
-  s.buffer.insertLine(s.curLine, "");
-  blockLineInserted(s, s.curLine);
+  // An empty line put in at the block's first line belongs to the block.
+  s.text.insertLine(s.curLine, "", true);
   redrawWindow(s);
-  s.doc.modified = true;
+  s.text.setModified();
 }
 
 void deleteLine(EditorState& s) {
-  s.buffer.deleteLines(s.curLine, 1);
-  blockLineRemoved(s, s.curLine);
-  if (s.curLine < s.buffer.lineCount) --s.buffer.lineCount;
-  keepBlockInText(s);
+  s.text.deleteLines(s.curLine, 1);
+  // The last line is emptied rather than removed: the cursor stays on it.
+  s.text.extendTo(s.curLine);
   redrawWindow(s);
-  s.doc.modified = true;
+  s.text.setModified();
 }
 
 void deleteWord(EditorState& s) {
@@ -122,11 +110,11 @@ void deleteWord(EditorState& s) {
     const size_t blank = line.find(' ', static_cast<size_t>(t));
     const size_t q = blank == std::string::npos ? line.size() + 1 : blank + 1;
     line.erase(static_cast<size_t>(t - 1), q - static_cast<size_t>(t));
-    s.buffer.setLine(s.curLine, std::move(line));
+    s.text.setLine(s.curLine, std::move(line));
   }
   s.screen().showCursor(false);
   drawTextRow(s, s.curRow, s.curLine);
-  s.doc.modified = true;
+  s.text.setModified();
 }
 
 }  // namespace orv

@@ -12,8 +12,6 @@ namespace orv {
 
 namespace {
 
-constexpr int64_t kReserve = 15000;
-
 bool isBlank(char c) { return c == ' '; }
 
 struct Place {
@@ -25,7 +23,7 @@ struct Place {
 // before the paste. Breaking moves words and drops or adds blanks at the
 // breaks only, so that is in front of the same number of other characters
 // counted from the end; the blanks the rest began with come back to it.
-Place cursorBeforeRest(const TextBuffer& lines, int32_t count, int64_t restNonBlanks, size_t restLeadingBlanks) {
+Place cursorBeforeRest(const Document& lines, int32_t count, int64_t restNonBlanks, size_t restLeadingBlanks) {
   if (restNonBlanks == 0) return {count, lines.line(count).size()};
   int64_t seen = 0;
   for (int32_t n = count; n >= 1; --n) {
@@ -53,7 +51,7 @@ void tellUnmapped(EditorState& s, int count) {
 void insertPastedText(EditorState& s, const PastedText& text) {
   const std::vector<std::string>& pieces = text.lines;
   if (pieces.empty() || (pieces.size() == 1 && pieces[0].empty())) return;
-  TextBuffer& b = s.buffer;
+  Document& b = s.text;
   const int32_t first = s.curLine;
   const std::string line = b.lineCopy(first);
   const size_t at = static_cast<size_t>(std::max(textIndex(s) - 1, 0));
@@ -69,36 +67,36 @@ void insertPastedText(EditorState& s, const PastedText& text) {
 
   // The pasted lines are broken on their own, so that the text below the
   // cursor is left as it is; then they replace the cursor line.
-  TextBuffer broken;
-  broken.reset(b.maxLines());
   const int32_t given = static_cast<int32_t>(pieces.size());
+  if (!b.roomFor(given - 1, chars - static_cast<int64_t>(line.size()), Document::Keep::reserve)) {
+    showTextTooLong(s);
+    return;
+  }
+  Document broken(s.machine.textBudget);
+  broken.reset(b.maxLines());
   broken.reserve(given);
+  LineList joined;
   for (int32_t k = 0; k < given; ++k) {
     std::string piece = pieces[static_cast<size_t>(k)];
     if (k == 0) piece.insert(0, head);
     if (k == given - 1) piece += tail;
-    broken.setLine(k + 1, piece);
+    joined.add(piece);
   }
-  int32_t count = given;
-  const int64_t growth = chars + TextBuffer::kLineOverhead * (given - 1) - static_cast<int64_t>(line.size());
-  if (!roomForLines(s, given - 1) || freeTextMemory(s) - growth < kReserve) {
-    showTextTooLong(s);
-    return;
-  }
+  broken.replaceLines(1, 1, joined);
   int32_t from = 1;
-  reflowLines(s, broken, s.layout.leftMargin, s.layout.rightMargin, count, from);
-  if (!roomForLines(s, count - 1)) {
+  reflowLines(s, broken, s.layout.leftMargin, s.layout.rightMargin, from);
+  const int32_t count = broken.lineCount();
+  if (!b.roomFor(count - 1)) {
     showTextTooLong(s);
     return;
   }
 
-  b.setLine(first, broken.line(1));
-  for (int32_t k = 2; k <= count; ++k) {
-    b.insertLine(first + k - 1, broken.line(k));
-    ++b.lineCount;
-    blockLineInserted(s, first);
-  }
-  setModified(s);
+  // The cursor line becomes the broken lines; they belong to a block the
+  // cursor line is in.
+  LineList brokenLines;
+  for (int32_t k = 1; k <= count; ++k) brokenLines.add(broken.line(k));
+  b.replaceLines(first, 1, brokenLines, true);
+  b.setModified();
 
   const Place p = cursorBeforeRest(broken, count, restNonBlanks, restLeadingBlanks);
   s.curLine = first + p.line - 1;

@@ -22,20 +22,18 @@ bool allBlank(std::string_view s) { return s.find_first_not_of(' ') == std::stri
 // to holds a one-character stand-in; where the buffer keeps a line depends
 // only on whether it is empty, and nothing reads the text before it is
 // written for good.
-bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t& i, bool report) {
+bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bool report) {
   const int w = rm - lm;
   if (w < 1) return true;
   const size_t width = static_cast<size_t>(w);
   const int32_t maxLines = lines.maxLines();
-  // insertLine and deleteLines move the lines up to the buffer's own count.
-  lines.lineCount = count;
   bool tooLong = false;
   std::string carried;  // from carriedFrom on: the text of line i while held
   size_t carriedFrom = 0;
-  while (i <= count && i <= maxLines) {
+  while (i <= lines.lineCount() && i <= maxLines) {
     // The lines given may be a trial copy of the text: their own memory
     // counts.
-    if (s.machine.textBudget - lines.bytesUsed() < 15000) {
+    if (!lines.roomFor(0, 0, Document::Keep::reserve)) {
       tooLong = true;
       break;
     }
@@ -47,6 +45,7 @@ bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
         const std::string& receiver = lines.line(next);
         // Carrying into an empty line adds a line (unless it is the last of
         // the text); a full text stops here rather than push one out.
+        const int32_t count = lines.lineCount();
         if (count >= maxLines && next != count && allBlank(receiver)) {
           tooLong = true;
           break;
@@ -55,7 +54,7 @@ bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
         size_t keptLength = 0;
         if (held) {
           const std::string_view text = std::string_view(carried).substr(carriedFrom);
-          const LineBreak cut = breakAtWidth(text, w, lines.utf8Sequences);
+          const LineBreak cut = breakAtWidth(text, w, lines.utf8Sequences());
           kept.assign(text.substr(0, cut.keptLength));
           carriedFrom += cut.carriedFrom;
           if (carriedFrom * 2 > carried.size()) {
@@ -64,7 +63,7 @@ bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
           }
         } else {
           const std::string& line = lines.line(i);
-          const LineBreak cut = breakAtWidth(line, w, lines.utf8Sequences);
+          const LineBreak cut = breakAtWidth(line, w, lines.utf8Sequences());
           carried.assign(line, cut.carriedFrom);
           carriedFrom = 0;
           keptLength = cut.keptLength;
@@ -84,14 +83,13 @@ bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
         else
           lines.keepFront(i, keptLength);
         i = next;
-        if (wasEmpty && count < maxLines) ++count;
-        more = carried.size() - carriedFrom > width && i != count + 1;
+        // Carried into an empty line, the words are followed by an empty
+        // line that goes in behind them.
+        const int32_t countAfter = wasEmpty && count < maxLines ? count + 1 : count;
+        more = carried.size() - carriedFrom > width && i != countAfter + 1;
         held = more;
         lines.setLine(i, held ? std::string(1, 'x') : carried.substr(carriedFrom));
-        if (wasEmpty) {
-          lines.lineCount = count;
-          lines.insertLine(i + 1, "");
-        }
+        if (wasEmpty) lines.insertLine(i + 1, "");
       } while (more);
       if (tooLong) {
         if (held) lines.setLine(i, carried.substr(carriedFrom));
@@ -101,8 +99,8 @@ bool reflowLines(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& cou
     ++i;
   }
   if (tooLong && report) showTextTooLong(s);
-  if (count < maxLines && !lines.line(count + 1).empty()) ++count;
-  lines.lineCount = count;
+  const int32_t count = lines.lineCount();
+  if (count < maxLines && !lines.line(count + 1).empty()) lines.extendTo(count + 1);
   return !tooLong;
 }
 
@@ -173,19 +171,18 @@ void ReflowingWriter::finish() {
   if (carrying_) receive({});
 }
 
-void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& count, int32_t i) {
+void rewrapText(EditorState& s, Document& lines, int lm, int rm, int32_t i) {
   if (!s.config.rewrapOnMarginChange) return;
   const int w = rm - lm;
   if (w < 1) return;
-  lines.lineCount = count;
   std::string kept, carried;
-  while (i <= count) {
+  while (i <= lines.lineCount()) {
     // Go on to a line that has a non-empty line after it: a paragraph of one
     // line keeps the empty line behind it, and an empty line - also one
     // the range starts on - is never joined.
     bool pastEnd = false;
     while (lines.line(i).empty() || lines.line(i + 1).empty()) {
-      if (++i > count) {
+      if (++i > lines.lineCount()) {
         pastEnd = true;
         break;
       }
@@ -194,7 +191,7 @@ void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& coun
 
     std::string joined = lines.line(i) + " " + lines.line(i + 1);
     if (static_cast<int>(joined.size()) > w) {
-      splitAtWidth(joined, w, kept, carried, lines.utf8Sequences);
+      splitAtWidth(joined, w, kept, carried, lines.utf8Sequences());
       lines.setLine(i, kept);
       if (!carried.empty()) {
         lines.setLine(i + 1, carried);
@@ -207,11 +204,9 @@ void rewrapText(EditorState& s, TextBuffer& lines, int lm, int rm, int32_t& coun
       lines.setLine(i, std::move(joined));
     }
     lines.deleteLines(i + 1, 1);
-    --count;
-    lines.lineCount = count;
   }
-  if (count < lines.maxLines() && !lines.line(count + 1).empty()) ++count;
-  lines.lineCount = count;
+  const int32_t count = lines.lineCount();
+  if (count < lines.maxLines() && !lines.line(count + 1).empty()) lines.extendTo(count + 1);
 }
 
 }  // namespace orv

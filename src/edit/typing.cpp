@@ -27,7 +27,7 @@ struct CursorAfterWrap {
 
 LineView plannedLine(const EditorState& s, const WrapPlan& plan, int32_t n) {
   const size_t k = static_cast<size_t>(n - plan.first);
-  return k < plan.lines() ? LineView(plan.line(k)) : s.buffer.line(n);
+  return k < plan.lines() ? LineView(plan.line(k)) : s.text.line(n);
 }
 
 // Where the cursor goes once the plan is applied: after the typed character,
@@ -77,7 +77,7 @@ void takeBackTyped(EditorState& s) {
   // that character stays.
   if (t < 1 || t > length || (!s.insertMode && t != length)) return;
   line.erase(static_cast<size_t>(t - 1), 1);
-  s.buffer.setLine(s.curLine, std::move(line));
+  s.text.setLine(s.curLine, std::move(line));
   s.curCol -= 1;
   drawCursorLine(s, true);
 }
@@ -100,14 +100,14 @@ bool insertTyped(EditorState& s, const std::string& text) {
     line.replace(at, n, text, 0, n);
   }
   // A line typed into beyond the stored text may be stored anew as well.
-  if (!roomForLines(s, 0, static_cast<int64_t>(line.size()) - static_cast<int64_t>(before) +
-                              (before == 0 ? TextBuffer::kLineOverhead : 0))) {
+  if (!s.text.roomFor(0, static_cast<int64_t>(line.size()) - static_cast<int64_t>(before) +
+                            (before == 0 ? TextBuffer::kLineOverhead : 0))) {
     showTextTooLong(s);
     return false;
   }
   const int length = static_cast<int>(line.size());
-  s.buffer.setLine(s.curLine, std::move(line));
-  s.doc.modified = true;
+  s.text.setLine(s.curLine, std::move(line));
+  s.text.setModified();
   if (lm + length > s.layout.rightMargin) return true;  // the caller wraps it
   drawCursorLine(s, false);
   marginBell(s, length);
@@ -122,12 +122,12 @@ bool wrapTypedLine(EditorState& s) {
   int p = t + 1;
   const int blank = lastIndexBefore(p, line, ' ');
   const int d = t + 1 - blank;
-  const WrapPlan plan = planWrap(s.buffer, s.curLine, line, 0, s.buffer.lineCount, width);
+  const WrapPlan plan = planWrap(s.text, s.curLine, line, 0, s.text.lineCount(), width);
   const CursorAfterWrap c = cursorAfterWrap(s, plan, d);
   // A break where no blank is dropped leaves one character more.
-  if (!roomForLines(s, plan.linesNeeded + c.linesNeeded, static_cast<int64_t>(plan.lines()))) return false;
+  if (!s.text.roomFor(plan.linesNeeded + c.linesNeeded, static_cast<int64_t>(plan.lines()))) return false;
   applyWrap(s, plan);
-  s.buffer.lineCount = c.lineCount;
+  s.text.extendTo(c.lineCount);
   s.curLine = c.curLine;
   s.curRow = c.curRow;
   s.curCol = c.curCol;
@@ -147,8 +147,8 @@ void wrapAfterTyping(EditorState& s) {
 bool wrapLines(EditorState& s) {
   const int width = lineWidth(s);
   if (width < 1) return true;
-  const WrapPlan plan = planWrap(s.buffer, s.curLine, curLineText(s), 0, s.buffer.lineCount, width);
-  if (!roomForLines(s, plan.linesNeeded, static_cast<int64_t>(plan.lines()))) {
+  const WrapPlan plan = planWrap(s.text, s.curLine, curLineText(s), 0, s.text.lineCount(), width);
+  if (!s.text.roomFor(plan.linesNeeded, static_cast<int64_t>(plan.lines()))) {
     showTextTooLong(s);
     return false;
   }

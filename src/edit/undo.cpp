@@ -13,9 +13,7 @@ UndoSnapshot snapshot(const EditorState& s) {
   u.curLine = s.curLine;
   u.topLine = s.topLine;
   u.curCol = s.curCol;
-  u.blockStart = s.blockStart;
-  u.blockEnd = s.blockEnd;
-  u.lineCount = s.buffer.lineCount;
+  u.text = s.text.shape();
   u.leftMargin = s.layout.leftMargin;
   u.rightMargin = s.layout.rightMargin;
   u.tabStops = s.layout.tabStops;
@@ -38,9 +36,6 @@ void restore(EditorState& s, const UndoSnapshot& u) {
   // The rows as the status line stands now, which may have moved since.
   s.curRow = s.rows.firstText + (u.curLine - u.topLine);
   s.curCol = u.curCol;
-  s.blockStart = u.blockStart;
-  s.blockEnd = u.blockEnd;
-  s.buffer.lineCount = u.lineCount;
   s.layout.leftMargin = u.leftMargin;
   s.layout.rightMargin = u.rightMargin;
   s.layout.tabStops = u.tabStops;
@@ -66,7 +61,7 @@ void recount(UndoHistory& h, UndoGroup& g) {
 // go first, and a step too big for it is not kept at all.
 void keepWithinMemory(EditorState& s) {
   UndoHistory& h = s.undo;
-  const int64_t room = std::max<int64_t>(0, freeTextMemory(s) - 15000) / 2;
+  const int64_t room = std::max<int64_t>(0, s.text.freeBytes(Document::Keep::reserve)) / 2;
   while (!h.groups.empty() && static_cast<int64_t>(h.bytes) > room) {
     h.bytes -= h.groups.front().bytes;
     h.groups.erase(h.groups.begin());
@@ -83,10 +78,11 @@ void closeStep(EditorState& s) {
   // The number of lines is part of the text even where no line changed
   // (a line appended by moving below the last one).
   const bool changed = !h.pending.empty() || !sameLayout(h.stepBefore, after) ||
-                       h.stepBefore.lineCount != after.lineCount;
+                       (h.stepChanged && h.stepBefore.text.lineCount != after.text.lineCount);
+  h.stepChanged = false;
   if (!changed) {
     // Saving or loading leaves the text as the file has it.
-    if (!s.doc.modified) h.savePoint = static_cast<long long>(h.position);
+    if (!s.text.modified()) h.savePoint = static_cast<long long>(h.position);
     return;
   }
   if (h.stepTyping && h.typingRunOpen && h.position == h.groups.size() && h.position > 0) {
@@ -119,7 +115,7 @@ void closeStep(EditorState& s) {
   }
   h.pending.clear();
   h.typingRunOpen = h.stepTyping;
-  if (!s.doc.modified) h.savePoint = static_cast<long long>(h.position);
+  if (!s.text.modified()) h.savePoint = static_cast<long long>(h.position);
   keepWithinMemory(s);
 }
 
@@ -145,9 +141,9 @@ void closeStray(EditorState& s) {
 void startUndoHistory(EditorState& s) {
   s.undo = UndoHistory{};
   s.undo.active = true;
-  s.undo.savePoint = s.doc.modified ? -1 : 0;
+  s.undo.savePoint = s.text.modified() ? -1 : 0;
   s.undo.idle = snapshot(s);
-  s.buffer.setJournal(&s.undo.pending);
+  s.text.setJournal(&s.undo.pending);
 }
 
 void beginUndoStep(EditorState& s, bool typing) {
@@ -161,6 +157,7 @@ void beginUndoStep(EditorState& s, bool typing) {
   h.stepTyping = typing;
   h.stepBefore = snapshot(s);
   h.stepOpen = true;
+  h.stepChanged = false;
 }
 
 void endUndoStep(EditorState& s) {
@@ -175,14 +172,12 @@ bool undoStep(EditorState& s) {
   closeStray(s);
   if (h.position == 0) return false;
   UndoGroup& g = h.groups[h.position - 1];
-  s.buffer.setJournal(nullptr);
-  for (auto it = g.splices.rbegin(); it != g.splices.rend(); ++it) s.buffer.undoSplice(*it);
-  s.buffer.setJournal(&h.pending);
+  s.text.undoSplices(g.splices, g.before.text);
   recount(h, g);
   restore(s, g.before);
   --h.position;
   h.typingRunOpen = false;
-  s.doc.modified = static_cast<long long>(h.position) != h.savePoint;
+  s.text.setModified(static_cast<long long>(h.position) != h.savePoint);
   redrawAll(s);
   return true;
 }
@@ -193,14 +188,12 @@ bool redoStep(EditorState& s) {
   closeStray(s);
   if (h.position >= h.groups.size()) return false;
   UndoGroup& g = h.groups[h.position];
-  s.buffer.setJournal(nullptr);
-  for (Splice& sp : g.splices) s.buffer.redoSplice(sp);
-  s.buffer.setJournal(&h.pending);
+  s.text.redoSplices(g.splices, g.after.text);
   recount(h, g);
   restore(s, g.after);
   ++h.position;
   h.typingRunOpen = false;
-  s.doc.modified = static_cast<long long>(h.position) != h.savePoint;
+  s.text.setModified(static_cast<long long>(h.position) != h.savePoint);
   redrawAll(s);
   return true;
 }

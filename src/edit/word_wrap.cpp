@@ -34,7 +34,7 @@ void splitAtWidth(const std::string& line, int width, std::string& kept, std::st
   kept.assign(line, 0, b.keptLength);
 }
 
-WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, int32_t shift,
+WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int32_t shift,
                   int32_t lineCount, int width) {
   WrapPlan plan;
   plan.first = first;
@@ -56,7 +56,7 @@ WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, i
       ++lc;
       ++plan.linesNeeded;
     }
-    const LineBreak b = breakAtWidth(cur, width, buf.utf8Sequences);
+    const LineBreak b = breakAtWidth(cur, width, buf.utf8Sequences());
     plan.add(std::string_view(cur).substr(0, b.keptLength));
     carried.assign(cur, b.carriedFrom);
     next.assign(carried);
@@ -82,12 +82,11 @@ WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, i
 
 void applyWrap(EditorState& s, const WrapPlan& plan) {
   int32_t n = plan.first;
-  for (size_t k = 0; k < plan.lines(); ++k) s.buffer.setLine(n++, plan.line(k));
-  s.buffer.lineCount = plan.lineCount;
-  if (plan.emptyLineAfter) {
-    s.buffer.insertLine(n, "");
-    blockLineInserted(s, n);
-  }
+  for (size_t k = 0; k < plan.lines(); ++k) s.text.setLine(n++, plan.line(k));
+  // The count the plan ends with counts the empty line behind the lines
+  // (where the text had room for it), which goes in last.
+  s.text.extendTo(plan.lineCount - (plan.emptyLineAfter ? 1 : 0));
+  if (plan.emptyLineAfter) s.text.insertLine(n, "", true);
 }
 
 }  // namespace orv

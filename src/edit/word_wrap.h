@@ -51,7 +51,7 @@ struct WrapPlan {
 // The forward wrap from line first, whose text is firstText. Any later line
 // n is read as element n + shift of buf (shift 1 while the line after first
 // is still to be joined into it).
-WrapPlan planWrap(const TextBuffer& buf, int32_t first, std::string firstText, int32_t shift,
+WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int32_t shift,
                   int32_t lineCount, int width);
 void applyWrap(EditorState& s, const WrapPlan& plan);
 

@@ -51,10 +51,10 @@ void applyLayout(EditorState& s, const std::string& line, const LayoutMargins& m
 // Without a layout line the text shows its margins: the smallest
 // indentation on the left, the longest line on the right.
 void deriveMargins(EditorState& s) {
-  TextBuffer& b = s.buffer;
+  const Document& b = s.text;
   // The empty line after the text has no indentation to count; a load cut
   // short for memory ends with a line of text instead.
-  const int32_t last = b.line(b.lineCount).empty() ? b.lineCount - 1 : b.lineCount;
+  const int32_t last = b.line(b.lineCount()).empty() ? b.lineCount() - 1 : b.lineCount();
   int left = 78;
   int right = 0;
   for (int32_t n = 1; n <= last; ++n) {
@@ -72,8 +72,11 @@ void deriveMargins(EditorState& s) {
   s.layout.leftMargin = left;
   s.layout.rightMargin = std::min(right, 78);
   if (s.layout.leftMargin > 0) {
+    // Part of the load: straight into the store, reported as one change.
     const size_t cut = static_cast<size_t>(s.layout.leftMargin);
-    for (int32_t n = 1; n <= b.lineCount; ++n) b.dropFront(n, cut);
+    TextBuffer& store = s.text.loadStore();
+    for (int32_t n = 1; n <= b.lineCount(); ++n) store.dropFront(n, cut);
+    s.text.finishLoad(1, b.lineCount());
   }
 }
 
@@ -121,16 +124,16 @@ class FileReader {
   FileReader(EditorState& s, bool document, const std::string& name, const std::string& password,
              int32_t firstLine, int32_t wrapFrom)
       : s_(s),
-        b_(s.buffer),
+        b_(s.text.loadStore()),
         document_(document),
         name_(name),
         password_(password),
         firstLine_(firstLine),
-        maxLines_(s.buffer.maxLines()),
-        mayReflow_(wrapFrom == firstLine && s.buffer.lastTextLine() < firstLine),
+        maxLines_(s.text.maxLines()),
+        mayReflow_(wrapFrom == firstLine && s.text.lastTextLine() < firstLine),
         layoutBefore_(s.layout),
-        bytesBefore_(s.buffer.bytesUsed()),
-        lineBytesBefore_(s.buffer.lineBytes()),
+        bytesBefore_(s.text.bytesUsed()),
+        lineBytesBefore_(s.text.lineBytes()),
         fileBytes_(fileLength(s.machine.drives, name)) {
   }
 
@@ -167,7 +170,7 @@ class FileReader {
   enum class Kind { Ascii, Cp437, Utf8, Utf8Foreign };
 
   EditorState& s_;
-  TextBuffer& b_;
+  TextBuffer& b_;  // the text's store: the lines go straight in, reported when the load is done
   const bool document_;
   const std::string name_;
   const std::string password_;  // the one given for this file
@@ -210,9 +213,10 @@ class FileReader {
 
   bool writerFits() const {
     const int64_t lines = int64_t{index} + writer->insertedLines() + 1;
-    return lines < maxLines_ && bytesBefore_ + charsRead_ + writer->growthBound() +
-                                        TextBuffer::kLineOverhead * lines + 15000 <=
-                                    s_.machine.textBudget;
+    // One line more than those, for the empty line a re-break may add.
+    return s_.text.fits(lines + 1,
+                        bytesBefore_ + charsRead_ + writer->growthBound() + TextBuffer::kLineOverhead * lines,
+                        Document::Keep::reserve);
   }
 
   // A protected file cannot be opened without its password (as from the
@@ -267,7 +271,7 @@ class FileReader {
       return !gaveUp_;
     }
     b_.setLine(index, line);
-    if (!hasRoom(s_)) {
+    if (!s_.text.roomFor(0, 0, Document::Keep::reserve)) {
       tooLong = true;
       return false;
     }
@@ -290,9 +294,10 @@ class FileReader {
     const double stored = static_cast<double>(b_.lineBytes() - lineBytesBefore_) / static_cast<double>(size);
     b_.expectText(static_cast<int64_t>(stored * static_cast<double>(fileBytes_ - static_cast<long long>(size)) * 0.98),
                   static_cast<int32_t>(std::min(expected - index, static_cast<double>(maxLines_)) * 0.98));
-    const double bytes = static_cast<double>(bytesBefore_ + fileBytes_ + 15000) +
-                         static_cast<double>(TextBuffer::kLineOverhead) * expected * 1.1;
-    if (writer && (expected * 1.1 >= maxLines_ || bytes > static_cast<double>(s_.machine.textBudget))) {
+    const double lines = std::min(expected * 1.1, static_cast<double>(maxLines_) + 1);
+    const double bytes = static_cast<double>(bytesBefore_ + fileBytes_) + static_cast<double>(TextBuffer::kLineOverhead) * lines;
+    if (writer && !s_.text.fits(static_cast<int64_t>(lines) + 1, static_cast<int64_t>(std::min(bytes, 9e18)),
+                                Document::Keep::reserve)) {
       gaveUp_ = true;
       return false;
     }
@@ -341,7 +346,7 @@ class FileReader {
     }
     // A line gathered over many pieces is bounded by the memory left: one
     // endless line must not pass the budget before it is looked at.
-    splitter.limitLine(static_cast<size_t>(std::max<int64_t>(0, freeTextMemory(s_))));
+    splitter.limitLine(static_cast<size_t>(std::max<int64_t>(0, s_.text.freeBytes())));
     bool go = splitter.feed(data, size);
     if (go && pass.firstPiece) go = planFromFirstPiece(size);
     pass.firstPiece = false;
@@ -421,8 +426,7 @@ bool beginLoading(EditorState& s, bool document, const std::string& name) {
   showMessage(s, "  Die Datei wird geladen ...  ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
   if (document) {
-    s.buffer.reset(s.buffer.maxLines());
-    s.lineMarkers.fill(0);
+    s.text.reset(s.text.maxLines());
     s.layout.saveLayout = false;
   }
   return true;
@@ -433,7 +437,7 @@ bool beginLoading(EditorState& s, bool document, const std::string& name) {
 void rejectWrongPassword(EditorState& s, bool document, int32_t firstLine, int32_t index) {
   showError(s, kWrongPassword);
   if (!document) {
-    for (int32_t n = firstLine; n < index; ++n) s.buffer.setLine(n, "");
+    for (int32_t n = firstLine; n < index; ++n) s.text.setLine(n, "");
     return;
   }
   changeToDirectoryOf(s, s.carried.helpPath);
@@ -446,13 +450,13 @@ void rejectWrongPassword(EditorState& s, bool document, int32_t firstLine, int32
 // Deciphers the lines read, counting them in the box as it goes; the clock
 // is stopped meanwhile so that it does not write over the count.
 void decipherLines(EditorState& s, int32_t firstLine, const std::string& password) {
-  TextBuffer& b = s.buffer;
+  Document& b = s.text;
   const int key = textKey(password);
   showMessage(s, "  Der Text wird entschl\x81sselt       ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
   const bool clockWasOn = s.clockOn;
   s.clockOn = false;
-  for (int32_t n = firstLine; n <= b.lineCount; ++n) {
+  for (int32_t n = firstLine; n <= b.lineCount(); ++n) {
     const std::string& line = b.line(n);
     if (!line.empty()) b.setLine(n, decryptLine(line, key));
     s.screen().printAt(14, 36, std::to_string(n));
@@ -465,15 +469,12 @@ void decipherLines(EditorState& s, int32_t firstLine, const std::string& passwor
 // Breaks the lines longer than the width from wrapFrom on; where the reader
 // broke them already, this only settles the count.
 void breakLongLines(EditorState& s, const FileReader& reader, int32_t wrapFrom) {
-  TextBuffer& b = s.buffer;
-  int32_t count = b.lineCount;
   int32_t from = wrapFrom;
   if (reader.writer) {
-    count += reader.writer->insertedLines();
+    s.text.extendTo(s.text.lineCount() + reader.writer->insertedLines());
     from = reader.writer->nextLine();
   }
-  reflowLines(s, b, s.layout.leftMargin, s.layout.rightMargin, count, from);
-  b.lineCount = count;
+  reflowLines(s, s.text, s.layout.leftMargin, s.layout.rightMargin, from);
 }
 
 // The loaded text becomes the document: cursor at its start, named, not
@@ -485,10 +486,9 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.topLine = 1;
   s.curLine = 1;
   s.curRow = s.rows.firstText;
-  s.blockStart = 0;
-  s.blockEnd = 0;
+  s.text.clearBlock();
   s.doc.askNameOnSave = false;
-  s.doc.modified = false;
+  s.text.setModified(false);
   adoptDocumentPath(s, name);
   if (!s.layout.saveLayout) deriveMargins(s);
   s.curCol = s.layout.leftMargin + 2;
@@ -512,8 +512,7 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
 // the text is left as it was. True when it was refused.
 bool refuseBlockThatDoesNotFit(EditorState& s, const FileReader& reader, int32_t firstLine) {
   if (!reader.tooLong && !reader.full) return false;
-  TextBuffer& b = s.buffer;
-  for (int32_t n = firstLine; n <= reader.index && n <= b.capacity(); ++n) b.setLine(n, "");
+  for (int32_t n = firstLine; n <= reader.index && n <= s.text.capacity(); ++n) s.text.setLine(n, "");
   showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
   return true;
 }
@@ -521,9 +520,8 @@ bool refuseBlockThatDoesNotFit(EditorState& s, const FileReader& reader, int32_t
 // The lines that went in are the text; a file that did not go in whole
 // says how much did. The number of lines read.
 int32_t settleLinesRead(EditorState& s, const FileReader& reader, int32_t firstLine) {
-  TextBuffer& b = s.buffer;
   if (reader.tooLong) showError(s, kTooLong);
-  b.lineCount = std::clamp(reader.index, 1, b.maxLines());
+  s.text.finishLoad(firstLine, reader.index);
   const int32_t linesRead = reader.index - firstLine;
   if (reader.full)
     showError(s, " Die Datei ist zu gro\xE1: nur " + std::to_string(linesRead) + " Zeilen geladen" + kPressKey);
@@ -552,14 +550,13 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
 int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
                  int32_t wrapFrom, const std::string& password) {
   const bool document = kind == kKindDocument;
-  TextBuffer& b = s.buffer;
   const std::string name = document ? normaliseFileName(s, fileName, true, 0, 0) : fileName;
   if (!beginLoading(s, document, name)) return 0;
 
   const FileStamp stamp = fileStamp(s.machine.drives, name);
   FileReader reader(s, document, name, password, firstLine, wrapFrom);
   failed(s, reader.read());
-  if (document) b.utf8Sequences = reader.scan().encoding() == TextEncoding::Utf8Foreign;
+  if (document) s.text.setUtf8Sequences(reader.scan().encoding() == TextEncoding::Utf8Foreign);
 
   if (reader.wrongPassword) {
     rejectWrongPassword(s, document, firstLine, reader.index);
@@ -630,7 +627,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
     }
     restartWithDocument(s, name, password);
   }
-  loadFile(s, kKindBlock, name, s.buffer.lineCount + 1, s.buffer.lineCount + 1, password);
+  loadFile(s, kKindBlock, name, s.text.lineCount() + 1, s.text.lineCount() + 1, password);
 }
 
 }  // namespace orv

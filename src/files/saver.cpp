@@ -65,7 +65,7 @@ bool holdsLineBreaker(std::string_view line) {
 
 bool holdsLineBreakers(const EditorState& s, int32_t first, int32_t last) {
   for (int32_t n = first; n <= last; ++n)
-    if (holdsLineBreaker(s.buffer.line(n))) return true;
+    if (holdsLineBreaker(s.text.line(n))) return true;
   return false;
 }
 
@@ -100,7 +100,7 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
     out.reserve(kPiece + 4096);
     out += head;
     for (int32_t n = first; n <= last; ++n) {
-      const std::string_view line = s.buffer.line(n);
+      const std::string_view line = s.text.line(n);
       if (!password.empty()) {
         appendEncryptedLine(out, line, key);
       } else if (n < last || !line.empty()) {
@@ -122,7 +122,7 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
 long long neededBytes(const EditorState& s, int32_t first, int32_t last) {
   long long needed = 0;
   const long long extra = std::max(0, plainIndent(s));
-  for (int32_t n = first; n <= last; ++n) needed += static_cast<long long>(s.buffer.line(n).size()) + 2 + extra;
+  for (int32_t n = first; n <= last; ++n) needed += static_cast<long long>(s.text.line(n).size()) + 2 + extra;
   return needed;
 }
 
@@ -341,7 +341,7 @@ void adoptSavedDocument(EditorState& s, const std::string& name, const std::stri
   }
   s.doc.path = adoptDocumentPath(s, name);
   s.doc.askNameOnSave = false;
-  s.doc.modified = false;
+  s.text.setModified(false);
   // The file now holds this text, whole, as it is on the disk.
   s.doc.partlyLoaded = false;
   s.doc.stamp = fileStamp(s.machine.drives, name);
@@ -396,15 +396,15 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
 }
 
 bool askSaveChanges(EditorState& s) {
-  if (!s.doc.modified) return true;
+  if (!s.text.modified()) return true;
   const YesNo a = askYesNo(s, questionName(s.doc.path) + " abspeichern ?    /   ", "dat.ueberschr");
   if (a == YesNo::Cancelled) return false;
   if (a == YesNo::No) return true;
   repaintTextRows(s, 17);
-  saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
+  saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
   // A save that was cancelled or failed must not let the caller throw the
   // text away: the text stays and editing goes on.
-  return !s.doc.modified;
+  return !s.text.modified();
 }
 
 std::vector<std::string> rescueCopyNames(const std::string& path) {
@@ -416,8 +416,8 @@ std::vector<std::string> rescueCopyNames(const std::string& path) {
 }
 
 std::string writeRescueCopy(EditorState& s) {
-  if (!s.doc.modified || s.doc.path.empty()) return {};
-  const BytePieces bytes = documentBytes(s, 1, s.buffer.lineCount, s.layout.saveLayout, s.carried.documentPassword);
+  if (!s.text.modified() || s.doc.path.empty()) return {};
+  const BytePieces bytes = documentBytes(s, 1, s.text.lineCount(), s.layout.saveLayout, s.carried.documentPassword);
   // The copy is as private as the document (a new one is the user's own),
   // and a protected one is read-only as its file is.
   mode_t mode = fileMode(s.machine.drives, s.doc.path).value_or(0600) & 0777;

@@ -75,19 +75,11 @@ void insertTableRows(EditorState& s, const std::vector<std::string>& rows) {
   lines.insert(lines.end(), rows.begin(), rows.end());
   if (rows.size() < static_cast<size_t>(kTableMaxRows)) lines.emplace_back();
   const int32_t at = s.curLine;
-  const int32_t count = static_cast<int32_t>(lines.size());
-  for (int32_t i = 0; i < count; ++i) {
-    s.buffer.insertLine(at + i, lines[static_cast<size_t>(i)]);
-    ++s.buffer.lineCount;
-  }
+  LineList table;
+  for (const std::string& line : lines) table.add(line);
   // The marked lines keep their text: the block moves down with it.
-  if (s.blockStart >= at) {
-    s.blockStart += count;
-    if (s.blockEnd != 0) s.blockEnd += count;
-  } else if (s.blockEnd >= at) {
-    s.blockEnd += count;
-  }
-  setModified(s);
+  s.text.insertLines(at, std::move(table));
+  s.text.setModified();
 }
 
 void importTable(EditorState& s) {
@@ -107,7 +99,7 @@ void importTable(EditorState& s) {
       showError(s, kNotFound);
       return;
     }
-    if (static_cast<int64_t>(s.buffer.lineCount) + 101 > s.buffer.maxLines()) {
+    if (static_cast<int64_t>(s.text.lineCount()) + 101 > s.text.maxLines()) {
       showError(s, kTooLong);
       return;
     }
@@ -124,16 +116,16 @@ void importTable(EditorState& s) {
     if (scan.hasBom()) bytes.erase(0, kUtf8Bom.size());
     if (scan.encoding() == TextEncoding::Utf8)
       bytes = utf8LineToCp437(bytes);
-    else if (scan.encoding() == TextEncoding::Utf8Foreign && !s.buffer.utf8Sequences)
+    else if (scan.encoding() == TextEncoding::Utf8Foreign && !s.text.utf8Sequences())
       bytes = utf8ToCp437(bytes);
     rows = parseTable(bytes, lineWidth(s));
     if (!rows) {
       showError(s, kNoTable);
       return;
     }
-    int64_t grow = TextBuffer::kLineOverhead * static_cast<int64_t>(rows->size() + 2);
-    for (const std::string& row : *rows) grow += static_cast<int64_t>(row.size());
-    if (freeTextMemory(s) - grow < 15000) {
+    int64_t chars = 0;
+    for (const std::string& row : *rows) chars += static_cast<int64_t>(row.size());
+    if (!s.text.roomFor(static_cast<int64_t>(rows->size()) + 2, chars, Document::Keep::reserve)) {
       showError(s, kTooLong);
       return;
     }

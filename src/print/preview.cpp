@@ -103,7 +103,7 @@ void showPages(EditorState& s, GraphicsMode mode, const PreviewLayout& layout, i
   drawLabels(g, s, layout);
   const PreviewStamps stamps = prepareStamps(g);
   PreviewPager pager(layout, page);
-  const auto lineText = [&](int32_t n) { return std::string(s.buffer.line(n)); };
+  const auto lineText = [&](int32_t n) { return std::string(s.text.line(n)); };
   for (;;) {
     pager.draw(g, stamps, lineText);
     g.printText(14, 71, number(pager.page()) + "  ", kAccent);
@@ -143,7 +143,7 @@ void printPreview(EditorState& s) {
   layout.rightMargin = s.layout.rightMargin;
   layout.topMargin = s.layout.topMargin;
   layout.linesPerPage = s.layout.linesPerPage;
-  layout.lineCount = s.buffer.lineCount;
+  layout.lineCount = s.text.lineCount();
 
   const bool clockWasOn = s.clockOn;
   s.clockOn = false;

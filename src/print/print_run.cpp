@@ -64,7 +64,7 @@ void pauseForPaper(EditorState& s) {
 
 void printLines(EditorState& s, int32_t first, int32_t last, const PrinterOptions& options) {
   first = std::max<int32_t>(first, 1);
-  last = std::min<int32_t>(last, s.buffer.lineCount);
+  last = std::min<int32_t>(last, s.text.lineCount());
   Run run(s, options);
   if (!run.open()) return;
   const std::string topLines = [&] {
@@ -77,7 +77,7 @@ void printLines(EditorState& s, int32_t first, int32_t last, const PrinterOption
   int onPage = 0;
   for (int32_t n = first; n <= last; ++n) {
     run.add(indent);
-    run.add(std::string(s.buffer.line(n)));
+    run.add(std::string(s.text.line(n)));
     run.add(kLineEnd);
     ++onPage;
     if (onPage == s.layout.linesPerPage) {
@@ -106,7 +106,7 @@ void printRange(EditorState& s, int32_t first, int32_t last) {
   const bool go = printDialog(s);
   drawFrame(s);
   if (s.layout.printerPort != port || s.layout.paperType != paper || s.layout.linesPerPage != lines || s.layout.topMargin != top)
-    setModified(s);
+    s.text.setModified();
   if (go) printLines(s, first, last);
   redrawWindow(s);
   drawFrame(s);

@@ -51,11 +51,11 @@ std::string convertKeepingUtf8(const std::string& text, std::string (*convert)(s
 }
 
 void convertBlock(EditorState& s, std::string (*convert)(std::string), bool letters = true) {
-  for (int32_t n = s.blockStart; n <= s.blockEnd; ++n) {
-    std::string line(s.buffer.line(n));
-    s.buffer.setLine(n, s.buffer.utf8Sequences ? convertKeepingUtf8(line, convert, letters) : convert(line));
+  for (int32_t n = s.text.blockStart(); n <= s.text.blockEnd(); ++n) {
+    std::string line(s.text.line(n));
+    s.text.setLine(n, s.text.utf8Sequences() ? convertKeepingUtf8(line, convert, letters) : convert(line));
   }
-  s.doc.modified = true;
+  s.text.setModified();
 }
 
 void convertCharset(EditorState& s) {
@@ -64,18 +64,14 @@ void convertCharset(EditorState& s) {
   convertBlock(s, toDos ? ansiToDos : dosToAnsi, false);
 }
 
-void beginBlock(EditorState& s) {
-  s.blockStart = s.curLine;
-  s.blockEnd = 0;
-}
+void beginBlock(EditorState& s) { s.text.setBlock(s.curLine, 0); }
 
 void endBlock(EditorState& s) {
-  if (s.blockStart > 0 && s.curLine >= s.blockStart) {
-    s.blockEnd = s.curLine;
-  } else {
-    s.blockStart = 0;
-    s.blockEnd = 0;
-  }
+  const int32_t start = s.text.blockStart();
+  if (start > 0 && s.curLine >= start)
+    s.text.setBlock(start, s.curLine);
+  else
+    s.text.clearBlock();
 }
 
 bool needsBlock(BlockCommand c) {
@@ -107,7 +103,7 @@ void runCommand(EditorState& s, BlockCommand c) {
   switch (c) {
     case BlockCommand::Begin: beginBlock(s); break;
     case BlockCommand::End: endBlock(s); break;
-    case BlockCommand::Unmark: s.blockStart = s.blockEnd = 0; break;
+    case BlockCommand::Unmark: s.text.clearBlock(); break;
     case BlockCommand::Copy: copyBlock(s); break;
     case BlockCommand::Move: moveBlock(s); break;
     case BlockCommand::Delete: deleteBlock(s); break;
@@ -117,7 +113,7 @@ void runCommand(EditorState& s, BlockCommand c) {
     case BlockCommand::Save: saveBlock(s); break;
     case BlockCommand::Sort:
       sortBlockLines(s);
-      s.doc.modified = true;
+      s.text.setModified();
       break;
     case BlockCommand::Print: printBlock(s); break;
     case BlockCommand::Format: formatBlockToMargins(s); break;
@@ -175,18 +171,14 @@ BlockCommand blockCommandFor(const EditorState& s, const KeyCode& key, bool menu
 }
 
 bool requireBlock(EditorState& s) {
-  if (s.blockEnd != 0 && 1 <= s.blockStart && s.blockStart <= s.blockEnd && s.blockEnd <= s.buffer.lineCount)
-    return true;
-  if (s.blockEnd != 0) {
-    s.blockStart = 0;
-    s.blockEnd = 0;
-  }
+  // The text keeps a block it has within its lines, so one with an end is whole.
+  if (s.text.blockEnd() != 0) return true;
   showError(s, "  Es ist kein Block markiert !  -- Taste dr\x81" "cken --  ");
   return false;
 }
 
 void setMarker(EditorState& s, int d) {
-  if (d >= 0 && d <= 9) s.lineMarkers[static_cast<size_t>(d)] = s.curLine;
+  if (d >= 0 && d <= 9) s.text.setMarker(d, s.curLine);
 }
 
 bool runBlockCommand(EditorState& s, const KeyCode& key) {

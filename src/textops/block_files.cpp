@@ -7,26 +7,24 @@
 namespace orv {
 
 void loadBlock(EditorState& s) {
-  TextBuffer& b = s.buffer;
-  const int32_t first = b.lineCount + 1;
+  Document& b = s.text;
+  const int32_t first = b.lineCount() + 1;
   loadDialog(s, kKindBlock, s.block.lastFile);
   // The loader closes the text with an empty line behind the lines it read;
   // that line is not part of the block. Lines are kept without the margin,
   // so only its emptiness tells.
-  int32_t last = b.lineCount;
+  int32_t last = b.lineCount();
   if (last >= first && b.line(last).empty()) --last;
   if (last - first + 1 >= 2) {
-    s.blockStart = first;
-    s.blockEnd = last;
-    b.setLine(last + 1, "");
-    b.lineCount = last;
+    b.endAt(last);
+    b.setBlock(first, last);
     moveBlockToCursor(s);
   }
-  s.doc.modified = true;
+  b.setModified();
 }
 
 void saveBlock(EditorState& s) {
-  saveDocument(s, s.blockStart, s.blockEnd, kKindBlock, s.doc.path);
+  saveDocument(s, s.text.blockStart(), s.text.blockEnd(), kKindBlock, s.doc.path);
 }
 
 }  // namespace orv

@@ -55,31 +55,30 @@ void formatBlockToMargins(EditorState& s) {
 
   // The whole result is built aside first, so that a text that would not
   // fit is refused before anything has changed.
-  const int32_t first = s.blockStart;
-  const int32_t n = s.blockEnd - s.blockStart + 1;
-  int64_t chars = 0;
-  TextBuffer before, lines;
-  before.reset(n);
+  const int32_t first = s.text.blockStart();
+  const int32_t last = s.text.blockEnd();
+  const int32_t n = last - first + 1;
+  int64_t chars = 0, bytesBefore = 0;
+  LineList trimmed;
   for (int32_t i = 0; i < n; ++i) {
-    before.setLine(i + 1, s.buffer.line(first + i));
-    chars += s.buffer.length(first + i);
+    const LineView line = s.text.line(first + i);
+    chars += static_cast<int64_t>(line.size());
+    bytesBefore += TextBuffer::storedBytes(line.size()) + TextBuffer::kRecordBytes;
+    trimmed.add(line.substr(std::min(line.size(), line.find_first_not_of(' '))));
   }
-  before.lineCount = n;
   // Every break keeps at least one character, so this many lines always do.
   const int64_t room = std::min<int64_t>(int64_t{n} + chars + 2, std::numeric_limits<int32_t>::max() - 21);
+  Document lines(s.machine.textBudget);
   lines.reset(static_cast<int32_t>(room));
-  for (int32_t i = 1; i <= n; ++i) {
-    std::string line = before.line(i);
-    line.erase(0, std::min(line.size(), line.find_first_not_of(' ')));
-    lines.setLine(i, std::move(line));
-  }
-  int32_t m = n, from = 1;
-  if (hasRoom(s)) reflowLines(s, lines, left, right, m, from);
+  lines.replaceLines(1, 1, trimmed);
+  int32_t from = 1;
+  if (s.text.roomFor(0, 0, Document::Keep::reserve)) reflowLines(s, lines, left, right, from);
+  const int32_t m = lines.lineCount();
 
   // As the format menu does with the block's own margins: a line is
   // justified only when the one after it (behind the block, the text's
   // next line) is longer than the left margin.
-  lines.setLine(m + 1, s.buffer.line(s.blockEnd + 1));
+  lines.setLine(m + 1, s.text.line(last + 1));
   formatLines(lines, kind, 1, m, left, right, left);
   lines.setLine(m + 1, "");
   const std::string indent(static_cast<size_t>(left - s.layout.leftMargin), ' ');
@@ -87,31 +86,25 @@ void formatBlockToMargins(EditorState& s) {
     for (int32_t i = 1; i <= m; ++i)
       if (!lines.line(i).empty()) lines.setLine(i, indent + lines.line(i));
 
-  const int64_t newCount = int64_t{s.buffer.lineCount} - n + m;
-  const int64_t newBytes = s.buffer.bytesUsed() - before.bytesUsed() + lines.bytesUsed();
-  if (!hasRoom(s) || newCount > s.buffer.maxLines() || s.machine.textBudget - newBytes < 15000) {
+  // What the lines take, records included, is known: it is the growth,
+  // with no overhead charged per new line on top; and the reserve must be
+  // left even when the block shrinks.
+  const int64_t growth = std::max<int64_t>(lines.bytesUsed() - bytesBefore, 0);
+  if (!s.text.roomFor(m - n, growth - TextBuffer::kLineOverhead * std::max(m - n, 0), Document::Keep::reserve)) {
     showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
     closeWindows(s);
     return;
   }
 
-  const int32_t common = std::min(n, m);
-  for (int32_t i = 0; i < common; ++i) s.buffer.setLine(first + i, lines.line(i + 1));
-  if (m < n) {
-    s.buffer.deleteLines(first + m, n - m);
-  } else {
-    for (int32_t i = n; i < m; ++i) {
-      s.buffer.insertLine(first + i, lines.line(i + 1));
-      ++s.buffer.lineCount;
-    }
-  }
-  s.buffer.lineCount = static_cast<int32_t>(newCount);
-  if (s.curLine > s.buffer.lineCount) {
+  LineList formatted;
+  for (int32_t i = 1; i <= m; ++i) formatted.add(lines.line(i));
+  s.text.replaceLines(first, n, formatted);
+  if (s.curLine > s.text.lineCount()) {
     s.curLine = s.topLine;
     s.curRow = s.rows.firstText;
   }
-  s.blockEnd = first + m - 1;
-  setModified(s);
+  s.text.setBlock(first, first + m - 1);
+  s.text.setModified();
   closeWindows(s);
 }
 

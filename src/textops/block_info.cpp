@@ -52,9 +52,9 @@ void showBlockInfo(EditorState& s) {
   sc.color(c.colorDialogFg, c.colorDialogBg);
   for (int i = 0; i < 9; ++i) sc.printAt(kTop + i, kLeft, kInfoRows[i]);
   sc.color(c.colorDialogInput, c.colorDialogBg);
-  sc.printAt(13, kNumberColumn, numberField(s.blockStart));
-  sc.printAt(14, kNumberColumn, numberField(s.blockEnd));
-  sc.printAt(15, kNumberColumn, numberField(int64_t{s.blockEnd} - s.blockStart + 1));
+  sc.printAt(13, kNumberColumn, numberField(s.text.blockStart()));
+  sc.printAt(14, kNumberColumn, numberField(s.text.blockEnd()));
+  sc.printAt(15, kNumberColumn, numberField(int64_t{s.text.blockEnd()} - s.text.blockStart() + 1));
   waitForKey(s);
 }
 

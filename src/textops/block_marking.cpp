@@ -6,57 +6,51 @@
 namespace orv {
 
 void toggleBlockMark(EditorState& s) {
-  if (s.blockStart == 0) {
-    s.blockStart = s.curLine;
-    s.blockEnd = 0;
+  Document& t = s.text;
+  if (t.blockStart() == 0) {
+    t.setBlock(s.curLine, 0);
     redrawWindow(s);
     showPrefixIndicator(s, "Bl");
     return;
   }
-  if (s.curLine >= s.blockStart) {
-    s.blockEnd = s.curLine;
-  } else {
-    s.blockStart = 0;
-    s.blockEnd = 0;
-  }
+  if (s.curLine >= t.blockStart())
+    t.setBlock(t.blockStart(), s.curLine);
+  else
+    t.clearBlock();
   redrawWindow(s);
   showPrefixIndicator(s, "  ");
 }
 
 void extendBlockDown(EditorState& s) {
   cursorDown(s);
+  Document& t = s.text;
   const int32_t left = s.curLine - 1;
-  if (s.blockEnd != 0 && s.blockEnd != s.curLine - 2 && s.curLine != s.buffer.lineCount) {
-    s.blockStart = 0;
-    s.blockEnd = 0;
-  }
+  if (t.blockEnd() != 0 && t.blockEnd() != s.curLine - 2 && s.curLine != t.lineCount()) t.clearBlock();
   // An open begin (from the mark key) is completed down to the line just
   // left; below that line it cannot be, so the marking starts afresh there.
-  if (s.blockStart != 0 && s.blockEnd == 0) {
-    if (s.blockStart <= left) {
-      s.blockEnd = left;
-    } else {
-      s.blockStart = left;
-      s.blockEnd = left;
-    }
+  if (t.blockStart() != 0 && t.blockEnd() == 0) {
+    if (t.blockStart() <= left)
+      t.setBlock(t.blockStart(), left);
+    else
+      t.setBlock(left, left);
     showPrefixIndicator(s, "  ");
-  } else if (s.blockStart == 0) {
-    s.blockStart = left;
-    s.blockEnd = left;
-  } else if (s.blockEnd < s.buffer.lineCount) {
-    s.blockEnd += 1;
+  } else if (t.blockStart() == 0) {
+    t.setBlock(left, left);
+  } else if (t.blockEnd() < t.lineCount()) {
+    t.setBlock(t.blockStart(), t.blockEnd() + 1);
   }
   redrawWindow(s);
 }
 
 void shrinkBlockUp(EditorState& s) {
   cursorUp(s);
-  if (s.curLine == s.blockEnd) {
-    s.blockEnd -= 1;
-    if (s.blockStart > s.blockEnd) {
-      s.blockStart = 0;
-      s.blockEnd = 0;
-    }
+  Document& t = s.text;
+  if (s.curLine == t.blockEnd()) {
+    // A block left without lines goes.
+    if (t.blockEnd() - 1 < t.blockStart())
+      t.clearBlock();
+    else
+      t.setBlock(t.blockStart(), t.blockEnd() - 1);
   }
   redrawWindow(s);
 }

@@ -48,10 +48,10 @@ void showBlockMenu(EditorState& s) {
   for (int i = 0; i < 15; ++i) sc.printAt(r + 3 + i, 16, std::string(" \xBA") + kEntries[i] + "\xBA ");
   sc.printAt(r + 18, 16, " \xC8" + std::string(17, '\xCD') + "\xBC ");
 
-  const bool marked = s.blockEnd != 0;
+  const bool marked = s.text.blockEnd() != 0;
   sc.color(c.colorHotKey, c.colorDialogBg);
   for (const HotLetter& h : kHotLetters) {
-    if (h.when == HotLetter::WithBegin && s.blockStart == 0) continue;
+    if (h.when == HotLetter::WithBegin && s.text.blockStart() == 0) continue;
     if (h.when == HotLetter::WithBlock && !marked) continue;
     const int row = r + 3 + h.entry;
     sc.putChar(row, h.column, sc.charAt(row, h.column));

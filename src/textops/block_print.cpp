@@ -4,6 +4,6 @@
 
 namespace orv {
 
-void printBlock(EditorState& s) { printRange(s, s.blockStart, s.blockEnd); }
+void printBlock(EditorState& s) { printRange(s, s.text.blockStart(), s.text.blockEnd()); }
 
 }  // namespace orv

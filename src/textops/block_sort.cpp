@@ -26,13 +26,13 @@ bool sortsBefore(std::string_view a, std::string_view b) {
 
 void sortBlockLines(EditorState& s) {
   std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(s.blockEnd - s.blockStart + 1));
-  for (int32_t n = s.blockStart; n <= s.blockEnd; ++n) lines.push_back(s.buffer.line(n));
+  lines.reserve(static_cast<size_t>(s.text.blockEnd() - s.text.blockStart() + 1));
+  for (int32_t n = s.text.blockStart(); n <= s.text.blockEnd(); ++n) lines.push_back(s.text.line(n));
   // Stable, so that lines equal but for case stay as the user wrote them.
   std::stable_sort(lines.begin(), lines.end(),
                    [](const std::string& a, const std::string& b) { return sortsBefore(a, b); });
-  int32_t n = s.blockStart;
-  for (std::string& line : lines) s.buffer.setLine(n++, std::move(line));
+  int32_t n = s.text.blockStart();
+  for (std::string& line : lines) s.text.setLine(n++, std::move(line));
 }
 
 }  // namespace orv

@@ -48,7 +48,7 @@ ClickZones formatMenuZones() {
 
 namespace {
 
-void applyToLine(TextBuffer& lines, int32_t n, FormatKind kind, int lm, int rm) {
+void applyToLine(Document& lines, int32_t n, FormatKind kind, int lm, int rm) {
   std::string line = lines.line(n);
   formatLine(line, kind, lm, rm);
   if (line != lines.line(n)) lines.setLine(n, std::move(line));
@@ -61,13 +61,13 @@ bool roomToFormat(EditorState& s, FormatKind kind, int32_t from, int32_t to, int
                   int nextLongerThan) {
   int64_t growth = 0;
   for (int32_t n = from; n <= to; ++n) {
-    if (kind == FormatKind::Justify && nextLongerThan >= 0 && s.buffer.length(n + 1) <= nextLongerThan) continue;
-    std::string line = s.buffer.line(n);
+    if (kind == FormatKind::Justify && nextLongerThan >= 0 && s.text.length(n + 1) <= nextLongerThan) continue;
+    std::string line = s.text.line(n);
     const int64_t before = static_cast<int64_t>(line.size());
     formatLine(line, kind, lm, rm);
     growth += static_cast<int64_t>(line.size()) - before;
   }
-  if (roomForLines(s, 0, growth)) return true;
+  if (s.text.roomFor(0, growth)) return true;
   showTextTooLong(s);
   return false;
 }
@@ -89,7 +89,7 @@ void showFormatMenu(EditorState& s) {
   s.cursorVisible = false;
 }
 
-void formatLines(TextBuffer& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
+void formatLines(Document& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
                  int nextLongerThan) {
   for (int32_t n = from; n <= to; ++n) {
     if (kind == FormatKind::Justify && lines.length(n + 1) <= nextLongerThan) continue;
@@ -100,7 +100,7 @@ void formatLines(TextBuffer& lines, FormatKind kind, int32_t from, int32_t to, i
 void formatRange(EditorState& s, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
                  int nextLongerThan) {
   if (!roomToFormat(s, kind, from, to, lm, rm, nextLongerThan)) return;
-  formatLines(s.buffer, kind, from, to, lm, rm, nextLongerThan);
+  formatLines(s.text, kind, from, to, lm, rm, nextLongerThan);
 }
 
 void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool redraw) {
@@ -110,12 +110,12 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
   const bool esc = key == keys::kEsc;
   const bool known = key.size() == 1 && formatKindFromLetter(upperCp437(key[0]), kind);
   if (known) {
-    if (s.blockEnd != 0) {
-      formatRange(s, kind, s.blockStart, s.blockEnd, lm, rm, lm);
+    if (s.text.blockEnd() != 0) {
+      formatRange(s, kind, s.text.blockStart(), s.text.blockEnd(), lm, rm, lm);
     } else if (roomToFormat(s, kind, s.curLine, s.curLine, lm, rm, -1)) {
-      applyToLine(s.buffer, s.curLine, kind, lm, rm);
+      applyToLine(s.text, s.curLine, kind, lm, rm);
     }
-    setModified(s);
+    s.text.setModified();
   }
   s.prefix = PrefixMode::None;
   if (!known && !esc) {
@@ -130,8 +130,8 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
 }
 
 LineRange paragraphAround(const EditorState& s, int32_t line) {
-  const TextBuffer& b = s.buffer;
-  const int32_t last = b.lineCount;
+  const Document& b = s.text;
+  const int32_t last = b.lineCount();
   int32_t up = line;
   while (b.length(up) > s.layout.leftMargin && up != 1) --up;
   const int32_t from = b.length(up) > s.layout.leftMargin ? 1 : up + 1;
@@ -147,13 +147,13 @@ void formatParagraph(EditorState& s, FormatKind kind) {
   if (!roomToFormat(s, kind, p.from, kind == FormatKind::Justify ? p.to - 1 : p.to, lm, rm, -1)) return;
   for (int32_t n = p.from; n <= p.to; ++n) {
     if (kind == FormatKind::Justify && n == p.to) break;
-    applyToLine(s.buffer, n, kind, lm, rm);
+    applyToLine(s.text, n, kind, lm, rm);
   }
   // Behind the paragraph, past the empty lines that follow it.
-  const int32_t count = s.buffer.lineCount;
+  const int32_t count = s.text.lineCount();
   int32_t e = p.to;
   if (e < count) ++e;
-  while (s.buffer.line(e).empty() && e < count) ++e;
+  while (s.text.line(e).empty() && e < count) ++e;
   s.curRow += static_cast<int>(e - s.curLine);
   s.curLine = e;
   if (s.curRow > s.rows.lastText) {
@@ -163,7 +163,7 @@ void formatParagraph(EditorState& s, FormatKind kind) {
   redrawWindow(s);
   s.curCol = std::max(s.curCol, 2 + s.layout.leftMargin);
   drawColumnMark(s);
-  setModified(s);
+  s.text.setModified();
 }
 
 }  // namespace orv

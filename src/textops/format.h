@@ -28,7 +28,7 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
 void formatRange(EditorState& s, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
                  int nextLongerThan);
 // The same on any list of lines.
-void formatLines(TextBuffer& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
+void formatLines(Document& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
                  int nextLongerThan);
 // The paragraph around the cursor line, from..to (empty when to < from).
 struct LineRange {

@@ -119,7 +119,7 @@ void drawHelpRow(EditorState& s, const Pen& pen) {
 bool insideArea(const EditorState& s, int row, int col) {
   if (col < 2 + s.layout.leftMargin || col > s.layout.rightMargin + 1) return false;
   if (row < s.rows.firstText || row > s.rows.lastText) return false;
-  return s.topLine + (row - s.rows.firstText) <= s.buffer.maxLines();
+  return s.topLine + (row - s.rows.firstText) <= s.text.maxLines();
 }
 
 void writePenCharacter(EditorState& s, const PenSet& set, const Pen& pen) {
@@ -202,7 +202,7 @@ void showGraphicsMenu(EditorState& s) {
   drawFrame(s);
   s.ruler.markOff = false;
   drawColumnMark(s);
-  setModified(s);
+  s.text.setModified();
 }
 
 void drawWithPen(EditorState& s, const PenSet& set) {
@@ -254,7 +254,7 @@ void drawWithPen(EditorState& s, const PenSet& set) {
     }
     pen.prevDir = pen.dir;
     drawPageLine(s);
-    if (s.curLine > s.buffer.lineCount && s.curLine <= s.buffer.maxLines()) s.buffer.lineCount = s.curLine;
+    if (s.curLine <= s.text.maxLines()) s.text.extendTo(s.curLine);
   }
   s.insertMode = savedInsert;
 }

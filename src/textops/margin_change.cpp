@@ -23,13 +23,6 @@ void shiftRuler(EditorState& s, int oldLeft) {
   }
 }
 
-void copyText(const TextBuffer& from, TextBuffer& to) {
-  to.reset(from.maxLines());
-  to.reserve(from.lastTextLine());
-  for (int32_t n = 1; n <= from.lastTextLine(); ++n) to.setLine(n, from.line(n));
-  to.lineCount = from.lineCount;
-}
-
 }  // namespace
 
 bool applyMarginChange(EditorState& s, int newLeft, int newRight) {
@@ -44,11 +37,10 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
   // Re-broken on a copy first: a re-break that runs out of memory or lines
   // half way would leave lines wider than the new margins, so then the
   // margins and the text stay as they were.
-  TextBuffer text;
-  copyText(s.buffer, text);
-  int32_t count = text.lineCount;
+  Document text(s.machine.textBudget);
+  text.assign(s.text);
   int32_t from = 1;
-  if (!reflowLines(s, text, newLeft, newRight, count, from, false)) {
+  if (!reflowLines(s, text, newLeft, newRight, from, false)) {
     s.layout.leftMargin = oldLeft;
     s.layout.rightMargin = oldRight;
     showTextTooLong(s);
@@ -57,28 +49,24 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
     return false;
   }
   // Only a wider line can take words back from the next one.
-  if (newRight - newLeft > oldRight - oldLeft) rewrapText(s, text, newLeft, newRight, count, 1);
-  text.lineCount = count;
-  copyText(text, s.buffer);
+  if (newRight - newLeft > oldRight - oldLeft) rewrapText(s, text, newLeft, newRight, 1);
+  s.text.assign(text);
 
   shiftRuler(s, oldLeft);
   tabStopsFromRuler(s);
-  if (newLeft != oldLeft || newRight != oldRight) {
-    s.blockStart = 0;
-    s.blockEnd = 0;
-  }
+  if (newLeft != oldLeft || newRight != oldRight) s.text.clearBlock();
 
   // The line under the cursor now holds other words; its start is the one
   // column that is sure to mean the same.
   s.curCol = s.layout.leftMargin + 2;
-  if (s.curLine > s.buffer.lineCount) {
+  if (s.curLine > s.text.lineCount()) {
     s.curLine = 1;
     s.topLine = 1;
     s.curRow = s.rows.firstText;
   }
   drawFrame(s);
   redrawWindow(s);
-  setModified(s);
+  s.text.setModified();
   return true;
 }
 

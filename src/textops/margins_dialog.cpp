@@ -190,7 +190,7 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
   s.screen().color(s.colours.colorStatus, s.colours.colorBackground);
   s.screen().printAt(kMessageRow, 25, " Einen Moment bitte ...  ");
   s.machine.present();
-  setModified(s);
+  s.text.setModified();
 }
 
 void marginsCommand(EditorState& s) {

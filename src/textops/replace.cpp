@@ -19,8 +19,6 @@ namespace orv {
 
 namespace {
 
-constexpr int64_t kReserve = 15000;
-
 // Where the replaced text ends, as a line and a 0-based index just behind
 // its last character.
 struct TextPlace {
@@ -32,7 +30,7 @@ struct TextPlace {
 // planWrap makes of it: each break keeps the characters before it and
 // carries the rest, without the blank broken at, to the front of the next
 // line.
-TextPlace followThroughWrap(const TextBuffer& buf, int32_t first, const std::string& text, int width,
+TextPlace followThroughWrap(const Document& buf, int32_t first, const std::string& text, int width,
                             size_t q) {
   const size_t w = static_cast<size_t>(std::max(width, 0));
   if (text.size() == w + 1 && text.back() == ' ') return {first, std::min(q, w)};
@@ -54,9 +52,10 @@ TextPlace followThroughWrap(const TextBuffer& buf, int32_t first, const std::str
   return {i, q};
 }
 
+// A replacement leaves the reserve free; one that shortens the line is
+// charged nothing for it.
 bool fitsInMemory(const EditorState& s, int64_t addedChars, int32_t addedLines) {
-  return freeTextMemory(s) - std::max<int64_t>(addedChars, 0) - TextBuffer::kLineOverhead * addedLines >=
-         kReserve;
+  return s.text.roomFor(addedLines, std::max<int64_t>(addedChars, 0), Document::Keep::reserve);
 }
 
 void placeCursor(EditorState& s, TextPlace p) {
@@ -158,18 +157,18 @@ ReplaceResult replaceAtCursor(EditorState& s) {
   const int width = lineWidth(s);
   TextPlace resume{s.curLine, end};
   if (static_cast<int>(next.size()) > width && width >= 1) {
-    const WrapPlan plan = planWrap(s.buffer, s.curLine, next, 0, s.buffer.lineCount, width);
-    if (!roomForLines(s, plan.linesNeeded) || !fitsInMemory(s, added, plan.linesNeeded))
+    const WrapPlan plan = planWrap(s.text, s.curLine, next, 0, s.text.lineCount(), width);
+    if (!fitsInMemory(s, added, plan.linesNeeded))
       return ReplaceResult::TooLong;
-    resume = followThroughWrap(s.buffer, s.curLine, next, width, end);
+    resume = followThroughWrap(s.text, s.curLine, next, width, end);
     applyWrap(s, plan);
     redrawWindow(s);
   } else {
     if (!fitsInMemory(s, added, 0)) return ReplaceResult::TooLong;
-    s.buffer.setLine(s.curLine, std::move(next));
+    s.text.setLine(s.curLine, std::move(next));
     drawTextRow(s, s.curRow, s.curLine);
   }
-  s.doc.modified = true;
+  s.text.setModified();
   placeCursor(s, resume);
   return ReplaceResult::Replaced;
 }
@@ -205,7 +204,7 @@ void replaceDialog(EditorState& s) {
   drawFrame(s);
   scope.change("ersetzen", replaceQuestionZones());
   bool found = false;
-  while (s.curLine <= s.buffer.lineCount) {
+  while (s.curLine <= s.text.lineCount()) {
     if (!searchForward(s, st.searchTerm, true)) break;
     found = true;
     if (ask) {
@@ -224,7 +223,7 @@ void replaceDialog(EditorState& s) {
     repaintTextRows(s, 12);
     showError(s, " Der Suchbegriff ist im Text nicht vorhanden  -- Taste dr\x81" "cken -- ");
   } else {
-    s.doc.modified = true;
+    s.text.setModified();
   }
   close();
 }

@@ -32,7 +32,7 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
     redrawWindow(s);
     return false;
   }
-  const TextBuffer& b = s.buffer;
+  const Document& b = s.text;
   int32_t foundLine = 0;
   size_t foundAt = 0;
   // The cursor line from one right of the cursor character, so that a
@@ -50,7 +50,7 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
       }
     }
   }
-  for (int32_t n = s.curLine + 1; foundLine == 0 && n <= b.lineCount; ++n) {
+  for (int32_t n = s.curLine + 1; foundLine == 0 && n <= b.lineCount(); ++n) {
     const std::string_view line = b.line(n);
     if (line.size() < term.size()) continue;
     const size_t p = line.find(term);
@@ -81,10 +81,10 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
 void searchNext(EditorState& s) { searchForward(s, s.search.searchTerm, false); }
 
 bool jumpToMarker(EditorState& s, int d) {
-  int32_t line = s.lineMarkers[static_cast<size_t>(d)];
+  int32_t line = s.text.marker(d);
   if (line == 0) return false;
   // Markers do not follow deletions; one behind the text means its end.
-  line = std::min(line, s.buffer.lineCount);
+  line = std::min(line, s.text.lineCount());
   s.curLine = line;
   s.curCol = 2 + s.layout.leftMargin;
   s.topLine = s.curLine - 5;
@@ -99,11 +99,11 @@ bool jumpToMarker(EditorState& s, int d) {
 
 void deleteToLineEnd(EditorState& s) {
   const int keep = s.curCol - 2 - s.layout.leftMargin;
-  s.buffer.keepFront(s.curLine, static_cast<size_t>(std::max(keep, 0)));
+  s.text.keepFront(s.curLine, static_cast<size_t>(std::max(keep, 0)));
   setLineColours(s, s.curLine);
   const int width = s.layout.rightMargin + 1 - s.curCol + 1;
   if (width > 0) s.screen().printAt(s.curRow, s.curCol, std::string(static_cast<size_t>(width), ' '));
-  s.doc.modified = true;
+  s.text.setModified();
 }
 
 constexpr int kFindCloseBox = 7;

@@ -210,8 +210,8 @@ class ScreenCase : public testing::Test {
       std::vector<std::string> doc = splitLines(readFile(dir_ / "doc"));
       hooks.afterStartup = [doc](EditorState& s) {
         for (size_t i = 0; i < doc.size(); ++i)
-          s.buffer.setLine(static_cast<int32_t>(i + 1), utf8ToCp437(doc[i]));
-        s.buffer.lineCount = std::max<int32_t>(1, static_cast<int32_t>(doc.size()));
+          s.text.setLine(static_cast<int32_t>(i + 1), utf8ToCp437(doc[i]));
+        s.text.extendTo(std::max<int32_t>(1, static_cast<int32_t>(doc.size())));
         redrawWindow(s);
       };
     }

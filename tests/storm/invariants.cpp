@@ -64,8 +64,8 @@ class Checker {
   }
 
   void state() {
-    const TextBuffer& b = s_.buffer;
-    const int32_t n = b.lineCount;
+    const Document& b = s_.text;
+    const int32_t n = b.lineCount();
     if (n < 1 || n > b.maxLines()) fail("lineCount ", n, " outside 1..", b.maxLines());
     if (s_.curLine < 1 || s_.curLine > n) fail("curLine ", s_.curLine, " outside 1..", n);
     if (s_.topLine < 1 || s_.curLine < s_.topLine || s_.curLine > s_.topLine + 19)
@@ -80,7 +80,7 @@ class Checker {
       fail("margins ", s_.layout.leftMargin, "..", s_.layout.rightMargin);
     if (s_.curCol < s_.layout.leftMargin + 2 || s_.curCol > s_.layout.rightMargin + 2)
       fail("curCol ", s_.curCol, " outside ", s_.layout.leftMargin + 2, "..", s_.layout.rightMargin + 2);
-    const int32_t bs = s_.blockStart, be = s_.blockEnd;
+    const int32_t bs = s_.text.blockStart(), be = s_.text.blockEnd();
     const bool none = bs == 0 && be == 0;
     const bool open = bs >= 1 && be == 0;
     const bool whole = bs >= 1 && bs <= be && be <= n;
@@ -137,7 +137,7 @@ class Checker {
       }
       if (R < 78 && chars(sc_, r, R + 3, 80) != std::string(static_cast<size_t>(78 - R), ' '))
         fail("right of the scroll bar in row ", r, " not blank: |", rowChars(), "|");
-      std::string want(s_.buffer.line(n).substr(0, static_cast<size_t>(R - L)));
+      std::string want(s_.text.line(n).substr(0, static_cast<size_t>(R - L)));
       want.resize(static_cast<size_t>(R - L), ' ');
       if (chars(sc_, r, L + 2, R + 1) != want)
         fail("row ", r, " does not show line ", n, ": |", rowChars(), "| instead of |", want, "|");

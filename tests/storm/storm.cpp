@@ -236,13 +236,13 @@ RunResult runStorm(const RunSetup& given, const std::vector<ScriptStep>* replay)
     // the text as it was.
     if (fault.empty() && result.checks % 16 == 0 && s.undo.position > 0) {
       std::vector<std::string> before;
-      for (int32_t n = 1; n <= s.buffer.lineCount + 1; ++n) before.push_back(s.buffer.lineCopy(n));
-      const int32_t countBefore = s.buffer.lineCount;
+      for (int32_t n = 1; n <= s.text.lineCount() + 1; ++n) before.push_back(s.text.lineCopy(n));
+      const int32_t countBefore = s.text.lineCount();
       undoStep(s);
       redoStep(s);
       std::vector<std::string> after;
-      for (int32_t n = 1; n <= s.buffer.lineCount + 1; ++n) after.push_back(s.buffer.lineCopy(n));
-      if (after != before || s.buffer.lineCount != countBefore) fault = "undo then redo changed the text";
+      for (int32_t n = 1; n <= s.text.lineCount() + 1; ++n) after.push_back(s.text.lineCopy(n));
+      if (after != before || s.text.lineCount() != countBefore) fault = "undo then redo changed the text";
     }
     if (!fault.empty()) {
       for (int r = 1; r <= kRows; ++r) result.screenAtFault += cp437ToUtf8(s.machine.screen.rowText(r)) + "\n";

@@ -101,8 +101,7 @@ class BlockCommandTest : public EditorTest<> {
   }
   void keys(const std::string& script) { backend.setScript(parseKeyScript(script)); }
   void mark(int32_t from, int32_t to) {
-    s.blockStart = from;
-    s.blockEnd = to;
+    s.text.setBlock(from, to);
   }
   void block(const KeyCode& key) { EXPECT_FALSE(runBlockCommand(s, key)); }
 };
@@ -111,10 +110,10 @@ TEST_F(BlockCommandTest, PrefixKeysIgnoreCaseAndCtrl) {
   setText({"a", "b", "c"});
   at(2, 2);
   block("\x02");  // Ctrl+B is B
-  EXPECT_EQ(s.blockStart, 2);
+  EXPECT_EQ(s.text.blockStart(), 2);
   at(3, 2);
   block("e");
-  EXPECT_EQ(s.blockEnd, 3);
+  EXPECT_EQ(s.text.blockEnd(), 3);
   keys("Enter");
   block("L");  // configured as "l"
   EXPECT_EQ(text(), (Lines{"a"}));
@@ -127,7 +126,7 @@ TEST_F(BlockCommandTest, PrefixKeysIgnoreCaseAndCtrl) {
   // A digit sets a marker without a word.
   at(1, 2);
   block("7");
-  EXPECT_EQ(s.lineMarkers[7], 1);
+  EXPECT_EQ(s.text.marker(7), 1);
   EXPECT_EQ(backend.beeps, 2);
   // The block menu key leaves the command pending.
   s.config.keyBlockMenu = extendedKey(48);
@@ -142,8 +141,8 @@ TEST_F(BlockCommandTest, MarksOutsideTheTextAreNoBlock) {
     keys("Enter");
     block("l");
     EXPECT_EQ(text(), (Lines{"a", "b", "c"}));
-    EXPECT_EQ(s.blockStart, 0);
-    EXPECT_EQ(s.blockEnd, 0);
+    EXPECT_EQ(s.text.blockStart(), 0);
+    EXPECT_EQ(s.text.blockEnd(), 0);
   }
   EXPECT_EQ(backend.beeps, 3);
 }
@@ -156,19 +155,19 @@ TEST_F(BlockCommandTest, CopyRefusedWhenItDoesNotFit) {
   block("K");  // 4 + 2 lines > 5
   EXPECT_EQ(text(), (Lines{"a", "b", "c", "d"}));
   EXPECT_EQ(backend.beeps, 1);
-  EXPECT_EQ(s.blockStart, 1);
+  EXPECT_EQ(s.text.blockStart(), 1);
 
   // Lines enough, memory not: the copied characters must fit the reserve.
   setText({std::string(3000, 'x'), "b"}, 100);
   mark(1, 1);
-  machine.textBudget = s.buffer.bytesUsed() + 15000 + 2000;
+  machine.textBudget = s.text.bytesUsed() + 15000 + 2000;
   keys("Enter");
   block("K");
-  EXPECT_EQ(s.buffer.lineCount, 2);
+  EXPECT_EQ(s.text.lineCount(), 2);
   EXPECT_EQ(backend.beeps, 2);
-  machine.textBudget = s.buffer.bytesUsed() + 15000 + 3100;
+  machine.textBudget = s.text.bytesUsed() + 15000 + 3100;
   block("K");
-  EXPECT_EQ(s.buffer.lineCount, 3);
+  EXPECT_EQ(s.text.lineCount(), 3);
   EXPECT_EQ(backend.beeps, 2);
 }
 
@@ -188,7 +187,7 @@ TEST_F(BlockCommandTest, DeleteKeepsTheCursorOnTheText) {
   at(30, 2, 21);  // row 13
   mark(35, 40);
   block("l");
-  EXPECT_EQ(s.buffer.lineCount, 34);
+  EXPECT_EQ(s.text.lineCount(), 34);
   EXPECT_EQ(s.topLine, 15);
   EXPECT_EQ(s.curLine, 24);
   EXPECT_EQ(s.curRow, 13);
@@ -203,14 +202,14 @@ TEST_F(BlockCommandTest, MoveBelowTheBlockAndOutOfTheWindow) {
   mark(2, 3);
   moveBlock(s);
   EXPECT_EQ(text(), (Lines{"1", "4", "2", "3", "5", "6", "7", "8", "9", "10"}));
-  EXPECT_EQ(s.blockStart, 3);
+  EXPECT_EQ(s.text.blockStart(), 3);
   EXPECT_EQ(s.curLine, 3);
   EXPECT_EQ(s.curRow, s.rows.firstText + 2);
   // Inside the block: refused.
   keys("Enter");
   moveBlock(s);
   EXPECT_EQ(backend.beeps, 1);
-  EXPECT_EQ(s.buffer.line(2), "4");
+  EXPECT_EQ(s.text.line(2), "4");
 }
 
 TEST_F(BlockCommandTest, SortIsStableAndConversionAlternates) {
@@ -218,7 +217,7 @@ TEST_F(BlockCommandTest, SortIsStableAndConversionAlternates) {
   mark(1, 4);
   block("S");
   EXPECT_EQ(text(), (Lines{"a", "abc", "ABC", "b", "x"}));
-  EXPECT_TRUE(s.doc.modified);
+  EXPECT_TRUE(s.text.modified());
 
   setText({chars({0xE4}), chars({0x84})});  // ANSI ä, DOS ä
   mark(1, 2);
@@ -227,12 +226,12 @@ TEST_F(BlockCommandTest, SortIsStableAndConversionAlternates) {
   block("/");  // then back
   EXPECT_EQ(text(), (Lines{chars({0xE4}), chars({0xE4})}));
   // Without a block the direction stays.
-  s.blockStart = s.blockEnd = 0;
+  s.text.setBlock(0, 0);
   keys("Enter");
   block("/");
   mark(1, 1);
   block("/");
-  EXPECT_EQ(s.buffer.line(1), chars({0x84}));
+  EXPECT_EQ(s.text.line(1), chars({0x84}));
 }
 
 TEST_F(BlockCommandTest, SearchMovesOnAndNeverWraps) {
@@ -291,7 +290,7 @@ TEST_F(BlockCommandTest, ReplacedTextIsFollowedThroughTheWrap) {
   std::string all;
   for (const std::string& l : t) all += l + "|";
   EXPECT_EQ(all, "|aaaaaaaa|aaaaaaaa b|");
-  EXPECT_TRUE(s.doc.modified);
+  EXPECT_TRUE(s.text.modified());
 }
 
 TEST_F(BlockCommandTest, ReplaceStopsWhenTheTextIsFull) {
@@ -305,18 +304,18 @@ TEST_F(BlockCommandTest, ReplaceStopsWhenTheTextIsFull) {
   replaceDialog(s);
   EXPECT_EQ(text(), (Lines{"", "abcd ab ab", "", "x"}));
   EXPECT_EQ(backend.beeps, 1);
-  EXPECT_TRUE(s.doc.modified);
+  EXPECT_TRUE(s.text.modified());
 }
 
 TEST_F(BlockCommandTest, DeleteToLineEndAndMarkerBeyondTheText) {
   setText({"Haus am See", "b"});
   at(1, 7);
   deleteToLineEnd(s);
-  EXPECT_EQ(s.buffer.line(1), "Haus ");
+  EXPECT_EQ(s.text.line(1), "Haus ");
   at(1, 2);
   deleteToLineEnd(s);
-  EXPECT_EQ(s.buffer.line(1), "");
-  s.lineMarkers[5] = 9;
+  EXPECT_EQ(s.text.line(1), "");
+  s.text.setMarker(5, 9);
   EXPECT_TRUE(jumpToMarker(s, 5));
   EXPECT_EQ(s.curLine, 2);
   EXPECT_FALSE(jumpToMarker(s, 6));

@@ -25,8 +25,7 @@ class BlockFormatTest : public testing_editor::EditorTest<> {
 
   void script(const std::string& keys) { backend.setScript(parseKeyScript(keys)); }
   void block(int32_t from, int32_t to) {
-    s.blockStart = from;
-    s.blockEnd = to;
+    s.text.setBlock(from, to);
   }
   // Margins left and right as the dialog shows them, then the format letter.
   static std::string choose(int left, int right, const char* letter) {
@@ -43,9 +42,9 @@ TEST_F(BlockFormatTest, JustifiesEveryLineFollowedByTextAndKeepsEmptyLinesEmpty)
   script(choose(5, 26, "b"));
   formatBlockToMargins(s);
   EXPECT_EQ(text(), (Lines{"     aaaa  bbbb cccc dddd", "     eeee ffff", "", "     gggg hhhh", "", "mm nn"}));
-  EXPECT_EQ(s.blockStart, 1);
-  EXPECT_EQ(s.blockEnd, 5);
-  EXPECT_TRUE(s.doc.modified);
+  EXPECT_EQ(s.text.blockStart(), 1);
+  EXPECT_EQ(s.text.blockEnd(), 5);
+  EXPECT_TRUE(s.text.modified());
 }
 
 TEST_F(BlockFormatTest, LastBlockLineIsJustifiedWhenTextFollows) {
@@ -69,7 +68,7 @@ TEST_F(BlockFormatTest, RefusesATextThatWouldNotFitBeforeChangingIt) {
   EXPECT_THROW(formatBlockToMargins(s), ScriptFinished);  // the error box waits
   EXPECT_EQ(machine.screen.rowText(18).substr(5, 33), "  Der Text w\x81rde zu lang werden  ");
   EXPECT_EQ(text(), before);
-  EXPECT_EQ(s.blockEnd, 1);
+  EXPECT_EQ(s.text.blockEnd(), 1);
 
   setText(before, 4);
   block(1, 1);
@@ -84,7 +83,7 @@ TEST_F(BlockFormatTest, CancelledDialogOrEscInTheMenuChangesNothing) {
     setText(before);
     block(1, 1);
     at(1, 2);
-    s.doc.modified = false;
+    s.text.setModified(false);
     script(keys);
     formatBlockToMargins(s);
     EXPECT_EQ(text(), before) << keys;

@@ -27,7 +27,7 @@ TEST(CalculatorResult, WithoutRoomForTheWrapTheLineStaysAsItWas) {
   e.backend.setScript(parseKeyScript("\"12\" F9 Leer"));
   calculatorCommand(e.s);
   EXPECT_EQ(e.text(), (Lines{"eins zwei drei vier"}));
-  EXPECT_FALSE(e.s.doc.modified);
+  EXPECT_FALSE(e.s.text.modified());
 }
 
 }  // namespace

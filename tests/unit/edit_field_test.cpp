@@ -12,7 +12,7 @@ namespace {
 class EditFieldTest : public testing_editor::EditorTest<> {
  protected:
   void SetUp() override {
-    s.buffer.reset(10);
+    s.text.reset(10);
     mainScreenColours(7, 14);
     s.colours.colorDialogInput = 15;
     s.colours.colorDialogBg = 4;

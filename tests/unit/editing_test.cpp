@@ -40,7 +40,7 @@ class EditTest : public EditorTest<> {
  protected:
   void SetUp() override {
     plentyOfMemory();
-    s.buffer.reset(100);
+    s.text.reset(100);
     s.configRead = true;
     margins(0, 60);
     statusRows(true);
@@ -96,12 +96,12 @@ TEST_F(EditTest, TypingInsertsOverwritesAndFillsTheGap) {
     SCOPED_TRACE(c.line + " col " + std::to_string(c.col) + " " + c.typed);
     margins(c.lm, 70);
     s.insertMode = c.insert;
-    s.doc.modified = false;
+    s.text.setModified(false);
     setText({c.line});
     at(1, c.col);
     insertTyped(s, c.typed);
-    EXPECT_EQ(s.buffer.line(1), c.expected);
-    EXPECT_TRUE(s.doc.modified);
+    EXPECT_EQ(s.text.line(1), c.expected);
+    EXPECT_TRUE(s.text.modified());
     EXPECT_EQ(s.curCol, c.col);  // the caller advances the cursor
     EXPECT_EQ(machine.screen.rowText(4).substr(static_cast<size_t>(c.lm + 1), c.expected.size()),
               c.expected);
@@ -184,7 +184,7 @@ TEST_F(EditTest, TypingAcrossTheMarginWrapsTheWord) {
     EXPECT_EQ(s.curLine, c.curLine);
     EXPECT_EQ(s.curRow, s.rows.firstText + c.curLine - 1);
     EXPECT_EQ(s.curCol, c.curCol);
-    for (int32_t n = 1; n <= s.buffer.lineCount; ++n) EXPECT_LE(s.buffer.length(n), c.rm);
+    for (int32_t n = 1; n <= s.text.lineCount(); ++n) EXPECT_LE(s.text.length(n), c.rm);
     // Every character typed or there before is still there.
     std::string had = characters(c.before) + characters({c.typed});
     std::string has = characters(text());
@@ -215,7 +215,7 @@ TEST_F(EditTest, WrapOnTheLastWindowRowScrolls) {
   EXPECT_EQ(s.curLine, 21);
   EXPECT_EQ(s.topLine, 2);
   EXPECT_EQ(s.curRow, 23);
-  EXPECT_EQ(s.buffer.lineCount, 21);
+  EXPECT_EQ(s.text.lineCount(), 21);
   EXPECT_EQ(shown(22), padded("The quick brown", 20));
   EXPECT_EQ(shown(23), padded("foxes", 20));
 }
@@ -231,12 +231,12 @@ TEST_F(EditTest, WrapLinesCarriesOnThroughTheParagraph) {
 TEST_F(EditTest, WrapIntoAnEmptyLineKeepsTheBlockOnItsText) {
   margins(0, 10);
   setText({"aaaa bbbb cccc", "", "x", "y"});
-  s.blockStart = s.blockEnd = 4;
+  s.text.setBlock(4, 4);
   at(1, 2);
   wrapLines(s);
   EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc", "", "x", "y"}));
-  EXPECT_EQ(s.blockStart, 5);
-  EXPECT_EQ(s.blockEnd, 5);
+  EXPECT_EQ(s.text.blockStart(), 5);
+  EXPECT_EQ(s.text.blockEnd(), 5);
 }
 
 // ------------------------------------------------------- Del, Backspace
@@ -259,11 +259,11 @@ TEST_F(EditTest, DelAndBackspaceInsideTheLineRedrawWithATrailingBlank) {
     setText({"abcd", "next"});
     at(1, c.col);
     redrawWindow(s);
-    s.doc.modified = false;
+    s.text.setModified(false);
     c.del ? deleteChar(s) : backspace(s);
     EXPECT_EQ(text(), (Lines{c.after, "next"}));
     EXPECT_EQ(s.curCol, c.curCol);
-    EXPECT_TRUE(s.doc.modified);
+    EXPECT_TRUE(s.text.modified());
     EXPECT_EQ(shown(4).substr(0, 5), padded(c.after, 5));
   }
 }
@@ -299,14 +299,14 @@ TEST_F(EditTest, JoiningLines) {
     margins(0, c.rm);
     setText(c.before);
     at(c.line, c.col, c.top);
-    s.doc.modified = false;
+    s.text.setModified(false);
     c.del ? deleteChar(s) : backspace(s);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.curLine, c.curLine);
     EXPECT_EQ(s.curRow, s.rows.firstText + c.curLine - c.top);
     EXPECT_EQ(s.curCol, c.curCol);
-    EXPECT_TRUE(s.doc.modified);  // Del and Backspace always mark the text
-    EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
+    EXPECT_TRUE(s.text.modified());  // Del and Backspace always mark the text
+    EXPECT_EQ(s.text.line(s.text.lineCount() + 1), "");
   }
 }
 
@@ -315,7 +315,7 @@ TEST_F(EditTest, JoinMovesTheLastLineUpAndRedraws) {
   at(2, 2);
   backspace(s);
   EXPECT_EQ(text(), (Lines{"a b", "c", "d"}));
-  EXPECT_EQ(s.buffer.line(4), "");
+  EXPECT_EQ(s.text.line(4), "");
   EXPECT_EQ(shown(4).substr(0, 3), "a b");
   EXPECT_EQ(shown(6).substr(0, 1), "d");
   EXPECT_EQ(shown(7).substr(0, 1), " ");
@@ -344,7 +344,7 @@ TEST_F(EditTest, EnterSplitsInInsertModeAndOnlyMovesInOverwriteMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before[0] + " insert " + std::to_string(c.insert));
     s.insertMode = c.insert;
-    s.doc.modified = false;
+    s.text.setModified(false);
     setText(c.before);
     at(c.line, c.col);
     enterKey(s);
@@ -352,7 +352,7 @@ TEST_F(EditTest, EnterSplitsInInsertModeAndOnlyMovesInOverwriteMode) {
     EXPECT_EQ(s.curLine, c.line + 1);
     EXPECT_EQ(s.curRow, s.rows.firstText + c.line);
     EXPECT_EQ(s.curCol, 2);
-    EXPECT_EQ(s.doc.modified, c.modified);
+    EXPECT_EQ(s.text.modified(), c.modified);
   }
 }
 
@@ -360,7 +360,7 @@ TEST_F(EditTest, EnterScrollsAtTheBottomAndStopsAtCapacity) {
   setText(Lines(20, "line"));
   at(20, 6);
   enterKey(s);
-  EXPECT_EQ(s.buffer.lineCount, 21);
+  EXPECT_EQ(s.text.lineCount(), 21);
   EXPECT_EQ(s.topLine, 2);
   EXPECT_EQ(s.curRow, 23);
   EXPECT_EQ(shown(22), padded("line", 60));
@@ -408,13 +408,12 @@ TEST_F(EditTest, BlockFollowsInsertedRemovedAndSplitLines) {
     SCOPED_TRACE(std::to_string(c.op) + ": " + std::to_string(c.start) + ".." + std::to_string(c.end));
     setText({"1", "2", "3", "4", "5", "6"});
     at(3, 2);
-    s.blockStart = c.start;
-    s.blockEnd = c.end;
+    s.text.setBlock(c.start, c.end);
     if (c.op == kEnter) enterKey(s);
     if (c.op == kInsertLine) insertEmptyLine(s);
     if (c.op == kDeleteLine) deleteLine(s);
-    EXPECT_EQ(s.blockStart, c.newStart);
-    EXPECT_EQ(s.blockEnd, c.newEnd);
+    EXPECT_EQ(s.text.blockStart(), c.newStart);
+    EXPECT_EQ(s.text.blockEnd(), c.newEnd);
   }
 }
 
@@ -429,11 +428,14 @@ TEST_F(EditTest, BlockRulesAtTheirEdges) {
       {false, 5, 5, 5, 0, 0},  // the block was that line: it is gone
   };
   for (const Case& c : cases) {
-    s.blockStart = c.start;
-    s.blockEnd = c.end;
-    c.inserted ? blockLineInserted(s, c.n) : blockLineRemoved(s, c.n);
-    EXPECT_EQ(s.blockStart, c.newStart) << c.inserted << " at " << c.n;
-    EXPECT_EQ(s.blockEnd, c.newEnd) << c.inserted << " at " << c.n;
+    setText(Lines(10, "x"));
+    s.text.setBlock(c.start, c.end);
+    if (c.inserted)
+      s.text.insertLine(c.n, "", true);
+    else
+      s.text.deleteLines(c.n, 1);
+    EXPECT_EQ(s.text.blockStart(), c.newStart) << c.inserted << " at " << c.n;
+    EXPECT_EQ(s.text.blockEnd(), c.newEnd) << c.inserted << " at " << c.n;
   }
 }
 
@@ -461,13 +463,13 @@ TEST_F(EditTest, TabMovesToTheNextStop) {
     SCOPED_TRACE(c.line + " col " + std::to_string(c.col));
     margins(0, c.rm);
     s.insertMode = c.insert;
-    s.doc.modified = false;
+    s.text.setModified(false);
     setText({c.line});
     at(1, c.col);
     tabKey(s);
-    EXPECT_EQ(s.buffer.line(1), c.after);
+    EXPECT_EQ(s.text.line(1), c.after);
     EXPECT_EQ(s.curCol, c.curCol);
-    EXPECT_EQ(s.doc.modified, c.modified);
+    EXPECT_EQ(s.text.modified(), c.modified);
   }
 }
 
@@ -501,13 +503,13 @@ TEST_F(EditTest, InsertingAndDeletingWholeLines) {
     SCOPED_TRACE(c.name);
     setText(c.before);
     at(c.line, 4);
-    s.doc.modified = false;
+    s.text.setModified(false);
     c.insert ? insertEmptyLine(s) : deleteLine(s);
     EXPECT_EQ(text(), c.after);
-    EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
+    EXPECT_EQ(s.text.line(s.text.lineCount() + 1), "");
     EXPECT_EQ(s.curLine, c.line);
     EXPECT_EQ(s.curCol, c.insert ? 2 : 4);
-    EXPECT_TRUE(s.doc.modified);
+    EXPECT_TRUE(s.text.modified());
     for (size_t i = 0; i < c.after.size(); ++i)
       EXPECT_EQ(shown(4 + static_cast<int>(i)), padded(c.after[i], 60));
   }
@@ -528,11 +530,11 @@ TEST_F(EditTest, DeleteWordRemovesUpToTheNextBlank) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.col);
     setText({"abc def ghi"});
-    s.blockStart = s.blockEnd = 1;
+    s.text.setBlock(1, 1);
     at(1, c.col);
     redrawWindow(s);
     deleteWord(s);
-    EXPECT_EQ(s.buffer.line(1), c.after);
+    EXPECT_EQ(s.text.line(1), c.after);
     EXPECT_EQ(s.curCol, c.col);
     EXPECT_EQ(shown(4), padded(c.after, 60));
     EXPECT_EQ(machine.screen.attrAt(4, 60), makeAttr(s.colours.colorBlockFg, s.colours.colorBlockBg));
@@ -561,9 +563,9 @@ TEST_F(EditTest, ReflowLinesBreaksOverlongLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     setText(c.before);
-    int32_t count = s.buffer.lineCount;
     int32_t i = 1;
-    reflowLines(s, s.buffer, 5, 14, count, i);
+    reflowLines(s, s.text, 5, 14, i);
+    const int32_t count = s.text.lineCount();
     EXPECT_EQ(count, static_cast<int32_t>(c.after.size()));
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(characters(text()), characters(c.before));
@@ -573,11 +575,11 @@ TEST_F(EditTest, ReflowLinesBreaksOverlongLines) {
 
 TEST_F(EditTest, ReflowStopsWhenMemoryRunsShort) {
   setText({"aaaa bbbb cccc", "", "x y z", "dddd eeee ffff"});
-  machine.textBudget = s.buffer.bytesUsed() + 15000;
+  machine.textBudget = s.text.bytesUsed() + 15000;
   backend.pushKey(KeyEvent{"\r"});
-  int32_t count = 4;
   int32_t i = 1;
-  reflowLines(s, s.buffer, 0, 9, count, i);
+  reflowLines(s, s.text, 0, 9, i);
+  const int32_t count = s.text.lineCount();
   // Line 1 was done; then less than 15000 bytes were left.
   EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc", "", "x y z", "dddd eeee ffff"}));
   EXPECT_EQ(count, 5);
@@ -613,18 +615,17 @@ TEST_F(EditTest, RewrapTextRefillsParagraphs) {
     SCOPED_TRACE(c.name);
     s.config.rewrapOnMarginChange = c.setting;
     setText(c.before);
-    int32_t count = s.buffer.lineCount;
-    rewrapText(s, s.buffer, 0, 20, count, 1);
+    rewrapText(s, s.text, 0, 20, 1);
+    const int32_t count = s.text.lineCount();
     EXPECT_EQ(count, static_cast<int32_t>(c.after.size()));
     EXPECT_EQ(text(), c.after);
-    EXPECT_EQ(s.buffer.line(count + 1), "");
+    EXPECT_EQ(s.text.line(count + 1), "");
   }
 }
 
 TEST_F(EditTest, RewrapNeverLeavesAnEmptyLineForATrailingBlank) {
   setText({"aaaa", "bbbb ", "cccc"});
-  int32_t count = 3;
-  rewrapText(s, s.buffer, 0, 9, count, 1);
+  rewrapText(s, s.text, 0, 9, 1);
   EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc"}));
 }
 
@@ -638,17 +639,17 @@ class EditFullText : public EditTest {
   void expectRefused(const Lines& lines, int32_t line, int col, const Op& op, bool typing) {
     setText(lines, static_cast<int32_t>(lines.size()));
     at(line, col);
-    s.doc.modified = false;
+    s.text.setModified(false);
     backend.beeps = 0;
     backend.pushKey(KeyEvent{"\r"});
     op(s);
     EXPECT_EQ(backend.beeps, 1);
     EXPECT_EQ(text(), lines);
-    EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
+    EXPECT_EQ(s.text.line(s.text.lineCount() + 1), "");
     EXPECT_EQ(s.curLine, line);
     EXPECT_EQ(s.curCol, col);
     if (!typing) {
-      EXPECT_FALSE(s.doc.modified);
+      EXPECT_FALSE(s.text.modified());
     }
   }
 
@@ -659,7 +660,7 @@ class EditFullText : public EditTest {
     op(s);
     EXPECT_EQ(backend.beeps, 0);
     EXPECT_EQ(text(), after);
-    EXPECT_EQ(s.buffer.line(s.buffer.lineCount + 1), "");
+    EXPECT_EQ(s.text.line(s.text.lineCount() + 1), "");
   }
 };
 
@@ -732,18 +733,18 @@ TEST_F(EditFullText, OperationsWithoutANewLineStillWork) {
 TEST_F(EditFullText, ReflowStopsBeforePushingALineOut) {
   setText({"aaaa bbbb cccc", "", "x"}, 3);
   backend.pushKey(KeyEvent{"\r"});
-  int32_t count = 3;
   int32_t i = 1;
-  reflowLines(s, s.buffer, 0, 9, count, i);
+  reflowLines(s, s.text, 0, 9, i);
+  int32_t count = s.text.lineCount();
   EXPECT_EQ(backend.beeps, 1);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(text(), (Lines{"aaaa bbbb cccc", "", "x"}));
 
   // Into the text's own empty last line it still goes.
   setText({"aaaa bbbb cccc", ""}, 2);
-  count = 2;
   i = 1;
-  reflowLines(s, s.buffer, 0, 9, count, i);
+  reflowLines(s, s.text, 0, 9, i);
+  count = s.text.lineCount();
   EXPECT_EQ(backend.beeps, 1);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(text(), (Lines{"aaaa bbbb", "cccc"}));
@@ -754,9 +755,9 @@ TEST_F(EditFullText, ReflowStopsBeforePushingALineOut) {
 
 // None, open (begin only) or 1 <= begin <= end <= lineCount.
 bool blockIsWhole(const EditorState& s) {
-  if (s.blockStart == 0 && s.blockEnd == 0) return true;
-  if (s.blockStart >= 1 && s.blockEnd == 0) return true;
-  return s.blockStart >= 1 && s.blockStart <= s.blockEnd && s.blockEnd <= s.buffer.lineCount;
+  if (s.text.blockStart() == 0 && s.text.blockEnd() == 0) return true;
+  if (s.text.blockStart() >= 1 && s.text.blockEnd() == 0) return true;
+  return s.text.blockStart() >= 1 && s.text.blockStart() <= s.text.blockEnd() && s.text.blockEnd() <= s.text.lineCount();
 }
 
 TEST_F(EditTest, BlockMarksStayInTheTextAfterJoinsWrapsAndShiftDown) {
@@ -785,12 +786,11 @@ TEST_F(EditTest, BlockMarksStayInTheTextAfterJoinsWrapsAndShiftDown) {
     margins(0, 60);
     setText(c.before);
     at(c.line, c.col);
-    s.blockStart = c.start;
-    s.blockEnd = c.end;
+    s.text.setBlock(c.start, c.end);
     c.op(s);
-    EXPECT_TRUE(blockIsWhole(s)) << s.blockStart << ".." << s.blockEnd << " of " << s.buffer.lineCount;
-    EXPECT_EQ(s.blockStart, c.newStart);
-    EXPECT_EQ(s.blockEnd, c.newEnd);
+    EXPECT_TRUE(blockIsWhole(s)) << s.text.blockStart() << ".." << s.text.blockEnd() << " of " << s.text.lineCount();
+    EXPECT_EQ(s.text.blockStart(), c.newStart);
+    EXPECT_EQ(s.text.blockEnd(), c.newEnd);
   }
 }
 
@@ -832,16 +832,16 @@ TEST_F(EditTest, NoGrowthPassesTheMemoryBudget) {
     setText(c.before);
     at(c.line, c.col);
     // Not one byte left.
-    machine.textBudget = s.buffer.bytesAtMost();
+    machine.textBudget = s.text.bytesAtMost();
     const Lines before = text();
     const int col = s.curCol;
-    const int32_t lineCount = s.buffer.lineCount;
+    const int32_t lineCount = s.text.lineCount();
     backend.beeps = 0;
     backend.pushKey(KeyEvent{"\r"});
     c.op(s);
-    EXPECT_LE(s.buffer.bytesUsed(), machine.textBudget);
+    EXPECT_LE(s.text.bytesUsed(), machine.textBudget);
     EXPECT_EQ(text(), before);
-    EXPECT_EQ(s.buffer.lineCount, lineCount);
+    EXPECT_EQ(s.text.lineCount(), lineCount);
     EXPECT_EQ(s.curCol, col);
     EXPECT_EQ(backend.beeps, 1) << "the text-too-long box";
   }
@@ -855,9 +855,9 @@ TEST_F(EditTest, TypingFillsTheBudgetAndStopsThere) {
   for (int i = 0; i < 3000; ++i) {
     backend.pushKey(KeyEvent{"\r"});
     if (i % 50 == 49) enterKey(s); else typeChar(s, static_cast<char>('a' + i % 26));
-    ASSERT_LE(s.buffer.bytesUsed(), machine.textBudget) << "after " << i << " keys";
+    ASSERT_LE(s.text.bytesUsed(), machine.textBudget) << "after " << i << " keys";
   }
-  EXPECT_GT(s.buffer.bytesUsed(), 1800);  // refused only near the end
+  EXPECT_GT(s.text.bytesUsed(), 1800);  // refused only near the end
 }
 
 

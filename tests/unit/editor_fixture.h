@@ -121,9 +121,10 @@ struct TestEditor {
 
   void setText(const Lines& lines) { setText(lines, textCapacity); }
   void setText(const Lines& lines, int32_t maxLines) {
-    s.buffer.reset(maxLines);
-    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
-    s.buffer.lineCount = static_cast<int32_t>(lines.size());
+    // Never fewer lines than given: the text cannot be longer than its room.
+    s.text.reset(std::max(maxLines, static_cast<int32_t>(lines.size())));
+    for (size_t i = 0; i < lines.size(); ++i) s.text.setLine(static_cast<int32_t>(i + 1), lines[i]);
+    s.text.extendTo(static_cast<int32_t>(lines.size()));
   }
 
   // Cursor on line n at screen column col, the window starting at top.
@@ -136,7 +137,7 @@ struct TestEditor {
 
   Lines text() const {
     Lines v;
-    for (int32_t n = 1; n <= s.buffer.lineCount; ++n) v.push_back(s.buffer.line(n));
+    for (int32_t n = 1; n <= s.text.lineCount(); ++n) v.push_back(s.text.line(n));
     return v;
   }
 };

@@ -62,7 +62,7 @@ class FileFaults : public ::testing::Test {
     machine_->drives.selectDrive('D');
     s_ = std::make_unique<EditorState>(*machine_);
     EditorState& s = *s_;
-    s.buffer.reset(1000);
+    s.text.reset(1000);
     s.configRead = true;
     s.layout.leftMargin = 0;
     s.layout.rightMargin = 70;
@@ -75,14 +75,14 @@ class FileFaults : public ::testing::Test {
     s.carried.helpPath = "D:\\ORVELLED.DOC";
     s.doc.askNameOnSave = false;
     s.layout.saveLayout = false;
-    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
-    s.buffer.lineCount = static_cast<int32_t>(lines.size());
-    s.doc.modified = true;
+    for (size_t i = 0; i < lines.size(); ++i) s.text.setLine(static_cast<int32_t>(i + 1), lines[i]);
+    s.text.extendTo(static_cast<int32_t>(lines.size()));
+    s.text.setModified(true);
     return s;
   }
   Lines text() const {
     Lines out;
-    for (int32_t n = 1; n <= s_->buffer.lineCount; ++n) out.push_back(s_->buffer.line(n));
+    for (int32_t n = 1; n <= s_->text.lineCount(); ++n) out.push_back(s_->text.line(n));
     return out;
   }
   // What the error box showed at its key wait.
@@ -134,7 +134,7 @@ TEST_F(FileFaults, SaveWithBackupNeverLosesTheOldFileOrTheText) {
         machine_->drives.injectFault = std::ref(fail);
         // Esc closes the error box and cancels any question that follows.
         for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
-        saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
+        saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
         machine_->drives.injectFault = nullptr;
         backend_.setScript({});
 
@@ -144,7 +144,7 @@ TEST_F(FileFaults, SaveWithBackupNeverLosesTheOldFileOrTheText) {
         if (fs::exists(root_ + "/BRIEF.BAK")) {
           EXPECT_EQ(readBytes(root_ + "/BRIEF.BAK"), old);
         }
-        if (!s.doc.modified) {
+        if (!s.text.modified()) {
           EXPECT_EQ(onDisk, saved);
           continue;
         }
@@ -183,11 +183,11 @@ TEST_F(FileFaults, FailureAfterTheFirstPieceLeavesTheOldFile) {
     OneFailure fail{c.call, c.nth, ENOSPC};
     machine_->drives.injectFault = std::ref(fail);
     for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
-    saveDocument(s, 1, s.buffer.lineCount, kKindDocument, s.doc.path);
+    saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
     machine_->drives.injectFault = nullptr;
     backend_.setScript({});
     EXPECT_TRUE(fail.fired);
-    EXPECT_TRUE(s.doc.modified);
+    EXPECT_TRUE(s.text.modified());
     EXPECT_TRUE(readBytes(root_ + "/BRIEF.TXT") == old);
     EXPECT_TRUE(leftovers().empty());
     EXPECT_TRUE(text() == typed);
@@ -214,9 +214,9 @@ TEST_F(FileFaults, LoadFailuresAreReported) {
     fs::create_directories(root_);
     writeBytes(root_ + "/IN.TXT", bytes);
     EditorState& s = editor({"bisher"});
-    s.buffer.reset(20000);
-    s.buffer.setLine(1, "bisher");
-    s.buffer.lineCount = 1;
+    s.text.reset(20000);
+    s.text.setLine(1, "bisher");
+    s.text.extendTo(1);
     OneFailure fail{c.call, c.nth, EIO};
     machine_->drives.injectFault = std::ref(fail);
     for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
@@ -252,8 +252,7 @@ TEST_F(FileFaults, BlockSaveNeverLeavesAPartOfTheBlock) {
           writeBytes(root_ + "/BRIEF.TXT", "das Dokument\r\n");
           if (existed) writeBytes(root_ + "/BLOCK.TXT", old);
           EditorState& s = editor(doc);
-          s.blockStart = 2;
-          s.blockEnd = 3;
+          s.text.setBlock(2, 3);
           typeKeys("block.txt\r");
           if (existed) typeKeys("J");
           for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
@@ -264,7 +263,7 @@ TEST_F(FileFaults, BlockSaveNeverLeavesAPartOfTheBlock) {
           backend_.setScript({});
 
           EXPECT_EQ(text(), doc);
-          EXPECT_EQ(s.doc.modified, 1) << "a block save leaves the document's mark alone";
+          EXPECT_EQ(s.text.modified(), 1) << "a block save leaves the document's mark alone";
           EXPECT_EQ(s.doc.path, "D:\\BRIEF.TXT");
           EXPECT_EQ(onDisk("BRIEF.TXT"), "das Dokument\r\n");
           EXPECT_TRUE(leftovers().empty()) << leftovers().front();
@@ -310,9 +309,9 @@ TEST_F(FileFaults, PrintIntoAFileFailsWholeAndSaysSo) {
       fs::remove(root_ + "/DRUCK.PRN");
       if (existed) writeBytes(root_ + "/DRUCK.PRN", before);
       EditorState& s = editor(doc);
-      s.buffer.reset(2000);
-      for (size_t i = 0; i < doc.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), doc[i]);
-      s.buffer.lineCount = static_cast<int32_t>(doc.size());
+      s.text.reset(2000);
+      for (size_t i = 0; i < doc.size(); ++i) s.text.setLine(static_cast<int32_t>(i + 1), doc[i]);
+      s.text.extendTo(static_cast<int32_t>(doc.size()));
       s.layout.printerPort = "LPT1:";
       s.layout.paperType = 2;
       s.layout.linesPerPage = 0;
@@ -320,7 +319,7 @@ TEST_F(FileFaults, PrintIntoAFileFailsWholeAndSaysSo) {
       for (int i = 0; i < 4; ++i) backend_.pushKey(KeyEvent{"\x1b"});
       OneFailure fail{c.call, c.nth, c.err};
       machine_->drives.injectFault = std::ref(fail);
-      printLines(s, 1, s.buffer.lineCount);
+      printLines(s, 1, s.text.lineCount());
       machine_->drives.injectFault = nullptr;
       backend_.setScript({});
       EXPECT_EQ(text(), doc);
@@ -343,16 +342,16 @@ TEST_F(FileFaults, PrintIntoACommandThatFailsSaysSo) {
   for (const int nth : {99, 1, 3}) {
     SCOPED_TRACE(nth);
     EditorState& s = editor(doc);
-    s.buffer.reset(2000);
-    for (size_t i = 0; i < doc.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), doc[i]);
-    s.buffer.lineCount = static_cast<int32_t>(doc.size());
+    s.text.reset(2000);
+    for (size_t i = 0; i < doc.size(); ++i) s.text.setLine(static_cast<int32_t>(i + 1), doc[i]);
+    s.text.extendTo(static_cast<int32_t>(doc.size()));
     machine_->setenv("ORVELLED_LPT2", "|cat");
     s.layout.printerPort = "LPT2:";
     s.layout.linesPerPage = 0;
     for (int i = 0; i < 4; ++i) backend_.pushKey(KeyEvent{"\x1b"});
     OneFailure fail{HostCall::Write, nth, EIO};
     machine_->drives.injectFault = std::ref(fail);
-    printLines(s, 1, s.buffer.lineCount);
+    printLines(s, 1, s.text.lineCount());
     machine_->drives.injectFault = nullptr;
     backend_.setScript({});
     EXPECT_EQ(fail.fired, nth != 99);

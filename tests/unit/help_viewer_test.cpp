@@ -54,7 +54,7 @@ class ViewerTest : public ::testing::Test {
     s.colours.colorListText = 15;
     s.colours.colorListBg = 1;
     s.layout.rightMargin = 78;
-    s.buffer.reset(100);
+    s.text.reset(100);
   }
 
   EditorState& s() { return ed_.s; }
@@ -234,9 +234,9 @@ TEST_F(YesNoTest, HelpInsideTheQuestionKeepsTheBoxAndItsContext) {
 }
 
 TEST_F(YesNoTest, EscRepaintsTheTextRowsUnderTheBox) {
-  s().buffer.setLine(14, "Zeile vierzehn");
-  s().buffer.setLine(15, "Zeile f\x81nfzehn");
-  s().buffer.lineCount = 20;
+  s().text.setLine(14, "Zeile vierzehn");
+  s().text.setLine(15, "Zeile f\x81nfzehn");
+  s().text.extendTo(20);
   EXPECT_EQ(ask("Esc"), YesNo::Cancelled);
   EXPECT_EQ(row(17), "\xB3Zeile vierzehn" + std::string(64, ' ') + "\xB0");
   EXPECT_EQ(row(18), "\xB3Zeile f\x81nfzehn" + std::string(64, ' ') + "\xB0");

@@ -148,7 +148,7 @@ class HostFilesTest : public ::testing::Test {
     machine_->drives.selectDrive('D');
     s_ = std::make_unique<EditorState>(*machine_);
     EditorState& s = *s_;
-    s.buffer.reset(100000);
+    s.text.reset(100000);
     s.configRead = true;
     s.config.defaultExtension = ".ASC";
     s.config.makeBackup = false;
@@ -164,10 +164,10 @@ class HostFilesTest : public ::testing::Test {
   std::string host(const std::string& name) const { return root_ + "/" + name; }
   void keys(const std::string& script) { backend_->setScript(parseKeyScript(script)); }
   void load(const std::string& name) { loadFile(*s_, kKindDocument, name, 1, 1); }
-  void save() { saveDocument(*s_, 1, s_->buffer.lineCount, kKindDocument, s_->doc.path); }
+  void save() { saveDocument(*s_, 1, s_->text.lineCount(), kKindDocument, s_->doc.path); }
   void edit(const std::string& firstLine) {
-    s_->buffer.setLine(1, firstLine);
-    s_->doc.modified = true;
+    s_->text.setLine(1, firstLine);
+    s_->text.setModified(true);
   }
   std::string shownRow(int row) const {
     std::string out;
@@ -211,7 +211,7 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
     writeBytes(host("t.txt"), c.bytes);
     keys("Enter");  // the note on characters that cannot be shown, if any
     load("D:\\t.txt");
-    s_->doc.modified = true;
+    s_->text.setModified(true);
     save();
     EXPECT_EQ(readBytes(host("t.txt")), c.bytes);
   }
@@ -221,9 +221,9 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
   start(root_);
   writeBytes(host("m.txt"), "kopf\r\n" + longLinux + "fuss\r\nende\n");
   load("D:\\m.txt");
-  EXPECT_EQ(s_->buffer.lineCount, 3000 + 4);
-  EXPECT_EQ(s_->buffer.line(1), "kopf");
-  EXPECT_EQ(s_->buffer.line(3002), "fuss");
+  EXPECT_EQ(s_->text.lineCount(), 3000 + 4);
+  EXPECT_EQ(s_->text.line(1), "kopf");
+  EXPECT_EQ(s_->text.line(3002), "fuss");
   save();
   EXPECT_EQ(readBytes(host("m.txt")), "kopf\n" + longLinux + "fuss\nende\n");
 
@@ -232,7 +232,7 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
   start(root_);
   writeBytes(host("b.txt"), "\xEF\xBB\xBFREM @@@,5,60,3,60,1,1\r\nGr\xC3\xBC\xC3\x9F" "e\r\n");
   load("D:\\b.txt");
-  EXPECT_EQ(s_->buffer.line(1), "Gr\x81\xE1" "e");
+  EXPECT_EQ(s_->text.line(1), "Gr\x81\xE1" "e");
   EXPECT_EQ(s_->layout.leftMargin, 5);
   edit("\x84");
   save();
@@ -242,7 +242,7 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
   start(root_);
   writeBytes(host("u.txt"), "M\xC3\xBCller\n");
   load("D:\\u.txt");
-  EXPECT_EQ(s_->buffer.line(1), "M\x81ller");
+  EXPECT_EQ(s_->text.line(1), "M\x81ller");
   edit("M\x81ller \x84\xE1");
   save();
   EXPECT_EQ(readBytes(host("u.txt")), "M\xC3\xBCller \xC3\xA4\xC3\x9F\n");
@@ -270,8 +270,8 @@ TEST_F(HostFilesTest, ForeignUtf8IsSaidOnceAndNeverSplit) {
   EXPECT_NE(shownRow(18).find("Die Datei hat Zeichen, die ich nicht zeigen kann"), std::string::npos);
   EXPECT_EQ(s_->doc.encoding, TextEncoding::Utf8Foreign);
   std::string joined;
-  for (int32_t n = 1; n < s_->buffer.lineCount; ++n) {
-    const std::string l = s_->buffer.line(n);
+  for (int32_t n = 1; n < s_->text.lineCount(); ++n) {
+    const std::string l = s_->text.line(n);
     ASSERT_EQ(l.size() % 3, 0u) << n;
     joined += l;
   }
@@ -313,7 +313,7 @@ TEST_F(HostFilesTest, ExactSpellingAndRelativePaths) {
   writeBytes(host("Brief.txt"), "klein\n");
   writeBytes(host("BRIEF.TXT"), "GROSS\n");
   load(machine_->drives.fromCommandLine(root_ + "/Brief.txt"));
-  EXPECT_EQ(s_->buffer.line(1), "klein");
+  EXPECT_EQ(s_->text.line(1), "klein");
   edit("neu");
   save();
   EXPECT_EQ(readBytes(host("Brief.txt")), "neu\n");
@@ -325,7 +325,7 @@ TEST_F(HostFilesTest, ExactSpellingAndRelativePaths) {
   writeBytes(host("tmp/notes.txt"), "anderes\n");
   start(root_ + "/sub");
   load("tmp\\notes.txt");
-  EXPECT_EQ(s_->buffer.line(1), "notiz");
+  EXPECT_EQ(s_->text.line(1), "notiz");
   EXPECT_EQ(s_->doc.path, "D:\\sub\\tmp\\notes.txt");
   edit("geaendert");
   save();
@@ -366,7 +366,7 @@ TEST_F(HostFilesTest, QuestionsBeforeOverwriting) {
       ::chmod(host("v.txt").c_str(), 0644);
       writeBytes(host("v.txt"), many);
       if (std::string(c.what) == "partly loaded") {
-        s_->buffer.reset(10);
+        s_->text.reset(10);
         keys("Enter");
       }
       load("D:\\v.txt");
@@ -381,7 +381,7 @@ TEST_F(HostFilesTest, QuestionsBeforeOverwriting) {
       if (!yes) {
         EXPECT_EQ(readBytes(host("v.txt")), before);
       }
-      EXPECT_EQ(s_->doc.modified, !yes);
+      EXPECT_EQ(s_->text.modified(), !yes);
     }
   }
   // A read-only file stays read-only after the save the user agreed to.
@@ -424,7 +424,7 @@ TEST_F(HostFilesTest, SavesOfAnOrdinaryUser) {
     save();
     if (!asked("Keine Sicherungskopie m\x94glich - ohne sie speichern ?")) return 1;
     if (readBytes(host("fest/brief.txt")) != "neu\n") return 2;
-    if (s_->doc.modified) return 3;
+    if (s_->text.modified()) return 3;
 
     start(root_);
     load("D:\\nurlesen.txt");
@@ -461,15 +461,15 @@ TEST_F(HostFilesTest, ExistingHostNamesOpenAsTheyAre) {
   for (const auto& c : cases) EXPECT_EQ(normaliseFileName(*s_, c.name, true, 0, 0), c.result) << c.name;
   load("notes.markdown");
   EXPECT_EQ(s_->doc.path, "D:\\notes.markdown");
-  EXPECT_EQ(s_->buffer.line(1), "x");
+  EXPECT_EQ(s_->text.line(1), "x");
 }
 
 // A Linux path typed into the name field means what it means on the
 // command line: the file is written there, and the document is that file.
 TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   fs::create_directories(host("texte"));
-  s_->buffer.setLine(1, "eins");
-  s_->buffer.lineCount = 1;
+  s_->text.setLine(1, "eins");
+  s_->text.extendTo(1);
   s_->doc.askNameOnSave = true;
   s_->doc.path = "D:\\NEU.ASC";
   keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter N");  // no layout line
@@ -483,7 +483,7 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
 
   // Loading restarts the editor with the file's DOS name.
   keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter");
-  s_->doc.modified = false;
+  s_->text.setModified(false);
   try {
     loadDialog(*s_, kKindDocument, s_->doc.path);
     ADD_FAILURE() << "no restart";

@@ -170,7 +170,7 @@ class LoaderTest : public ::testing::Test {
     ASSERT_EQ(machine_->drives.selectDrive('D'), 0);
     s_ = std::make_unique<EditorState>(*machine_);
     EditorState& s = *s_;
-    s.buffer.reset(1000);
+    s.text.reset(1000);
     s.configRead = true;
     s.config.defaultExtension = ".ASC";
     s.layout.leftMargin = 0;
@@ -189,7 +189,7 @@ class LoaderTest : public ::testing::Test {
   }
   Lines text() const {
     Lines out;
-    for (int32_t n = 1; n <= s_->buffer.lineCount; ++n) out.push_back(s_->buffer.line(n));
+    for (int32_t n = 1; n <= s_->text.lineCount(); ++n) out.push_back(s_->text.line(n));
     return out;
   }
   void keys(const std::string& script) { backend_.setScript(parseKeyScript(script)); }
@@ -240,7 +240,7 @@ TEST_F(LoaderTest, PlainFiles) {
     const int32_t read = loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
     EXPECT_EQ(text(), c.text);
     EXPECT_EQ(read, static_cast<int32_t>(c.text.size()) - 1);
-    EXPECT_FALSE(s_->doc.modified);
+    EXPECT_FALSE(s_->text.modified());
     EXPECT_FALSE(s_->doc.askNameOnSave);
     EXPECT_EQ(s_->doc.path, "D:\\DOC.TXT");
   }
@@ -294,9 +294,9 @@ TEST_F(LoaderTest, FirstLineThatOnlyLooksLikeALayoutIsText) {
   EXPECT_EQ(text(), (Lines{"REM @@@,40,30", std::string(50, 'a') + " " + std::string(20, 'b'), ""}));
   // A block file's banner goes into the text as well.
   write("BANNER.BAT", "REM @@@@@@@@\r\neins\r\n");
-  s_->buffer.reset(1000);
-  s_->buffer.setLine(1, "Dokument");
-  s_->buffer.lineCount = 2;
+  s_->text.reset(1000);
+  s_->text.setLine(1, "Dokument");
+  s_->text.extendTo(2);
   EXPECT_EQ(loadFile(*s_, kKindBlock, "BANNER.BAT", 3, 3), 2);
   EXPECT_EQ(text(), (Lines{"Dokument", "", "REM @@@@@@@@", "eins", ""}));
 }
@@ -365,8 +365,8 @@ TEST_F(LoaderTest, WrongOrMissingPasswordRestartsEmpty) {
 
 TEST_F(LoaderTest, BlockWithWrongPasswordInsertsNothing) {
   write("B.TXT", protectedFile("abc", {"Text"}));
-  s_->buffer.setLine(1, "Dokument");
-  s_->buffer.lineCount = 2;
+  s_->text.setLine(1, "Dokument");
+  s_->text.extendTo(2);
   s_->carried.documentPassword = "falsch";
   keys("Enter");
   EXPECT_EQ(loadFile(*s_, kKindBlock, "B.TXT", 3, 3), 0);
@@ -375,8 +375,8 @@ TEST_F(LoaderTest, BlockWithWrongPasswordInsertsNothing) {
 
 TEST_F(LoaderTest, BlockIsReadBehindTheText) {
   write("B.TXT", "REM @@@,9,30,0,60,1,1\r\neins\r\nzwei\r\n");
-  s_->buffer.setLine(1, "Dokument");
-  s_->buffer.lineCount = 2;
+  s_->text.setLine(1, "Dokument");
+  s_->text.extendTo(2);
   EXPECT_EQ(loadFile(*s_, kKindBlock, "D:\\B.TXT", 3, 3), 2);
   EXPECT_EQ(text(), (Lines{"Dokument", "", "eins", "zwei", ""}));
   EXPECT_EQ(s_->block.lastFile, "D:\\B.TXT");
@@ -404,10 +404,10 @@ TEST_F(LoaderTest, Utf8BlockWithCharactersCp437Lacks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     write("U.TXT", c.bytes);
-    s_->buffer.reset(1000);
-    s_->buffer.utf8Sequences = c.textKeepsSequences;
-    s_->buffer.setLine(1, "Dokument");
-    s_->buffer.lineCount = 2;
+    s_->text.reset(1000);
+    s_->text.setUtf8Sequences(c.textKeepsSequences);
+    s_->text.setLine(1, "Dokument");
+    s_->text.extendTo(2);
     keys(c.told ? "Enter" : "");  // a hint that is not expected ends the script
     loadFile(*s_, kKindBlock, "U.TXT", 3, 3);
     Lines want = {"Dokument", ""};
@@ -465,11 +465,11 @@ TEST_F(LoaderTest, LongLinesAreBroken) {
   s_->layout.leftMargin = 0;
   s_->layout.rightMargin = 60;
   loadFile(*s_, kKindDocument, "L.TXT", 1, 1);
-  ASSERT_GE(s_->buffer.lineCount, 5);
+  ASSERT_GE(s_->text.lineCount(), 5);
   std::string joined;
-  for (int32_t n = 1; n < s_->buffer.lineCount; ++n) {
-    EXPECT_LE(s_->buffer.length(n), 60) << n;
-    joined += s_->buffer.line(n);
+  for (int32_t n = 1; n < s_->text.lineCount(); ++n) {
+    EXPECT_LE(s_->text.length(n), 60) << n;
+    joined += s_->text.line(n);
   }
   std::string expect;
   for (char c : words)
@@ -555,11 +555,11 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
     Editor want(setup_), got(setup_);
     for (Editor* e : {&want, &got}) {
       ASSERT_EQ(e->machine.drives.selectDrive('D'), 0);
-      e->s.buffer.reset(maxLines);
-      for (int n = 1; n <= textBefore; ++n) e->s.buffer.setLine(n, "vorher");
-      e->s.buffer.lineCount = textBefore + 1;
-      if (lineBehindText) e->s.buffer.setLine(textBefore + 3, "dahinter");
-      e->machine.textBudget = e->s.buffer.bytesUsed() + spare;
+      e->s.text.reset(maxLines);
+      for (int n = 1; n <= textBefore; ++n) e->s.text.setLine(n, "vorher");
+      e->s.text.extendTo(textBefore + 1);
+      if (lineBehindText) e->s.text.setLine(textBefore + 3, "dahinter");
+      e->machine.textBudget = e->s.text.bytesUsed() + spare;
       e->backend.setScript(parseKeyScript("Enter Enter Enter"));
       e->s.layout.leftMargin = lm;
       e->s.layout.rightMargin = rm;
@@ -569,7 +569,7 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
     const int32_t first = textBefore + 1;
     Lines lines = splitDocumentLines(bytes);
     if (lines.empty()) lines.push_back("");
-    TextBuffer& b = want.s.buffer;
+    Document& b = want.s.text;
     int32_t index = first;
     int boxes = 0;
     bool refused = false;
@@ -579,7 +579,7 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
         break;
       }
       b.setLine(index, line);
-      if (!hasRoom(want.s)) {
+      if (!b.roomFor(0, 0, Document::Keep::reserve)) {
         refused = true;
         break;
       }
@@ -592,22 +592,20 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
       for (int32_t n = first; n <= index && n <= b.capacity(); ++n) b.setLine(n, "");
       linesRead = 0;
     } else {
-      b.lineCount = std::clamp(index, 1, maxLines);
-      int32_t count = b.lineCount;
+      b.extendTo(std::clamp(index, 1, maxLines));
       int32_t from = first;
-      reflowLines(want.s, b, lm, rm, count, from);
-      b.lineCount = count;
+      reflowLines(want.s, b, lm, rm, from);
     }
 
     EXPECT_EQ(loadFile(got.s, kKindBlock, "D:\\Z.TXT", first, first), linesRead);
-    EXPECT_EQ(got.s.buffer.lineCount, b.lineCount);
+    EXPECT_EQ(got.s.text.lineCount(), b.lineCount());
     Lines gotText, wantText;
-    for (int32_t n = 1; n <= b.lineCount + 3; ++n) {
-      gotText.push_back(got.s.buffer.line(n));
+    for (int32_t n = 1; n <= b.lineCount() + 3; ++n) {
+      gotText.push_back(got.s.text.line(n));
       wantText.push_back(b.line(n));
     }
     EXPECT_EQ(gotText, wantText);
-    EXPECT_EQ(got.s.buffer.bytesUsed(), b.bytesUsed());
+    EXPECT_EQ(got.s.text.bytesUsed(), b.bytesUsed());
     EXPECT_EQ(got.backend.beeps, boxes + want.backend.beeps);
   }
 }
@@ -667,7 +665,7 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
       if (call == HostCall::Read) ++reads;
       return 0;
     };
-    s_->buffer.reset(50000);
+    s_->text.reset(50000);
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 78;
     // The hint that some characters cannot be shown waits for a key.
@@ -682,18 +680,19 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
     if (whole.encoding() == TextEncoding::Utf8)
       for (std::string& l : lines) l = utf8LineToCp437(l);
     EditorState want(*machine_);
-    want.buffer.reset(50000);
-    want.buffer.utf8Sequences = c.encoding == TextEncoding::Utf8Foreign;
-    for (size_t i = 0; i < lines.size(); ++i) want.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
-    int32_t count = static_cast<int32_t>(lines.size()) + 1;
+    want.text.reset(50000);
+    want.text.setUtf8Sequences(c.encoding == TextEncoding::Utf8Foreign);
+    for (size_t i = 0; i < lines.size(); ++i) want.text.setLine(static_cast<int32_t>(i + 1), lines[i]);
+    want.text.extendTo(static_cast<int32_t>(lines.size()) + 1);
     int32_t from = 1;
-    reflowLines(want, want.buffer, 0, 78, count, from);
+    reflowLines(want, want.text, 0, 78, from);
+    const int32_t count = want.text.lineCount();
     Lines wanted;
-    for (int32_t n = 1; n <= count; ++n) wanted.push_back(want.buffer.line(n));
+    for (int32_t n = 1; n <= count; ++n) wanted.push_back(want.text.line(n));
 
     EXPECT_EQ(text(), wanted);
     EXPECT_EQ(s_->doc.encoding, c.encoding);
-    EXPECT_EQ(s_->buffer.utf8Sequences, c.encoding == TextEncoding::Utf8Foreign);
+    EXPECT_EQ(s_->text.utf8Sequences(), c.encoding == TextEncoding::Utf8Foreign);
     EXPECT_EQ(s_->doc.lineEnd, c.lineEnd);
     EXPECT_FALSE(s_->doc.partlyLoaded);
     const int pieces = static_cast<int>((bytes.size() + 65535) / 65536);
@@ -714,7 +713,7 @@ TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
   for (const bool protect : {false, true}) {
     SCOPED_TRACE(protect);
     write("H.TXT", protect ? protectedFile("abc", {huge}) : huge + "\r\n");
-    s_->buffer.reset(1 << 20);
+    s_->text.reset(1 << 20);
     s_->carried.documentPassword = protect ? "abc" : "";
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 60;
@@ -726,8 +725,8 @@ TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
     std::string got;
     bool fits = true;
-    for (int32_t n = 1; n <= s_->buffer.lineCount; ++n) {
-      const std::string& line = s_->buffer.line(n);
+    for (int32_t n = 1; n <= s_->text.lineCount(); ++n) {
+      const std::string& line = s_->text.line(n);
       fits = fits && line.size() <= 60;
       for (char c : line)
         if (c != ' ') got += c;
@@ -738,11 +737,11 @@ TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
 }
 
 TEST_F(LoaderTest, MissingFileKeepsTheDocument) {
-  s_->buffer.setLine(1, "bleibt");
+  s_->text.setLine(1, "bleibt");
   s_->carried.loadName = "FEHLT.TXT";
   keys("Enter");
   EXPECT_EQ(loadFile(*s_, kKindDocument, "FEHLT.TXT", 1, 1), 0);
-  EXPECT_EQ(s_->buffer.line(1), "bleibt");
+  EXPECT_EQ(s_->text.line(1), "bleibt");
   EXPECT_TRUE(s_->carried.loadName.empty());
   EXPECT_TRUE(s_->errorOccurred);
 }
@@ -776,14 +775,14 @@ TEST_F(LoaderTest, PipesAndDevicesAreNoDocuments) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + c.kind);
-    s_->buffer.reset(1000);
-    s_->buffer.setLine(1, "bleibt");
+    s_->text.reset(1000);
+    s_->text.setLine(1, "bleibt");
     s_->errorOccurred = false;
     keys("Enter");
     int32_t read = -1;
     ASSERT_TRUE(returnsAtOnce([&] { read = loadFile(*s_, c.kind, c.name, 1, 1); }, fifo));
     EXPECT_EQ(read, 0);
-    EXPECT_EQ(s_->buffer.line(1), "bleibt");
+    EXPECT_EQ(s_->text.line(1), "bleibt");
     EXPECT_TRUE(s_->errorOccurred);
     bool said = false;
     for (int row = 1; row <= 25; ++row) said = said || shownRow(row).find(c.message) != std::string::npos;
@@ -819,8 +818,8 @@ TEST_F(LoaderTest, OneEndlessLineStaysInTheBudget) {
     SCOPED_TRACE(document ? "document" : "block");
     write("NULL.TXT", "Anfang ");
     ASSERT_EQ(::truncate((root_ + "/NULL.TXT").c_str(), size), 0);
-    s_->buffer.reset(1000);
-    s_->buffer.lineCount = 1;
+    s_->text.reset(1000);
+    s_->text.extendTo(1);
     machine_->textBudget = int64_t{1} << 20;
     keys("Enter Enter Enter");
     const bool peakKnown = resetPeakResident() && peakResidentBytes() > 0;
@@ -831,18 +830,18 @@ TEST_F(LoaderTest, OneEndlessLineStaysInTheBudget) {
     if (peakKnown) {
       EXPECT_LT(peakResidentBytes() - before, 48ll << 20);
     }
-    EXPECT_LE(s_->buffer.bytesUsed(), machine_->textBudget + TextBuffer::kLineOverhead);
+    EXPECT_LE(s_->text.bytesUsed(), machine_->textBudget + TextBuffer::kLineOverhead);
     bool said = false;
     for (int row = 1; row <= 25; ++row)
       said = said || shownRow(row).find(document ? "Der Text ist zu lang" : "Der Text w\x81rde zu lang") != std::string::npos;
     EXPECT_TRUE(said);
     if (document) {
       // What fitted is the text, cut; a save will ask before it replaces the file.
-      EXPECT_EQ(s_->buffer.line(1).substr(0, 7), "Anfang ");
-      EXPECT_GT(s_->buffer.line(1).size(), size_t{500} << 10);
+      EXPECT_EQ(s_->text.line(1).substr(0, 7), "Anfang ");
+      EXPECT_GT(s_->text.line(1).size(), size_t{500} << 10);
       EXPECT_TRUE(s_->doc.partlyLoaded);
     } else {
-      EXPECT_EQ(s_->buffer.lineCount, 1);  // nothing went in
+      EXPECT_EQ(s_->text.lineCount(), 1);  // nothing went in
     }
   }
 }
@@ -882,23 +881,23 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   write("V.TXT", bytes);
   // A file with more lines than the text can hold says so, and saving it
   // over its file will ask first.
-  s_->buffer.reset(10);
+  s_->text.reset(10);
   keys("Enter");
   loadFile(*s_, kKindDocument, "V.TXT", 1, 1);
-  EXPECT_EQ(s_->buffer.lineCount, 10);
-  EXPECT_EQ(s_->buffer.line(10), "Zeile 9");
+  EXPECT_EQ(s_->text.lineCount(), 10);
+  EXPECT_EQ(s_->text.line(10), "Zeile 9");
   EXPECT_NE(shownRow(18).find("Die Datei ist zu gro\xE1: nur 10 Zeilen geladen"), std::string::npos) << shownRow(18);
   EXPECT_TRUE(s_->doc.partlyLoaded);
   EXPECT_EQ(backend_.beeps, 1);
 
   // With the reserve nearly used up, reading stops after the line that
   // crossed it; that line stays the last one.
-  s_->buffer.reset(1000);
+  s_->text.reset(1000);
   machine_->textBudget = 15000 + 3 * (TextBuffer::kLineOverhead + 7) + 1;
   keys("Enter Enter");  // the loader's box, then the re-breaking's
   loadFile(*s_, kKindDocument, "V.TXT", 1, 1);
-  EXPECT_EQ(s_->buffer.lineCount, 4);
-  EXPECT_EQ(s_->buffer.line(4), "Zeile 3");
+  EXPECT_EQ(s_->text.lineCount(), 4);
+  EXPECT_EQ(s_->text.line(4), "Zeile 3");
   EXPECT_TRUE(s_->doc.partlyLoaded);
   EXPECT_EQ(backend_.beeps, 3);
 
@@ -909,7 +908,7 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   std::string para = "REM @@@,0,20,0,60,1,1\r\n";
   for (int i = 0; i < 12; ++i) para += abc + "\r\n";
   write("P.TXT", para);
-  s_->buffer.reset(10);
+  s_->text.reset(10);
   machine_->textBudget = int64_t{64} << 20;
   keys("Enter Enter");  // the file did not fit, nor its re-breaking
   loadFile(*s_, kKindDocument, "P.TXT", 1, 1);
@@ -923,14 +922,14 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   for (int i = 0; i < 3; ++i) wide += std::string(30, 'a') + "\r\n";
   for (int i = 0; i < 5; ++i) wide += std::string(40, 'b') + "\r\n";
   write("W.TXT", wide);
-  s_->buffer.reset(1000);
+  s_->text.reset(1000);
   s_->layout.leftMargin = 0;
   s_->layout.rightMargin = 78;
   machine_->textBudget = 15000 + 3 * (30 + 1 + TextBuffer::kRecordBytes) + 1;
   keys("Enter Enter");
   loadFile(*s_, kKindDocument, "W.TXT", 1, 1);
-  EXPECT_EQ(s_->buffer.lineCount, 4);
-  EXPECT_EQ(s_->buffer.line(4), std::string(40, 'b'));
+  EXPECT_EQ(s_->text.lineCount(), 4);
+  EXPECT_EQ(s_->text.line(4), std::string(40, 'b'));
   EXPECT_EQ(s_->layout.rightMargin, 40);
 }
 
@@ -1060,7 +1059,7 @@ TEST(LoadDialogPassword, ARescueCopyOnTheWayKeepsTheDocumentsProtection) {
     s.doc.dir = "D:";
     s.doc.name = "BRIEF.TXT";
     s.doc.path = "D:\\BRIEF.TXT";
-    s.doc.modified = true;
+    s.text.setModified(true);
     s.layout.saveLayout = false;
     s.carried.documentPassword = c.own;
     ed.backend.text = c.hangUpAt;
@@ -1084,8 +1083,8 @@ TEST(LoadDialogPassword, ARescueCopyOnTheWayKeepsTheDocumentsProtection) {
 // The block's password opens the block and nothing else.
 TEST_F(LoaderTest, ProtectedBlockThroughTheDialogLeavesTheDocumentsPassword) {
   write("B.TXT", protectedFile("abc", {"eins", "zwei"}));
-  s_->buffer.setLine(1, "Dokument");
-  s_->buffer.lineCount = 2;
+  s_->text.setLine(1, "Dokument");
+  s_->text.extendTo(2);
   s_->carried.documentPassword = "mein";
   keys("\"B.TXT;abc\" Enter");
   loadDialog(*s_, kKindBlock, "");

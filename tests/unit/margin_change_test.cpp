@@ -105,16 +105,15 @@ TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
     SCOPED_TRACE(testing::Message() << c.l1 << "/" << c.r1);
     margins(0, 60);
     setText({"eins", "zwei", "drei"});
-    s.blockStart = 2;
-    s.blockEnd = 3;
-    s.doc.modified = false;
+    s.text.setBlock(2, 3);
+    s.text.setModified(false);
     at(2, 5);
     applyMarginChange(s, c.l1, c.r1);
     // Only a changed margin removes the block; unchanged margins still
     // count as an edit.
-    EXPECT_EQ(s.blockStart, c.wantBlockStart);
-    EXPECT_EQ(s.blockEnd, c.wantBlockStart ? 3 : 0);
-    EXPECT_TRUE(s.doc.modified);
+    EXPECT_EQ(s.text.blockStart(), c.wantBlockStart);
+    EXPECT_EQ(s.text.blockEnd(), c.wantBlockStart ? 3 : 0);
+    EXPECT_TRUE(s.text.modified());
     EXPECT_EQ(s.curLine, 2);
     EXPECT_EQ(s.curRow, s.rows.firstText + 1);
     EXPECT_EQ(s.curCol, c.l1 + 2);
@@ -143,7 +142,7 @@ TEST_F(MarginChangeTest, ChangeWhoseReBreakCannotCompleteIsRefused) {
   setText(lines);
   // Room for breaking about one line, not all six: a break costs a record
   // and a length byte, less the blank it breaks at.
-  machine.textBudget = s.buffer.bytesUsed() + 15000 + TextBuffer::kRecordBytes + 2;
+  machine.textBudget = s.text.bytesUsed() + 15000 + TextBuffer::kRecordBytes + 2;
   backend.pushKey(KeyEvent{"\r"});
   EXPECT_FALSE(applyMarginChange(s, 0, 40));
   EXPECT_EQ(s.layout.leftMargin, 0);
@@ -156,7 +155,7 @@ TEST_F(MarginChangeTest, ChangeWhoseReBreakCannotCompleteIsRefused) {
   plentyOfMemory();
   EXPECT_TRUE(applyMarginChange(s, 0, 40));
   EXPECT_EQ(s.layout.rightMargin, 40);
-  for (int32_t n = 1; n <= s.buffer.lineCount; ++n) EXPECT_LE(s.buffer.length(n), 40) << n;
+  for (int32_t n = 1; n <= s.text.lineCount(); ++n) EXPECT_LE(s.text.length(n), 40) << n;
 }
 
 }  // namespace

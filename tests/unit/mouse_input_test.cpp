@@ -73,7 +73,7 @@ class MouseTest : public EditorTest<RecordingBackend> {
   void SetUp() override {
     plentyOfMemory();
     textCapacity = 500;
-    s.buffer.reset(500);
+    s.text.reset(500);
     s.configRead = true;
     EditorConfig& k = s.config;
     k.keyHelp = fkey(1);
@@ -651,7 +651,7 @@ class MarginDragTest : public MouseTest {
     s.layout.rulerLine[29] = '\x12';  // a tab stop in column 30
     setText({"eins zwei drei vier fuenf sechs sieben acht neun", "kurz"});
     at(1, 12);
-    s.doc.modified = false;
+    s.text.setModified(false);
     drawMainScreen(s);
   }
 
@@ -695,10 +695,10 @@ TEST_F(MarginDragTest, NewMarginsWithinTheTwentyColumnLimit) {
     EXPECT_EQ(read(), "");
     EXPECT_EQ(s.layout.leftMargin, c.wantLeft);
     EXPECT_EQ(s.layout.rightMargin, c.wantRight);
-    EXPECT_TRUE(s.doc.modified);
+    EXPECT_TRUE(s.text.modified());
     EXPECT_EQ(s.curCol, c.wantLeft + 2);
-    for (int32_t n = 1; n <= s.buffer.lineCount; ++n)
-      EXPECT_LE(s.buffer.length(n), c.wantRight - c.wantLeft) << "Zeile " << n;
+    for (int32_t n = 1; n <= s.text.lineCount(); ++n)
+      EXPECT_LE(s.text.length(n), c.wantRight - c.wantLeft) << "Zeile " << n;
     // The frame shows the new margins.
     EXPECT_EQ(s.screen().charAt(s.rows.ruler, c.wantLeft + 1), 0xB3);
     EXPECT_EQ(s.screen().charAt(s.rows.ruler, c.wantRight + 2), 0xB3);

@@ -79,7 +79,7 @@ TEST_F(ParagraphFormatTest, JustifyLeavesTheLastLineOfTheParagraph) {
   formatParagraph(s, FormatKind::Justify);
   EXPECT_EQ(text(), (Lines{"aa       bb       cc", "dd                ee", "ff gg", "", "hh ii"}));
   EXPECT_EQ(s.curLine, 5);
-  EXPECT_TRUE(s.doc.modified);
+  EXPECT_TRUE(s.text.modified());
 }
 
 TEST_F(ParagraphFormatTest, MenuCommandOnTheCursorLineOrTheBlock) {
@@ -93,8 +93,7 @@ TEST_F(ParagraphFormatTest, MenuCommandOnTheCursorLineOrTheBlock) {
   // In a block a line is justified only when the next one is longer than
   // the left margin.
   setText({"aa bb", "cc dd", "ee", "ff gg", "hh"});
-  s.blockStart = 1;
-  s.blockEnd = 4;
+  s.text.setBlock(1, 4);
   runFormatCommand(s, "B", 2, 22, false);
   // (A single word is centred.)
   EXPECT_EQ(text(), (Lines{"aa                bb", "cc dd", "         ee", "ff gg", "hh"}));

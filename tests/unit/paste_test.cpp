@@ -116,7 +116,7 @@ TEST_F(PasteTest, GoesInAtTheCursorAndTheCursorEndsBehindIt) {
   for (const Case& c : cases) {
     setText({"vorher nachher", "unten"});
     at(1, 9);
-    s.doc.modified = false;
+    s.text.setModified(false);
     paste(c.pasted);
     Lines want = c.text;
     want.push_back("unten");
@@ -124,19 +124,18 @@ TEST_F(PasteTest, GoesInAtTheCursorAndTheCursorEndsBehindIt) {
     EXPECT_EQ(s.curLine, c.line) << c.name;
     EXPECT_EQ(s.curCol, c.col) << c.name;
     EXPECT_EQ(s.curRow, s.rows.firstText + c.line - 1) << c.name;
-    EXPECT_TRUE(s.doc.modified) << c.name;
+    EXPECT_TRUE(s.text.modified()) << c.name;
   }
 }
 
 TEST_F(PasteTest, CursorPastTheLineEndFillsWithBlanksAndBlockMovesDown) {
   setText({"kurz", "Block"});
-  s.blockStart = 2;
-  s.blockEnd = 2;
+  s.text.setBlock(2, 2);
   at(1, 8);
   paste({"weit", "neu"});
   EXPECT_EQ(text(), (Lines{"kurz  weit", "neu", "Block"}));
-  EXPECT_EQ(s.blockStart, 3);
-  EXPECT_EQ(s.blockEnd, 3);
+  EXPECT_EQ(s.text.blockStart(), 3);
+  EXPECT_EQ(s.text.blockEnd(), 3);
 }
 
 TEST_F(PasteTest, WindowFollowsToTheEndOfALongPaste) {
@@ -144,7 +143,7 @@ TEST_F(PasteTest, WindowFollowsToTheEndOfALongPaste) {
   at(1, 2);
   Lines many(50, "Zeile");
   paste(many);
-  EXPECT_EQ(s.buffer.lineCount, 50);
+  EXPECT_EQ(s.text.lineCount(), 50);
   EXPECT_EQ(s.curLine, 50);
   EXPECT_EQ(s.curRow, s.rows.lastText);
   EXPECT_EQ(s.topLine, 50 - (s.rows.lastText - s.rows.firstText));
@@ -172,8 +171,8 @@ TEST_F(PasteTest, CharactersWithoutFormAreCountedInAMessage) {
 // build; the sanitizer build of the tests is several times slower, so this
 // only catches work that grows with the square of the paste.
 TEST_F(PasteTest, TenThousandLinesAreQuick) {
-  s.buffer.reset(200000);
-  s.buffer.lineCount = 1;
+  s.text.reset(200000);
+  s.text.extendTo(1);
   margins(0, 78);
   at(1, 2);
   std::string utf8;
@@ -181,7 +180,7 @@ TEST_F(PasteTest, TenThousandLinesAreQuick) {
   const auto start = std::chrono::steady_clock::now();
   insertPastedText(s, term::decodePastedText(utf8));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(s.buffer.lineCount, 10001);
+  EXPECT_EQ(s.text.lineCount(), 10001);
   EXPECT_LT(seconds, 2.0);
 }
 

@@ -169,7 +169,7 @@ TEST_F(PrintRunTest, FailingTargetsShowThePrinterMessageAndChangeNothing) {
       {"a device that is full (paper out)", "LPT1:", "/dev/full", nullptr, 27},
   };
   setText({"eins", "zwei"});
-  s.doc.modified = false;
+  s.text.setModified(false);
   for (const FailureCase& c : cases) {
     ::unlink((dir.path() + "/lp").c_str());
     if (c.spooler) fakeSpooler(c.spooler);
@@ -187,7 +187,7 @@ TEST_F(PrintRunTest, FailingTargetsShowThePrinterMessageAndChangeNothing) {
     EXPECT_EQ(screenRow(18).substr(5, message.size()), message) << c.what;
     EXPECT_FALSE(s.errorOccurred) << c.what;
     EXPECT_EQ(text(), (testing_editor::Lines{"eins", "zwei"})) << c.what;
-    EXPECT_FALSE(s.doc.modified) << c.what;
+    EXPECT_FALSE(s.text.modified()) << c.what;
     machine.setenv(var, "");
   }
 }
@@ -211,10 +211,10 @@ TEST_F(PrintRunTest, ThePrintCommandMarksTheDocumentOnlyForChangedSettings) {
     ::unlink(target.c_str());
     s.layout.printerPort = "LPT1:";
     s.layout.linesPerPage = 60;
-    s.doc.modified = false;
+    s.text.setModified(false);
     script(c.keys);
     printRange(s, 1, 2);
-    EXPECT_EQ(s.doc.modified, c.modified) << c.keys;
+    EXPECT_EQ(s.text.modified(), c.modified) << c.keys;
     EXPECT_EQ(readBytes(target), c.printed ? c.printed : "") << c.keys;
     EXPECT_EQ(text(), (testing_editor::Lines{"eins", "zwei"})) << c.keys;
   }

@@ -58,7 +58,7 @@ class SaverTest : public ::testing::Test {
     machine_->drives.selectDrive('D');
     s_ = std::make_unique<EditorState>(*machine_);
     EditorState& s = *s_;
-    s.buffer.reset(1000);
+    s.text.reset(1000);
     s.configRead = true;
     s.layout.leftMargin = 0;
     s.layout.rightMargin = 70;
@@ -72,13 +72,13 @@ class SaverTest : public ::testing::Test {
     s.carried.helpPath = "P:\\ORVELLED.DOC";
     s.doc.askNameOnSave = false;
     s.layout.saveLayout = false;
-    for (size_t i = 0; i < lines.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), lines[i]);
-    s.buffer.lineCount = std::max<int32_t>(1, static_cast<int32_t>(lines.size()));
-    s.doc.modified = true;
+    for (size_t i = 0; i < lines.size(); ++i) s.text.setLine(static_cast<int32_t>(i + 1), lines[i]);
+    s.text.extendTo(std::max<int32_t>(1, static_cast<int32_t>(lines.size())));
+    s.text.setModified(true);
     return s;
   }
   static KeyCode extendedKeyCode(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
-  void save() { saveDocument(*s_, 1, s_->buffer.lineCount, kKindDocument, s_->doc.path); }
+  void save() { saveDocument(*s_, 1, s_->text.lineCount(), kKindDocument, s_->doc.path); }
   void keys(const std::string& text) {
     for (char c : text) backend_.pushKey(KeyEvent{std::string(1, c), 0});
   }
@@ -131,7 +131,7 @@ TEST_F(SaverTest, FileImage) {
     s.layout.tabStops[2] = 18;
     save();
     EXPECT_EQ(readBytes(host("BRIEF.TXT")), c.bytes);
-    EXPECT_FALSE(s.doc.modified);
+    EXPECT_FALSE(s.text.modified());
     EXPECT_FALSE(s.doc.askNameOnSave);
     struct stat st;
     ASSERT_EQ(::stat(host("BRIEF.TXT").c_str(), &st), 0);
@@ -197,7 +197,7 @@ TEST_F(SaverTest, ProtectedFileCanBeSavedOverAndLosesItsProtection) {
   save();
   ASSERT_EQ(readBytes(host("BRIEF.TXT")).rfind("REM @@pw:", 0), 0u);
   s.carried.documentPassword.clear();
-  s.doc.modified = true;
+  s.text.setModified(true);
   save();
   EXPECT_FALSE(s.errorOccurred);
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "geheimer Text\r\n");
@@ -215,7 +215,7 @@ TEST_F(SaverTest, BackupKeepsTheOldText) {
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "neu\r\n");
   EXPECT_EQ(readBytes(host("BRIEF.bak")), "alt\r\n");
   // Saved again: the backup is the text of the save before.
-  s.buffer.setLine(1, "neuer");
+  s.text.setLine(1, "neuer");
   save();
   EXPECT_EQ(readBytes(host("BRIEF.bak")), "neu\r\n");
 }
@@ -233,10 +233,10 @@ TEST_F(SaverTest, AFileThatIsItsOwnBackupNameLeavesNothingBehind) {
     s.doc.path = std::string("D:\\") + c.docName;
     s.config.makeBackup = true;
     for (const char* text : {"neu", "neuer"}) {
-      s.buffer.setLine(1, text);
-      s.doc.modified = true;
+      s.text.setLine(1, text);
+      s.text.setModified(true);
       save();
-      EXPECT_FALSE(s.doc.modified);
+      EXPECT_FALSE(s.text.modified());
       EXPECT_EQ(readBytes(host(c.hostName)), std::string(text) + "\r\n");
     }
     std::string names;
@@ -256,7 +256,7 @@ TEST_F(SaverTest, SymlinkChangesItsFileAndStays) {
   EXPECT_TRUE(fs::is_symlink(host("BRIEF.TXT")));
   EXPECT_EQ(readBytes(host("echt/brief.txt")), "neu\r\n");
   EXPECT_EQ(readBytes(host("BRIEF.bak")), "alt");
-  EXPECT_FALSE(s.doc.modified);
+  EXPECT_FALSE(s.text.modified());
 }
 
 // A failed save: the old file byte for byte, the message, the text still
@@ -288,10 +288,10 @@ TEST_F(SaverTest, FailedSaveKeepsFileTextAndModified) {
     EXPECT_EQ(readBytes(small.dir() + "/BRIEF.TXT"), old);
     EXPECT_FALSE(fs::exists(small.dir() + "/BRIEF.bak"));
     EXPECT_EQ(small.entries(), "BRIEF.TXT ");
-    EXPECT_TRUE(s.doc.modified);
+    EXPECT_TRUE(s.text.modified());
     EXPECT_TRUE(s.errorOccurred);
     EXPECT_NE(shownRow(18).find(c.message), std::string::npos) << shownRow(18);
-    EXPECT_EQ(s.buffer.line(500), std::string(70, 'n'));
+    EXPECT_EQ(s.text.line(500), std::string(70, 'n'));
     EXPECT_EQ(s.doc.path, "D:\\BRIEF.TXT");
   }
 }
@@ -301,7 +301,7 @@ TEST_F(SaverTest, MissingDirectoryIsAWrongPath) {
   s.doc.path = "D:\\WEG\\BRIEF.TXT";
   keys(" ");
   save();
-  EXPECT_TRUE(s.doc.modified);
+  EXPECT_TRUE(s.text.modified());
   EXPECT_NE(shownRow(18).find("Falsche Pfadangabe"), std::string::npos) << shownRow(18);
 }
 
@@ -343,7 +343,7 @@ TEST_F(SaverTest, TooLittleSpaceAsksForAnotherName) {
   keys(" \x1B");
   save();
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "alt");
-  EXPECT_TRUE(s.doc.modified);
+  EXPECT_TRUE(s.text.modified());
   EXPECT_TRUE(s.doc.askNameOnSave);
   EXPECT_EQ(backend_.beeps, 1);
 }
@@ -366,11 +366,11 @@ TEST_F(SaverTest, AskSaveChanges) {
     SCOPED_TRACE(c.what);
     fs::remove(host("BRIEF.TXT"));
     EditorState& s = editor({"Text", ""});
-    s.doc.modified = c.modifiedBefore;
+    s.text.setModified(c.modifiedBefore);
     keys(c.keys);
     EXPECT_EQ(askSaveChanges(s), c.proceed);
     EXPECT_EQ(fs::exists(host("BRIEF.TXT")), c.written);
-    EXPECT_EQ(s.doc.modified, c.modifiedBefore && !c.written);
+    EXPECT_EQ(s.text.modified(), c.modifiedBefore && !c.written);
   }
 }
 
@@ -379,7 +379,7 @@ TEST_F(SaverTest, AnsweringYesToAFailingSaveDoesNotLetTheTextGo) {
   s.doc.path = "D:\\WEG\\BRIEF.TXT";
   keys("J ");  // yes, then the key for the error box
   EXPECT_FALSE(askSaveChanges(s));
-  EXPECT_TRUE(s.doc.modified);
+  EXPECT_TRUE(s.text.modified());
 }
 
 // The terminal goes away or the editor is told to end: a changed text is
@@ -474,7 +474,7 @@ TEST_F(SaverTest, RescueCopyKeepsTheDocumentsModeAndFollowsNoLink) {
 
 TEST_F(SaverTest, NoRescueCopyForAnUnchangedText) {
   EditorState& s = editor({"Text"});
-  s.doc.modified = false;
+  s.text.setModified(false);
   backend_.lost = InputEvent::Kind::Hangup;
   EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
   EXPECT_TRUE(fs::is_empty(root_));

@@ -181,7 +181,7 @@ TEST_F(ScreenSaverTest, PicturesRepeatWithTheSeedAndKeepToTheMode) {
 TEST_F(ScreenSaverTest, HangUpInTheSaverLeavesARescueCopy) {
   setText({"gerettet", "zwei"});
   s.doc.path = "D:\\BRIEF.TXT";
-  s.doc.modified = true;
+  s.text.setModified(true);
   s.layout.saveLayout = true;
   backend.hangUpInSaver = true;
   keys("Warte:1 Warte:1 Warte:1 Warte:1 Warte:1 x");

@@ -65,15 +65,15 @@ TEST(ScrollBarThumb, ErrorBoxesClosedUnderOtherBoxesLeaveItWhereItIsDrawn) {
     machine.textBudget = int64_t{64} << 20;
     machine.drives.selectDrive('D');
     EditorState s(machine);
-    s.buffer.reset(1000);
+    s.text.reset(1000);
     s.configRead = true;
     s.config.keyHelp = f1;
     s.carried.helpPath = "D:\\ORVELLED.DOC";
     s.layout.leftMargin = 0;
     s.layout.rightMargin = 70;
     s.layout.rulerLine = std::string(80, '~');
-    for (int32_t n = 1; n <= 40; ++n) s.buffer.setLine(n, "Zeile");
-    s.buffer.lineCount = 40;
+    for (int32_t n = 1; n <= 40; ++n) s.text.setLine(n, "Zeile");
+    s.text.extendTo(40);
     thumbAtFootCursorOneUp(s);
     const int before = s.rows.thumb;
     for (const KeyCode& k : c.keys) backend.pushKey(KeyEvent{k, 0});

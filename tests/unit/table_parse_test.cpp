@@ -84,11 +84,10 @@ TEST(TableInsert, ThreeRowsAtLineTenWithTheBlockBehindThem) {
   TestEditor<> e;
   e.setText(numbered(20), 300);
   e.at(10, 2);
-  e.s.blockStart = 12;
-  e.s.blockEnd = 14;
+  e.s.text.setBlock(12, 14);
   insertTableRows(e.s, {"a", "b", "c"});
-  const TextBuffer& b = e.s.buffer;
-  EXPECT_EQ(b.lineCount, 25);
+  const Document& b = e.s.text;
+  EXPECT_EQ(b.lineCount(), 25);
   EXPECT_EQ(b.line(9), "Zeile 9");
   EXPECT_EQ(b.line(10), " ");
   EXPECT_EQ(b.line(11), "a");
@@ -96,26 +95,25 @@ TEST(TableInsert, ThreeRowsAtLineTenWithTheBlockBehindThem) {
   EXPECT_EQ(b.line(14), "");
   EXPECT_EQ(b.line(15), "Zeile 10");
   EXPECT_EQ(b.line(25), "Zeile 20");
-  EXPECT_EQ(e.s.blockStart, 17);
-  EXPECT_EQ(e.s.blockEnd, 19);
-  EXPECT_TRUE(e.s.doc.modified);
+  EXPECT_EQ(e.s.text.blockStart(), 17);
+  EXPECT_EQ(e.s.text.blockEnd(), 19);
+  EXPECT_TRUE(e.s.text.modified());
 }
 
 TEST(TableInsert, AHundredRowsLeaveNoSpacerAndRemoveNothing) {
   TestEditor<> e;
   e.setText(numbered(3), 300);
   e.at(2, 2);
-  e.s.blockStart = 1;
-  e.s.blockEnd = 3;  // a block around the cursor line grows with the table
+  e.s.text.setBlock(1, 3);  // a block around the cursor line grows with the table
   insertTableRows(e.s, Lines(100, "x"));
-  const TextBuffer& b = e.s.buffer;
-  EXPECT_EQ(b.lineCount, 104);
+  const Document& b = e.s.text;
+  EXPECT_EQ(b.lineCount(), 104);
   EXPECT_EQ(b.line(2), " ");
   EXPECT_EQ(b.line(102), "x");
   EXPECT_EQ(b.line(103), "Zeile 2");
   EXPECT_EQ(b.line(104), "Zeile 3");
-  EXPECT_EQ(e.s.blockStart, 1);
-  EXPECT_EQ(e.s.blockEnd, 104);
+  EXPECT_EQ(e.s.text.blockStart(), 1);
+  EXPECT_EQ(e.s.text.blockEnd(), 104);
 }
 
 }  // namespace

@@ -21,12 +21,11 @@ TEST(TextBuffer, InsertMovesTheLinesUpToLineCount) {
   b.setLine(1, "a");
   b.setLine(2, "b");
   b.setLine(3, "c");
-  b.lineCount = 3;
-  b.insertLine(2, "x");
-  EXPECT_EQ(b.lineCount, 3);  // the caller raises it
-  b.lineCount = 4;
+  int32_t count = 3;  // the buffer is told where the text ends
+  b.insertLine(2, "x", count);
+  count = 4;
   EXPECT_EQ(contents(b, 5), (std::vector<std::string>{"a", "x", "b", "c", ""}));
-  b.insertLine(5, "end");  // right after the text: nothing moves
+  b.insertLine(5, "end", count);  // right after the text: nothing moves
   EXPECT_EQ(contents(b, 6), (std::vector<std::string>{"a", "x", "b", "c", "end", ""}));
 }
 
@@ -34,10 +33,10 @@ TEST(TextBuffer, DeleteMovesLaterLinesDownAndEmptiesTheEnd) {
   TextBuffer b;
   b.reset(10);
   for (int i = 1; i <= 5; ++i) b.setLine(i, std::string(1, static_cast<char>('0' + i)));
-  b.lineCount = 5;
-  b.deleteLines(2, 2);
+  const int32_t count = 5;
+  b.deleteLines(2, 2, count);
   EXPECT_EQ(contents(b, 5), (std::vector<std::string>{"1", "4", "5", "", ""}));
-  b.deleteLines(3, 10);  // more than there are
+  b.deleteLines(3, 10, count);  // more than there are
   EXPECT_EQ(contents(b, 3), (std::vector<std::string>{"1", "4", ""}));
 }
 
@@ -86,7 +85,6 @@ TEST(TextBuffer, CutsInPlaceMatchSetLine) {
       b->setLine(1, "abcd");
       b->setLine(2, "hello");
       b->setLine(4, "xyz");
-      b->lineCount = 4;
     }
     const std::string& old = want.line(c.n);
     const size_t k = std::min(c.amount, old.size());
@@ -108,9 +106,7 @@ TEST(TextBuffer, LastTextLineAndReserve) {
   b.setLine(1, "a");
   b.setLine(2, "b");
   b.setLine(3, "c");
-  b.lineCount = 3;
-  b.insertLine(2, "x");  // leaves room inside the stored lines
-  b.lineCount = 4;
+  b.insertLine(2, "x", 3);  // leaves room inside the stored lines
   // Reserving, also more than the capacity, changes nothing that shows.
   b.reserve(50);
   b.reserve(b.capacity() + 1000);
@@ -188,7 +184,7 @@ std::string randomText(Rng& rnd) {
 // One random operation on the buffer and the same on the model.
 void randomStep(TextBuffer& b, ModelBuffer& want, Rng& rnd, int32_t maxLines) {
   // Now and then a line stored behind lineCount, which insertions overwrite.
-  b.lineCount = std::clamp<int32_t>(b.lastTextLine() + static_cast<int32_t>(rnd(5)) - 1, 1, maxLines);
+  const int32_t lineCount = std::clamp<int32_t>(b.lastTextLine() + static_cast<int32_t>(rnd(5)) - 1, 1, maxLines);
   const int32_t n = 1 + static_cast<int32_t>(rnd(static_cast<uint32_t>(b.capacity() + 2)));
   switch (rnd(7)) {
     case 0: {
@@ -199,14 +195,14 @@ void randomStep(TextBuffer& b, ModelBuffer& want, Rng& rnd, int32_t maxLines) {
     }
     case 1: {
       std::string s = randomText(rnd);
-      b.insertLine(n, s);
-      want.insert(n, b.lineCount, s);
+      b.insertLine(n, s, lineCount);
+      want.insert(n, lineCount, s);
       break;
     }
     case 2: {
       const int32_t count = static_cast<int32_t>(rnd(5));
-      want.remove(n, count, b.lineCount);
-      b.deleteLines(n, count);
+      want.remove(n, count, lineCount);
+      b.deleteLines(n, count, lineCount);
       break;
     }
     case 3: {
@@ -229,9 +225,9 @@ void randomStep(TextBuffer& b, ModelBuffer& want, Rng& rnd, int32_t maxLines) {
         texts.push_back(rnd(3) == 0 ? std::string() : randomText(rnd).substr(0, 70));
         lines.add(texts.back());
       }
-      b.insertLines(n, std::move(lines));
+      b.insertLines(n, std::move(lines), lineCount);
       for (size_t k = 0; k < texts.size(); ++k)
-        want.insert(n + static_cast<int32_t>(k), b.lineCount + static_cast<int32_t>(k), texts[k]);
+        want.insert(n + static_cast<int32_t>(k), lineCount + static_cast<int32_t>(k), texts[k]);
       break;
     }
     default: {
@@ -315,15 +311,15 @@ TEST(TextBuffer, LineByLineChangesJournalAsOneEntry) {
   TextBuffer b;
   b.reset(40);
   for (int32_t n = 1; n <= 6; ++n) b.setLine(n, std::string(static_cast<size_t>(n), 'a'));
-  b.lineCount = 6;
+  int32_t count = 6;
   const std::vector<std::string> before = contents(b, 14);
   std::vector<Splice> journal;
   b.setJournal(&journal);
   for (int32_t n = 2; n <= 5; ++n) b.setLine(n, std::string(static_cast<size_t>(n), 'B'));
   ASSERT_EQ(journal.size(), 1u);
   for (int32_t n = 3; n <= 5; ++n) {
-    b.insertLine(n, "neu");
-    ++b.lineCount;
+    b.insertLine(n, "neu", count);
+    ++count;
   }
   b.setLine(11, "x");  // behind the text, after an empty line: lines inserted there
   b.setLine(12, "y");
@@ -362,14 +358,13 @@ TEST(TextBuffer, LinesWrittenIntoReservedRoomReadBack) {
       if (n > 1) b.setLine(n, s);
       bytes += TextBuffer::storedBytes(s.size());
     }
-    b.lineCount = kLines;
     b.reserveText(0);
     EXPECT_EQ(b.bytesUsed(), bytes + kLines * TextBuffer::kRecordBytes);
     int32_t wrong = 0;
     for (int32_t n = 1; n <= kLines; ++n) wrong += b.line(n) != lineText(n);
     EXPECT_EQ(wrong, 0);
     b.setLine(kLines / 2, "mitten");
-    b.insertLine(3, "oben");
+    b.insertLine(3, "oben", kLines);
     EXPECT_EQ(b.line(3), "oben");
     EXPECT_EQ(b.line(kLines / 2 + 1), "mitten");
     EXPECT_EQ(b.line(kLines + 1), lineText(kLines));

@@ -17,7 +17,7 @@ namespace orv {
 inline void thumbAtFootCursorOneUp(EditorState& s) {
   s.colours.colorFrame = 7;
   s.colours.colorBackground = 1;
-  s.curLine = s.buffer.lineCount;
+  s.curLine = s.text.lineCount();
   s.topLine = s.curLine - 19;
   s.curRow = s.rows.lastText;
   drawFrame(s);

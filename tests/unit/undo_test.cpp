@@ -52,17 +52,17 @@ class Probe : public HeadlessBackend {
   }
   static Seen look(const EditorState& s) {
     Seen v;
-    for (int32_t n = 1; n <= s.buffer.lineCount + 2; ++n) v.lines.push_back(s.buffer.lineCopy(n));
-    v.lineCount = s.buffer.lineCount;
+    for (int32_t n = 1; n <= s.text.lineCount() + 2; ++n) v.lines.push_back(s.text.lineCopy(n));
+    v.lineCount = s.text.lineCount();
     v.curLine = s.curLine;
     v.topLine = s.topLine;
-    v.blockStart = s.blockStart;
-    v.blockEnd = s.blockEnd;
+    v.blockStart = s.text.blockStart();
+    v.blockEnd = s.text.blockEnd();
     v.curRow = s.curRow;
     v.curCol = s.curCol;
     v.leftMargin = s.layout.leftMargin;
     v.rightMargin = s.layout.rightMargin;
-    v.modified = s.doc.modified;
+    v.modified = s.text.modified();
     v.ruler = s.layout.rulerLine;
     return v;
   }
@@ -91,8 +91,8 @@ class UndoTest : public ::testing::Test {
     RunHooks hooks;
     hooks.afterStartup = [&](EditorState& s) {
       backend.live = &s;
-      for (size_t i = 0; i < doc.size(); ++i) s.buffer.setLine(static_cast<int32_t>(i + 1), doc[i]);
-      s.buffer.lineCount = std::max<int32_t>(1, static_cast<int32_t>(doc.size()));
+      for (size_t i = 0; i < doc.size(); ++i) s.text.setLine(static_cast<int32_t>(i + 1), doc[i]);
+      s.text.extendTo(std::max<int32_t>(1, static_cast<int32_t>(doc.size())));
     };
     try {
       runEditor(machine, hooks);

@@ -14,7 +14,7 @@ namespace {
 class WindowServicesTest : public testing_editor::EditorTest<> {
  protected:
   void SetUp() override {
-    s.buffer.reset(100);
+    s.text.reset(100);
     s.configRead = true;
     s.layout.rightMargin = 60;
     plainRuler();
@@ -83,12 +83,11 @@ TEST_F(WindowServicesTest, RepaintTextRowsMatchesAFullRedraw) {
   for (bool statusAtTop : {true, false}) {
     if (s.rows.statusAtTop != statusAtTop) toggleStatusPosition(s);
     s.curRow = s.rows.firstText;
-    for (int n = 1; n <= 30; ++n) s.buffer.setLine(n, "Zeile " + std::to_string(n));
-    s.buffer.lineCount = 30;
+    for (int n = 1; n <= 30; ++n) s.text.setLine(n, "Zeile " + std::to_string(n));
+    s.text.extendTo(30);
     s.topLine = 3;
     s.curLine = 3;
-    s.blockStart = 16;
-    s.blockEnd = 17;
+    s.text.setBlock(16, 17);
     drawFrame(s);
     redrawWindow(s);
     const std::string before = machine.screen.saveRows(17, 19);

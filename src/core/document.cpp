@@ -1,0 +1,311 @@
+#include "core/document.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+// At most this many ranges are told apart; more are taken together, as a
+// repaint of everything between them costs less than keeping them.
+constexpr size_t kMostRanges = 64;
+}  // namespace
+
+// --- DirtyLines
+
+void DirtyLines::changed(const Change& c) {
+  if (c.removed == c.inserted) {
+    if (c.inserted > 0) add({c.first, c.first + c.inserted - 1});
+  } else {
+    // The lines behind the change moved: all of them show something else.
+    add({c.first, kToEnd});
+  }
+}
+
+void DirtyLines::add(Range r) {
+  // Ranges that touch or overlap r merge with it.
+  auto it = std::lower_bound(ranges_.begin(), ranges_.end(), r.first,
+                             [](const Range& a, int32_t first) { return a.last != kToEnd && a.last + 1 < first; });
+  auto end = it;
+  while (end != ranges_.end() && (r.last == kToEnd || end->first <= r.last + 1)) {
+    r.first = std::min(r.first, end->first);
+    r.last = end->last == kToEnd || r.last == kToEnd ? kToEnd : std::max(r.last, end->last);
+    ++end;
+  }
+  it = ranges_.erase(it, end);
+  ranges_.insert(it, r);
+  if (ranges_.size() > kMostRanges) ranges_ = {{ranges_.front().first, ranges_.back().last}};
+}
+
+bool DirtyLines::contains(int32_t n) const {
+  for (const Range& r : ranges_)
+    if (r.first <= n && n <= r.last) return true;
+  return false;
+}
+
+std::vector<DirtyLines::Range> DirtyLines::take() {
+  std::vector<Range> out;
+  out.swap(ranges_);
+  return out;
+}
+
+// --- Document
+
+Document::Document() { reset(1); }
+
+Document::Document(const int64_t& budget) : budget_(&budget) { reset(1); }
+
+bool Document::fits(int64_t lines, int64_t bytes, Keep keep) const {
+  if (lines > maxLines()) return false;
+  return bytes + (keep == Keep::reserve ? kReserve : 0) <= budget();
+}
+
+bool Document::roomFor(int64_t lines, int64_t bytes, Keep keep) const {
+  if (lines > 0 && int64_t{count_} + lines > maxLines()) return false;
+  const int64_t more = bytes + TextBuffer::kLineOverhead * std::max<int64_t>(lines, 0);
+  if (more <= 0 && keep == Keep::nothing) return true;
+  return fits(std::max<int64_t>(count_ + std::max<int64_t>(lines, 0), 1), bytesAtMost() + more, keep);
+}
+
+int64_t Document::freeBytes(Keep keep) const {
+  return budget() - bytesUsed() - (keep == Keep::reserve ? kReserve : 0);
+}
+
+void Document::addListener(ChangeListener* l) {
+  if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
+}
+
+void Document::removeListener(ChangeListener* l) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
+}
+
+void Document::report(const Change& c) {
+  moveBlock(c);
+  keepBlockInText();
+  dirty_.changed(c);
+  for (ChangeListener* l : listeners_) l->changed(c);
+}
+
+// The block follows the lines it holds. blockEnd 0 (only the begin set)
+// stays 0, so that an open begin never turns into a block by a shift.
+void Document::moveBlock(const Change& c) {
+  int32_t& s = blockStart_;
+  int32_t& e = blockEnd_;
+  if (s == 0 && e == 0) return;
+  const int32_t g = c.inserted - c.removed;
+  if (g > 0) {
+    const int32_t at = c.first;
+    if (c.intoBlock) {
+      if (s > at) {
+        s += g;
+        if (e != 0) e += g;
+      } else if (s <= at && at <= e) {
+        e += g;
+      }
+    } else {
+      if (s >= at) s += g;
+      if (e >= at) e += g;
+    }
+  } else if (g < 0) {
+    const int32_t k = -g;
+    const int32_t at = c.first + c.inserted;
+    if (e == 0) {
+      if (s > at) s = std::max(at, s - k);
+    } else if (e >= at) {
+      // A begin among the removed lines goes to the line that takes their
+      // place; the block loses the lines it had among them.
+      const int32_t start = s > at ? std::max(at, s - k) : s;
+      const int32_t end = std::max(e - k, at - 1);
+      if (end < start) {
+        s = e = 0;
+      } else {
+        s = start;
+        e = end;
+      }
+    }
+  }
+}
+
+void Document::keepBlockInText() {
+  if (blockEnd_ == 0) {
+    if (blockStart_ > count_ || blockStart_ < 0) blockStart_ = 0;
+    return;
+  }
+  if (blockEnd_ > count_) blockEnd_ = count_;
+  if (blockStart_ < 1 || blockStart_ > blockEnd_) blockStart_ = blockEnd_ = 0;
+}
+
+void Document::setBlock(int32_t start, int32_t end) {
+  // Marks outside the text are no block.
+  const bool open = end == 0 && 1 <= start && start <= count_;
+  const bool whole = 1 <= start && start <= end && end <= count_;
+  blockStart_ = open || whole ? start : 0;
+  blockEnd_ = whole ? end : 0;
+}
+
+void Document::reset(int32_t maxLines) {
+  const int32_t before = count_;
+  buf_.reset(maxLines);
+  count_ = 1;
+  blockStart_ = blockEnd_ = 0;
+  markers_.fill(0);
+  report({1, before, 1});
+}
+
+void Document::setLine(int32_t n, std::string_view s) {
+  if (n < 1 || n > capacity()) return;
+  buf_.setLine(n, s);
+  report({n, 1, 1});
+}
+
+void Document::insertLine(int32_t n, std::string_view s, bool intoBlock) {
+  if (n < 1 || n > capacity()) return;
+  buf_.insertLine(n, s, count_);
+  count_ = std::min(count_ + 1, maxLines());
+  report({n, 0, 1, intoBlock});
+}
+
+void Document::insertLines(int32_t n, LineList lines, bool intoBlock) {
+  const int32_t k = static_cast<int32_t>(lines.count());
+  if (k == 0 || n < 1 || n > capacity()) return;
+  buf_.insertLines(n, std::move(lines), count_);
+  count_ = static_cast<int32_t>(std::min<int64_t>(int64_t{count_} + k, maxLines()));
+  report({n, 0, k, intoBlock});
+}
+
+void Document::replaceLines(int32_t first, int32_t removed, const LineList& lines, bool intoBlock) {
+  if (first < 1 || first > capacity()) return;
+  const int32_t m = static_cast<int32_t>(lines.count());
+  const int32_t common = std::min(removed, m);
+  size_t offset = 0;
+  for (int32_t k = 0; k < common; ++k) {
+    const uint32_t len = lines.lengths[static_cast<size_t>(k)];
+    buf_.setLine(first + k, std::string_view(lines.chars).substr(offset, len));
+    offset += len;
+  }
+  if (m < removed) {
+    const int32_t at = first + m;
+    const int32_t within = std::clamp(count_ - at + 1, 0, removed - m);
+    buf_.deleteLines(at, removed - m, count_);
+    count_ = std::max(count_ - within, 1);
+  } else if (m > removed) {
+    LineList rest;
+    rest.chars.assign(lines.chars, offset, std::string::npos);
+    rest.lengths.assign(lines.lengths.begin() + common, lines.lengths.end());
+    buf_.insertLines(first + common, std::move(rest), count_);
+    count_ = static_cast<int32_t>(std::min<int64_t>(int64_t{count_} + (m - removed), maxLines()));
+  }
+  report({first, removed, m, intoBlock});
+}
+
+void Document::deleteLines(int32_t n, int32_t count) {
+  if (n < 1 || count <= 0) return;
+  const int32_t within = std::clamp(count_ - n + 1, 0, count);
+  buf_.deleteLines(n, count, count_);
+  count_ = std::max(count_ - within, 1);
+  report({n, within, 0});
+}
+
+void Document::splitLine(int32_t n, size_t at) {
+  if (n < 1 || n >= capacity()) return;
+  const LineView line = buf_.line(n);
+  const size_t cut = std::min(at, line.size());
+  std::string head(line.substr(0, cut));
+  std::string tail(line.substr(cut));
+  buf_.setLine(n, head);
+  if (n < count_)
+    buf_.insertLine(n + 1, tail, count_);
+  else
+    buf_.setLine(n + 1, tail);
+  count_ = std::min(count_ + 1, maxLines());
+  report({n, 1, 2});
+}
+
+void Document::joinLines(int32_t n, std::string_view joined) {
+  if (n < 1 || n >= capacity()) return;
+  buf_.setLine(n, joined);
+  const int32_t within = count_ > n ? 1 : 0;
+  buf_.deleteLines(n + 1, 1, count_);
+  count_ = std::max(count_ - within, 1);
+  report({n, 1 + within, 1});
+}
+
+void Document::keepFront(int32_t n, size_t length) {
+  buf_.keepFront(n, length);
+  report({n, 1, 1});
+}
+
+void Document::dropFront(int32_t n, size_t count) {
+  buf_.dropFront(n, count);
+  report({n, 1, 1});
+}
+
+void Document::extendTo(int32_t n) {
+  n = std::min(n, maxLines());
+  if (n <= count_) return;
+  const int32_t before = count_;
+  count_ = n;
+  report({before + 1, 0, n - before});
+}
+
+void Document::endAt(int32_t n) {
+  n = std::max(n, 1);
+  if (n >= count_) return;
+  const int32_t before = count_;
+  for (int32_t k = n + 1; k <= std::min(before, lastTextLine()); ++k) buf_.setLine(k, {});
+  count_ = n;
+  report({n + 1, before - n, 0});
+}
+
+void Document::assign(const Document& from) {
+  const int32_t before = count_;
+  const int32_t start = blockStart_, end = blockEnd_;
+  buf_.reset(from.maxLines());
+  buf_.reserve(from.lastTextLine());
+  for (int32_t n = 1; n <= from.lastTextLine(); ++n) buf_.setLine(n, from.line(n));
+  buf_.utf8Sequences = from.buf_.utf8Sequences;
+  count_ = from.count_;
+  report({1, before, count_});
+  // Re-broken as a whole, the text keeps its block by number.
+  blockStart_ = start;
+  blockEnd_ = end;
+  keepBlockInText();
+}
+
+void Document::finishLoad(int32_t first, int32_t lineCount) {
+  const int32_t before = count_;
+  count_ = std::clamp(lineCount, 1, maxLines());
+  first = std::max(first, 1);
+  report({first, std::max(before - first + 1, 0), std::max(count_ - first + 1, 0)});
+}
+
+void Document::applySplice(Splice& sp, bool undo) {
+  const int32_t present = static_cast<int32_t>(undo ? sp.insertedCount : sp.removedCount);
+  const int32_t held = static_cast<int32_t>(sp.held.count());
+  if (undo)
+    buf_.undoSplice(sp);
+  else
+    buf_.redoSplice(sp);
+  report({static_cast<int32_t>(sp.at) + 1, present, held});
+}
+
+void Document::undoSplices(std::vector<Splice>& splices, const Shape& to) {
+  std::vector<Splice>* const j = buf_.journal();
+  buf_.setJournal(nullptr);
+  for (auto it = splices.rbegin(); it != splices.rend(); ++it) applySplice(*it, true);
+  buf_.setJournal(j);
+  count_ = to.lineCount;
+  blockStart_ = to.blockStart;
+  blockEnd_ = to.blockEnd;
+}
+
+void Document::redoSplices(std::vector<Splice>& splices, const Shape& to) {
+  std::vector<Splice>* const j = buf_.journal();
+  buf_.setJournal(nullptr);
+  for (Splice& sp : splices) applySplice(sp, false);
+  buf_.setJournal(j);
+  count_ = to.lineCount;
+  blockStart_ = to.blockStart;
+  blockEnd_ = to.blockEnd;
+}
+
+}  // namespace orv

@@ -1,0 +1,200 @@
+// The document: its lines, where the text ends (lineCount), the block and
+// the ten line markers, whether it was changed since the file, and the
+// memory it may take. Nothing else changes the text: every change goes
+// through one of the edits below, which keeps the count and the block in
+// step with the lines and tells each listener what changed.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text_buffer.h"
+
+namespace orv {
+
+// One change of the text: from line first on, removed lines gave way to
+// inserted lines (both 0 for none). A change that adds lines adds them in
+// front of the lines it replaces; one that takes lines away takes those
+// behind the ones it keeps.
+struct Change {
+  int32_t first = 1;
+  int32_t removed = 0;
+  int32_t inserted = 0;
+  // The lines added go into a block that begins on first instead of
+  // pushing it down (an empty line put in at the block's top).
+  bool intoBlock = false;
+  bool operator==(const Change&) const = default;
+};
+
+// Told of every change once it is made.
+class ChangeListener {
+ public:
+  virtual void changed(const Change& c) = 0;
+
+ protected:
+  ~ChangeListener() = default;
+};
+
+// The lines changed since they were last taken: what a repaint has to
+// draw again. A change that moves lines leaves everything from its first
+// line on dirty.
+class DirtyLines : public ChangeListener {
+ public:
+  static constexpr int32_t kToEnd = INT32_MAX;
+  struct Range {
+    int32_t first, last;  // last may be kToEnd
+  };
+  void changed(const Change& c) override;
+  bool empty() const { return ranges_.empty(); }
+  bool contains(int32_t n) const;
+  const std::vector<Range>& ranges() const { return ranges_; }
+  std::vector<Range> take();
+
+ private:
+  std::vector<Range> ranges_;  // sorted, apart from one another
+  void add(Range r);
+};
+
+class Document {
+ public:
+  // The part of the free memory kept back for what the editor needs
+  // besides the text: commands that bring in text in bulk leave it free.
+  static constexpr int64_t kReserve = 15000;
+  enum class Keep { nothing, reserve };
+
+  // A document without a budget of its own (a working copy for tests), or
+  // one kept to a budget that is read anew at every check.
+  Document();
+  explicit Document(const int64_t& budget);
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // --- Reading
+  LineView line(int32_t n) const { return buf_.line(n); }
+  std::string lineCopy(int32_t n) const { return buf_.lineCopy(n); }
+  int32_t length(int32_t n) const { return buf_.length(n); }
+  // The number of the text's last line; lines beyond it read as empty.
+  int32_t lineCount() const { return count_; }
+  int32_t maxLines() const { return buf_.maxLines(); }
+  int32_t capacity() const { return buf_.capacity(); }
+  int32_t lastTextLine() const { return buf_.lastTextLine(); }
+  int64_t bytesUsed() const { return buf_.bytesUsed(); }
+  int64_t lineBytes() const { return buf_.lineBytes(); }
+  int64_t bytesAtMost() const { return buf_.bytesAtMost(count_); }
+  bool utf8Sequences() const { return buf_.utf8Sequences; }
+  void setUtf8Sequences(bool on) { buf_.utf8Sequences = on; }
+  const TextBuffer& store() const { return buf_; }
+
+  // --- The memory budget, the one rule every growth of the text asks.
+  // Whether a text of lines lines taking bytes bytes fits: no more lines
+  // than maxLines and, with Keep::reserve, kReserve left free.
+  bool fits(int64_t lines, int64_t bytes, Keep keep = Keep::nothing) const;
+  // Whether the text can grow by lines lines and bytes characters (each
+  // new line charged its overhead). A change that adds nothing always
+  // fits unless the reserve is asked for.
+  bool roomFor(int64_t lines, int64_t bytes = 0, Keep keep = Keep::nothing) const;
+  // What is left of the budget now (less the reserve with Keep::reserve);
+  // a growth asks roomFor, which also counts the records the lines up to
+  // lineCount would take once stored.
+  int64_t freeBytes(Keep keep = Keep::nothing) const;
+  int64_t budget() const { return budget_ ? *budget_ : INT64_MAX / 4; }
+
+  // --- The edits. Each reports one Change (lines beyond the capacity
+  // are ignored, as the store ignores them).
+  // An empty text of one line with room for maxLines; block and markers go.
+  void reset(int32_t maxLines);
+  void setLine(int32_t n, std::string_view s);
+  // s goes in at n; the lines from n on move down and the text grows by one.
+  void insertLine(int32_t n, std::string_view s, bool intoBlock = false);
+  void insertLines(int32_t n, LineList lines, bool intoBlock = false);
+  // Lines first..first+removed-1 give way to lines (what a re-break or a
+  // paste leaves); intoBlock as for insertLine.
+  void replaceLines(int32_t first, int32_t removed, const LineList& lines, bool intoBlock = false);
+  // Removes count lines from n; the text shrinks by those it had, to one
+  // line at least.
+  void deleteLines(int32_t n, int32_t count);
+  // Enter: line n ends before index at; the rest goes on a new line n + 1.
+  void splitLine(int32_t n, size_t at);
+  // Line n becomes joined and line n + 1 goes.
+  void joinLines(int32_t n, std::string_view joined);
+  // Line n cut to its first length characters, or without its first count.
+  void keepFront(int32_t n, size_t length);
+  void dropFront(int32_t n, size_t count);
+  // The text reaches at least to line n (at most maxLines): the cursor
+  // moved below its end, or words were carried there.
+  void extendTo(int32_t n);
+  // The text ends with line n: the lines behind it go.
+  void endAt(int32_t n);
+  // The whole text becomes a copy of from's; block and markers keep their
+  // numbers as far as the text reaches.
+  void assign(const Document& from);
+
+  // Loading: the lines go straight into the store with no report per
+  // line, as fast as a big file needs; finishLoad then says where the text
+  // ends and reports the lines from first on as one Change.
+  TextBuffer& loadStore() { return buf_; }
+  void finishLoad(int32_t first, int32_t lineCount);
+  // Room for about lines lines and bytes characters coming in, and the
+  // store's room given back (bytes 0) once a load is done.
+  void reserve(int32_t lines) { buf_.reserve(lines); }
+  void reserveText(int64_t bytes) { buf_.reserveText(bytes); }
+
+  // --- Undo. While a journal is set, every change is appended to it.
+  void setJournal(std::vector<Splice>* journal) { buf_.setJournal(journal); }
+  std::vector<Splice>* journal() const { return buf_.journal(); }
+  // What a step keeps of the document besides its lines.
+  struct Shape {
+    int32_t lineCount = 1;
+    int32_t blockStart = 0, blockEnd = 0;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape shape() const { return {count_, blockStart_, blockEnd_}; }
+  // A step's splices taken back (newest first) or put in force again
+  // (oldest first), not journalled; then the document has shape to.
+  void undoSplices(std::vector<Splice>& splices, const Shape& to);
+  void redoSplices(std::vector<Splice>& splices, const Shape& to);
+
+  // --- The block: lines blockStart..blockEnd; blockEnd 0 while only the
+  // begin is set, both 0 for none.
+  int32_t blockStart() const { return blockStart_; }
+  int32_t blockEnd() const { return blockEnd_; }
+  bool inBlock(int32_t n) const { return blockStart_ <= n && n <= blockEnd_; }
+  void setBlock(int32_t start, int32_t end);
+  void clearBlock() { setBlock(0, 0); }
+
+  // --- The line markers 0..9 (0: not set); they stay on their numbers.
+  int32_t marker(int d) const { return markers_[static_cast<size_t>(d)]; }
+  void setMarker(int d, int32_t n) { markers_[static_cast<size_t>(d)] = n; }
+  void clearMarkers() { markers_.fill(0); }
+
+  // --- Changed since the file was read or written.
+  bool modified() const { return modified_; }
+  void setModified(bool on = true) { modified_ = on; }
+
+  // --- Listeners, told of every change after the block has followed it.
+  // A listener must outlive its registration.
+  void addListener(ChangeListener* l);
+  void removeListener(ChangeListener* l);
+  // The lines changed since the last call.
+  std::vector<DirtyLines::Range> takeDirty() { return dirty_.take(); }
+  const DirtyLines& dirty() const { return dirty_; }
+
+ private:
+  TextBuffer buf_;
+  int32_t count_ = 1;
+  int32_t blockStart_ = 0, blockEnd_ = 0;
+  std::array<int32_t, 10> markers_{};
+  bool modified_ = false;
+  const int64_t* budget_ = nullptr;
+  DirtyLines dirty_;
+  std::vector<ChangeListener*> listeners_;
+
+  void report(const Change& c);
+  void moveBlock(const Change& c);
+  void keepBlockInText();
+  void applySplice(Splice& sp, bool undo);
+};
+
+}  // namespace orv
