@@ -1,11 +1,11 @@
 #include "platform/console_font.h"
 
-#include <dlfcn.h>
 #include <zlib.h>
 
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/loaded_library.h"
 
 namespace orv {
 
@@ -20,20 +20,15 @@ struct Zlib {
   bool ok() const { return open && read && close; }
 };
 
-template <typename Fn>
-void bind(void* lib, const char* name, Fn& fn) {
-  fn = reinterpret_cast<Fn>(::dlsym(lib, name));
-}
-
 const Zlib& zlib() {
   static const Zlib loaded = [] {
     Zlib z;
     for (const char* name : {"libz.so.1", "libz.so"}) {
       void* lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
       if (!lib) continue;
-      bind(lib, "gzopen", z.open);
-      bind(lib, "gzread", z.read);
-      bind(lib, "gzclose", z.close);
+      bindSymbol(lib, "gzopen", z.open);
+      bindSymbol(lib, "gzread", z.read);
+      bindSymbol(lib, "gzclose", z.close);
       if (z.ok()) break;
       z = Zlib{};
     }

@@ -1,19 +1,19 @@
 #include "platform/password_hash.h"
 
-#include <dlfcn.h>
+#include <openssl/evp.h>
+
+#include "platform/loaded_library.h"
 
 namespace orv {
 
 namespace {
 
-// The two entry points of libcrypto that the check needs; the digest is an
-// opaque pointer handed from one to the other.
-using DigestFn = const void* (*)();
-using Pbkdf2Fn = int (*)(const char*, int, const unsigned char*, int, int, const void*, int, unsigned char*);
-
+// The two entry points of libcrypto that the check needs. libcrypto is
+// loaded on first use, not at every start; the types come from its own
+// header, so that a changed signature fails the build.
 struct Crypto {
-  DigestFn sha256 = nullptr;
-  Pbkdf2Fn pbkdf2 = nullptr;
+  decltype(&::EVP_sha256) sha256 = nullptr;
+  decltype(&::PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
 };
 
 const Crypto& crypto() {
@@ -22,8 +22,8 @@ const Crypto& crypto() {
     for (const char* name : {"libcrypto.so.3", "libcrypto.so"}) {
       void* lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
       if (!lib) continue;
-      c.sha256 = reinterpret_cast<DigestFn>(::dlsym(lib, "EVP_sha256"));
-      c.pbkdf2 = reinterpret_cast<Pbkdf2Fn>(::dlsym(lib, "PKCS5_PBKDF2_HMAC"));
+      bindSymbol(lib, "EVP_sha256", c.sha256);
+      bindSymbol(lib, "PKCS5_PBKDF2_HMAC", c.pbkdf2);
       if (c.sha256 && c.pbkdf2) break;
       c = Crypto{};
     }

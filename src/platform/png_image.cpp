@@ -1,6 +1,5 @@
 #include "platform/png_image.h"
 
-#include <dlfcn.h>
 #include <png.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/files.h"
+#include "platform/loaded_library.h"
 #include "platform/safe_save.h"
 
 namespace orv {
@@ -26,21 +26,16 @@ struct Png {
   bool ok() const { return writeToMemory && beginReadFromFile && finishRead && free; }
 };
 
-template <typename Fn>
-void bind(void* lib, const char* name, Fn& fn) {
-  fn = reinterpret_cast<Fn>(::dlsym(lib, name));
-}
-
 const Png& libpng() {
   static const Png loaded = [] {
     Png p;
     for (const char* name : {"libpng16.so.16", "libpng16.so", "libpng.so"}) {
       void* lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
       if (!lib) continue;
-      bind(lib, "png_image_write_to_memory", p.writeToMemory);
-      bind(lib, "png_image_begin_read_from_file", p.beginReadFromFile);
-      bind(lib, "png_image_finish_read", p.finishRead);
-      bind(lib, "png_image_free", p.free);
+      bindSymbol(lib, "png_image_write_to_memory", p.writeToMemory);
+      bindSymbol(lib, "png_image_begin_read_from_file", p.beginReadFromFile);
+      bindSymbol(lib, "png_image_finish_read", p.finishRead);
+      bindSymbol(lib, "png_image_free", p.free);
       if (p.ok()) break;
       p = Png{};
     }

@@ -176,12 +176,15 @@ void PrinterJob::abandon() {
 // of it; one the run made goes again.
 void PrinterJob::takeBack() {
   if (!regularFile_) return;
-  if (!existed_)
+  if (!existed_) {
     (void)::unlink(target_.c_str());
-  else if (fd_ >= 0)
-    (void)::ftruncate(fd_, sizeBefore_);
-  else
-    (void)::truncate(target_.c_str(), sizeBefore_);
+    return;
+  }
+  // As far as it goes: the run has failed already and says so. (A result
+  // kept in a variable, since the checked C library will not have a cast
+  // to void ignore it.)
+  const int cut = fd_ >= 0 ? ::ftruncate(fd_, sizeBefore_) : ::truncate(target_.c_str(), sizeBefore_);
+  static_cast<void>(cut);
 }
 
 void PrinterJob::drop() {

@@ -1,10 +1,14 @@
 // cmake --install into a scratch prefix, then the installed editor and its
 // start script started from a directory that has nothing of the editor: the
+// cmake --install into a scratch prefix, then the installed editor and its
+// start script started from a directory that has nothing of the editor: the
 // user's own program directory appears, filled with the shipped files, and
-// takes the manual of a later installation.
+// takes the manual of a later installation. And the Debian package that
+// cpack makes of the same build.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +83,56 @@ bool executable(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
 }
 
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
+
+// What a shell command prints on its standard output.
+std::string output(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string gunzipped(const std::string& path) { return output("gzip -dc " + shellQuoted(path) + " 2>/dev/null"); }
+
+// gzip -n, as Debian wants it: no file name and no time stamp in the
+// header, so that the same page gives the same bytes.
+bool gzipWithoutNameOrTime(const std::string& path) {
+  const std::string head = readFile(path).substr(0, 8);
+  return head.size() == 8 && head[0] == '\x1f' && static_cast<unsigned char>(head[1]) == 0x8b &&
+         (head[3] & 0x08) == 0 && head.substr(4, 4) == std::string(4, '\0');
+}
+
+// The documents a Debian package carries, under root (an installation
+// prefix or an unpacked package's usr/).
+void expectPackageDocuments(const std::string& root) {
+  const std::string page = readFile(std::string(ORV_SOURCE_DIR) + "/man/orvelled.1");
+  // The German page in the German section and, being the program's only
+  // page, in the default one: man finds it in any locale.
+  for (const char* dir : {"/share/man/man1/", "/share/man/de/man1/"}) {
+    SCOPED_TRACE(dir);
+    EXPECT_EQ(gunzipped(root + dir + "orvelled.1.gz"), page);
+    EXPECT_TRUE(gzipWithoutNameOrTime(root + dir + "orvelled.1.gz"));
+    EXPECT_EQ(gunzipped(root + dir + "oe.1.gz"), page);
+    EXPECT_FALSE(std::filesystem::exists(root + dir + "orvelled.1"));
+  }
+  const std::string doc = root + "/share/doc/orvelled/";
+  const std::string copyright = readFile(doc + "copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+      << copyright;
+  EXPECT_NE(copyright.find("\nFiles: *\n"), std::string::npos) << copyright;
+  const std::string changelog = gunzipped(doc + "changelog.gz");
+  EXPECT_EQ(changelog.rfind("orvelled (", 0), 0u) << changelog;
+  EXPECT_TRUE(gzipWithoutNameOrTime(doc + "changelog.gz"));
+  for (const std::string& text : {copyright, changelog}) {
+    EXPECT_EQ(text.find('@' + std::string("ORVELLED_MAINTAINER@")), std::string::npos) << text;
+    EXPECT_EQ(text.find("@localhost"), std::string::npos) << text;
+  }
+}
+
 TEST_F(Installed, PutsEverythingInItsPlace) {
   ASSERT_EQ(installStatus, 0) << installLog;
   EXPECT_TRUE(executable(prefix() + "/bin/orvelled"));
@@ -86,7 +140,7 @@ TEST_F(Installed, PutsEverythingInItsPlace) {
   EXPECT_TRUE(executable(prefix() + "/libexec/orvelled/orvrun"));
   for (const char* name : {"ORVELLED.CFG", "ORVELLED.DOC", "ORVELLED.KAL"})
     EXPECT_EQ(readFile(prefix() + "/share/orvelled/" + name), readFile(kShipped + "/" + name)) << name;
-  EXPECT_NE(readFile(prefix() + "/share/man/de/man1/orvelled.1").find(".TH ORVELLED 1"), std::string::npos);
+  expectPackageDocuments(prefix());
 }
 
 TEST_F(Installed, EditorMakesTheUsersProgramDirectoryOnFirstStart) {
@@ -159,6 +213,74 @@ TEST_F(Installed, UpgradeBringsTheNewManualAndKeepsTheUsersOwnFiles) {
   EXPECT_EQ(readFile(own + "/ORVELLED.DOC"), manual);
   EXPECT_EQ(readFile(own + "/ORVELLED.KAL"), mine);
   EXPECT_EQ(readFile(own + "/ORVELLED.CFG"), readFile(kShipped + "/ORVELLED.CFG"));
+}
+
+// cpack -G DEB into a scratch directory, then the package's fields and
+// files as dpkg shows them.
+class Package : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new TempDir;
+    const std::string log = dir->path() + "/cpack.log";
+    const std::string cmd = shellQuoted(ORV_CPACK) + " -G DEB --config " + shellQuoted(std::string(ORV_BUILD_DIR) + "/CPackConfig.cmake") +
+                            " -B " + shellQuoted(dir->path()) + " >" + shellQuoted(log) + " 2>&1";
+    status = std::system(cmd.c_str());
+    cpackLog = readFile(log);
+    for (const auto& e : std::filesystem::directory_iterator(dir->path()))
+      if (e.path().extension() == ".deb") deb = e.path().string();
+    if (!deb.empty() && std::system(("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(unpacked())).c_str()) != 0) deb.clear();
+  }
+  static void TearDownTestSuite() {
+    delete dir;
+    dir = nullptr;
+  }
+  static std::string field(const std::string& name) {
+    std::string v = output("dpkg-deb -f " + shellQuoted(deb) + " " + name);
+    while (!v.empty() && v.back() == '\n') v.pop_back();
+    return v;
+  }
+  static std::string unpacked() { return dir->path() + "/root"; }
+  static TempDir* dir;
+  static int status;
+  static std::string cpackLog;
+  static std::string deb;
+};
+
+TempDir* Package::dir = nullptr;
+int Package::status = -1;
+std::string Package::cpackLog;
+std::string Package::deb;
+
+TEST_F(Package, NamesARealMaintainerAndWhatItNeeds) {
+  ASSERT_EQ(status, 0) << cpackLog;
+  ASSERT_FALSE(deb.empty()) << cpackLog;
+  const std::string maintainer = field("Maintainer");
+  EXPECT_NE(maintainer.find('@'), std::string::npos) << maintainer;
+  EXPECT_EQ(maintainer.find("@localhost"), std::string::npos) << maintainer;
+  // curses and the C++ runtime linked as shared libraries show in the
+  // dependencies dpkg-shlibdeps found; the libraries loaded on first use
+  // are named under both releases' names.
+  const std::string depends = field("Depends");
+  for (const char* lib : {"libncursesw6", "libtinfo6", "libstdc++6", "libc6", "libssl3 | libssl3t64", "zlib1g"})
+    EXPECT_NE(depends.find(lib), std::string::npos) << lib << " in " << depends;
+  EXPECT_NE(field("Recommends").find("libpng16-16 | libpng16-16t64"), std::string::npos) << field("Recommends");
+  EXPECT_NE(field("Description").find('\n'), std::string::npos) << "no extended description";
+}
+
+TEST_F(Package, CarriesItsDocumentsAndStrippedPrograms) {
+  ASSERT_EQ(status, 0) << cpackLog;
+  ASSERT_FALSE(deb.empty()) << cpackLog;
+  expectPackageDocuments(unpacked() + "/usr");
+  for (const char* program : {"/usr/bin/orvelled", "/usr/libexec/orvelled/orvrun"}) {
+    const std::string path = unpacked() + program;
+    ASSERT_TRUE(executable(path)) << program;
+    const std::string sections = output("readelf -S -W " + shellQuoted(path));
+    EXPECT_NE(sections.find(".text"), std::string::npos) << program << ": " << sections;
+    EXPECT_EQ(sections.find(".symtab"), std::string::npos) << program << " is not stripped";
+  }
+  const std::string needed = output("readelf -d -W " + shellQuoted(unpacked() + "/usr/bin/orvelled"));
+  for (const char* lib : {"libncursesw.so.6", "libtinfo.so.6", "libstdc++.so.6"})
+    EXPECT_NE(needed.find("[" + std::string(lib) + "]"), std::string::npos) << "orvelled does not load " << lib;
 }
 
 }  // namespace
