@@ -14,8 +14,9 @@ if [ "${1:-build}" = test ]; then
   pkgs+=(clang libclang-rt-dev)
   # The spooler test: a private cupsd, lp, and pdftotext to read its PDF.
   pkgs+=(cups cups-client poppler-utils)
-  # The package test: dpkg-shlibdeps for the dependencies cpack computes.
-  pkgs+=(dpkg-dev)
+  # The package test: dpkg-shlibdeps and file, with which cpack computes
+  # the dependencies.
+  pkgs+=(dpkg-dev file)
 fi
 # A name counts as there when a package of that name is installed, or one
 # that provides it (libssl3t64 provides libssl3 on Debian 13).
