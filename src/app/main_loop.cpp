@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include <functional>
+#include <new>
 
 #include "platform/keys.h"
 #include "accessories/calculator.h"
@@ -30,6 +31,8 @@
 #include "textops/search.h"
 #include "textops/tab_window.h"
 #include "ui/help_viewer.h"
+#include "platform/dos_errors.h"
+#include "ui/runtime_errors.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -277,23 +280,29 @@ void handleKey(EditorState& s) {
 void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys) {
   startUndoHistory(s);
   for (;;) {
-    keepCursorOnScreen(s);
-    drawColumnMark(s);
-    // Loading and saving under a new name change it; the backend sends
-    // only a changed title.
-    s.machine.backend.setTitle(s.doc.name);
-    KeyOrPaste in;
-    while (in.empty()) {
-      if (betweenKeys) betweenKeys(s);
-      s.screen().locate(s.curRow, s.curCol);
-      s.screen().showCursor(s.cursorVisible);
-      in = readKeyOrPaste(s);
+    // Memory that runs out in the middle of a command ends that command
+    // with a message; the text and the editor stay.
+    try {
+      keepCursorOnScreen(s);
+      drawColumnMark(s);
+      // Loading and saving under a new name change it; the backend sends
+      // only a changed title.
+      s.machine.backend.setTitle(s.doc.name);
+      KeyOrPaste in;
+      while (in.empty()) {
+        if (betweenKeys) betweenKeys(s);
+        s.screen().locate(s.curRow, s.curCol);
+        s.screen().showCursor(s.cursorVisible);
+        in = readKeyOrPaste(s);
+      }
+      s.lastKey = in.key;
+      if (in.paste)
+        handlePaste(s, *in.paste);
+      else
+        handleKey(s);
+    } catch (const std::bad_alloc&) {
+      reportRuntimeError(s, kOutOfMemory);
     }
-    s.lastKey = in.key;
-    if (in.paste)
-      handlePaste(s, *in.paste);
-    else
-      handleKey(s);
   }
 }
 

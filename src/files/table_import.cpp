@@ -105,7 +105,7 @@ void importTable(EditorState& s) {
     }
     drawWaitBox(s);
     std::string bytes;
-    if (failed(s, readFileBytes(s.machine.drives, name, bytes))) return;
+    if (failed(s, readFileBytes(s.machine.drives, name, bytes, kTableFileBytes))) return;
     // A table exported on Linux is UTF-8; its umlauts go into the text as
     // the characters they are, as in a loaded file, so that the columns
     // stay aligned. A text that keeps its file's UTF-8 sequences takes

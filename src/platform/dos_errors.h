@@ -10,6 +10,7 @@ enum DosError : int {
   kDosOk = 0,
   kIllegalFunctionCall = 5,
   kOverflow = 6,
+  kOutOfMemory = 7,
   kDivisionByZero = 11,
   kTextTooLong = 15,  // the operation that found it says so itself
   kPrinterFault = 25,

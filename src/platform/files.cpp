@@ -145,21 +145,33 @@ int readFileChunks(const DriveTable& drives, const std::string& dosPath,
   return result;
 }
 
-int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::string& bytes) {
+int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::string& bytes, size_t maxBytes) {
   bytes.clear();
   const long long length = fileLength(drives, dosPath);
+  if (length > 0 && static_cast<unsigned long long>(length) > maxBytes) return kOutOfMemory;
   if (length > 0) bytes.reserve(static_cast<size_t>(length));
-  return readFileChunks(drives, dosPath, [&](const char* data, size_t size) {
+  bool tooLong = false;
+  // The size may grow while the file is read.
+  const int err = readFileChunks(drives, dosPath, [&](const char* data, size_t size) {
+    if (size > maxBytes - bytes.size()) {
+      tooLong = true;
+      return false;
+    }
     bytes.append(data, size);
     return true;
   });
+  if (tooLong) {
+    std::string().swap(bytes);
+    return kOutOfMemory;
+  }
+  return err;
 }
 
 int readTextLines(const DriveTable& drives, const std::string& dosPath,
-                  std::vector<std::string>& lines, bool utf8Aware) {
+                  std::vector<std::string>& lines, bool utf8Aware, size_t maxBytes) {
   lines.clear();
   std::string bytes;
-  if (int err = readFileBytes(drives, dosPath, bytes)) return err;
+  if (int err = readFileBytes(drives, dosPath, bytes, maxBytes)) return err;
   if (utf8Aware)
     if (std::optional<std::string> decoded = cp437FromUtf8File(bytes)) bytes = std::move(*decoded);
 

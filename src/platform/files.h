@@ -27,15 +27,23 @@ bool directoryExists(const DriveTable& drives, const std::string& dosPath);
 // file has no lines. Returns 0 or an error number (lines then empty).
 // With utf8Aware a file written in UTF-8 (a configuration, manual or
 // holiday file edited on Linux) comes back in CP437.
+// Files read whole are bounded by what their kind can sensibly hold, so
+// that a huge file or a link to one under a known name is an error
+// (kOutOfMemory) rather than the end of the editor.
+inline constexpr size_t kSettingsFileBytes = size_t{1} << 20;  // configuration, holidays, batch files
+inline constexpr size_t kManualBytes = size_t{16} << 20;
+inline constexpr size_t kTableFileBytes = size_t{16} << 20;
 int readTextLines(const DriveTable& drives, const std::string& dosPath,
-                  std::vector<std::string>& lines, bool utf8Aware = false);
+                  std::vector<std::string>& lines, bool utf8Aware = false,
+                  size_t maxBytes = kSettingsFileBytes);
 
 // Opens the file for reading and closes it again: 0 or the error number.
 // Only regular files are read: a pipe, a terminal or another device is 53
 // (not found) at once, without waiting for a writer; a directory is 75.
 int checkReadable(const DriveTable& drives, const std::string& dosPath);
 // Reads a file's bytes as they are. Returns 0 or an error number.
-int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::string& bytes);
+// At most maxBytes: a longer file is kOutOfMemory, with bytes empty.
+int readFileBytes(const DriveTable& drives, const std::string& dosPath, std::string& bytes, size_t maxBytes);
 // Reads a file in pieces of 64 KB and hands each to sink, which returns
 // false to stop early; big files then need no second copy of their bytes in
 // memory.

@@ -160,7 +160,7 @@ void showManual(EditorState& s, const std::string& helpPath) {
   sc.printAt(25, 2, rule);
 
   std::vector<std::string> fileLines;
-  failed(s, readTextLines(s.machine.drives, helpPath, fileLines, true));
+  failed(s, readTextLines(s.machine.drives, helpPath, fileLines, true, kManualBytes));
   const std::vector<std::string> lines = manualTextLines(fileLines);
   fileLines.clear();
   const int n = static_cast<int>(lines.size());

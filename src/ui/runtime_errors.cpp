@@ -9,6 +9,7 @@ namespace orv {
 std::string runtimeErrorMessage(int number) {
   switch (number) {
     case kOverflow: return " Feld\x81" "berlauf   -- Taste dr\x81" "cken -- ";
+    case kOutOfMemory: return " Daf\x81r ist zu wenig Speicherplatz frei   -- Taste dr\x81" "cken  -- ";
     case kPrinterFault: return " Hardwarefehler am  Druckerport  -- Taste dr\x81" "cken  -- ";
     case kPrinterOutOfPaper: return " Sie haben ein Druckerproblem  -- Taste dr\x81" "cken  -- ";
     case kFileNotFound: return " Diese Datei finde ich nicht   -- Taste dr\x81" "cken  -- ";
