@@ -76,7 +76,7 @@ class Watch : public HeadlessBackend {
     try {
       return HeadlessBackend::poll(timeoutMs);
     } catch (const ScriptFinished&) {
-      if (live) text = live->buffer.lineCopy(1);
+      if (live) text = live->text.lineCopy(1);
       throw;
     }
   }
