@@ -15,6 +15,8 @@ void loadBlock(EditorState& s) {
   // so only its emptiness tells.
   int32_t last = b.lineCount();
   if (last >= first && b.line(last).empty()) --last;
+  // Nothing came in (cancelled, not found, refused): the text is as it was.
+  if (b.lineCount() < first) return;
   if (last - first + 1 >= 2) {
     b.endAt(last);
     b.setBlock(first, last);
