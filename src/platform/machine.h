@@ -24,9 +24,13 @@ struct MachineSetup {
   bool followProcessCwd = false;
 };
 
-// Text budget F: ORVELLED_MEM (bytes, optional K/M/G), else a quarter of the
-// available memory, at most 1 GiB.
+// Text budget F: ORVELLED_MEM (bytes, optional K/M/G), else half of the
+// available memory as /proc/meminfo gives it (MemAvailable).
 int64_t textBudgetFrom(const std::map<std::string, std::string>& env);
+// The same with the text of /proc/meminfo given (nullptr: none to read).
+int64_t textBudgetFrom(const std::map<std::string, std::string>& env, const char* meminfo);
+// MemAvailable in bytes, -1 when the text has no readable field.
+int64_t availableFromMeminfo(const char* meminfo);
 int64_t parseMemorySize(const std::string& text);  // -1 when unreadable
 
 class Machine {
