@@ -136,6 +136,7 @@ struct TerminalBackend::Impl {
   int readRaw(int timeoutMs);
   term::InputDecode readBytes(int first, std::string& bytes);
   void dropSequence(const std::string& bytes);
+  void dropCode(int code);
   InputEvent readPaste();
 };
 

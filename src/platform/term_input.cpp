@@ -184,6 +184,21 @@ void TerminalBackend::Impl::dropSequence(const std::string& bytes) {
   std::fflush(keyLog);
 }
 
+// A key of the terminal's description that the editor has no use for
+// (newer terminfo entries describe xterm's focus reports as keys): gone as
+// well, and logged by the bytes it stands for, as a sequence is.
+void TerminalBackend::Impl::dropCode(int code) {
+  char* bound = ::keybound(code, 0);
+  const std::string bytes = bound ? bound : "";
+  std::free(bound);
+  if (!bytes.empty()) {
+    dropSequence(bytes);
+  } else if (keyLog) {
+    std::fprintf(keyLog, "Verworfen: Code %d\n", code);
+    std::fflush(keyLog);
+  }
+}
+
 // The text of a paste is read past curses in large pieces: byte by byte
 // through its key tree a long paste would take seconds, and none of its
 // bytes may turn into a key.
@@ -317,7 +332,12 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
         if (tooSmall) mouseQueue.clear();
         continue;
       }
-      key = decoder.fromCode(got);
+      bool swallowed = false;
+      key = decoder.fromCode(got, &swallowed);
+      if (!key && !swallowed) {
+        dropCode(got);
+        continue;
+      }
     } else {
       std::string bytes;
       const term::InputDecode d = readBytes(got, bytes);
