@@ -80,12 +80,12 @@ Loaded load(const std::string& name, bool save, const std::string& password, boo
   Loaded out;
   try {
     loadFile(s, kKindDocument, name, 1, 1);
-    if (s.errorOccurred) return out;
+    if (backend.beeps != 0) return out;  // an error box: nothing to compare
     if (save) {
       s.text.setModified(true);
       s.doc.askNameOnSave = false;
       saveDocument(s, 1, s.text.lineCount(), kKindDocument, "D:\\OUT.TXT");
-      if (s.errorOccurred || s.text.modified()) return out;
+      if (backend.beeps != 0 || s.text.modified()) return out;
     }
   } catch (const fuzzing::TooManyKeys&) {
     return out;

@@ -7,7 +7,6 @@
 #include "config/config_file.h"
 #include "app/app_hooks.h"
 #include "app/command_options.h"
-#include "ui/mouse_input.h"
 #include "core/display.h"
 #include "ui/key_wait.h"
 #include "app/main_loop.h"
@@ -334,7 +333,6 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   startClock(s);
   placeCursorAtStart(s);
   loadStartDocument(s);
-  initMouse(s);
   drawPageLine(s);
   setCursorShape(s, s.insertMode);
   s.hotKeysOn = true;

@@ -161,7 +161,6 @@ struct EditorState {
   bool insertMode = true;
   PrefixMode prefix = PrefixMode::None;
   bool cursorVisible = true;
-  bool errorOccurred = false;  // raised by every run-time failure reported
 
   // The main screen.
   ScreenRows rows;

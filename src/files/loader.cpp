@@ -604,7 +604,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
   NameFieldResult r;
   {
     DialogScope scope(s, "namen.edi", nameDialogZones());
-    r = nameField(s, initialName, true, 7, 6, c.colorDialogInput, true);
+    r = nameField(s, initialName, 7, 6, c.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
   }
   if (r.text.empty()) {
     repaintTextRows(s, 6);

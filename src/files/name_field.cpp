@@ -46,8 +46,9 @@ ClickZones nameDialogZones() {
           zoneAt(8, 6, 8, keys::kEsc)};
 }
 
-NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode, int row, int column,
-                          int colour, bool selectorEnabled) {
+NameFieldResult nameField(EditorState& s, const std::string& text, int row, int column, int colour,
+                          NameFieldOptions options) {
+  const bool fileMode = options.fileMode, selectorEnabled = options.selectorEnabled;
   Screen& sc = s.screen();
   const int width = fileMode ? 65 : 47;
   std::string t = text;

@@ -12,10 +12,12 @@ struct NameFieldResult {
   bool cancelled = false;
 };
 
-// fileMode: 65-character field for file names, else 47 characters.
-// selectorEnabled: the help key opens the file selector instead of help.
-NameFieldResult nameField(EditorState& s, const std::string& text, bool fileMode, int row, int column,
-                          int colour, bool selectorEnabled);
+struct NameFieldOptions {
+  bool fileMode = false;         // 65 columns for a file name and its password, else 47 of text
+  bool selectorEnabled = false;  // the help key opens the file selector instead of help
+};
+NameFieldResult nameField(EditorState& s, const std::string& text, int row, int column, int colour,
+                          NameFieldOptions options);
 
 // The zones of the load and save dialogs around the field in row 7: the
 // help key (the file selector), the name as a pick, and Esc.

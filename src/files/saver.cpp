@@ -162,7 +162,7 @@ bool askName(EditorState& s, const std::string& kind, std::string& name, std::st
   NameFieldResult r;
   {
     DialogScope scope(s, "namen.edi", nameDialogZones());
-    r = nameField(s, s.carried.loadName, true, 7, 6, s.colours.colorDialogInput, true);
+    r = nameField(s, s.carried.loadName, 7, 6, s.colours.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
   }
   if (r.cancelled || r.text.empty()) return false;
   std::string entry = r.text;

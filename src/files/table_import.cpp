@@ -90,7 +90,7 @@ void importTable(EditorState& s) {
     scope.change("ziff.namen", drawDialog(s));
     const std::string start = initialName(s);
     s.screen().printAt(9, 7, fitText(start, 65));
-    const NameFieldResult r = nameField(s, start, true, 9, 7, s.colours.colorDialogInput, true);
+    const NameFieldResult r = nameField(s, start, 9, 7, s.colours.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
     if (r.cancelled || r.text.empty()) return;
     std::string name = normaliseFileName(s, r.text, false, 0, 0);
     if (name.empty()) return;

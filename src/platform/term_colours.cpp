@@ -17,11 +17,12 @@ constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-ColourMode chooseColourMode(bool hasColours, int colours, int pairs, bool noColour, bool saysTrueColour) {
-  if (noColour || !hasColours) return ColourMode::Mono;
+ColourMode chooseColourMode(const ColourOffer& offer) {
+  const int colours = offer.colours, pairs = offer.pairs;
+  if (offer.noColour || !offer.hasColours) return ColourMode::Mono;
   if (pairs > 128) {
     if (colours >= (1 << 24)) return ColourMode::Direct;
-    if (colours >= 256) return saysTrueColour ? ColourMode::Direct : ColourMode::Palette256;
+    if (colours >= 256) return offer.saysTrueColour ? ColourMode::Direct : ColourMode::Palette256;
     if (colours >= 16) return ColourMode::Basic16;
   }
   if (colours >= 8 && pairs >= 64) return ColourMode::Basic8;

@@ -15,9 +15,15 @@ enum class ColourMode {
   Direct,      // 24-bit colour values
 };
 
-// saysTrueColour: COLORTERM claims 24-bit colour for a terminal whose
-// entry stops at 256 colours, as most terminal emulators do.
-ColourMode chooseColourMode(bool hasColours, int colours, int pairs, bool noColour, bool saysTrueColour);
+// What the terminal's entry and the environment say about colour.
+struct ColourOffer {
+  bool hasColours = false;
+  int colours = 0, pairs = 0;
+  bool noColour = false;        // NO_COLOR is set
+  bool saysTrueColour = false;  // COLORTERM claims 24-bit colour for an entry that
+                                // stops at 256 colours, as most terminal emulators do
+};
+ColourMode chooseColourMode(const ColourOffer& offer);
 // Whether a COLORTERM value claims 24-bit colour.
 bool claimsTrueColour(const char* colorterm);
 // The control string for a CGA colour as 24-bit RGB, foreground or

@@ -125,9 +125,11 @@ void TerminalBackend::Impl::start() {
   // nothing, so it needs neither start_color nor colour pairs.
   const bool noColour = envSet("NO_COLOR");
   monochrome = noColour || !has_colors();
-  colourMode = term::chooseColourMode(!monochrome, monochrome ? 0 : tigetnum("colors"),
-                                      monochrome ? 0 : tigetnum("pairs"), noColour,
-                                      term::claimsTrueColour(std::getenv("COLORTERM")));
+  colourMode = term::chooseColourMode({.hasColours = !monochrome,
+                                       .colours = monochrome ? 0 : tigetnum("colors"),
+                                       .pairs = monochrome ? 0 : tigetnum("pairs"),
+                                       .noColour = noColour,
+                                       .saysTrueColour = term::claimsTrueColour(std::getenv("COLORTERM"))});
   setupInput();
   setupOutput();
 

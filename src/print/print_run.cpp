@@ -42,7 +42,6 @@ class Run {
     if (err == 0) return true;
     job_.abandon();
     reportRuntimeError(s_, err);
-    s_.errorOccurred = false;
     return false;
   }
 

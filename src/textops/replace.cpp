@@ -97,7 +97,7 @@ NameFieldResult editText(EditorState& s, const std::string& text, int row) {
   shown.resize(46, ' ');
   sc.color(s.colours.colorDialogInput, s.colours.colorDialogBg);
   sc.printAt(row, 15, shown);
-  return nameField(s, text, false, row, 15, s.colours.colorDialogInput, false);
+  return nameField(s, text, row, 15, s.colours.colorDialogInput, {});
 }
 
 constexpr int kCloseBox = 15;

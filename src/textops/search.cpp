@@ -123,7 +123,7 @@ void findDialog(EditorState& s) {
     shown.resize(47, ' ');
     sc.color(c.colorDialogInput, c.colorDialogBg);
     sc.printAt(7, 6, shown);
-    r = nameField(s, s.search.searchTerm, false, 7, 6, c.colorDialogInput, false);
+    r = nameField(s, s.search.searchTerm, 7, 6, c.colorDialogInput, {});
   }
   repaintTextRows(s, 6);
   // Esc empties the term, like clearing the field, and searches nothing.

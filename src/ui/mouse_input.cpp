@@ -12,8 +12,6 @@ constexpr double kDialogPause = 0.2;
 
 }  // namespace
 
-void initMouse(EditorState&) {}
-
 KeyPress pollMouse(EditorState& s) {
   const MouseState m = s.machine.backend.mouse();
   if (m.buttons == 0) return {};

@@ -7,9 +7,6 @@
 
 namespace orv {
 
-// Start-up. A terminal has no driver to reset and no pointer to park in a
-// corner; its reports alone make the mouse state, so nothing is left to do.
-void initMouse(EditorState& s);
 // Reads the buttons; a press is translated by clickAt, and an empty press
 // comes back when the click hits no zone. Outside the main screen it then
 // pauses 0.2 seconds, so that one click is not read twice and a held button

@@ -30,7 +30,6 @@ std::string runtimeErrorMessage(int number) {
 
 void reportRuntimeError(EditorState& s, int number) {
   if (s.errorsSuppressed > 0) return;
-  s.errorOccurred = true;
   // Text too long is reported by the operation itself.
   if (number == kTextTooLong) return;
   showError(s, runtimeErrorMessage(number));

@@ -7,7 +7,8 @@
 namespace orv {
 
 std::string runtimeErrorMessage(int number);
-// Shows the message, raises errorOccurred; the caller goes on with its next step.
+// Shows the message; the caller goes on with its next step. An operation
+// that must stop after a failure learns of it from failed().
 void reportRuntimeError(EditorState& s, int number);
 // While one lives, run-time failures are not reported (they still count as
 // failures for failed()); for probes whose failure is an answer.
@@ -25,7 +26,5 @@ class ErrorsSuppressed {
 // True when number (a DOS error, 0 for none) is a failure; it is reported
 // unless reports are suppressed.
 bool failed(EditorState& s, int number);
-// The former name, for work written against it; use failed.
-inline bool checkRuntime(EditorState& s, int number) { return failed(s, number); }
 
 }  // namespace orv

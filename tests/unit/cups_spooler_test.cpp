@@ -124,7 +124,7 @@ TEST_F(CupsSpooler, DefaultLpt1PrintsThroughTheQueueIntoAPdfOfTwoPages) {
   setText({"Gr\x81\xE1" "e aus M\x81nchen", "\f", "Seite zwei: \x8E" "pfel"});
   backend.setScript({});
   printLines(s, 1, 3);
-  EXPECT_FALSE(s.errorOccurred);
+  EXPECT_EQ(backend.beeps, 0);  // no error box
 
   const std::string pdf = root + "/out.pdf";
   ASSERT_TRUE(waitUntil([&] { return run("/usr/bin/lpstat -o").second.empty() && !fileText(pdf).empty(); }, 30))

@@ -479,7 +479,7 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   edit("zwei");
   save();
   EXPECT_EQ(readBytes(host("texte/Kopie.txt")), "zwei");
-  EXPECT_FALSE(s_->errorOccurred);
+  EXPECT_EQ(backend_->beeps, 0);  // no error box
 
   // Loading restarts the editor with the file's DOS name.
   keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter");
@@ -514,7 +514,7 @@ TEST_F(HostFilesTest, LongNameSaves) {
   edit("neu");
   save();
   EXPECT_EQ(readBytes(host(name)), "neu\n");
-  EXPECT_FALSE(s_->errorOccurred);
+  EXPECT_EQ(backend_->beeps, 0);  // no error box
 }
 
 TEST_F(HostFilesTest, NewerRescueCopyIsMentioned) {
@@ -552,7 +552,7 @@ TEST_F(HostFilesTest, NewerRescueCopyIsMentioned) {
 
 TEST_F(HostFilesTest, PasswordTakesTwelveCharacters) {
   keys("\"A;1234567890abcdef\" Enter");
-  const NameFieldResult r = nameField(*s_, "", true, 7, 6, 15, true);
+  const NameFieldResult r = nameField(*s_, "", 7, 6, 15, {.fileMode = true, .selectorEnabled = true});
   EXPECT_EQ(r.text, "A;1234567890ab");
   const std::string row = shownRow(7);
   EXPECT_EQ(std::count(row.begin(), row.end(), '\xF7'), 12);

@@ -743,7 +743,7 @@ TEST_F(LoaderTest, MissingFileKeepsTheDocument) {
   EXPECT_EQ(loadFile(*s_, kKindDocument, "FEHLT.TXT", 1, 1), 0);
   EXPECT_EQ(s_->text.line(1), "bleibt");
   EXPECT_TRUE(s_->carried.loadName.empty());
-  EXPECT_TRUE(s_->errorOccurred);
+  EXPECT_EQ(backend_.beeps, 1);  // the error box
 }
 
 // Runs load on a thread of its own and says whether it came back within
@@ -777,13 +777,13 @@ TEST_F(LoaderTest, PipesAndDevicesAreNoDocuments) {
     SCOPED_TRACE(std::string(c.name) + c.kind);
     s_->text.reset(1000);
     s_->text.setLine(1, "bleibt");
-    s_->errorOccurred = false;
+    const int beepsBefore = backend_.beeps;
     keys("Enter");
     int32_t read = -1;
     ASSERT_TRUE(returnsAtOnce([&] { read = loadFile(*s_, c.kind, c.name, 1, 1); }, fifo));
     EXPECT_EQ(read, 0);
     EXPECT_EQ(s_->text.line(1), "bleibt");
-    EXPECT_TRUE(s_->errorOccurred);
+    EXPECT_EQ(backend_.beeps, beepsBefore + 1);  // one error box
     bool said = false;
     for (int row = 1; row <= 25; ++row) said = said || shownRow(row).find(c.message) != std::string::npos;
     EXPECT_TRUE(said);

@@ -83,7 +83,7 @@ TEST_F(PrintRunTest, FileTargetIsAppendedToWithTheExactBytes) {
   script("");
   printLines(s, 1, 2);
   EXPECT_EQ(readBytes(target), "alt\r\nGr\x81\xE1" "e \x15 3\r\n\r\n\f");
-  EXPECT_FALSE(s.errorOccurred);
+  EXPECT_EQ(backend.beeps, 0);  // no error box
 }
 
 TEST_F(PrintRunTest, SingleSheetsPauseAfterEveryPageButTheLast) {
@@ -133,7 +133,7 @@ TEST_F(PrintRunTest, CommandTargetGetsTheBytesOnItsInput) {
   script("");
   printLines(s, 1, 2);
   EXPECT_EQ(readBytes(out), "eins\r\nzw\x84i\r\n\f");
-  EXPECT_FALSE(s.errorOccurred);
+  EXPECT_EQ(backend.beeps, 0);  // no error box
 }
 
 TEST_F(PrintRunTest, DefaultLpt1IsOneSpoolerJobInUtf8) {
@@ -145,7 +145,7 @@ TEST_F(PrintRunTest, DefaultLpt1IsOneSpoolerJobInUtf8) {
   printLines(s, 1, 2);
   EXPECT_EQ(readBytes(dir.path() + "/args"), "-s|-t|BRIEF.TXT|");
   EXPECT_EQ(readBytes(dir.path() + "/job"), "Grüße §\r\n\fx\r\n\f");
-  EXPECT_FALSE(s.errorOccurred);
+  EXPECT_EQ(backend.beeps, 0);  // no error box
 }
 
 struct FailureCase {
@@ -179,13 +179,11 @@ TEST_F(PrintRunTest, FailingTargetsShowThePrinterMessageAndChangeNothing) {
     s.layout.printerPort = c.port;
     const std::string var = std::string("ORVELLED_LPT") + c.port[3];
     machine.setenv(var, c.lpt == "-" ? "" : c.lpt);
-    s.errorOccurred = false;
     script("Leer x");
     printLines(s, 1, 2);
     EXPECT_EQ(waitForKey(s), "x") << c.what << ": one message, one key";
     const std::string message = runtimeErrorMessage(c.number);
     EXPECT_EQ(screenRow(18).substr(5, message.size()), message) << c.what;
-    EXPECT_FALSE(s.errorOccurred) << c.what;
     EXPECT_EQ(text(), (testing_editor::Lines{"eins", "zwei"})) << c.what;
     EXPECT_FALSE(s.text.modified()) << c.what;
     machine.setenv(var, "");

@@ -199,7 +199,7 @@ TEST_F(SaverTest, ProtectedFileCanBeSavedOverAndLosesItsProtection) {
   s.carried.documentPassword.clear();
   s.text.setModified(true);
   save();
-  EXPECT_FALSE(s.errorOccurred);
+  EXPECT_EQ(backend_.beeps, 0);  // no error box
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "geheimer Text\r\n");
   struct stat st;
   ASSERT_EQ(::stat(host("BRIEF.TXT").c_str(), &st), 0);
@@ -281,6 +281,7 @@ TEST_F(SaverTest, FailedSaveKeepsFileTextAndModified) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.prepare();
+    const int beepsBefore = backend_.beeps;
     EditorState& s = editor(text, small.dir());
     s.config.makeBackup = true;
     keys(" ");  // closes the error box
@@ -289,7 +290,7 @@ TEST_F(SaverTest, FailedSaveKeepsFileTextAndModified) {
     EXPECT_FALSE(fs::exists(small.dir() + "/BRIEF.bak"));
     EXPECT_EQ(small.entries(), "BRIEF.TXT ");
     EXPECT_TRUE(s.text.modified());
-    EXPECT_TRUE(s.errorOccurred);
+    EXPECT_EQ(backend_.beeps, beepsBefore + 1);  // one error box
     EXPECT_NE(shownRow(18).find(c.message), std::string::npos) << shownRow(18);
     EXPECT_EQ(s.text.line(500), std::string(70, 'n'));
     EXPECT_EQ(s.doc.path, "D:\\BRIEF.TXT");

@@ -55,7 +55,7 @@ TEST(TermColours, ModeFromWhatTheTerminalOffers) {
       {true, 8, 8, false, false, ColourMode::Mono},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(chooseColourMode(c.has, c.colours, c.pairs, c.noColour, c.trueColour), c.mode)
+    EXPECT_EQ(chooseColourMode({c.has, c.colours, c.pairs, c.noColour, c.trueColour}), c.mode)
         << c.colours << "/" << c.pairs << " no colour " << c.noColour << " true colour " << c.trueColour;
   EXPECT_TRUE(claimsTrueColour("truecolor"));
   EXPECT_TRUE(claimsTrueColour("24bit"));
