@@ -113,6 +113,16 @@ class EntryReader {
     r_.errors.push_back({0, {}, runtimeErrorMessage(runtimeError), runtimeError, r_.colours});
   }
   EditorConfig& config() { return r_.config; }
+  // "SCHUTZ: AES" seals protected texts, "SCHUTZ: ALT" keeps the line
+  // cipher; another word is an error and keeps the line cipher, so that a
+  // typing error is seen rather than trusted.
+  void protection(int n, const std::string& line) {
+    const size_t from = std::min(line.find_first_not_of(' ', 7), line.size());
+    std::string word = line.substr(from, line.find(' ', from) - from);
+    for (char& ch : word) ch = upperCp437(ch);
+    r_.config.strongProtection = word == "AES";
+    if (word != "AES" && word != "ALT") error(n, line);
+  }
   ConfigReading result() && { return std::move(r_); }
 
  private:
@@ -318,6 +328,7 @@ ConfigReading readConfigText(const std::vector<std::string>& lines, const Editor
                              const ColourSet& colours) {
   size_t i = 0;
   while (i < lines.size() && lines[i].compare(0, 7, "ANFANG:") != 0) ++i;
+  const size_t start = i;
   std::vector<std::string> entries;
   bool complete = false;
   const bool foundStart = i < lines.size();
@@ -330,12 +341,20 @@ ConfigReading readConfigText(const std::vector<std::string>& lines, const Editor
   EntryReader reader(config, colours);
   // Reading on past the end would fail again and again; one report is enough.
   if (!complete) reader.fileError(kInputPastEnd);
-  for (; i < lines.size(); ++i) {
-    if (lines[i].compare(0, 12, "TABULATOREN:") != 0) continue;
-    reader.config().tabStopColumns = tabStopColumnsOf(lines[i].substr(12));
-    break;
-  }
   reader.run(foundStart ? entries : shippedConfigEntries());
+  // The lines after the block, each known by its word; the first of a kind
+  // counts. Their boxes number them as the entries are numbered.
+  bool tabsRead = false;
+  bool protectionRead = false;
+  for (; i < lines.size(); ++i) {
+    if (!tabsRead && lines[i].compare(0, 12, "TABULATOREN:") == 0) {
+      reader.config().tabStopColumns = tabStopColumnsOf(lines[i].substr(12));
+      tabsRead = true;
+    } else if (!protectionRead && lines[i].compare(0, 7, "SCHUTZ:") == 0) {
+      reader.protection(static_cast<int>(i - start), lines[i]);
+      protectionRead = true;
+    }
+  }
   return std::move(reader).result();
 }
 

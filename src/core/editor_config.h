@@ -83,6 +83,9 @@ struct EditorConfig {
   // Ruler positions of the tab stops a new document starts with, from the
   // line "TABULATOREN:" after the entry block (none without it).
   std::vector<int> tabStopColumns;
+  // "SCHUTZ: AES" after the entry block: a text saved with a password is
+  // sealed with AES-256-GCM instead of the line cipher.
+  bool strongProtection = false;
 };
 
 // Pointer to the key setting of entry 1..55 (nullptr outside that range).

@@ -127,6 +127,9 @@ struct DocumentFile {
   bool partlyLoaded = false;  // the file did not fit: saving over it asks first
   bool bom = false;           // it began with a UTF-8 byte order mark, which a save writes again
   FileStamp stamp;            // as loaded or last saved
+  // Its file is sealed (AES-256-GCM): with a password it is saved so
+  // again, whatever the configuration says, so a load never weakens it.
+  bool sealed = false;
 };
 
 struct EditorState {

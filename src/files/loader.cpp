@@ -16,6 +16,7 @@
 #include "files/saver.h"
 #include "platform/file_stamp.h"
 #include "platform/files.h"
+#include "platform/sealed_text.h"
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
@@ -104,6 +105,15 @@ void mentionNewerRescueCopy(EditorState& s, const std::string& name, const FileS
                      " ist neuer als die Datei -- Taste dr\x81" "cken -- ");
 }
 
+// Bytes in memory handed on in the pieces a file is read in.
+template <class Sink>
+int feedPieces(const std::string& bytes, const Sink& sink) {
+  constexpr size_t kPiece = size_t{64} << 10;
+  for (size_t at = 0; at < bytes.size(); at += kPiece)
+    if (!sink(bytes.data() + at, std::min(kPiece, bytes.size() - at))) break;
+  return 0;
+}
+
 // Reads one file into the buffer from firstLine on: the marker lines in
 // front (layout, password), the text lines, decoded from UTF-8 where the
 // file is, and broken at the width on the way where that surely ends as
@@ -143,6 +153,10 @@ class FileReader {
   // them, under that decision. The read error.
   int read() {
     int err = readOnce();
+    if (sealed && !bytes_) {
+      b_.reserveText(0);
+      return err;
+    }
     for (int pass = 0; (gaveUp_ || undecided_) && pass < 3; ++pass) {
       forgetWhatWasRead();
       err = readOnce();
@@ -156,7 +170,15 @@ class FileReader {
   // What the whole file showed of its line ends and characters.
   const HostTextScan& scan() const { return scan_; }
 
+  // The lines come from these bytes (a sealed file's text) instead of the
+  // file; they must outlive the reader. read() again then reads them.
+  void readFrom(const std::string& bytes) {
+    bytes_ = &bytes;
+    fileBytes_ = static_cast<long long>(bytes.size());
+  }
+
   int32_t index = 0;             // where the next line would go
+  bool sealed = false;           // the file is sealed: read() stopped at its start
   bool sawPasswordLine = false;
   bool wrongPassword = false;
   bool tooLong = false;          // string memory ran short
@@ -189,7 +211,8 @@ class FileReader {
   const int64_t bytesBefore_;
   const int64_t lineBytesBefore_;
   int64_t charsRead_ = 0;
-  const long long fileBytes_;
+  long long fileBytes_;
+  const std::string* bytes_ = nullptr;
 
   Kind kindNow(bool whole) const {
     if (!scan_.anyNonAscii()) return Kind::Ascii;
@@ -330,6 +353,11 @@ class FileReader {
   // One piece of the file: scanned, and split while the lines taken so far
   // still hold. False when the pass needs no more of the file.
   bool readPiece(DocumentLineSplitter& splitter, Pass& pass, const char* data, size_t size) {
+    // A sealed file is opened whole first (loadFile); none of it is text.
+    if (pass.at == 0 && !bytes_ && isSealedImage(std::string_view(data, size))) {
+      sealed = true;
+      return false;
+    }
     scanPiece(pass.at, data, size);
     pass.at += static_cast<long long>(size);
     if (!pass.splitting) return !scanComplete_;
@@ -384,9 +412,9 @@ class FileReader {
     // The text goes into room taken at once for the whole file.
     if (fileBytes_ > 0) b_.reserveText(std::min<int64_t>(fileBytes_, s_.machine.textBudget));
     Pass pass;
-    const int err = readFileChunks(s_.machine.drives, name_, [&](const char* data, size_t size) {
-      return readPiece(splitter, pass, data, size);
-    });
+    const auto sink = [&](const char* data, size_t size) { return readPiece(splitter, pass, data, size); };
+    const int err = bytes_ ? feedPieces(*bytes_, sink) : readFileChunks(s_.machine.drives, name_, sink);
+    if (sealed && !bytes_) return err;
     // Only a read that failed, or the wrong password, ends a pass early
     // while the scan still needs the rest.
     if (err == 0 && !wrongPassword) scanComplete_ = true;
@@ -528,6 +556,23 @@ int32_t settleLinesRead(EditorState& s, const FileReader& reader, int32_t firstL
   return linesRead;
 }
 
+// What a sealed file gave: its text, or a refusal.
+enum class Sealed { No, Opened, Refused, TooLong };
+
+// A sealed file is opened whole before any of it counts: its text is
+// handed out only once the tag shows that it is the one that was saved
+// with this password. One too big for the text memory is not read at all.
+Sealed openSealed(EditorState& s, const std::string& name, const std::string& password, std::string& text) {
+  // base64 takes four bytes for three.
+  if (fileLength(s.machine.drives, name) / 4 * 3 > s.machine.textBudget) return Sealed::TooLong;
+  std::string image;
+  if (readFileBytes(s.machine.drives, name, image) != 0) return Sealed::Refused;
+  std::optional<std::string> opened = openSealedBytes(image, password);
+  if (!opened) return Sealed::Refused;
+  text = std::move(*opened);
+  return Sealed::Opened;
+}
+
 // A document is loaded by a fresh start that brings it in.
 [[noreturn]] void restartWithDocument(EditorState& s, const std::string& name, const std::string& password) {
   CarriedValues carried = s.carried.kept();
@@ -555,7 +600,22 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
 
   const FileStamp stamp = fileStamp(s.machine.drives, name);
   FileReader reader(s, document, name, password, firstLine, wrapFrom);
-  failed(s, reader.read());
+  int err = reader.read();
+  std::string sealedText;
+  const Sealed sealed = reader.sealed && err == 0 ? openSealed(s, name, password, sealedText) : Sealed::No;
+  if (sealed == Sealed::TooLong) {
+    showError(s, kTooLong);
+    return 0;
+  }
+  if (sealed == Sealed::Refused) {
+    rejectWrongPassword(s, document, firstLine, firstLine);
+    return 0;
+  }
+  if (sealed == Sealed::Opened) {
+    reader.readFrom(sealedText);
+    err = reader.read();
+  }
+  failed(s, err);
   if (document) s.text.setUtf8Sequences(reader.scan().encoding() == TextEncoding::Utf8Foreign);
 
   if (reader.wrongPassword) {
@@ -571,7 +631,10 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   // field must not do that. The password still protects the next save.
   if (!password.empty() && reader.sawPasswordLine) decipherLines(s, firstLine, password);
   breakLongLines(s, reader, wrapFrom);
-  if (document) adoptLoadedDocument(s, name, reader, stamp);
+  if (document) {
+    adoptLoadedDocument(s, name, reader, stamp);
+    s.doc.sealed = sealed == Sealed::Opened;
+  }
   // As a document load says what it cannot show, a block says what it
   // could not take, in the words of a paste.
   if (!document && reader.replaced > 0)

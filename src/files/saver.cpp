@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include "platform/keys.h"
 #include "ui/key_wait.h"
@@ -16,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/private_file.h"
 #include "platform/safe_save.h"
+#include "platform/sealed_text.h"
 #include "ui/help_viewer.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
@@ -119,6 +122,27 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
   };
 }
 
+// A text with a password is sealed when the configuration asks for it or
+// its file was sealed already.
+bool sealsWith(const EditorState& s, const std::string& password) {
+  return !password.empty() && (s.config.strongProtection || s.doc.sealed);
+}
+
+// What a save writes: with a password that seals, the bytes an unprotected
+// save would write, sealed; otherwise the file image above. Nothing when
+// the sealing failed: a text meant to be sealed is never written plain.
+std::optional<BytePieces> fileBytes(const EditorState& s, int32_t first, int32_t last, bool withLayout,
+                                    const std::string& password) {
+  if (!sealsWith(s, password)) return documentBytes(s, first, last, withLayout, password);
+  std::string plain;
+  documentBytes(s, first, last, withLayout, "")([&plain](std::string_view piece) { plain += piece; });
+  std::optional<std::string> image = sealBytes(plain, password, s.machine.sealIterations);
+  if (!image) return std::nullopt;
+  // A second attempt of the save must get the same bytes.
+  auto shared = std::make_shared<const std::string>(std::move(*image));
+  return BytePieces([shared](const std::function<void(std::string_view)>& put) { put(*shared); });
+}
+
 long long neededBytes(const EditorState& s, int32_t first, int32_t last) {
   long long needed = 0;
   const long long extra = std::max(0, plainIndent(s));
@@ -217,6 +241,7 @@ std::string questionName(const std::string& name) { return " Die Datei " + trimR
 const char* const kPartlyLoaded = " Nur ein Teil der Datei ist geladen - trotzdem speichern ?    /   ";
 const char* const kChangedOnDisk = " Die Datei wurde inzwischen ver\x84ndert - trotzdem speichern ?    /   ";
 const char* const kReadOnly = " Die Datei ist schreibgesch\x81tzt - trotzdem \x81" "berschreiben ?    /   ";
+const char* const kCannotSeal = " Die Datei kann nicht verschl\x81sselt werden  -- Taste dr\x81" "cken -- ";
 const char* const kNoBackup = " Keine Sicherungskopie m\x94glich - ohne sie speichern ?    /   ";
 
 // The questions before anything is written: the name (while one is to be
@@ -328,11 +353,13 @@ SafeSaveOptions saveOptions(EditorState& s, const std::string& name, const std::
 }
 
 // The document is now the file it was saved to.
-void adoptSavedDocument(EditorState& s, const std::string& name, const std::string& password) {
+void adoptSavedDocument(EditorState& s, const std::string& name, const std::string& password, bool sealed) {
   // The password of the name field counts only once the text is saved
   // with it; a cancelled question keeps the protection as it was.
   s.carried.documentPassword = password;
-  if (!password.empty()) {
+  s.doc.sealed = sealed;
+  // A sealed file holds the text as it would be written plain.
+  if (!password.empty() && !sealed) {
     // A protected file is written the editor's own way, whatever the
     // text came from; the status line and later saves follow the file.
     s.doc.encoding = TextEncoding::Cp437;
@@ -385,13 +412,18 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
   if (!mayOverwrite(s, isDocument, name, options)) return finish();
   showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
-  const BytePieces bytes = documentBytes(s, firstLine, lastLine, isDocument && s.layout.saveLayout, password);
-  const int err = writeFile(s, name, bytes, options);
+  const bool sealed = sealsWith(s, password);
+  const std::optional<BytePieces> bytes = fileBytes(s, firstLine, lastLine, isDocument && s.layout.saveLayout, password);
+  if (!bytes) {
+    showError(s, kCannotSeal);
+    return finish();
+  }
+  const int err = writeFile(s, name, *bytes, options);
   if (err != 0) {
     if (err > 0) reportRuntimeError(s, err);
     return finish();
   }
-  if (isDocument) adoptSavedDocument(s, name, password);
+  if (isDocument) adoptSavedDocument(s, name, password, sealed);
   finish();
 }
 
@@ -417,7 +449,10 @@ std::vector<std::string> rescueCopyNames(const std::string& path) {
 
 std::string writeRescueCopy(EditorState& s) {
   if (!s.text.modified() || s.doc.path.empty()) return {};
-  const BytePieces bytes = documentBytes(s, 1, s.text.lineCount(), s.layout.saveLayout, s.carried.documentPassword);
+  // A text that cannot be sealed gets no copy rather than a plain one.
+  const std::optional<BytePieces> bytes =
+      fileBytes(s, 1, s.text.lineCount(), s.layout.saveLayout, s.carried.documentPassword);
+  if (!bytes) return {};
   // The copy is as private as the document (a new one is the user's own),
   // and a protected one is read-only as its file is.
   mode_t mode = fileMode(s.machine.drives, s.doc.path).value_or(0600) & 0777;
@@ -436,7 +471,7 @@ std::string writeRescueCopy(EditorState& s) {
   // somebody planted) is passed over, never written through.
   for (const std::string& place : places)
     for (const std::string& target : rescueCopyNames(place)) {
-      const int err = writeFreshFile(s.machine.drives, target, bytes, mode);
+      const int err = writeFreshFile(s.machine.drives, target, *bytes, mode);
       if (err == 0) return target;
       if (err != kFileExists) break;
     }

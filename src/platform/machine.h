@@ -12,6 +12,7 @@
 #include "platform/drives.h"
 #include "platform/graphics_screen.h"
 #include "platform/screen.h"
+#include "platform/sealed_text.h"
 
 namespace orv {
 
@@ -44,6 +45,9 @@ class Machine {
   std::vector<std::string> arguments;
   std::string programFile;
   int64_t textBudget;
+  // The key derivation a sealed save asks for; tests lower it to stay quick
+  // (a load follows whatever count its file names).
+  int sealIterations = kSealIterations;
   // A last line for the shell the editor was started from, written after
   // the terminal is given back (where a rescue copy went).
   std::string farewell;

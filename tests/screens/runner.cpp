@@ -241,7 +241,7 @@ class ScreenCase : public testing::Test {
       std::istringstream in(l);
       std::string what, name;
       in >> what >> name;
-      if (what != "@datei" && what != "@fehlt" && what != "@nurlesen") continue;
+      if (what != "@datei" && what != "@fehlt" && what != "@nurlesen" && what != "@anfang") continue;
       LeftFile f;
       f.exists = fs::is_regular_file(prog / name);
       if (f.exists) {
@@ -344,6 +344,14 @@ class ScreenCase : public testing::Test {
         std::string name;
         in >> name;
         EXPECT_FALSE(left_[name].exists) << c;
+      } else if (what == "@anfang") {
+        // The file begins with the rest of the line (a file whose other
+        // bytes differ at every save, such as a sealed one).
+        std::string name, start;
+        in >> name;
+        std::getline(in >> std::ws, start);
+        EXPECT_TRUE(left_[name].exists) << c;
+        EXPECT_EQ(left_[name].bytes.substr(0, start.size()), start) << c;
       } else if (what == "@nurlesen") {
         std::string name, yes;
         in >> name >> yes;

@@ -505,6 +505,47 @@ TEST(ConfigText, TabStopsOfANewDocumentAfterTheEndMarker) {
   EXPECT_TRUE(none.config.tabStopColumns.empty());
 }
 
+// A line SCHUTZ: after the block chooses how texts with a password are
+// saved; a word it does not know is reported with the line's number after
+// ANFANG: and leaves the line cipher, as no line does.
+TEST(ConfigText, ProtectionLineAfterTheEndMarker) {
+  const struct {
+    std::vector<std::string> after;
+    bool strong;
+    const char* error;  // the box, or nothing
+  } cases[] = {
+      {{"SCHUTZ: AES  versiegelt mit AES-256-GCM"}, true, nullptr},
+      {{"SCHUTZ:aes"}, true, nullptr},
+      {{"TABULATOREN: 8", "SCHUTZ: AES"}, true, nullptr},
+      {{"SCHUTZ: ALT"}, false, nullptr},
+      {{}, false, nullptr},
+      {{"SCHUTZ: ALT", "SCHUTZ: AES"}, false, nullptr},
+      {{"SCHUTZ: AES256"}, false, " Fehler in der Konfigurations-Datei in Zeile 117: SCHUTZ:  "},
+      {{"TABULATOREN: 8", "SCHUTZ:"}, false, " Fehler in der Konfigurations-Datei in Zeile 118:  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after.empty() ? "none" : c.after.back());
+    std::vector<std::string> e = validEntries();
+    e.resize(115);
+    e.push_back("ENDE:");
+    e.insert(e.end(), c.after.begin(), c.after.end());
+    const ConfigReading r = readConfigText(withMarkers(e));
+    EXPECT_EQ(r.config.strongProtection, c.strong);
+    if (c.error) {
+      ASSERT_EQ(r.errors.size(), 1u);
+      EXPECT_EQ(r.errors[0].message, c.error);
+    } else {
+      EXPECT_TRUE(r.errors.empty());
+    }
+  }
+  // Inside the block it is an entry like any other.
+  std::vector<std::string> inside = validEntries();
+  inside.resize(114);
+  inside.push_back("SCHUTZ: AES");
+  inside.push_back("ENDE:");
+  EXPECT_FALSE(readConfigText(withMarkers(inside)).config.strongProtection);
+}
+
 // ---- Reading the file ----
 
 class ConfigFile : public ::testing::Test {

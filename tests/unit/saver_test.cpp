@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
+#include "platform/sealed_text.h"
 #include "scratch_fs.h"
 #include "thumb_probe.h"
 
@@ -55,6 +56,7 @@ class SaverTest : public ::testing::Test {
     setup.hostCwd = d;
     machine_ = std::make_unique<Machine>(backend_, setup);
     machine_->textBudget = int64_t{64} << 20;
+    machine_->sealIterations = 1000;
     machine_->drives.selectDrive('D');
     s_ = std::make_unique<EditorState>(*machine_);
     EditorState& s = *s_;
@@ -504,6 +506,135 @@ TEST_F(SaverTest, RescueCopyGoesHomeWhenNeitherDirectoryTakesIt) {
   EXPECT_EQ(splitDocumentLines(readBytes(host("heim/BRIEF.SAV"))), (Lines{"Text"}));
   // The shell the editor came from is told where to look.
   EXPECT_EQ(machine_->farewell, "ORVELL-EDT: Der ge\xC3\xA4nderte Text steht in " + host("heim/BRIEF.SAV"));
+}
+
+// ---- Sealed saves ----
+
+// The lines of the text after a load.
+Lines loadedText(const EditorState& s) {
+  Lines v;
+  for (int32_t n = 1; n <= s.text.lineCount(); ++n) v.push_back(std::string(s.text.line(n)));
+  return v;
+}
+
+// With SCHUTZ: AES a text with a password is sealed; its plain bytes are
+// exactly what an unprotected save writes, and the next load gives the
+// text and the layout back. Without the line the line cipher stays, and a
+// document from a sealed file stays sealed.
+TEST_F(SaverTest, SealedSaveAndLoadBack) {
+  const Lines text = {"Kontostand 1000 DM", "  \x84\x94\x81 \x15 \xF4", "", "letzte"};
+  const struct {
+    const char* what;
+    bool strong, wasSealed;
+    const char* password;
+    bool sealed;  // else: line cipher with a password, plain without
+  } cases[] = {
+      {"configured", true, false, "Kennwort", true},
+      {"from a sealed file", false, true, "Kennwort", true},
+      {"default: line cipher", false, false, "Kennwort", false},
+      {"no password: plain", true, true, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorState& plain = editor(text);
+    plain.layout.saveLayout = true;
+    plain.layout.leftMargin = 4;
+    saveDocument(plain, 1, plain.text.lineCount(), kKindDocument, "D:\\PLAIN.TXT");
+    const std::string plainBytes = readBytes(host("PLAIN.TXT"));
+
+    EditorState& s = editor(text);
+    s.layout.saveLayout = true;
+    s.layout.leftMargin = 4;
+    s.config.strongProtection = c.strong;
+    s.doc.sealed = c.wasSealed;
+    s.carried.documentPassword = c.password;
+    save();
+    const std::string bytes = readBytes(host("BRIEF.TXT"));
+    EXPECT_EQ(isSealedImage(bytes), c.sealed);
+    EXPECT_EQ(s.doc.sealed, c.sealed);
+    if (c.sealed) {
+      EXPECT_EQ(openSealedBytes(bytes, c.password), plainBytes);
+    } else if (*c.password) {
+      EXPECT_EQ(bytes.substr(bytes.find("\r\n") + 2, 9), "REM @@pw:");
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(host("BRIEF.TXT").c_str(), &st), 0);
+    EXPECT_EQ((st.st_mode & S_IWUSR) == 0, *c.password != '\0') << "read-only exactly when protected";
+
+    // Loaded back into an editor whose configuration says nothing.
+    EditorState& back = editor({});
+    back.carried.documentPassword = c.password;
+    loadFile(back, kKindDocument, "D:\\BRIEF.TXT", 1, 1);
+    Lines want = text;
+    want.push_back("");
+    EXPECT_EQ(loadedText(back), want);
+    EXPECT_EQ(back.layout.leftMargin, 4);
+    EXPECT_TRUE(back.layout.saveLayout);
+    EXPECT_EQ(back.doc.sealed, c.sealed);
+  }
+}
+
+// A wrong password, a changed byte or a cut file: the box of a wrong
+// password and a fresh empty document, never the bytes as text; a block
+// goes in not at all.
+TEST_F(SaverTest, SealedFileRefusedLikeAWrongPassword) {
+  EditorState& s = editor({"Geheim", ""});
+  s.config.strongProtection = true;
+  s.carried.documentPassword = "Kennwort";
+  save();
+  const std::string good = readBytes(host("BRIEF.TXT"));
+  std::string flipped = good;
+  flipped[flipped.size() - 5] ^= 1;
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* password;
+  } cases[] = {
+      {"wrong password", good, "kennwort"},
+      {"no password", good, ""},
+      {"changed byte", flipped, "Kennwort"},
+      {"cut", good.substr(0, good.size() - 8), "Kennwort"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::permissions(host("BRIEF.TXT"), fs::perms::owner_all);
+    writeBytes(host("BRIEF.TXT"), c.bytes);
+    EditorState& back = editor({"Dokument", ""});
+    back.carried.documentPassword = c.password;
+    keys("\r");
+    EXPECT_EQ(loadFile(back, kKindBlock, "D:\\BRIEF.TXT", 3, 3), 0);
+    EXPECT_EQ(loadedText(back), (Lines{"Dokument", ""}));
+    EXPECT_NE(shownRow(18).find("ung\x81ltiges Pa\xE1wort"), std::string::npos) << shownRow(18);
+    keys("\r");
+    try {
+      loadFile(back, kKindDocument, "D:\\BRIEF.TXT", 1, 1);
+      ADD_FAILURE() << "no restart";
+    } catch (const RestartRequest& r) {
+      EXPECT_TRUE(r.carried.loadName.empty());
+      EXPECT_TRUE(r.carried.documentPassword.empty());
+    }
+  }
+  // The right password inserts it as a block.
+  writeBytes(host("BRIEF.TXT"), good);
+  EditorState& block = editor({"Dokument", ""});
+  block.carried.documentPassword = "Kennwort";
+  EXPECT_EQ(loadFile(block, kKindBlock, "D:\\BRIEF.TXT", 3, 3), 1);
+  EXPECT_EQ(loadedText(block), (Lines{"Dokument", "", "Geheim", ""}));
+}
+
+// The rescue copy of a sealed text is sealed with its password and
+// read-only, as its file is.
+TEST_F(SaverTest, RescueCopyOfASealedTextIsSealed) {
+  EditorState& s = editor({"Zeile eins", "zwei"});
+  s.doc.sealed = true;
+  s.carried.documentPassword = "Kennwort";
+  backend_.lost = InputEvent::Kind::Hangup;
+  EXPECT_THROW(rescueOnLostTerminal(s, [&] { waitForKey(s); }), ProgramEnd);
+  backend_.lost = InputEvent::Kind::None;
+  const std::string copy = readBytes(host("BRIEF.SAV"));
+  EXPECT_EQ(copy.find("Zeile"), std::string::npos);
+  EXPECT_EQ(openSealedBytes(copy, "Kennwort"), "Zeile eins\r\nzwei");
+  EXPECT_EQ(fs::status(host("BRIEF.SAV")).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 }  // namespace
