@@ -15,6 +15,7 @@
 #include "files/name_field.h"
 #include "files/saver.h"
 #include "platform/file_stamp.h"
+#include "platform/dos_errors.h"
 #include "platform/files.h"
 #include "platform/sealed_text.h"
 #include "ui/dialog_scope.h"
@@ -557,16 +558,19 @@ int32_t settleLinesRead(EditorState& s, const FileReader& reader, int32_t firstL
 }
 
 // What a sealed file gave: its text, or a refusal.
-enum class Sealed { No, Opened, Refused, TooLong };
+enum class Sealed { No, Opened, Refused, TooLong, Unreadable };
 
 // A sealed file is opened whole before any of it counts: its text is
 // handed out only once the tag shows that it is the one that was saved
 // with this password. One too big for the text memory is not read at all.
-Sealed openSealed(EditorState& s, const std::string& name, const std::string& password, std::string& text) {
+Sealed openSealed(EditorState& s, const std::string& name, const std::string& password, std::string& text,
+                  int& error) {
   // base64 takes four bytes for three.
-  if (fileLength(s.machine.drives, name) / 4 * 3 > s.machine.textBudget) return Sealed::TooLong;
+  const size_t most = static_cast<size_t>(std::max<int64_t>(0, s.machine.textBudget)) / 3 * 4 + 4096;
   std::string image;
-  if (readFileBytes(s.machine.drives, name, image) != 0) return Sealed::Refused;
+  error = readFileBytes(s.machine.drives, name, image, most);
+  if (error == kOutOfMemory) return Sealed::TooLong;
+  if (error != 0) return Sealed::Unreadable;
   std::optional<std::string> opened = openSealedBytes(image, password);
   if (!opened) return Sealed::Refused;
   text = std::move(*opened);
@@ -602,9 +606,10 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   FileReader reader(s, document, name, password, firstLine, wrapFrom);
   int err = reader.read();
   std::string sealedText;
-  const Sealed sealed = reader.sealed && err == 0 ? openSealed(s, name, password, sealedText) : Sealed::No;
-  if (sealed == Sealed::TooLong) {
-    showError(s, kTooLong);
+  const Sealed sealed = reader.sealed && err == 0 ? openSealed(s, name, password, sealedText, err) : Sealed::No;
+  if (sealed == Sealed::TooLong || sealed == Sealed::Unreadable) {
+    if (sealed == Sealed::TooLong) showError(s, kTooLong);
+    else failed(s, err);
     return 0;
   }
   if (sealed == Sealed::Refused) {

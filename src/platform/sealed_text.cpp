@@ -1,12 +1,13 @@
 #include "platform/sealed_text.h"
 
-#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <sys/random.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string.h>
+
+#include "platform/loaded_library.h"
 
 namespace orv {
 
@@ -42,29 +43,24 @@ struct Crypto {
   }
 };
 
-template <class F>
-void bind(void* lib, const char* name, F& f) {
-  f = reinterpret_cast<F>(::dlsym(lib, name));
-}
-
 const Crypto* crypto() {
   static const Crypto loaded = [] {
     Crypto c;
     for (const char* name : {"libcrypto.so.3", "libcrypto.so"}) {
       void* lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
       if (!lib) continue;
-      bind(lib, "EVP_CIPHER_CTX_new", c.ctxNew);
-      bind(lib, "EVP_CIPHER_CTX_free", c.ctxFree);
-      bind(lib, "EVP_CIPHER_CTX_ctrl", c.ctxCtrl);
-      bind(lib, "EVP_aes_256_gcm", c.aes256Gcm);
-      bind(lib, "EVP_sha256", c.sha256);
-      bind(lib, "PKCS5_PBKDF2_HMAC", c.pbkdf2);
-      bind(lib, "EVP_EncryptInit_ex", c.encryptInit);
-      bind(lib, "EVP_EncryptUpdate", c.encryptUpdate);
-      bind(lib, "EVP_EncryptFinal_ex", c.encryptFinal);
-      bind(lib, "EVP_DecryptInit_ex", c.decryptInit);
-      bind(lib, "EVP_DecryptUpdate", c.decryptUpdate);
-      bind(lib, "EVP_DecryptFinal_ex", c.decryptFinal);
+      bindSymbol(lib, "EVP_CIPHER_CTX_new", c.ctxNew);
+      bindSymbol(lib, "EVP_CIPHER_CTX_free", c.ctxFree);
+      bindSymbol(lib, "EVP_CIPHER_CTX_ctrl", c.ctxCtrl);
+      bindSymbol(lib, "EVP_aes_256_gcm", c.aes256Gcm);
+      bindSymbol(lib, "EVP_sha256", c.sha256);
+      bindSymbol(lib, "PKCS5_PBKDF2_HMAC", c.pbkdf2);
+      bindSymbol(lib, "EVP_EncryptInit_ex", c.encryptInit);
+      bindSymbol(lib, "EVP_EncryptUpdate", c.encryptUpdate);
+      bindSymbol(lib, "EVP_EncryptFinal_ex", c.encryptFinal);
+      bindSymbol(lib, "EVP_DecryptInit_ex", c.decryptInit);
+      bindSymbol(lib, "EVP_DecryptUpdate", c.decryptUpdate);
+      bindSymbol(lib, "EVP_DecryptFinal_ex", c.decryptFinal);
       if (c.complete()) break;
       c = Crypto{};
     }

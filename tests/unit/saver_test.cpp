@@ -622,6 +622,22 @@ TEST_F(SaverTest, SealedFileRefusedLikeAWrongPassword) {
   EXPECT_EQ(loadedText(block), (Lines{"Dokument", "", "Geheim", ""}));
 }
 
+// A sealed file bigger than the text memory is not read at all: the box of
+// a text too long, and nothing of it in the text.
+TEST_F(SaverTest, SealedFileTooBigForTheMemory) {
+  EditorState& s = editor({std::string(20000, 'x'), ""});
+  s.config.strongProtection = true;
+  s.carried.documentPassword = "Kennwort";
+  save();
+  EditorState& back = editor({"Dokument", ""});
+  machine_->textBudget = 10000;
+  back.carried.documentPassword = "Kennwort";
+  keys("\r");
+  EXPECT_EQ(loadFile(back, kKindBlock, "D:\\BRIEF.TXT", 3, 3), 0);
+  EXPECT_EQ(loadedText(back), (Lines{"Dokument", ""}));
+  EXPECT_NE(shownRow(18).find("Der Text ist zu lang"), std::string::npos) << shownRow(18);
+}
+
 // The rescue copy of a sealed text is sealed with its password and
 // read-only, as its file is.
 TEST_F(SaverTest, RescueCopyOfASealedTextIsSealed) {
