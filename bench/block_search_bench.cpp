@@ -61,9 +61,8 @@ int main() {
     lines = s.text.lineCount();
     // The block from the middle, copied to a line in the first half.
     s.text.setBlock(lines / 2, lines / 2 + kBlock - 1);
-    s.curLine = lines / 4;
-    s.topLine = s.curLine;
-    s.curRow = s.rows.firstText;
+    s.view.curLine = lines / 4;
+    s.view.topLine = s.view.curLine;
     // As in the main loop: each command one undo step.
     startUndoHistory(s);
     auto t = std::chrono::steady_clock::now();
@@ -82,13 +81,12 @@ int main() {
     t = std::chrono::steady_clock::now();
     redoStep(s);
     redo = seconds(t);
-    s.curLine = s.topLine = 1;
-    s.curRow = s.rows.firstText;
-    s.curCol = s.layout.leftMargin + 2;
+    s.view.curLine = s.view.topLine = 1;
+    s.view.curCol = s.layout.leftMargin + 2;
     t = std::chrono::steady_clock::now();
     searchForward(s, kWord, true);
     search = seconds(t);
-    foundLine = s.curLine;
+    foundLine = s.view.curLine;
   };
   try {
     runEditor(machine, hooks);

@@ -62,11 +62,9 @@ void print(const char* what, const Timing& t) {
 
 // The cursor on line n, column col of the text, in the middle of the window.
 void place(EditorState& s, int32_t n, int col) {
-  const int row = (s.rows.firstText + s.rows.lastText) / 2;
-  s.curLine = n;
-  s.curRow = row;
-  s.topLine = n - (row - s.rows.firstText);
-  s.curCol = s.layout.leftMargin + 2 + col;
+  s.view.curLine = n;
+  s.view.topLine = n - kTextRows / 2 + 1;
+  s.view.curCol = s.layout.leftMargin + 2 + col;
 }
 
 // One key as the main loop takes it, up to the next key wait's present.
@@ -75,7 +73,7 @@ double pressKey(EditorState& s, const KeyCode& key) {
   s.lastKey = key;
   handleKey(s);
   drawColumnMark(s);
-  s.screen().locate(s.curRow, s.curCol);
+  s.screen().locate(cursorRow(s), s.view.curCol);
   s.machine.present();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
@@ -184,11 +182,11 @@ int main(int argc, char** argv) {
     const std::string page = pageText();
     std::vector<double> wrapped;
     for (char c : page) {
-      const int32_t line = s.curLine;
+      const int32_t line = s.view.curLine;
       backend.advance(0.1);  // a brisk typist: one run, no pause
       const double d = pressKey(s, KeyCode(1, c));
       t.push_back(d);
-      if (s.curLine != line) wrapped.push_back(d);
+      if (s.view.curLine != line) wrapped.push_back(d);
     }
     typing = summarise(t);
     wraps = summarise(wrapped);

@@ -30,9 +30,8 @@ int main() {
   s.text.reset(1000000);
   s.layout.leftMargin = 0;
   s.layout.rightMargin = 78;
-  s.curLine = s.topLine = 1;
-  s.curRow = 4;
-  s.curCol = 2;
+  s.view.curLine = s.view.topLine = 1;
+  s.view.curCol = 2;
   s.configRead = true;
 
   const auto start = std::chrono::steady_clock::now();

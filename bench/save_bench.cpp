@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
     startUndoHistory(s);
     if (password) s.carried.documentPassword = "geheim";
     for (int i = 0; i < kSaves; ++i) {
-      s.curLine = s.text.lineCount() / 2 + i;
-      s.curCol = s.layout.leftMargin + 2;
+      s.view.curLine = s.text.lineCount() / 2 + i;
+      s.view.curCol = s.layout.leftMargin + 2;
       s.lastKey = KeyCode(1, 'x');
       handleKey(s);
       const auto t = std::chrono::steady_clock::now();

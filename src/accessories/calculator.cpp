@@ -123,7 +123,7 @@ void calculatorCommand(EditorState& s) {
     // A wrap without room would leave the line past the margin: the result
     // is taken back, as a typed character is.
     if (!wrapLines(s)) {
-      s.text.setLine(s.curLine, before);
+      s.text.setLine(s.view.curLine, before);
       s.text.setModified(modifiedBefore);
     }
     redrawWindow(s);

@@ -291,7 +291,7 @@ void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKe
       KeyOrPaste in;
       while (in.empty()) {
         if (betweenKeys) betweenKeys(s);
-        s.screen().locate(s.curRow, s.curCol);
+        s.screen().locate(cursorRow(s), s.view.curCol);
         s.screen().showCursor(s.cursorVisible);
         in = readKeyOrPaste(s);
       }

@@ -18,22 +18,11 @@ constexpr double kKeyLinePause = 0.2;
 constexpr double kArrowPause = 0.05;
 
 void placeCursor(EditorState& s, int row, int col) {
-  if (row < s.curRow) {
-    s.curLine -= s.curRow - row;
-    s.curRow = row;
-  } else if (row > s.curRow) {
-    s.curLine += row - s.curRow;
-    s.curRow = row;
-    // Below the last line: the cursor goes to the last line instead.
-    const int32_t excess = s.curLine - s.text.lineCount();
-    if (excess > 0) {
-      s.curLine -= excess;
-      s.curRow -= static_cast<int>(excess);
-    }
-  }
-  const int behindLast = s.text.length(s.curLine) + s.layout.leftMargin + 2;
+  // Below the last line: the cursor goes to the last line instead.
+  s.view.curLine = std::min(s.view.topLine + (row - s.rows.firstText), s.text.lineCount());
+  const int behindLast = s.text.length(s.view.curLine) + s.layout.leftMargin + 2;
   col = std::max(std::min(col, behindLast), s.layout.leftMargin + 2);
-  s.curCol = std::min(col, 79);
+  s.view.curCol = std::min(col, 79);
   drawPageLine(s);
 }
 
@@ -41,20 +30,19 @@ void placeCursor(EditorState& s, int row, int col) {
 // screen row.
 void scrollBarClick(EditorState& s, int row) {
   const int32_t lineCount = s.text.lineCount();
-  const int32_t step = std::max<int32_t>(1, lineCount / 18);
+  const int32_t step = std::max<int32_t>(1, lineCount / (kTextRows - 2));
   int32_t top = step * (row - s.rows.firstText);
-  if (row == s.rows.lastText - 1) top = lineCount - 19;
+  if (row == s.rows.lastText - 1) top = lineCount - (kTextRows - 1);
   if (row == s.rows.firstText + 1) top = 1;
-  const int rowOffset = s.curRow - s.rows.firstText;
+  const int rowOffset = s.view.rowInWindow();
   top = std::max<int32_t>(top, 1);
-  s.curLine = top + rowOffset;
-  if (s.curLine > lineCount) {
-    s.curLine = lineCount;
-    top = std::max<int32_t>(1, s.curLine - rowOffset);
-    s.curRow = s.rows.firstText + static_cast<int>(s.curLine - top);
+  s.view.curLine = top + rowOffset;
+  if (s.view.curLine > lineCount) {
+    s.view.curLine = lineCount;
+    top = std::max<int32_t>(1, s.view.curLine - rowOffset);
   }
-  s.topLine = top;
-  s.curCol = std::max(s.curCol, s.layout.leftMargin + 2);
+  s.view.topLine = top;
+  s.view.curCol = std::max(s.view.curCol, s.layout.leftMargin + 2);
   redrawWindow(s);
 }
 

@@ -280,11 +280,10 @@ void startClock(EditorState& s) {
 }
 
 void placeCursorAtStart(EditorState& s) {
-  s.curRow = s.rows.firstText;
-  s.curCol = s.layout.leftMargin + 2;
-  s.curLine = 1;
+  s.view.curCol = s.layout.leftMargin + 2;
+  s.view.curLine = 1;
   s.insertMode = true;
-  s.topLine = 1;
+  s.view.topLine = 1;
   s.doc.path = joinDosPath(s.doc.dir, s.doc.name);
   s.cursorVisible = true;
   s.ruler.markCol = 1;
@@ -328,7 +327,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   prepareEmptyText(s);
   readHolidays(s);
   s.ruler.markCol = 1;
-  s.curCol = s.layout.leftMargin + 2;
+  s.view.curCol = s.layout.leftMargin + 2;
   parseCommandLine(s);  // colours and the main screen
   startClock(s);
   placeCursorAtStart(s);

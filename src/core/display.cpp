@@ -177,7 +177,7 @@ void drawTextRow(EditorState& s, int row, int32_t n) {
 
 void redrawWindow(EditorState& s) {
   s.screen().showCursor(false);
-  for (int i = 0; i < 20; ++i) drawTextRow(s, s.rows.firstText + i, s.topLine + i);
+  for (int i = 0; i < kTextRows; ++i) drawTextRow(s, s.rows.firstText + i, s.view.topLine + i);
   drawScrollBar(s);
 }
 
@@ -186,10 +186,11 @@ void drawScrollBar(EditorState& s) {
   const ColourSet& c = s.colours;
   const int R = s.layout.rightMargin;
   if (s.rows.thumb < s.rows.firstText) s.rows.thumb = s.rows.firstText + 1;
-  int32_t k = s.text.lineCount() / 18;
+  // The track is the window's rows between the two arrows.
+  int32_t k = s.text.lineCount() / (kTextRows - 2);
   if (k == 0) k = 1;
-  int64_t t = (k == 1) ? s.rows.firstText + 1 : s.topLine / k + s.rows.firstText + 1;
-  if (s.curLine >= s.text.lineCount())
+  int64_t t = (k == 1) ? s.rows.firstText + 1 : s.view.topLine / k + s.rows.firstText + 1;
+  if (s.view.curLine >= s.text.lineCount())
     t = s.rows.lastText - 1;
   else
     t = std::min<int64_t>(t, s.rows.lastText - 1);
@@ -222,8 +223,8 @@ void moveThumbInRows(EditorState& s, int oldRow, int fromRow, int toRow) {
 
 void drawPageLine(EditorState& s) {
   const int32_t perPage = std::max(1, s.layout.linesPerPage);
-  const int32_t page = 1 + (s.curLine - 1) / perPage;
-  const int32_t lineInPage = s.curLine - perPage * (page - 1);
+  const int32_t page = 1 + (s.view.curLine - 1) / perPage;
+  const int32_t lineInPage = s.view.curLine - perPage * (page - 1);
   Screen& sc = s.screen();
   sc.color(s.colours.colorStatus, s.colours.colorBackground);
   sc.showCursor(false);
@@ -238,41 +239,39 @@ void drawColumnMark(EditorState& s) {
   const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   sc.color(c.colorStatus, c.colorBackground);
   sc.showCursor(false);
-  sc.printAt(s.rows.status, 77, " " + std::to_string(s.curCol - 1) + " ");
+  sc.printAt(s.rows.status, 77, " " + std::to_string(s.view.curCol - 1) + " ");
   if (!s.ruler.markOff) {
     size_t old = static_cast<size_t>(s.ruler.markCol);
     char under = old < s.layout.rulerLine.size() ? s.layout.rulerLine[old] : ' ';
     // After a margin change the old place may be where a border now stands.
     if (s.ruler.markCol + 1 > L + 1 && s.ruler.markCol + 1 < R + 2)
       sc.putChar(s.rows.ruler, s.ruler.markCol + 1, static_cast<uint8_t>(under));
-    int col = s.curCol;
+    int col = s.view.curCol;
     if (col < L + 2) col = L + 2;
     else if (col > R + 1) col = R + 1;
     sc.color(c.colorMessageBg, c.colorBackground);
     sc.putChar(s.rows.ruler, col, static_cast<uint8_t>(s.ruler.markChar[0]));
   }
-  s.ruler.markCol = s.curCol - 1;
+  s.ruler.markCol = s.view.curCol - 1;
   if (s.ruler.markCol == L) s.ruler.markCol = L + 1;
   if (s.ruler.markCol > R) s.ruler.markCol = R;
   sc.color(c.colorText, c.colorBackground);
 }
 
 void drawCursorLine(EditorState& s, bool trailingBlank) {
-  setLineColours(s, s.curLine);
+  setLineColours(s, s.view.curLine);
   s.screen().showCursor(false);
   std::string text = curLineText(s);
   if (trailingBlank) text += ' ';
   // Never past the text area: the scroll bar follows it.
   text = visiblePart(s, text);
-  s.screen().printAt(s.curRow, s.layout.leftMargin + 2, text);
+  s.screen().printAt(cursorRow(s), s.layout.leftMargin + 2, text);
 }
 
 void toggleStatusPosition(EditorState& s) {
   setStatusPosition(s, !s.rows.statusAtTop);
   // The text moves by the two rows the status line and the ruler left.
-  const int shift = s.rows.statusAtTop ? 2 : -2;
-  s.curRow += shift;
-  s.rows.thumb += shift;
+  s.rows.thumb += s.rows.statusAtTop ? 2 : -2;
   fillRulerFor(s.layout.rulerLine, s.rows.statusAtTop);
 }
 

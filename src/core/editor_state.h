@@ -11,6 +11,7 @@
 #include "core/editor_config.h"
 #include "core/document.h"
 #include "core/undo_history.h"
+#include "core/view.h"
 #include "platform/cp437.h"
 #include "platform/file_stamp.h"
 #include "platform/machine.h"
@@ -155,10 +156,7 @@ struct EditorState {
 
   // Cursor and window, which the editing commands and undo move; the
   // block and the line markers are the text's.
-  int32_t curLine = 1;
-  int32_t topLine = 1;
-  int curRow = 4;
-  int curCol = 2;
+  View view;
 
   // Modes and flags.
   bool insertMode = true;
@@ -193,13 +191,15 @@ struct EditorState {
 };
 
 // Shared operations on the state.
-inline int textIndex(const EditorState& s) { return s.curCol - 1 - s.layout.leftMargin; }
+inline int textIndex(const EditorState& s) { return s.view.curCol - 1 - s.layout.leftMargin; }
 inline int lineWidth(const EditorState& s) { return s.layout.rightMargin - s.layout.leftMargin; }
 inline bool inBlock(const EditorState& s, int32_t n) { return s.text.inBlock(n); }
 // The status line at the top (rows 2 and 3 above the text rows 4..23) or at
 // the bottom (the text in 2..21, ruler 22, status 23): the one place that
 // sets the screen rows, with the look of the ruler that goes with them.
 void setStatusPosition(EditorState& s, bool atTop);
-inline LineView curLineText(const EditorState& s) { return s.text.line(s.curLine); }
+inline LineView curLineText(const EditorState& s) { return s.text.line(s.view.curLine); }
+// The screen row of the cursor.
+inline int cursorRow(const EditorState& s) { return s.rows.firstText + s.view.rowInWindow(); }
 
 }  // namespace orv

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/document.h"
+#include "core/view.h"
 
 namespace orv {
 
 struct UndoSnapshot {
-  int32_t curLine = 1, topLine = 1;
-  int curCol = 0;  // the row follows from curLine, topLine and the status line's place
+  View view{1, 1, 0};
   Document::Shape text;  // line count and block
   int leftMargin = 0, rightMargin = 0;
   std::array<int, 16> tabStops{};

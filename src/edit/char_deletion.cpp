@@ -13,12 +13,12 @@ enum class Join { joined, nothing, refused };
 
 Join joinLines(EditorState& s) {
   // A line shown in the first text row is not joined.
-  if (s.curRow == s.rows.firstText) return Join::nothing;
+  if (s.view.curLine == s.view.topLine) return Join::nothing;
   const int lm = s.layout.leftMargin;
   const int width = lineWidth(s);
-  const int32_t upper = s.curLine - 1;
+  const int32_t upper = s.view.curLine - 1;
   const std::string above = s.text.line(upper);
-  const std::string& below = s.text.line(s.curLine);
+  const std::string& below = s.text.line(s.view.curLine);
   std::string joined = above.empty() ? below : above + " " + below;
   const bool wraps = static_cast<int>(joined.size()) > width && width >= 1;
   if (wraps) {
@@ -30,9 +30,8 @@ Join joinLines(EditorState& s) {
     if (!s.text.roomFor(plan.linesNeeded, static_cast<int64_t>(plan.lines()) + 1)) return Join::refused;
   }
 
-  s.curLine = upper;
-  --s.curRow;
-  s.curCol = lm + static_cast<int>(above.size()) + 2;
+  s.view.curLine = upper;
+  s.view.curCol = lm + static_cast<int>(above.size()) + 2;
   // The lower line is the one that goes; its text lives on in the upper.
   const int32_t count = s.text.lineCount();
   const int32_t blockStart = s.text.blockStart(), blockEnd = s.text.blockEnd();
@@ -45,12 +44,12 @@ Join joinLines(EditorState& s) {
     s.text.extendTo(count);
     s.text.setBlock(blockStart, blockEnd);
     wrapLines(s);
-    s.curCol = lm + s.text.length(s.curLine) + 2;
+    s.view.curCol = lm + s.text.length(s.view.curLine) + 2;
     const int32_t last = s.text.lineCount();
     if (last > 1 && s.text.line(last).empty()) s.text.endAt(last - 1);
   }
 
-  s.curCol = std::clamp(s.curCol, lm + 2, lm + s.text.length(s.curLine) + 2);
+  s.view.curCol = std::clamp(s.view.curCol, lm + 2, lm + s.text.length(s.view.curLine) + 2);
   redrawWindow(s);
   s.text.setModified();
   return Join::joined;
@@ -61,21 +60,19 @@ Join joinLines(EditorState& s) {
 void joinWithPrevious(EditorState& s) { joinLines(s); }
 
 void deleteChar(EditorState& s) {
-  const int length = s.text.length(s.curLine);
-  if (s.layout.leftMargin + length > s.curCol - 2) {
+  const int length = s.text.length(s.view.curLine);
+  if (s.layout.leftMargin + length > s.view.curCol - 2) {
     const int t = textIndex(s);
     if (t >= 1) {
       std::string line = curLineText(s);
       line.erase(static_cast<size_t>(t - 1), 1);
-      s.text.setLine(s.curLine, std::move(line));
+      s.text.setLine(s.view.curLine, std::move(line));
     }
     drawCursorLine(s, true);
-  } else if (s.curLine < s.text.lineCount()) {
-    ++s.curLine;
-    ++s.curRow;
+  } else if (s.view.curLine < s.text.lineCount()) {
+    ++s.view.curLine;
     if (joinLines(s) == Join::refused) {
-      --s.curLine;
-      --s.curRow;
+      --s.view.curLine;
       showTextTooLong(s);
       return;
     }
@@ -84,13 +81,13 @@ void deleteChar(EditorState& s) {
 }
 
 void backspace(EditorState& s) {
-  if (s.curCol > s.layout.leftMargin + 2) {
-    --s.curCol;
+  if (s.view.curCol > s.layout.leftMargin + 2) {
+    --s.view.curCol;
     const int t = textIndex(s);
-    if (t >= 1 && t <= s.text.length(s.curLine)) {
+    if (t >= 1 && t <= s.text.length(s.view.curLine)) {
       std::string line = curLineText(s);
       line.erase(static_cast<size_t>(t - 1), 1);
-      s.text.setLine(s.curLine, std::move(line));
+      s.text.setLine(s.view.curLine, std::move(line));
     }
     drawCursorLine(s, true);
   } else if (joinLines(s) == Join::refused) {

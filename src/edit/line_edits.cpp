@@ -13,51 +13,49 @@ constexpr char kTabMark = '\x12';  // tab stops in the ruler
 }
 
 void enterKey(EditorState& s) {
-  if (s.curLine >= s.text.maxLines()) return;
+  if (s.view.curLine >= s.text.maxLines()) return;
   const bool insert = s.insertMode;
   // Overwrite mode only adds a line when it leaves the last one.
-  const int32_t needed = insert || s.curLine >= s.text.lineCount() ? 1 : 0;
+  const int32_t needed = insert || s.view.curLine >= s.text.lineCount() ? 1 : 0;
   if (!s.text.roomFor(needed)) {
     showTextTooLong(s);
     return;
   }
   if (insert) {
-    s.text.splitLine(s.curLine, static_cast<size_t>(std::max(textIndex(s), 1) - 1));
+    s.text.splitLine(s.view.curLine, static_cast<size_t>(std::max(textIndex(s), 1) - 1));
     redrawWindow(s);
   }
-  s.text.setLine(s.curLine, trimRight(curLineText(s)));
-  s.curCol = s.layout.leftMargin + 2;
-  ++s.curRow;
-  ++s.curLine;
-  if (s.curRow == s.rows.lastText + 1) {
-    ++s.topLine;
+  s.text.setLine(s.view.curLine, trimRight(curLineText(s)));
+  s.view.curCol = s.layout.leftMargin + 2;
+  ++s.view.curLine;
+  if (s.view.curLine > s.view.bottomLine()) {
+    ++s.view.topLine;
     redrawWindow(s);
-    --s.curRow;
   }
-  s.text.extendTo(s.curLine);
+  s.text.extendTo(s.view.curLine);
   drawPageLine(s);
   if (insert) s.text.setModified();
 }
 
 void tabKey(EditorState& s) {
   const int lm = s.layout.leftMargin;
-  const size_t mark = s.layout.rulerLine.find(kTabMark, static_cast<size_t>(std::max(s.curCol, 0)));
+  const size_t mark = s.layout.rulerLine.find(kTabMark, static_cast<size_t>(std::max(s.view.curCol, 0)));
   if (mark == std::string::npos) return;
   const int p = static_cast<int>(mark) + 1;
   if (p > s.layout.rightMargin + 1) return;
-  const int o = s.curCol;
+  const int o = s.view.curCol;
   const std::string old = curLineText(s);
   // Blanks, inserted or filled up to the stop, are text too.
   if (!s.text.roomFor(0, std::max(p - o, 0) + (old.empty() ? TextBuffer::kLineOverhead : 0))) {
     showTextTooLong(s);
     return;
   }
-  s.curCol = p;
+  s.view.curCol = p;
   if (!s.insertMode) {
     if (lm + static_cast<int>(old.size()) + 2 < p) {
       std::string line = old;
       line.resize(static_cast<size_t>(p - lm - 2), ' ');
-      s.text.setLine(s.curLine, std::move(line));
+      s.text.setLine(s.view.curLine, std::move(line));
     }
     return;
   }
@@ -65,18 +63,18 @@ void tabKey(EditorState& s) {
   const size_t at = std::min(static_cast<size_t>(std::max(o - 2 - lm, 0)), line.size());
   line.insert(at, static_cast<size_t>(p - o), ' ');
   const bool tooLong = static_cast<int>(line.size()) > lineWidth(s);
-  s.text.setLine(s.curLine, std::move(line));
+  s.text.setLine(s.view.curLine, std::move(line));
   if (tooLong) {
     // The wrap places the cursor on the last character typed, here the last
     // blank, as typing does before it moves on by one.
-    s.curCol = p - 1;
+    s.view.curCol = p - 1;
     if (!wrapTypedLine(s)) {
-      s.text.setLine(s.curLine, old);
-      s.curCol = o;
+      s.text.setLine(s.view.curLine, old);
+      s.view.curCol = o;
       showTextTooLong(s);
       return;
     }
-    s.curCol += 1;
+    s.view.curCol += 1;
   } else {
     drawCursorLine(s, false);
   }
@@ -88,17 +86,17 @@ void insertEmptyLine(EditorState& s) {
     showTextTooLong(s);
     return;
   }
-  s.curCol = s.layout.leftMargin + 2;
+  s.view.curCol = s.layout.leftMargin + 2;
   // An empty line put in at the block's first line belongs to the block.
-  s.text.insertLine(s.curLine, "", true);
+  s.text.insertLine(s.view.curLine, "", true);
   redrawWindow(s);
   s.text.setModified();
 }
 
 void deleteLine(EditorState& s) {
-  s.text.deleteLines(s.curLine, 1);
+  s.text.deleteLines(s.view.curLine, 1);
   // The last line is emptied rather than removed: the cursor stays on it.
-  s.text.extendTo(s.curLine);
+  s.text.extendTo(s.view.curLine);
   redrawWindow(s);
   s.text.setModified();
 }
@@ -110,10 +108,10 @@ void deleteWord(EditorState& s) {
     const size_t blank = line.find(' ', static_cast<size_t>(t));
     const size_t q = blank == std::string::npos ? line.size() + 1 : blank + 1;
     line.erase(static_cast<size_t>(t - 1), q - static_cast<size_t>(t));
-    s.text.setLine(s.curLine, std::move(line));
+    s.text.setLine(s.view.curLine, std::move(line));
   }
   s.screen().showCursor(false);
-  drawTextRow(s, s.curRow, s.curLine);
+  drawTextRow(s, cursorRow(s), s.view.curLine);
   s.text.setModified();
 }
 

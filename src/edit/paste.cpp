@@ -52,7 +52,7 @@ void insertPastedText(EditorState& s, const PastedText& text) {
   const std::vector<std::string>& pieces = text.lines;
   if (pieces.empty() || (pieces.size() == 1 && pieces[0].empty())) return;
   Document& b = s.text;
-  const int32_t first = s.curLine;
+  const int32_t first = s.view.curLine;
   const std::string line = b.lineCopy(first);
   const size_t at = static_cast<size_t>(std::max(textIndex(s) - 1, 0));
   std::string head = line.substr(0, std::min(at, line.size()));
@@ -99,11 +99,9 @@ void insertPastedText(EditorState& s, const PastedText& text) {
   b.setModified();
 
   const Place p = cursorBeforeRest(broken, count, restNonBlanks, restLeadingBlanks);
-  s.curLine = first + p.line - 1;
-  s.curCol = std::min(s.layout.leftMargin + 2 + static_cast<int>(p.index), s.layout.rightMargin + 1);
-  const int rows = s.rows.lastText - s.rows.firstText;
-  if (s.curLine > s.topLine + rows) s.topLine = s.curLine - rows;
-  s.curRow = s.rows.firstText + (s.curLine - s.topLine);
+  s.view.curLine = first + p.line - 1;
+  s.view.curCol = std::min(s.layout.leftMargin + 2 + static_cast<int>(p.index), s.layout.rightMargin + 1);
+  if (s.view.curLine > s.view.bottomLine()) s.view.topLine = s.view.curLine - (kTextRows - 1);
   redrawWindow(s);
   if (text.unmapped > 0) tellUnmapped(s, text.unmapped);
 }

@@ -20,7 +20,7 @@ void marginBell(EditorState& s, int length) {
 
 struct CursorAfterWrap {
   int32_t curLine, topLine;
-  int curRow, curCol;
+  int curCol;
   int32_t lineCount;
   int32_t linesNeeded = 0;
 };
@@ -34,13 +34,12 @@ LineView plannedLine(const EditorState& s, const WrapPlan& plan, int32_t n) {
 // which may have moved to the next line with its word. d is the typed
 // character's place in its word.
 CursorAfterWrap cursorAfterWrap(const EditorState& s, const WrapPlan& plan, int d) {
-  CursorAfterWrap c{s.curLine, s.topLine, s.curRow, s.curCol, plan.lineCount};
+  CursorAfterWrap c{s.view.curLine, s.view.topLine, s.view.curCol, plan.lineCount};
   const int lm = s.layout.leftMargin;
   const int newLength = static_cast<int>(plan.line(0).size());
   bool movedDown = false;
   if (lm + newLength < c.curCol) {
     ++c.curLine;
-    ++c.curRow;
     c.curCol = d + lm;
     if (d == 0) ++c.curCol;
     movedDown = true;
@@ -48,7 +47,6 @@ CursorAfterWrap cursorAfterWrap(const EditorState& s, const WrapPlan& plan, int 
   if (c.curCol > s.layout.rightMargin) {
     if (!movedDown) {
       ++c.curLine;
-      ++c.curRow;
     }
     const std::string& text = plannedLine(s, plan, c.curLine);
     const size_t blank = text.find(' ');
@@ -60,10 +58,7 @@ CursorAfterWrap cursorAfterWrap(const EditorState& s, const WrapPlan& plan, int 
     c.linesNeeded = c.curLine - c.lineCount;
     c.lineCount = c.curLine;
   }
-  if (c.curRow > s.rows.lastText) {
-    ++c.topLine;
-    --c.curRow;
-  }
+  if (c.curLine > c.topLine + kTextRows - 1) ++c.topLine;
   return c;
 }
 
@@ -77,8 +72,8 @@ void takeBackTyped(EditorState& s) {
   // that character stays.
   if (t < 1 || t > length || (!s.insertMode && t != length)) return;
   line.erase(static_cast<size_t>(t - 1), 1);
-  s.text.setLine(s.curLine, std::move(line));
-  s.curCol -= 1;
+  s.text.setLine(s.view.curLine, std::move(line));
+  s.view.curCol -= 1;
   drawCursorLine(s, true);
 }
 
@@ -88,8 +83,8 @@ bool insertTyped(EditorState& s, const std::string& text) {
   const int lm = s.layout.leftMargin;
   std::string line = curLineText(s);
   const size_t before = line.size();
-  if (s.curCol > lm + 2 + static_cast<int>(line.size()))
-    line.resize(static_cast<size_t>(s.curCol - 2 - lm), ' ');
+  if (s.view.curCol > lm + 2 + static_cast<int>(line.size()))
+    line.resize(static_cast<size_t>(s.view.curCol - 2 - lm), ' ');
   const size_t at = static_cast<size_t>(std::max(textIndex(s), 1) - 1);
   if (s.insertMode) {
     line.insert(std::min(at, line.size()), text);
@@ -106,7 +101,7 @@ bool insertTyped(EditorState& s, const std::string& text) {
     return false;
   }
   const int length = static_cast<int>(line.size());
-  s.text.setLine(s.curLine, std::move(line));
+  s.text.setLine(s.view.curLine, std::move(line));
   s.text.setModified();
   if (lm + length > s.layout.rightMargin) return true;  // the caller wraps it
   drawCursorLine(s, false);
@@ -122,23 +117,20 @@ bool wrapTypedLine(EditorState& s) {
   int p = t + 1;
   const int blank = lastIndexBefore(p, line, ' ');
   const int d = t + 1 - blank;
-  const WrapPlan plan = planWrap(s.text, s.curLine, line, 0, s.text.lineCount(), width);
+  const WrapPlan plan = planWrap(s.text, s.view.curLine, line, 0, s.text.lineCount(), width);
   const CursorAfterWrap c = cursorAfterWrap(s, plan, d);
   // A break where no blank is dropped leaves one character more.
   if (!s.text.roomFor(plan.linesNeeded + c.linesNeeded, static_cast<int64_t>(plan.lines()))) return false;
   applyWrap(s, plan);
   s.text.extendTo(c.lineCount);
-  s.curLine = c.curLine;
-  s.curRow = c.curRow;
-  s.curCol = c.curCol;
-  s.topLine = c.topLine;
+  s.view = View{c.curLine, c.topLine, c.curCol};
   redrawWindow(s);
   return true;
 }
 
 void wrapAfterTyping(EditorState& s) {
   const int length = static_cast<int>(curLineText(s).size());
-  if (s.layout.leftMargin + length <= s.layout.rightMargin && s.curCol <= s.layout.rightMargin + 1) return;
+  if (s.layout.leftMargin + length <= s.layout.rightMargin && s.view.curCol <= s.layout.rightMargin + 1) return;
   if (wrapTypedLine(s)) return;
   takeBackTyped(s);
   showTextTooLong(s);
@@ -147,7 +139,7 @@ void wrapAfterTyping(EditorState& s) {
 bool wrapLines(EditorState& s) {
   const int width = lineWidth(s);
   if (width < 1) return true;
-  const WrapPlan plan = planWrap(s.text, s.curLine, curLineText(s), 0, s.text.lineCount(), width);
+  const WrapPlan plan = planWrap(s.text, s.view.curLine, curLineText(s), 0, s.text.lineCount(), width);
   if (!s.text.roomFor(plan.linesNeeded, static_cast<int64_t>(plan.lines()))) {
     showTextTooLong(s);
     return false;
@@ -159,7 +151,7 @@ bool wrapLines(EditorState& s) {
 bool typeCharacter(EditorState& s, const KeyCode& key) {
   if (!insertTyped(s, key)) return false;
   wrapAfterTyping(s);
-  s.curCol += 1;
+  s.view.curCol += 1;
   return true;
 }
 

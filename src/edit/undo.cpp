@@ -10,9 +10,7 @@ namespace {
 
 UndoSnapshot snapshot(const EditorState& s) {
   UndoSnapshot u;
-  u.curLine = s.curLine;
-  u.topLine = s.topLine;
-  u.curCol = s.curCol;
+  u.view = s.view;
   u.text = s.text.shape();
   u.leftMargin = s.layout.leftMargin;
   u.rightMargin = s.layout.rightMargin;
@@ -31,11 +29,7 @@ bool sameLayout(const UndoSnapshot& a, const UndoSnapshot& b) {
 }
 
 void restore(EditorState& s, const UndoSnapshot& u) {
-  s.curLine = u.curLine;
-  s.topLine = u.topLine;
-  // The rows as the status line stands now, which may have moved since.
-  s.curRow = s.rows.firstText + (u.curLine - u.topLine);
-  s.curCol = u.curCol;
+  s.view = u.view;
   s.layout.leftMargin = u.leftMargin;
   s.layout.rightMargin = u.rightMargin;
   s.layout.tabStops = u.tabStops;

@@ -512,15 +512,14 @@ void breakLongLines(EditorState& s, const FileReader& reader, int32_t wrapFrom) 
 void adoptLoadedDocument(EditorState& s, const std::string& name, const FileReader& reader,
                          const FileStamp& stamp) {
   const HostTextScan& scan = reader.scan();
-  s.topLine = 1;
-  s.curLine = 1;
-  s.curRow = s.rows.firstText;
+  s.view.topLine = 1;
+  s.view.curLine = 1;
   s.text.clearBlock();
   s.doc.askNameOnSave = false;
   s.text.setModified(false);
   adoptDocumentPath(s, name);
   if (!s.layout.saveLayout) deriveMargins(s);
-  s.curCol = s.layout.leftMargin + 2;
+  s.view.curCol = s.layout.leftMargin + 2;
   s.doc.lineEnd = scan.savedLineEnd();
   s.doc.encoding = reader.sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
   // A plain ASCII file with LF line ends comes from Linux: characters typed

@@ -74,7 +74,7 @@ void insertTableRows(EditorState& s, const std::vector<std::string>& rows) {
   lines.push_back(" ");
   lines.insert(lines.end(), rows.begin(), rows.end());
   if (rows.size() < static_cast<size_t>(kTableMaxRows)) lines.emplace_back();
-  const int32_t at = s.curLine;
+  const int32_t at = s.view.curLine;
   LineList table;
   for (const std::string& line : lines) table.add(line);
   // The marked lines keep their text: the block moves down with it.

@@ -64,12 +64,12 @@ void convertCharset(EditorState& s) {
   convertBlock(s, toDos ? ansiToDos : dosToAnsi, false);
 }
 
-void beginBlock(EditorState& s) { s.text.setBlock(s.curLine, 0); }
+void beginBlock(EditorState& s) { s.text.setBlock(s.view.curLine, 0); }
 
 void endBlock(EditorState& s) {
   const int32_t start = s.text.blockStart();
-  if (start > 0 && s.curLine >= start)
-    s.text.setBlock(start, s.curLine);
+  if (start > 0 && s.view.curLine >= start)
+    s.text.setBlock(start, s.view.curLine);
   else
     s.text.clearBlock();
 }
@@ -178,7 +178,7 @@ bool requireBlock(EditorState& s) {
 }
 
 void setMarker(EditorState& s, int d) {
-  if (d >= 0 && d <= 9) s.text.setMarker(d, s.curLine);
+  if (d >= 0 && d <= 9) s.text.setMarker(d, s.view.curLine);
 }
 
 bool runBlockCommand(EditorState& s, const KeyCode& key) {

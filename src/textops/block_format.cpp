@@ -99,9 +99,8 @@ void formatBlockToMargins(EditorState& s) {
   LineList formatted;
   for (int32_t i = 1; i <= m; ++i) formatted.add(lines.line(i));
   s.text.replaceLines(first, n, formatted);
-  if (s.curLine > s.text.lineCount()) {
-    s.curLine = s.topLine;
-    s.curRow = s.rows.firstText;
+  if (s.view.curLine > s.text.lineCount()) {
+    s.view.curLine = s.view.topLine;
   }
   s.text.setBlock(first, first + m - 1);
   s.text.setModified();

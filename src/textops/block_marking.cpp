@@ -8,13 +8,13 @@ namespace orv {
 void toggleBlockMark(EditorState& s) {
   Document& t = s.text;
   if (t.blockStart() == 0) {
-    t.setBlock(s.curLine, 0);
+    t.setBlock(s.view.curLine, 0);
     redrawWindow(s);
     showPrefixIndicator(s, "Bl");
     return;
   }
-  if (s.curLine >= t.blockStart())
-    t.setBlock(t.blockStart(), s.curLine);
+  if (s.view.curLine >= t.blockStart())
+    t.setBlock(t.blockStart(), s.view.curLine);
   else
     t.clearBlock();
   redrawWindow(s);
@@ -24,8 +24,8 @@ void toggleBlockMark(EditorState& s) {
 void extendBlockDown(EditorState& s) {
   cursorDown(s);
   Document& t = s.text;
-  const int32_t left = s.curLine - 1;
-  if (t.blockEnd() != 0 && t.blockEnd() != s.curLine - 2 && s.curLine != t.lineCount()) t.clearBlock();
+  const int32_t left = s.view.curLine - 1;
+  if (t.blockEnd() != 0 && t.blockEnd() != s.view.curLine - 2 && s.view.curLine != t.lineCount()) t.clearBlock();
   // An open begin (from the mark key) is completed down to the line just
   // left; below that line it cannot be, so the marking starts afresh there.
   if (t.blockStart() != 0 && t.blockEnd() == 0) {
@@ -45,7 +45,7 @@ void extendBlockDown(EditorState& s) {
 void shrinkBlockUp(EditorState& s) {
   cursorUp(s);
   Document& t = s.text;
-  if (s.curLine == t.blockEnd()) {
+  if (s.view.curLine == t.blockEnd()) {
     // A block left without lines goes.
     if (t.blockEnd() - 1 < t.blockStart())
       t.clearBlock();

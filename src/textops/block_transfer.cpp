@@ -27,13 +27,11 @@ int64_t blockChars(const EditorState& s) {
 }  // namespace
 
 void keepCursorInWindow(EditorState& s) {
-  s.curLine = std::clamp<int32_t>(s.curLine, 1, std::max<int32_t>(s.text.lineCount(), 1));
-  s.curRow = std::clamp(s.curRow, s.rows.firstText, s.rows.lastText);
-  s.topLine = s.curLine - (s.curRow - s.rows.firstText);
-  if (s.topLine < 1) {
-    s.topLine = 1;
-    s.curRow = s.rows.firstText + s.curLine - 1;
-  }
+  View& v = s.view;
+  // The cursor keeps its row as far as the window reaches.
+  const int row = std::clamp(v.rowInWindow(), 0, kTextRows - 1);
+  v.curLine = std::clamp<int32_t>(v.curLine, 1, std::max<int32_t>(s.text.lineCount(), 1));
+  v.topLine = std::max<int32_t>(1, v.curLine - row);
 }
 
 void copyBlock(EditorState& s) {
@@ -45,38 +43,36 @@ void copyBlock(EditorState& s) {
   }
   // The text below moves down by the block and grows by it; the copy
   // becomes the block.
-  s.text.insertLines(s.curLine, blockLines(s, chars));
-  s.text.setBlock(s.curLine, s.curLine + n - 1);
+  s.text.insertLines(s.view.curLine, blockLines(s, chars));
+  s.text.setBlock(s.view.curLine, s.view.curLine + n - 1);
   s.text.setModified();
 }
 
 void moveBlockToCursor(EditorState& s) {
   const int32_t n = s.text.blockEnd() - s.text.blockStart() + 1;
   const int32_t start = s.text.blockStart();
-  if (s.curLine == s.text.blockEnd() + 1) {
+  if (s.view.curLine == s.text.blockEnd() + 1) {
     // Directly below the block: it goes behind that line.
-    ++s.curLine;
-    ++s.curRow;
+    ++s.view.curLine;
   }
   LineList lines = blockLines(s, blockChars(s));
   // The count shrinks by the block and grows by it again.
   s.text.deleteLines(start, n);
-  if (start < s.curLine) {
-    s.curLine -= n;
-    if (s.topLine - n >= 1)
-      s.topLine -= n;
-    else
-      s.curRow -= n;
+  if (start < s.view.curLine) {
+    s.view.curLine -= n;
+    // The window goes up with the cursor while it can; at the text's top
+    // the cursor goes up in it instead.
+    if (s.view.topLine - n >= 1) s.view.topLine -= n;
   }
-  s.text.insertLines(s.curLine, std::move(lines));
-  s.text.setBlock(s.curLine, s.curLine + n - 1);
+  s.text.insertLines(s.view.curLine, std::move(lines));
+  s.text.setBlock(s.view.curLine, s.view.curLine + n - 1);
   // The shifts above can leave the cursor row on the ruler or a key line.
   keepCursorInWindow(s);
   s.text.setModified();
 }
 
 void moveBlock(EditorState& s) {
-  if (s.text.inBlock(s.curLine)) {
+  if (s.text.inBlock(s.view.curLine)) {
     showError(s, " Block kann nicht in sich selbst verschoben werden  -- Taste dr\x81" "cken  -- ");
     return;
   }
@@ -90,23 +86,17 @@ void deleteBlock(EditorState& s) {
   const int32_t left = b.lineCount() - n;
   b.deleteLines(b.blockStart(), n);
   b.setModified();
-  if (s.topLine + 19 > left) {
-    s.topLine = std::max<int32_t>(left - 19, 1);
+  if (s.view.bottomLine() > left) {
     // The cursor keeps its screen row.
-    s.curLine = s.curRow + s.topLine - s.rows.firstText;
+    const int row = s.view.rowInWindow();
+    s.view.topLine = std::max<int32_t>(left - (kTextRows - 1), 1);
+    s.view.curLine = s.view.topLine + row;
   }
-  if (s.curLine > left) {
-    s.curLine -= n;
-    s.curRow -= n;
-  }
-  s.curRow = std::max(s.curRow, s.rows.firstText);
-  s.curLine = std::max<int32_t>(s.curLine, 1);
+  if (s.view.curLine > left) s.view.curLine -= n;
   // Deleting the end of a short text can still leave the cursor behind the
-  // last line; it goes onto the last one.
-  if (s.curLine > b.lineCount()) {
-    s.curLine = b.lineCount();
-    s.curRow = s.rows.firstText + s.curLine - s.topLine;
-  }
+  // last line; it goes onto the last one. Above the window, the window
+  // comes up to it.
+  s.view.curLine = std::clamp<int32_t>(s.view.curLine, 1, b.lineCount());
   keepCursorInWindow(s);
 }
 

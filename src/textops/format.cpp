@@ -112,8 +112,8 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
   if (known) {
     if (s.text.blockEnd() != 0) {
       formatRange(s, kind, s.text.blockStart(), s.text.blockEnd(), lm, rm, lm);
-    } else if (roomToFormat(s, kind, s.curLine, s.curLine, lm, rm, -1)) {
-      applyToLine(s.text, s.curLine, kind, lm, rm);
+    } else if (roomToFormat(s, kind, s.view.curLine, s.view.curLine, lm, rm, -1)) {
+      applyToLine(s.text, s.view.curLine, kind, lm, rm);
     }
     s.text.setModified();
   }
@@ -142,7 +142,7 @@ LineRange paragraphAround(const EditorState& s, int32_t line) {
 }
 
 void formatParagraph(EditorState& s, FormatKind kind) {
-  const LineRange p = paragraphAround(s, s.curLine);
+  const LineRange p = paragraphAround(s, s.view.curLine);
   const int lm = s.layout.leftMargin, rm = s.layout.rightMargin;
   if (!roomToFormat(s, kind, p.from, kind == FormatKind::Justify ? p.to - 1 : p.to, lm, rm, -1)) return;
   for (int32_t n = p.from; n <= p.to; ++n) {
@@ -154,14 +154,10 @@ void formatParagraph(EditorState& s, FormatKind kind) {
   int32_t e = p.to;
   if (e < count) ++e;
   while (s.text.line(e).empty() && e < count) ++e;
-  s.curRow += static_cast<int>(e - s.curLine);
-  s.curLine = e;
-  if (s.curRow > s.rows.lastText) {
-    s.topLine += s.curRow - s.rows.lastText;
-    s.curRow = s.rows.lastText;
-  }
+  s.view.curLine = e;
+  if (s.view.curLine > s.view.bottomLine()) s.view.topLine = s.view.curLine - (kTextRows - 1);
   redrawWindow(s);
-  s.curCol = std::max(s.curCol, 2 + s.layout.leftMargin);
+  s.view.curCol = std::max(s.view.curCol, 2 + s.layout.leftMargin);
   drawColumnMark(s);
   s.text.setModified();
 }

@@ -119,13 +119,13 @@ void drawHelpRow(EditorState& s, const Pen& pen) {
 bool insideArea(const EditorState& s, int row, int col) {
   if (col < 2 + s.layout.leftMargin || col > s.layout.rightMargin + 1) return false;
   if (row < s.rows.firstText || row > s.rows.lastText) return false;
-  return s.topLine + (row - s.rows.firstText) <= s.text.maxLines();
+  return s.view.topLine + (row - s.rows.firstText) <= s.text.maxLines();
 }
 
 void writePenCharacter(EditorState& s, const PenSet& set, const Pen& pen) {
   uint8_t ch = penCharacter(set, pen.dir, pen.prevDir, pen.eraser);
   const std::string& line = curLineText(s);
-  const size_t at = static_cast<size_t>(s.curCol - 2 - s.layout.leftMargin);
+  const size_t at = static_cast<size_t>(s.view.curCol - 2 - s.layout.leftMargin);
   if (at < line.size()) {
     const uint8_t standing = static_cast<uint8_t>(line[at]);
     if (standing > 178 && !pen.eraser) ch = mergeJunction(ch, standing);
@@ -207,7 +207,7 @@ void showGraphicsMenu(EditorState& s) {
 
 void drawWithPen(EditorState& s, const PenSet& set) {
   Screen& sc = s.screen();
-  if (s.curCol > s.layout.rightMargin + 1) s.curCol = s.layout.rightMargin + 1;
+  if (s.view.curCol > s.layout.rightMargin + 1) s.view.curCol = s.layout.rightMargin + 1;
   const bool savedInsert = s.insertMode;
   s.insertMode = false;
   s.ruler.markOff = true;
@@ -216,7 +216,7 @@ void drawWithPen(EditorState& s, const PenSet& set) {
   drawHelpRow(s, pen);
   for (;;) {
     sc.setCursorShape(0, 7);
-    sc.locate(s.curRow, s.curCol);
+    sc.locate(cursorRow(s), s.view.curCol);
     sc.showCursor(true);
     const KeyCode key = waitForKey(s);
     if (!s.config.keyGraphics.empty() && key == s.config.keyGraphics) break;
@@ -244,17 +244,16 @@ void drawWithPen(EditorState& s, const PenSet& set) {
       }
       // At the edge nothing is written: the next turn would merge with a
       // character drawn for a move that never happened.
-      if (dir != kNoMove && insideArea(s, s.curRow + dr, s.curCol + dc)) {
+      if (dir != kNoMove && insideArea(s, cursorRow(s) + dr, s.view.curCol + dc)) {
         pen.dir = dir;
         if (pen.on) writePenCharacter(s, set, pen);
-        s.curRow += dr;
-        s.curCol += dc;
-        s.curLine += dr;
+        s.view.curCol += dc;
+        s.view.curLine += dr;
       }
     }
     pen.prevDir = pen.dir;
     drawPageLine(s);
-    if (s.curLine <= s.text.maxLines()) s.text.extendTo(s.curLine);
+    if (s.view.curLine <= s.text.maxLines()) s.text.extendTo(s.view.curLine);
   }
   s.insertMode = savedInsert;
 }

@@ -58,11 +58,10 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
 
   // The line under the cursor now holds other words; its start is the one
   // column that is sure to mean the same.
-  s.curCol = s.layout.leftMargin + 2;
-  if (s.curLine > s.text.lineCount()) {
-    s.curLine = 1;
-    s.topLine = 1;
-    s.curRow = s.rows.firstText;
+  s.view.curCol = s.layout.leftMargin + 2;
+  if (s.view.curLine > s.text.lineCount()) {
+    s.view.curLine = 1;
+    s.view.topLine = 1;
   }
   drawFrame(s);
   redrawWindow(s);

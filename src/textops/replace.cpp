@@ -59,12 +59,10 @@ bool fitsInMemory(const EditorState& s, int64_t addedChars, int32_t addedLines) 
 }
 
 void placeCursor(EditorState& s, TextPlace p) {
-  s.curLine = p.line;
-  s.curCol = static_cast<int>(p.index) + 1 + s.layout.leftMargin;
-  s.curRow = s.curLine - s.topLine + s.rows.firstText;
-  if (s.curRow > s.rows.lastText) {
-    s.topLine += s.curRow - s.rows.lastText;
-    s.curRow = s.rows.lastText;
+  s.view.curLine = p.line;
+  s.view.curCol = static_cast<int>(p.index) + 1 + s.layout.leftMargin;
+  if (s.view.curLine > s.view.bottomLine()) {
+    s.view.topLine = s.view.curLine - (kTextRows - 1);
     redrawWindow(s);
   }
 }
@@ -155,18 +153,18 @@ ReplaceResult replaceAtCursor(EditorState& s) {
   const size_t end = at + with.size();
   const int64_t added = static_cast<int64_t>(next.size()) - static_cast<int64_t>(line.size());
   const int width = lineWidth(s);
-  TextPlace resume{s.curLine, end};
+  TextPlace resume{s.view.curLine, end};
   if (static_cast<int>(next.size()) > width && width >= 1) {
-    const WrapPlan plan = planWrap(s.text, s.curLine, next, 0, s.text.lineCount(), width);
+    const WrapPlan plan = planWrap(s.text, s.view.curLine, next, 0, s.text.lineCount(), width);
     if (!fitsInMemory(s, added, plan.linesNeeded))
       return ReplaceResult::TooLong;
-    resume = followThroughWrap(s.text, s.curLine, next, width, end);
+    resume = followThroughWrap(s.text, s.view.curLine, next, width, end);
     applyWrap(s, plan);
     redrawWindow(s);
   } else {
     if (!fitsInMemory(s, added, 0)) return ReplaceResult::TooLong;
-    s.text.setLine(s.curLine, std::move(next));
-    drawTextRow(s, s.curRow, s.curLine);
+    s.text.setLine(s.view.curLine, std::move(next));
+    drawTextRow(s, cursorRow(s), s.view.curLine);
   }
   s.text.setModified();
   placeCursor(s, resume);
@@ -204,12 +202,12 @@ void replaceDialog(EditorState& s) {
   drawFrame(s);
   scope.change("ersetzen", replaceQuestionZones());
   bool found = false;
-  while (s.curLine <= s.text.lineCount()) {
+  while (s.view.curLine <= s.text.lineCount()) {
     if (!searchForward(s, st.searchTerm, true)) break;
     found = true;
     if (ask) {
       askOnRuler(s);
-      const KeyCode answer = askJN(s, s.curRow, s.curCol, true);
+      const KeyCode answer = askJN(s, cursorRow(s), s.view.curCol, true);
       if (answer == keys::kEsc) break;
       if (answer == "N") continue;
     }

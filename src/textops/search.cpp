@@ -37,20 +37,20 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
   size_t foundAt = 0;
   // The cursor line from one right of the cursor character, so that a
   // repeated search moves on.
-  int from = std::max(s.curCol - s.layout.leftMargin - 1, 0);
-  if (s.search.matchPastWindowLine == s.curLine && s.curCol == s.layout.rightMargin + 1)
+  int from = std::max(s.view.curCol - s.layout.leftMargin - 1, 0);
+  if (s.search.matchPastWindowLine == s.view.curLine && s.view.curCol == s.layout.rightMargin + 1)
     from = std::max(from, static_cast<int>(s.search.matchPastWindowAt) + 1);
   {
-    const std::string_view line = b.line(s.curLine);
+    const std::string_view line = b.line(s.view.curLine);
     if (static_cast<size_t>(from) < line.size()) {
       const size_t p = line.find(term, static_cast<size_t>(from));
       if (p != std::string_view::npos) {
-        foundLine = s.curLine;
+        foundLine = s.view.curLine;
         foundAt = p;
       }
     }
   }
-  for (int32_t n = s.curLine + 1; foundLine == 0 && n <= b.lineCount(); ++n) {
+  for (int32_t n = s.view.curLine + 1; foundLine == 0 && n <= b.lineCount(); ++n) {
     const std::string_view line = b.line(n);
     if (line.size() < term.size()) continue;
     const size_t p = line.find(term);
@@ -63,16 +63,17 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
     if (!silent) showError(s, " Der Suchbegriff ist nicht vorhanden   -- Taste dr\x81" "cken -- ");
     return false;
   }
-  s.curCol = static_cast<int>(foundAt) + 2 + s.layout.leftMargin;
-  s.curLine = foundLine;
-  const bool pastWindow = s.curCol > s.layout.rightMargin + 2;
+  // A match below the window brings it there with the cursor on its row.
+  const int row = s.view.rowInWindow();
+  s.view.curCol = static_cast<int>(foundAt) + 2 + s.layout.leftMargin;
+  s.view.curLine = foundLine;
+  const bool pastWindow = s.view.curCol > s.layout.rightMargin + 2;
   s.search.matchPastWindowLine = pastWindow ? foundLine : 0;
   s.search.matchPastWindowAt = foundAt;
-  if (s.curLine - s.topLine > 19) {
-    s.topLine = s.curLine - (s.curRow - s.rows.firstText);
+  if (s.view.curLine > s.view.bottomLine()) {
+    s.view.topLine = s.view.curLine - row;
     redrawWindow(s);
   } else {
-    s.curRow = s.curLine - s.topLine + s.rows.firstText;
     drawPageLine(s);
   }
   return true;
@@ -85,24 +86,20 @@ bool jumpToMarker(EditorState& s, int d) {
   if (line == 0) return false;
   // Markers do not follow deletions; one behind the text means its end.
   line = std::min(line, s.text.lineCount());
-  s.curLine = line;
-  s.curCol = 2 + s.layout.leftMargin;
-  s.topLine = s.curLine - 5;
-  s.curRow = s.rows.firstText + 5;
-  if (s.topLine < 1) {
-    s.topLine = 1;
-    s.curRow = s.rows.firstText + s.curLine - 1;
-  }
+  s.view.curLine = line;
+  s.view.curCol = 2 + s.layout.leftMargin;
+  // The marked line shows with five lines of what leads to it.
+  s.view.topLine = std::max<int32_t>(1, s.view.curLine - 5);
   redrawWindow(s);
   return true;
 }
 
 void deleteToLineEnd(EditorState& s) {
-  const int keep = s.curCol - 2 - s.layout.leftMargin;
-  s.text.keepFront(s.curLine, static_cast<size_t>(std::max(keep, 0)));
-  setLineColours(s, s.curLine);
-  const int width = s.layout.rightMargin + 1 - s.curCol + 1;
-  if (width > 0) s.screen().printAt(s.curRow, s.curCol, std::string(static_cast<size_t>(width), ' '));
+  const int keep = s.view.curCol - 2 - s.layout.leftMargin;
+  s.text.keepFront(s.view.curLine, static_cast<size_t>(std::max(keep, 0)));
+  setLineColours(s, s.view.curLine);
+  const int width = s.layout.rightMargin + 1 - s.view.curCol + 1;
+  if (width > 0) s.screen().printAt(cursorRow(s), s.view.curCol, std::string(static_cast<size_t>(width), ' '));
   s.text.setModified();
 }
 

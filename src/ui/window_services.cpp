@@ -109,7 +109,7 @@ void repaintTextRows(EditorState& s, int row) {
   for (int r = row; r <= row + 2; ++r) {
     sc.color(c.colorFrame, c.colorBackground);
     sc.printAt(r, 1, std::string(static_cast<size_t>(std::max(0, L)), ' ') + "\xB3");
-    drawTextRow(s, r, s.topLine + r - s.rows.firstText);
+    drawTextRow(s, r, s.view.topLine + r - s.rows.firstText);
     sc.color(c.colorFrame, c.colorBackground);
     sc.printAt(r, R + 2, "\xB0" + std::string(static_cast<size_t>(std::max(0, 78 - R)), ' '));
   }

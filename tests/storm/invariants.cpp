@@ -67,19 +67,17 @@ class Checker {
     const Document& b = s_.text;
     const int32_t n = b.lineCount();
     if (n < 1 || n > b.maxLines()) fail("lineCount ", n, " outside 1..", b.maxLines());
-    if (s_.curLine < 1 || s_.curLine > n) fail("curLine ", s_.curLine, " outside 1..", n);
-    if (s_.topLine < 1 || s_.curLine < s_.topLine || s_.curLine > s_.topLine + 19)
-      fail("window from line ", s_.topLine, " does not hold curLine ", s_.curLine);
+    if (s_.view.curLine < 1 || s_.view.curLine > n) fail("curLine ", s_.view.curLine, " outside 1..", n);
+    if (s_.view.topLine < 1 || s_.view.curLine < s_.view.topLine || s_.view.curLine > s_.view.bottomLine())
+      fail("window from line ", s_.view.topLine, " does not hold curLine ", s_.view.curLine);
     const int first = s_.rows.statusAtTop ? 4 : 2;
     if (s_.rows.firstText != first || s_.rows.lastText != first + 19 ||
         s_.rows.status != (s_.rows.statusAtTop ? 2 : 23) || s_.rows.ruler != (s_.rows.statusAtTop ? 3 : 22))
       fail("screen rows do not match the status-line position");
-    if (s_.curRow != s_.rows.firstText + s_.curLine - s_.topLine)
-      fail("curRow ", s_.curRow, " for curLine ", s_.curLine, " and topLine ", s_.topLine);
     if (s_.layout.leftMargin < 0 || s_.layout.rightMargin > 78 || s_.layout.leftMargin >= s_.layout.rightMargin)
       fail("margins ", s_.layout.leftMargin, "..", s_.layout.rightMargin);
-    if (s_.curCol < s_.layout.leftMargin + 2 || s_.curCol > s_.layout.rightMargin + 2)
-      fail("curCol ", s_.curCol, " outside ", s_.layout.leftMargin + 2, "..", s_.layout.rightMargin + 2);
+    if (s_.view.curCol < s_.layout.leftMargin + 2 || s_.view.curCol > s_.layout.rightMargin + 2)
+      fail("curCol ", s_.view.curCol, " outside ", s_.layout.leftMargin + 2, "..", s_.layout.rightMargin + 2);
     const int32_t bs = s_.text.blockStart(), be = s_.text.blockEnd();
     const bool none = bs == 0 && be == 0;
     const bool open = bs >= 1 && be == 0;
@@ -103,12 +101,12 @@ class Checker {
     if (chars(sc_, row, 43, 60) != "\xDE" "B\xDD\xDE" "F\xDD\xDE" "I\xDD\xDE" "S\xDD\xDE" "A\xDD\xDE" "K\xDD")
       fail("status indicators broken: |", chars(sc_, row, 43, 60), "|");
     const int32_t perPage = std::max(1, s_.layout.linesPerPage);
-    const long long page = 1 + (s_.curLine - 1) / perPage;
-    const long long line = s_.curLine - perPage * (page - 1);
+    const long long page = 1 + (s_.view.curLine - 1) / perPage;
+    const long long line = s_.view.curLine - perPage * (page - 1);
     const long long shownPage = statusNumberAt(sc_, row, 63), shownLine = statusNumberAt(sc_, row, 70);
     if (page < 100000 && shownPage != page) fail("status shows page ", shownPage, ", cursor is on page ", page);
     if (line < 100000 && shownLine != line)
-      fail("status shows line ", shownLine, ", cursor is on line ", line, " of its page (curLine ", s_.curLine, ")");
+      fail("status shows line ", shownLine, ", cursor is on line ", line, " of its page (curLine ", s_.view.curLine, ")");
 
     const int L = s_.layout.leftMargin, R = s_.layout.rightMargin;
     const ColourSet& c = s_.colours;
@@ -120,7 +118,7 @@ class Checker {
     std::string thumbRows;
     for (int i = 0; i < 20 && fault_.empty(); ++i) {
       const int r = s_.rows.firstText + i;
-      const int32_t n = s_.topLine + i;
+      const int32_t n = s_.view.topLine + i;
       auto rowChars = [&] { return chars(sc_, r, 1, 80); };
       if (chars(sc_, r, 1, L) != std::string(static_cast<size_t>(L), ' ') || sc_.charAt(r, L + 1) != kVertical)
         fail("left border of row ", r, " broken: |", rowChars(), "|");

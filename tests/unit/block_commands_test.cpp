@@ -178,8 +178,8 @@ TEST_F(BlockCommandTest, DeleteKeepsTheCursorOnTheText) {
   mark(1, 3);
   block("l");
   EXPECT_EQ(text(), (Lines{""}));
-  EXPECT_EQ(s.curLine, 1);
-  EXPECT_EQ(s.curRow, s.rows.firstText);
+  EXPECT_EQ(s.view.curLine, 1);
+  EXPECT_EQ(cursorRow(s), s.rows.firstText);
   // The end of a long text: the window moves up, the cursor keeps its row.
   Lines many;
   for (int i = 1; i <= 40; ++i) many.push_back(std::to_string(i));
@@ -188,9 +188,9 @@ TEST_F(BlockCommandTest, DeleteKeepsTheCursorOnTheText) {
   mark(35, 40);
   block("l");
   EXPECT_EQ(s.text.lineCount(), 34);
-  EXPECT_EQ(s.topLine, 15);
-  EXPECT_EQ(s.curLine, 24);
-  EXPECT_EQ(s.curRow, 13);
+  EXPECT_EQ(s.view.topLine, 15);
+  EXPECT_EQ(s.view.curLine, 24);
+  EXPECT_EQ(cursorRow(s), 13);
 }
 
 TEST_F(BlockCommandTest, MoveBelowTheBlockAndOutOfTheWindow) {
@@ -203,8 +203,8 @@ TEST_F(BlockCommandTest, MoveBelowTheBlockAndOutOfTheWindow) {
   moveBlock(s);
   EXPECT_EQ(text(), (Lines{"1", "4", "2", "3", "5", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(s.text.blockStart(), 3);
-  EXPECT_EQ(s.curLine, 3);
-  EXPECT_EQ(s.curRow, s.rows.firstText + 2);
+  EXPECT_EQ(s.view.curLine, 3);
+  EXPECT_EQ(cursorRow(s), s.rows.firstText + 2);
   // Inside the block: refused.
   keys("Enter");
   moveBlock(s);
@@ -238,12 +238,12 @@ TEST_F(BlockCommandTest, SearchMovesOnAndNeverWraps) {
   setText({"Haus Haus", "x", "Haus"});
   at(1, 2);
   EXPECT_TRUE(searchForward(s, "Haus", true));
-  EXPECT_EQ(s.curCol, 7);
+  EXPECT_EQ(s.view.curCol, 7);
   EXPECT_TRUE(searchForward(s, "Haus", true));
-  EXPECT_EQ(s.curLine, 3);
-  EXPECT_EQ(s.curCol, 2);
+  EXPECT_EQ(s.view.curLine, 3);
+  EXPECT_EQ(s.view.curCol, 2);
   EXPECT_FALSE(searchForward(s, "Haus", true));  // not from the top again
-  EXPECT_EQ(s.curLine, 3);
+  EXPECT_EQ(s.view.curLine, 3);
   EXPECT_FALSE(searchForward(s, "haus", true));
   // Far below the window: the found line takes the cursor's row.
   Lines many(60, "-");
@@ -251,9 +251,9 @@ TEST_F(BlockCommandTest, SearchMovesOnAndNeverWraps) {
   setText(many);
   at(3, 2);
   EXPECT_TRUE(searchForward(s, "ziel", true));
-  EXPECT_EQ(s.curLine, 50);
-  EXPECT_EQ(s.topLine, 48);
-  EXPECT_EQ(s.curRow, s.rows.firstText + 2);
+  EXPECT_EQ(s.view.curLine, 50);
+  EXPECT_EQ(s.view.topLine, 48);
+  EXPECT_EQ(cursorRow(s), s.rows.firstText + 2);
 }
 
 // In a line longer than the width (a load that ran short of memory) a
@@ -269,11 +269,11 @@ TEST_F(BlockCommandTest, SearchMovesOnPastTheWindowInAnOverlongLine) {
   } stops[] = {{1, 17}, {1, 27}, {2, 2}};
   for (const auto& stop : stops) {
     ASSERT_TRUE(searchForward(s, "ziel", true));
-    EXPECT_EQ(s.curLine, stop.line);
-    EXPECT_EQ(s.curCol, stop.col);
+    EXPECT_EQ(s.view.curLine, stop.line);
+    EXPECT_EQ(s.view.curCol, stop.col);
     keepCursorOnScreen(s);
   }
-  EXPECT_EQ(s.curCol, 2);
+  EXPECT_EQ(s.view.curCol, 2);
   EXPECT_FALSE(searchForward(s, "ziel", true));
 }
 
@@ -317,7 +317,7 @@ TEST_F(BlockCommandTest, DeleteToLineEndAndMarkerBeyondTheText) {
   EXPECT_EQ(s.text.line(1), "");
   s.text.setMarker(5, 9);
   EXPECT_TRUE(jumpToMarker(s, 5));
-  EXPECT_EQ(s.curLine, 2);
+  EXPECT_EQ(s.view.curLine, 2);
   EXPECT_FALSE(jumpToMarker(s, 6));
 }
 

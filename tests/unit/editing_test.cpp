@@ -102,7 +102,7 @@ TEST_F(EditTest, TypingInsertsOverwritesAndFillsTheGap) {
     insertTyped(s, c.typed);
     EXPECT_EQ(s.text.line(1), c.expected);
     EXPECT_TRUE(s.text.modified());
-    EXPECT_EQ(s.curCol, c.col);  // the caller advances the cursor
+    EXPECT_EQ(s.view.curCol, c.col);  // the caller advances the cursor
     EXPECT_EQ(machine.screen.rowText(4).substr(static_cast<size_t>(c.lm + 1), c.expected.size()),
               c.expected);
   }
@@ -181,9 +181,9 @@ TEST_F(EditTest, TypingAcrossTheMarginWrapsTheWord) {
     at(c.line, c.col);
     typeText(s, c.typed);
     EXPECT_EQ(text(), c.after);
-    EXPECT_EQ(s.curLine, c.curLine);
-    EXPECT_EQ(s.curRow, s.rows.firstText + c.curLine - 1);
-    EXPECT_EQ(s.curCol, c.curCol);
+    EXPECT_EQ(s.view.curLine, c.curLine);
+    EXPECT_EQ(cursorRow(s), s.rows.firstText + c.curLine - 1);
+    EXPECT_EQ(s.view.curCol, c.curCol);
     for (int32_t n = 1; n <= s.text.lineCount(); ++n) EXPECT_LE(s.text.length(n), c.rm);
     // Every character typed or there before is still there.
     std::string had = characters(c.before) + characters({c.typed});
@@ -200,7 +200,7 @@ TEST_F(EditTest, WrapWithALeftMarginAndOnTheScreen) {
   at(1, 10 + 21);
   typeText(s, "es");
   EXPECT_EQ(text(), (Lines{"The quick brown", "foxes jumps"}));
-  EXPECT_EQ(s.curCol, 10 + 7);
+  EXPECT_EQ(s.view.curCol, 10 + 7);
   EXPECT_EQ(shown(4), padded("The quick brown", 20));
   EXPECT_EQ(shown(5), padded("foxes jumps", 20));
 }
@@ -212,9 +212,9 @@ TEST_F(EditTest, WrapOnTheLastWindowRowScrolls) {
   setText(lines);
   at(20, 21);
   typeText(s, "es");
-  EXPECT_EQ(s.curLine, 21);
-  EXPECT_EQ(s.topLine, 2);
-  EXPECT_EQ(s.curRow, 23);
+  EXPECT_EQ(s.view.curLine, 21);
+  EXPECT_EQ(s.view.topLine, 2);
+  EXPECT_EQ(cursorRow(s), 23);
   EXPECT_EQ(s.text.lineCount(), 21);
   EXPECT_EQ(shown(22), padded("The quick brown", 20));
   EXPECT_EQ(shown(23), padded("foxes", 20));
@@ -262,7 +262,7 @@ TEST_F(EditTest, DelAndBackspaceInsideTheLineRedrawWithATrailingBlank) {
     s.text.setModified(false);
     c.del ? deleteChar(s) : backspace(s);
     EXPECT_EQ(text(), (Lines{c.after, "next"}));
-    EXPECT_EQ(s.curCol, c.curCol);
+    EXPECT_EQ(s.view.curCol, c.curCol);
     EXPECT_TRUE(s.text.modified());
     EXPECT_EQ(shown(4).substr(0, 5), padded(c.after, 5));
   }
@@ -302,9 +302,9 @@ TEST_F(EditTest, JoiningLines) {
     s.text.setModified(false);
     c.del ? deleteChar(s) : backspace(s);
     EXPECT_EQ(text(), c.after);
-    EXPECT_EQ(s.curLine, c.curLine);
-    EXPECT_EQ(s.curRow, s.rows.firstText + c.curLine - c.top);
-    EXPECT_EQ(s.curCol, c.curCol);
+    EXPECT_EQ(s.view.curLine, c.curLine);
+    EXPECT_EQ(cursorRow(s), s.rows.firstText + c.curLine - c.top);
+    EXPECT_EQ(s.view.curCol, c.curCol);
     EXPECT_TRUE(s.text.modified());  // Del and Backspace always mark the text
     EXPECT_EQ(s.text.line(s.text.lineCount() + 1), "");
   }
@@ -349,9 +349,9 @@ TEST_F(EditTest, EnterSplitsInInsertModeAndOnlyMovesInOverwriteMode) {
     at(c.line, c.col);
     enterKey(s);
     EXPECT_EQ(text(), c.after);
-    EXPECT_EQ(s.curLine, c.line + 1);
-    EXPECT_EQ(s.curRow, s.rows.firstText + c.line);
-    EXPECT_EQ(s.curCol, 2);
+    EXPECT_EQ(s.view.curLine, c.line + 1);
+    EXPECT_EQ(cursorRow(s), s.rows.firstText + c.line);
+    EXPECT_EQ(s.view.curCol, 2);
     EXPECT_EQ(s.text.modified(), c.modified);
   }
 }
@@ -361,8 +361,8 @@ TEST_F(EditTest, EnterScrollsAtTheBottomAndStopsAtCapacity) {
   at(20, 6);
   enterKey(s);
   EXPECT_EQ(s.text.lineCount(), 21);
-  EXPECT_EQ(s.topLine, 2);
-  EXPECT_EQ(s.curRow, 23);
+  EXPECT_EQ(s.view.topLine, 2);
+  EXPECT_EQ(cursorRow(s), 23);
   EXPECT_EQ(shown(22), padded("line", 60));
 
   // On line maxLines Enter does nothing, without a message.
@@ -370,7 +370,7 @@ TEST_F(EditTest, EnterScrollsAtTheBottomAndStopsAtCapacity) {
   at(3, 3);
   enterKey(s);
   EXPECT_EQ(text(), (Lines{"a", "b", "c"}));
-  EXPECT_EQ(s.curLine, 3);
+  EXPECT_EQ(s.view.curLine, 3);
   EXPECT_EQ(backend.beeps, 0);
 }
 
@@ -468,7 +468,7 @@ TEST_F(EditTest, TabMovesToTheNextStop) {
     at(1, c.col);
     tabKey(s);
     EXPECT_EQ(s.text.line(1), c.after);
-    EXPECT_EQ(s.curCol, c.curCol);
+    EXPECT_EQ(s.view.curCol, c.curCol);
     EXPECT_EQ(s.text.modified(), c.modified);
   }
 }
@@ -479,8 +479,8 @@ TEST_F(EditTest, TabThatMakesTheLineTooLongWraps) {
   at(1, 2);
   tabKey(s);
   EXPECT_EQ(text(), (Lines{"       aaaa bbbb", "cccc dddd"}));
-  EXPECT_EQ(s.curLine, 1);
-  EXPECT_EQ(s.curCol, 9);
+  EXPECT_EQ(s.view.curLine, 1);
+  EXPECT_EQ(s.view.curCol, 9);
 }
 
 // ------------------------------------------------ lines and words
@@ -507,8 +507,8 @@ TEST_F(EditTest, InsertingAndDeletingWholeLines) {
     c.insert ? insertEmptyLine(s) : deleteLine(s);
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.text.line(s.text.lineCount() + 1), "");
-    EXPECT_EQ(s.curLine, c.line);
-    EXPECT_EQ(s.curCol, c.insert ? 2 : 4);
+    EXPECT_EQ(s.view.curLine, c.line);
+    EXPECT_EQ(s.view.curCol, c.insert ? 2 : 4);
     EXPECT_TRUE(s.text.modified());
     for (size_t i = 0; i < c.after.size(); ++i)
       EXPECT_EQ(shown(4 + static_cast<int>(i)), padded(c.after[i], 60));
@@ -535,7 +535,7 @@ TEST_F(EditTest, DeleteWordRemovesUpToTheNextBlank) {
     redrawWindow(s);
     deleteWord(s);
     EXPECT_EQ(s.text.line(1), c.after);
-    EXPECT_EQ(s.curCol, c.col);
+    EXPECT_EQ(s.view.curCol, c.col);
     EXPECT_EQ(shown(4), padded(c.after, 60));
     EXPECT_EQ(machine.screen.attrAt(4, 60), makeAttr(s.colours.colorBlockFg, s.colours.colorBlockBg));
   }
@@ -646,8 +646,8 @@ class EditFullText : public EditTest {
     EXPECT_EQ(backend.beeps, 1);
     EXPECT_EQ(text(), lines);
     EXPECT_EQ(s.text.line(s.text.lineCount() + 1), "");
-    EXPECT_EQ(s.curLine, line);
-    EXPECT_EQ(s.curCol, col);
+    EXPECT_EQ(s.view.curLine, line);
+    EXPECT_EQ(s.view.curCol, col);
     if (!typing) {
       EXPECT_FALSE(s.text.modified());
     }
@@ -834,7 +834,7 @@ TEST_F(EditTest, NoGrowthPassesTheMemoryBudget) {
     // Not one byte left.
     machine.textBudget = s.text.bytesAtMost();
     const Lines before = text();
-    const int col = s.curCol;
+    const int col = s.view.curCol;
     const int32_t lineCount = s.text.lineCount();
     backend.beeps = 0;
     backend.pushKey(KeyEvent{"\r"});
@@ -842,7 +842,7 @@ TEST_F(EditTest, NoGrowthPassesTheMemoryBudget) {
     EXPECT_LE(s.text.bytesUsed(), machine.textBudget);
     EXPECT_EQ(text(), before);
     EXPECT_EQ(s.text.lineCount(), lineCount);
-    EXPECT_EQ(s.curCol, col);
+    EXPECT_EQ(s.view.curCol, col);
     EXPECT_EQ(backend.beeps, 1) << "the text-too-long box";
   }
 }
@@ -885,7 +885,7 @@ TEST_F(EditTest, RefusedJoinInAFullTextKeepsTheStatusLineNumber) {
     backend.pushKey(KeyEvent{"\r"});
     c.op(s);
     EXPECT_EQ(text(), lines);
-    EXPECT_EQ(s.curLine, c.line);
+    EXPECT_EQ(s.view.curLine, c.line);
     std::string shown = machine.screen.rowText(s.rows.status).substr(69, 5);
     shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
     EXPECT_EQ(shown, std::to_string(c.line));

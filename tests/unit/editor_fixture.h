@@ -129,10 +129,9 @@ struct TestEditor {
 
   // Cursor on line n at screen column col, the window starting at top.
   void at(int32_t n, int col, int32_t top = 1) {
-    s.topLine = top;
-    s.curLine = n;
-    s.curRow = s.rows.firstText + n - top;
-    s.curCol = col;
+    s.view.topLine = top;
+    s.view.curLine = n;
+    s.view.curCol = col;
   }
 
   Lines text() const {

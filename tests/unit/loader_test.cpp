@@ -259,7 +259,7 @@ TEST_F(LoaderTest, LayoutLineSetsMarginsAndTabs) {
   EXPECT_EQ(s_->layout.tabStops[1], 10);
   EXPECT_EQ(s_->layout.tabStops[2], 18);
   EXPECT_EQ(s_->layout.rulerLine[9], '\x12');
-  EXPECT_EQ(s_->curCol, 7);
+  EXPECT_EQ(s_->view.curCol, 7);
 }
 
 // A first line that only looks like the layout line (a batch file's
@@ -453,7 +453,7 @@ TEST_F(LoaderTest, DerivedMargins) {
     EXPECT_EQ(s_->layout.leftMargin, c.left);
     EXPECT_EQ(s_->layout.rightMargin, c.right);
     EXPECT_EQ(text(), c.text);
-    EXPECT_EQ(s_->curCol, c.left + 2);
+    EXPECT_EQ(s_->view.curCol, c.left + 2);
   }
 }
 

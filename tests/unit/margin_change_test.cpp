@@ -114,9 +114,9 @@ TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
     EXPECT_EQ(s.text.blockStart(), c.wantBlockStart);
     EXPECT_EQ(s.text.blockEnd(), c.wantBlockStart ? 3 : 0);
     EXPECT_TRUE(s.text.modified());
-    EXPECT_EQ(s.curLine, 2);
-    EXPECT_EQ(s.curRow, s.rows.firstText + 1);
-    EXPECT_EQ(s.curCol, c.l1 + 2);
+    EXPECT_EQ(s.view.curLine, 2);
+    EXPECT_EQ(cursorRow(s), s.rows.firstText + 1);
+    EXPECT_EQ(s.view.curCol, c.l1 + 2);
   }
   // A refilled text that ends above the cursor line sends the cursor home.
   margins(0, 10);
@@ -124,10 +124,10 @@ TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
   at(4, 3);
   applyMarginChange(s, 0, 78);
   EXPECT_EQ(text(), Lines{"aaa bbb ccc ddd"});
-  EXPECT_EQ(s.curLine, 1);
-  EXPECT_EQ(s.topLine, 1);
-  EXPECT_EQ(s.curRow, s.rows.firstText);
-  EXPECT_EQ(s.curCol, 2);
+  EXPECT_EQ(s.view.curLine, 1);
+  EXPECT_EQ(s.view.topLine, 1);
+  EXPECT_EQ(cursorRow(s), s.rows.firstText);
+  EXPECT_EQ(s.view.curCol, 2);
 }
 
 

@@ -545,8 +545,8 @@ TEST_F(MouseTest, StatusButtonsRulerAndScrollArrows) {
       EXPECT_NEAR(clock() - before, c.pause, 1e-9) << "Zeile " << c.row << " Spalte " << c.col;
     }
     // Neither the dead zones nor the keys moved the cursor.
-    EXPECT_EQ(s.curLine, 5);
-    EXPECT_EQ(s.curCol, 12);
+    EXPECT_EQ(s.view.curLine, 5);
+    EXPECT_EQ(s.view.curCol, 12);
   }
 }
 
@@ -579,10 +579,10 @@ TEST_F(MouseTest, ClickInTheTextPlacesTheCursor) {
     numberedLines(c.lines);
     at(c.line, c.col, c.topLine);
     EXPECT_EQ(click(s.rows.firstText + c.clickRowOffset, c.clickCol), kBefore);
-    EXPECT_EQ(s.curLine, c.wantLine);
-    EXPECT_EQ(s.curRow, s.rows.firstText + c.wantRowOffset);
-    EXPECT_EQ(s.curCol, c.wantCol);
-    EXPECT_EQ(s.topLine, c.topLine);
+    EXPECT_EQ(s.view.curLine, c.wantLine);
+    EXPECT_EQ(cursorRow(s), s.rows.firstText + c.wantRowOffset);
+    EXPECT_EQ(s.view.curCol, c.wantCol);
+    EXPECT_EQ(s.view.topLine, c.topLine);
     // The status line shows the new place.
     EXPECT_EQ(s.screen().rowText(s.rows.status).substr(76, 4),
               (" " + std::to_string(c.wantCol - 1) + "  ").substr(0, 4));
@@ -596,7 +596,7 @@ TEST_F(MouseTest, ClickInTheTextPlacesTheCursor) {
   setText({std::string(78, 'x')});
   at(1, 2);
   click(4, 79);
-  EXPECT_EQ(s.curCol, 79);
+  EXPECT_EQ(s.view.curCol, 79);
 }
 
 TEST_F(MouseTest, ScrollBarShowsThePartOfTheDocument) {
@@ -625,9 +625,9 @@ TEST_F(MouseTest, ScrollBarShowsThePartOfTheDocument) {
     numberedLines(c.lines);
     at(c.line, 2, c.topLine);
     EXPECT_EQ(click(s.rows.firstText + c.trackRow, s.layout.rightMargin + 2), kBefore);
-    EXPECT_EQ(s.topLine, c.wantTop);
-    EXPECT_EQ(s.curLine, c.wantLine);
-    EXPECT_EQ(s.curRow, s.rows.firstText + c.wantRowOffset);
+    EXPECT_EQ(s.view.topLine, c.wantTop);
+    EXPECT_EQ(s.view.curLine, c.wantLine);
+    EXPECT_EQ(cursorRow(s), s.rows.firstText + c.wantRowOffset);
     // The window was redrawn from the new top line.
     EXPECT_EQ(s.screen().rowText(s.rows.firstText).substr(1, 10), ("Zeile " + std::to_string(c.wantTop) + "    ").substr(0, 10));
   }
@@ -637,7 +637,7 @@ TEST_F(MouseTest, ScrollBarShowsThePartOfTheDocument) {
   s.layout.leftMargin = 5;
   at(1, 3);
   click(10, s.layout.rightMargin + 2);
-  EXPECT_EQ(s.curCol, 7);
+  EXPECT_EQ(s.view.curCol, 7);
 }
 
 // ---------------------------------------------------------------- dragging
@@ -696,7 +696,7 @@ TEST_F(MarginDragTest, NewMarginsWithinTheTwentyColumnLimit) {
     EXPECT_EQ(s.layout.leftMargin, c.wantLeft);
     EXPECT_EQ(s.layout.rightMargin, c.wantRight);
     EXPECT_TRUE(s.text.modified());
-    EXPECT_EQ(s.curCol, c.wantLeft + 2);
+    EXPECT_EQ(s.view.curCol, c.wantLeft + 2);
     for (int32_t n = 1; n <= s.text.lineCount(); ++n)
       EXPECT_LE(s.text.length(n), c.wantRight - c.wantLeft) << "Zeile " << n;
     // The frame shows the new margins.
@@ -799,15 +799,15 @@ TEST_F(MouseTest, PointerPositionToCell) {
       EXPECT_EQ(key, "");  // column 80 of the key line is no zone
       continue;
     }
-    EXPECT_EQ(s.curRow, c.row) << c.x << "," << c.y;
-    EXPECT_EQ(s.curCol, std::max(c.col, 2)) << c.x << "," << c.y;
+    EXPECT_EQ(cursorRow(s), c.row) << c.x << "," << c.y;
+    EXPECT_EQ(s.view.curCol, std::max(c.col, 2)) << c.x << "," << c.y;
   }
   // No button: nothing happens, and no pause.
   backend.forced = MouseState{95, 47, 0};
   at(1, 2);
   const double before = clock();
   EXPECT_TRUE(pollMouse(s).empty());
-  EXPECT_EQ(s.curRow, 4);
+  EXPECT_EQ(cursorRow(s), 4);
   EXPECT_EQ(clock(), before);
 }
 

@@ -57,9 +57,9 @@ TEST_F(ParagraphFormatTest, CursorGoesToTheNextParagraphAndTheWindowFollows) {
     setText(c.text);
     at(c.line, 5, c.top);
     formatParagraph(s, FormatKind::Right);
-    EXPECT_EQ(s.curLine, c.expectedLine);
-    EXPECT_EQ(s.topLine, c.expectedTop);
-    EXPECT_EQ(s.curRow, s.rows.firstText + (s.curLine - s.topLine));
+    EXPECT_EQ(s.view.curLine, c.expectedLine);
+    EXPECT_EQ(s.view.topLine, c.expectedTop);
+    EXPECT_EQ(cursorRow(s), s.rows.firstText + (s.view.curLine - s.view.topLine));
   }
 
   // Past the last row the window scrolls.
@@ -68,9 +68,9 @@ TEST_F(ParagraphFormatTest, CursorGoesToTheNextParagraphAndTheWindowFollows) {
   setText(longer);
   at(20, 2);
   formatParagraph(s, FormatKind::Left);
-  EXPECT_EQ(s.curLine, 26);
-  EXPECT_EQ(s.curRow, s.rows.lastText);
-  EXPECT_EQ(s.topLine, 26 - 19);
+  EXPECT_EQ(s.view.curLine, 26);
+  EXPECT_EQ(cursorRow(s), s.rows.lastText);
+  EXPECT_EQ(s.view.topLine, 26 - 19);
 }
 
 TEST_F(ParagraphFormatTest, JustifyLeavesTheLastLineOfTheParagraph) {
@@ -78,7 +78,7 @@ TEST_F(ParagraphFormatTest, JustifyLeavesTheLastLineOfTheParagraph) {
   at(2, 2);
   formatParagraph(s, FormatKind::Justify);
   EXPECT_EQ(text(), (Lines{"aa       bb       cc", "dd                ee", "ff gg", "", "hh ii"}));
-  EXPECT_EQ(s.curLine, 5);
+  EXPECT_EQ(s.view.curLine, 5);
   EXPECT_TRUE(s.text.modified());
 }
 

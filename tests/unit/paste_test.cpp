@@ -121,9 +121,9 @@ TEST_F(PasteTest, GoesInAtTheCursorAndTheCursorEndsBehindIt) {
     Lines want = c.text;
     want.push_back("unten");
     EXPECT_EQ(text(), want) << c.name;
-    EXPECT_EQ(s.curLine, c.line) << c.name;
-    EXPECT_EQ(s.curCol, c.col) << c.name;
-    EXPECT_EQ(s.curRow, s.rows.firstText + c.line - 1) << c.name;
+    EXPECT_EQ(s.view.curLine, c.line) << c.name;
+    EXPECT_EQ(s.view.curCol, c.col) << c.name;
+    EXPECT_EQ(cursorRow(s), s.rows.firstText + c.line - 1) << c.name;
     EXPECT_TRUE(s.text.modified()) << c.name;
   }
 }
@@ -144,9 +144,9 @@ TEST_F(PasteTest, WindowFollowsToTheEndOfALongPaste) {
   Lines many(50, "Zeile");
   paste(many);
   EXPECT_EQ(s.text.lineCount(), 50);
-  EXPECT_EQ(s.curLine, 50);
-  EXPECT_EQ(s.curRow, s.rows.lastText);
-  EXPECT_EQ(s.topLine, 50 - (s.rows.lastText - s.rows.firstText));
+  EXPECT_EQ(s.view.curLine, 50);
+  EXPECT_EQ(cursorRow(s), s.rows.lastText);
+  EXPECT_EQ(s.view.topLine, 50 - (s.rows.lastText - s.rows.firstText));
 }
 
 TEST_F(PasteTest, PasteThatDoesNotFitIsRefusedWhole) {

@@ -17,13 +17,11 @@ namespace orv {
 inline void thumbAtFootCursorOneUp(EditorState& s) {
   s.colours.colorFrame = 7;
   s.colours.colorBackground = 1;
-  s.curLine = s.text.lineCount();
-  s.topLine = s.curLine - 19;
-  s.curRow = s.rows.lastText;
+  s.view.curLine = s.text.lineCount();
+  s.view.topLine = s.view.curLine - 19;
   drawFrame(s);
   redrawWindow(s);
-  --s.curLine;
-  --s.curRow;
+  --s.view.curLine;
 }
 
 // The rows of the track that show the thumb.

@@ -54,12 +54,12 @@ class Probe : public HeadlessBackend {
     Seen v;
     for (int32_t n = 1; n <= s.text.lineCount() + 2; ++n) v.lines.push_back(s.text.lineCopy(n));
     v.lineCount = s.text.lineCount();
-    v.curLine = s.curLine;
-    v.topLine = s.topLine;
+    v.curLine = s.view.curLine;
+    v.topLine = s.view.topLine;
     v.blockStart = s.text.blockStart();
     v.blockEnd = s.text.blockEnd();
-    v.curRow = s.curRow;
-    v.curCol = s.curCol;
+    v.curRow = cursorRow(s);
+    v.curCol = s.view.curCol;
     v.leftMargin = s.layout.leftMargin;
     v.rightMargin = s.layout.rightMargin;
     v.modified = s.text.modified();

@@ -82,11 +82,10 @@ TEST_F(WindowServicesTest, AskKeyTakesOnlyTheListedKeys) {
 TEST_F(WindowServicesTest, RepaintTextRowsMatchesAFullRedraw) {
   for (bool statusAtTop : {true, false}) {
     if (s.rows.statusAtTop != statusAtTop) toggleStatusPosition(s);
-    s.curRow = s.rows.firstText;
     for (int n = 1; n <= 30; ++n) s.text.setLine(n, "Zeile " + std::to_string(n));
     s.text.extendTo(30);
-    s.topLine = 3;
-    s.curLine = 3;
+    s.view.topLine = 3;
+    s.view.curLine = 3;
     s.text.setBlock(16, 17);
     drawFrame(s);
     redrawWindow(s);
