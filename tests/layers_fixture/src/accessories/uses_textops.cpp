@@ -1,0 +1,1 @@
+#include "textops/search.h"
