@@ -653,9 +653,9 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
   const ColourSet& c = s.colours;
 
   sc.color(c.colorDialogFg, c.colorDialogBg);
-  drawBoxFrame(s, 65, 6);
-  sc.printAt(8, 6, "[\xF0]");
-  sc.printAt(6, 7, kind + " Laden \xC4\xC4\xC4\xC4");
+  drawBoxFrame(s, kNameBox);
+  sc.printAt(kNameCloseBox.top, kNameCloseBox.left, "[\xF0]");
+  sc.printAt(kNameBox.top, kNameBox.left + 3, kind + " Laden \xC4\xC4\xC4\xC4");
   sc.showCursor(false);
   if (document) {
     while (!askSaveChanges(s)) {

@@ -36,14 +36,15 @@ bool isHostPath(const std::string& text) {
 }  // namespace
 
 ClickZones nameDialogZones() {
-  return {configuredZoneAt(6, 24, 52, &EditorConfig::keyHelp),
-          zoneAt(7, 6, 70,
+  const int field = kNameBox.top + 1;
+  return {configuredZoneAt(kNameBox.top, 24, 52, &EditorConfig::keyHelp),
+          zoneAt(field, kNameBox.left + 2, kNameBox.right() - 2,
                  [](EditorState& s, int, int) {
                    KeyPress p;
                    p.pick = s.carried.loadName;
                    return p;
                  }),
-          zoneAt(8, 6, 8, keys::kEsc)};
+          zoneOver(kNameCloseBox, keys::kEsc)};
 }
 
 NameFieldResult nameField(EditorState& s, const std::string& text, int row, int column, int colour,

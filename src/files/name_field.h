@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/editor_state.h"
+#include "ui/box.h"
 
 namespace orv {
 
@@ -19,8 +20,12 @@ struct NameFieldOptions {
 NameFieldResult nameField(EditorState& s, const std::string& text, int row, int column, int colour,
                           NameFieldOptions options);
 
-// The zones of the load and save dialogs around the field in row 7: the
-// help key (the file selector), the name as a pick, and Esc.
+// The box of the load and save dialogs: the name field in its middle row,
+// the close box in its bottom border.
+constexpr Box kNameBox = messageBox(6, 65);
+constexpr Box kNameCloseBox = kNameBox.part(2, 2, 3);
+// Their zones around the field: the help key (the file selector), the name
+// as a pick, and Esc.
 ClickZones nameDialogZones();
 
 std::string normaliseFileName(EditorState& s, const std::string& name, bool applyDefault, int row,

@@ -178,9 +178,9 @@ std::string helpKeyName(const EditorState& s) {
 bool askName(EditorState& s, const std::string& kind, std::string& name, std::string& password) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  drawBoxFrame(s, 65, 6);
-  sc.printAt(8, 6, "[\xF0]");
-  sc.printAt(6, 6, kind + " Speichern \xC4");
+  drawBoxFrame(s, kNameBox);
+  sc.printAt(kNameCloseBox.top, kNameCloseBox.left, "[\xF0]");
+  sc.printAt(kNameBox.top, kNameBox.left + 2, kind + " Speichern \xC4");
   sc.printAt(8, 9, " " + helpKeyName(s) + " - Anzeige der Dateinamen ");
   sc.printAt(7, 6, fitText(s.carried.loadName, 65));
   NameFieldResult r;
@@ -196,8 +196,10 @@ bool askName(EditorState& s, const std::string& kind, std::string& name, std::st
   return true;
 }
 
-constexpr int kLayoutRow = 10;
-constexpr int kLayoutButtons = 46;  // the J button; N four columns on
+// Below the name box, whose close box stays in force.
+constexpr Box kLayoutBox = messageBox(9, 47);
+constexpr int kLayoutRow = kLayoutBox.top + 1;
+constexpr Box kLayoutButtons = yesNoButtons(kLayoutRow, 46);
 
 // "Möchten Sie das Layout mitabspeichern?" Returns false on Esc.
 bool askLayout(EditorState& s) {
@@ -205,12 +207,12 @@ bool askLayout(EditorState& s) {
   const ColourSet& c = s.colours;
   for (;;) {
     sc.color(c.colorDialogFg, c.colorDialogBg);
-    drawBoxFrame(s, 47, 9);
-    sc.printAt(10, 6, "M\x94" "chten Sie das Layout mitabspeichern?     /   ");
-    drawYesNoButtons(s, kLayoutRow, kLayoutButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
+    drawBoxFrame(s, kLayoutBox);
+    sc.printAt(kLayoutRow, kLayoutBox.left + 2, "M\x94" "chten Sie das Layout mitabspeichern?     /   ");
+    drawYesNoButtons(s, kLayoutButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
     const bool yes = s.layout.saveLayout;
     sc.color(c.colorIndicatorFg + 16, c.colorIndicatorBg);
-    sc.putChar(10, yes ? 47 : 51, yes ? 'J' : 'N');
+    sc.putChar(kLayoutRow, kLayoutButtons.left + (yes ? 1 : 5), yes ? 'J' : 'N');
     KeyCode k;
     {
       DialogScope scope(s, "Lay.speichern", layoutQuestionZones());
@@ -227,9 +229,9 @@ bool askLayout(EditorState& s) {
     if (k == keys::kEsc) return false;
     if (k == "J" || k == "N") {
       s.layout.saveLayout = k == "J";
-      drawYesNoButtons(s, 10, 46, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
+      drawYesNoButtons(s, kLayoutButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorIndicatorFg);
       sc.color(c.colorIndicatorFg, c.colorIndicatorBg);
-      sc.putChar(10, k == "J" ? 47 : 51, k[0]);
+      sc.putChar(kLayoutRow, kLayoutButtons.left + (k == "J" ? 1 : 5), k[0]);
     }
     return true;
   }
@@ -377,8 +379,10 @@ void adoptSavedDocument(EditorState& s, const std::string& name, const std::stri
 }  // namespace
 
 ClickZones layoutQuestionZones() {
-  return {zoneAt(8, 6, 8, keys::kEsc), zoneAt(kLayoutRow, kLayoutButtons, kLayoutButtons + 2, "J"),
-          zoneAt(kLayoutRow, kLayoutButtons + 4, kLayoutButtons + 6, "N"), helpKeyZone()};
+  ClickZones zones = yesNoButtonZones(kLayoutButtons);
+  zones.insert(zones.begin(), zoneOver(kNameCloseBox, keys::kEsc));
+  zones.push_back(helpKeyZone());
+  return zones;
 }
 
 void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std::string& kind,

@@ -37,15 +37,17 @@ int askFirstPage(EditorState& s, int pages) {
   Screen& sc = s.screen();
   const std::string text = "  Seitenvorschau beginnend mit Seite (1-" + std::to_string(pages) + "):  1      ";
   const int fieldCol = 5 + static_cast<int>(text.find_last_not_of(' ') + 1);
+  const Box box = messageBox(7, static_cast<int>(text.size()));
+  const int row = box.top + 1;
   // The close box is the one place to click.
-  DialogScope scope(s, "preview", {zoneAt(7, 7, 9, keys::kEsc)});
+  DialogScope scope(s, "preview", {zoneOver(box.closeBox(), keys::kEsc)});
   for (;;) {
     sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-    drawBoxFrame(s, static_cast<int>(text.size()), 7);
-    sc.printAt(7, 7, "[\xF0]");
-    sc.printAt(8, 6, text);
-    sc.printAt(8, fieldCol, std::string(5, ' '));
-    const EditFieldResult r = editField(s, 8, fieldCol, 5, "1", "0123456789");
+    drawBoxFrame(s, box);
+    sc.printAt(box.top, box.closeBox().left, "[\xF0]");
+    sc.printAt(row, box.left + 2, text);
+    sc.printAt(row, fieldCol, std::string(5, ' '));
+    const EditFieldResult r = editField(s, row, fieldCol, 5, "1", "0123456789");
     if (r.cancelled) return 0;
     const long page = r.value.empty() ? 0 : std::stol(r.value);
     if (page >= 1 && page <= pages) return static_cast<int>(page);

@@ -14,12 +14,12 @@ namespace orv {
 
 namespace {
 
-constexpr int kTop = 5;
-constexpr int kBottom = 21;
-constexpr int kInner = 21;        // first column inside the frame
-constexpr int kCloseBox = 22;     // "[≡]" in the top border
+constexpr Box kBox{5, 19, 36, 17};
+constexpr int kTop = kBox.top;
+constexpr int kBottom = kBox.bottom();
+constexpr int kInner = kBox.left + 2;  // first column inside the frame
 constexpr int kQuestionRow = 20;
-constexpr int kButtons = 44;      // the J/N buttons of the question
+constexpr Box kButtons = yesNoButtons(kQuestionRow, 44);  // of the question
 const std::string kDigits = "1234567890";
 const std::string kQuestion = " Druckerdaten \x84ndern  - J / N - ";
 
@@ -34,12 +34,7 @@ void drawDialog(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   sc.color(c.colorListFrame, c.colorBackground);
-  sc.printAt(kTop, 19, " \xC9\xCD[\xF0]" + std::string(28, '\xCD') + "\xBB ");
-  for (int row = kTop + 1; row < kBottom; ++row) {
-    sc.printAt(row, 19, " \xBA");
-    sc.printAt(row, 53, "\xBA ");
-  }
-  sc.printAt(kBottom, 19, " \xC8" + std::string(32, '\xCD') + "\xBC ");
+  drawWindowFrame(s, kBox);
 
   const std::string bar = "                        \xB3       ";
   const std::string port = s.layout.printerPort.substr(0, 4);
@@ -67,7 +62,7 @@ void drawDialog(EditorState& s) {
 
 void drawButtons(EditorState& s) {
   const ColourSet& c = s.colours;
-  drawYesNoButtons(s, kQuestionRow, kButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
+  drawYesNoButtons(s, kButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
 }
 
 int numberOf(const std::string& digits) { return digits.empty() ? 0 : std::stoi(digits); }
@@ -111,8 +106,10 @@ bool editSettings(EditorState& s) {
 }  // namespace
 
 ClickZones printDialogZones() {
-  return {zoneAt(kTop, kCloseBox, kCloseBox + 2, keys::kEsc), zoneAt(kQuestionRow, kButtons, kButtons + 2, "J"),
-          zoneAt(kQuestionRow, kButtons + 4, kButtons + 6, "N"), helpKeyZone()};
+  ClickZones zones = yesNoButtonZones(kButtons);
+  zones.insert(zones.begin(), zoneOver(kBox.closeBox(), keys::kEsc));
+  zones.push_back(helpKeyZone());
+  return zones;
 }
 
 bool printDialog(EditorState& s) {

@@ -47,14 +47,17 @@ std::string withValue(const char* text, int value) {
   return row;
 }
 
-constexpr int kButtonColumn = 42;
+constexpr Box kBox{5, 19, 36, 16};
+constexpr Box kButtons = yesNoButtons(kMessageRow, 42);
 
 }  // namespace
 
 // The close box in the top border and the J/N buttons of the confirmation.
 ClickZones marginsZones() {
-  return {zoneAt(5, 22, 24, keys::kEsc), zoneAt(kMessageRow, kButtonColumn, kButtonColumn + 2, "J"),
-          zoneAt(kMessageRow, kButtonColumn + 4, kButtonColumn + 6, "N"), helpKeyZone()};
+  ClickZones zones = yesNoButtonZones(kButtons);
+  zones.insert(zones.begin(), zoneOver(kBox.closeBox(), keys::kEsc));
+  zones.push_back(helpKeyZone());
+  return zones;
 }
 
 namespace {
@@ -63,21 +66,16 @@ void drawDialog(EditorState& s, int left, int right) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   sc.color(c.colorListFrame, c.colorBackground);
-  sc.printAt(5, 19, utf8ToCp437(" ╔═[≡]════════════════════════════╗ "));
-  for (int row = 6; row <= 19; ++row) {
-    sc.printAt(row, 19, utf8ToCp437(" ║"));
-    sc.printAt(row, 53, utf8ToCp437("║ "));
-  }
-  sc.printAt(20, 19, utf8ToCp437(" ╚════════════════════════════════╝ "));
+  drawWindowFrame(s, kBox);
   sc.color(c.colorStatus, c.colorBackground);
-  int row = 6;
+  int row = kBox.top + 1;
   for (const char* text : kInside) {
     if (row == kLeftRow)
-      sc.printAt(row, 21, withValue(text, left));
+      sc.printAt(row, kBox.left + 2, withValue(text, left));
     else if (row == kRightRow)
-      sc.printAt(row, 21, withValue(text, right));
+      sc.printAt(row, kBox.left + 2, withValue(text, right));
     else
-      sc.printAt(row, 21, utf8ToCp437(text));
+      sc.printAt(row, kBox.left + 2, utf8ToCp437(text));
     ++row;
   }
 }
@@ -119,7 +117,7 @@ Answer confirm(EditorState& s) {
   const ColourSet& c = s.colours;
   sc.color(c.colorStatus, c.colorBackground);
   sc.printAt(kMessageRow, 22, utf8ToCp437("   Ränder richtig  -   /   -   "));
-  drawYesNoButtons(s, kMessageRow, kButtonColumn, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
+  drawYesNoButtons(s, kButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorBackground);
   const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};
   for (;;) {
     const KeyCode k = askKey(s, answers, kMessageRow, 1, false);

@@ -67,25 +67,29 @@ void placeCursor(EditorState& s, TextPlace p) {
   }
 }
 
+constexpr Box kBox{6, 12, 52, 14};
+constexpr int kModeRow = 18;
+constexpr Box kModeButtons = yesNoButtons(kModeRow, 47);
+constexpr int kRulerButtons = 43;
+
 void drawReplaceWindow(EditorState& s) {
   Screen& sc = s.screen();
-  const auto inner = [](const std::string& text) {
-    std::string t = text;
-    t.resize(48, ' ');
-    return " \xBA" + t + "\xBA ";
-  };
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  sc.printAt(6, 12, " \xC9\xCD[\xF0]" + std::string(44, '\xCD') + "\xBB ");
-  const std::string divider = " \xC7" + std::string(48, '\xC4') + "\xB6 ";
-  sc.printAt(7, 12, inner("       S U C H E N  und  E R S E T Z E N"));
-  sc.printAt(8, 12, divider);
-  sc.printAt(9, 12, inner(" Ihr Suchbegriff ?"));
-  for (int r = 10; r <= 12; ++r) sc.printAt(r, 12, inner(""));
-  sc.printAt(13, 12, inner(" Ersetzen durch ?"));
-  for (int r = 14; r <= 16; ++r) sc.printAt(r, 12, inner(""));
-  sc.printAt(17, 12, divider);
-  sc.printAt(18, 12, inner(""));
-  sc.printAt(19, 12, " \xC8" + std::string(48, '\xCD') + "\xBC ");
+  drawWindowFrame(s, kBox);
+  const auto inside = [&](int row, const std::string& text) {
+    std::string t = text;
+    t.resize(static_cast<size_t>(kBox.width - 4), ' ');
+    sc.printAt(row, kBox.left + 2, t);
+  };
+  const std::string divider = " \xC7" + std::string(static_cast<size_t>(kBox.width - 4), '\xC4') + "\xB6 ";
+  inside(7, "       S U C H E N  und  E R S E T Z E N");
+  sc.printAt(8, kBox.left, divider);
+  inside(9, " Ihr Suchbegriff ?");
+  for (int r = 10; r <= 12; ++r) inside(r, "");
+  inside(13, " Ersetzen durch ?");
+  for (int r = 14; r <= 16; ++r) inside(r, "");
+  sc.printAt(17, kBox.left, divider);
+  inside(18, "");
 }
 
 // One field of the window; the text as it was when the field is left with Esc.
@@ -98,20 +102,17 @@ NameFieldResult editText(EditorState& s, const std::string& text, int row) {
   return nameField(s, text, row, 15, s.colours.colorDialogInput, {});
 }
 
-constexpr int kCloseBox = 15;
-constexpr int kModeRow = 18;
-constexpr int kModeButtons = 47;
-constexpr int kRulerButtons = 43;
-
 // While the texts are edited only the close box takes clicks: a click is a
 // whole answer in an entry field.
-ClickZones fieldZones() { return {zoneAt(6, kCloseBox, kCloseBox + 2, keys::kEsc)}; }
+ClickZones fieldZones() { return {zoneOver(kBox.closeBox(), keys::kEsc)}; }
 
 }  // namespace
 
 ClickZones replaceModeZones() {
-  return {zoneAt(6, kCloseBox, kCloseBox + 2, keys::kEsc), zoneAt(kModeRow, kModeButtons, kModeButtons + 2, "J"),
-          zoneAt(kModeRow, kModeButtons + 4, kModeButtons + 6, "N"), helpKeyZone()};
+  ClickZones zones = fieldZones();
+  for (ClickZone& z : yesNoButtonZones(kModeButtons)) zones.push_back(std::move(z));
+  zones.push_back(helpKeyZone());
+  return zones;
 }
 ClickZones replaceQuestionZones() {
   const auto key = [](KeyCode k) { return [k](EditorState&, int, int) { return pressOf(k); }; };
@@ -137,7 +138,7 @@ void askOnRuler(EditorState& s) {
   s.ruler.markOff = true;
   sc.color(c.colorKeyLabel, c.colorFrame);
   sc.printAt(s.rows.ruler, 29, "  Ersetzen ?     /    ");
-  drawYesNoButtons(s, s.rows.ruler, kRulerButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorFrame);
+  drawYesNoButtons(s, yesNoButtons(s.rows.ruler, kRulerButtons), c.colorIndicatorFg, c.colorIndicatorBg, c.colorFrame);
 }
 
 }  // namespace
@@ -192,7 +193,7 @@ void replaceDialog(EditorState& s) {
   const ColourSet& c = s.colours;
   sc.color(c.colorDialogInput, c.colorDialogBg);
   sc.printAt(kModeRow, 20, "Ersetzen mit R\x81" "ckfrage ?  -   /   -");
-  drawYesNoButtons(s, kModeRow, kModeButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorDialogBg);
+  drawYesNoButtons(s, kModeButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorDialogBg);
   scope.change("rueckfrage", replaceModeZones());
   const KeyCode mode = askJN(s, 1, 1, false);
   if (mode == keys::kEsc) return close();

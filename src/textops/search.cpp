@@ -103,9 +103,11 @@ void deleteToLineEnd(EditorState& s) {
   s.text.setModified();
 }
 
-constexpr int kFindCloseBox = 7;
+// The search term's box: the field in its middle row, the close box in
+// its title.
+constexpr Box kFindBox = messageBox(6, 47);
 
-ClickZones findBoxZones() { return {zoneAt(6, kFindCloseBox, kFindCloseBox + 2, keys::kEsc)}; }
+ClickZones findBoxZones() { return {zoneOver(kFindBox.closeBox(), keys::kEsc)}; }
 
 void findDialog(EditorState& s) {
   NameFieldResult r;
@@ -114,13 +116,14 @@ void findDialog(EditorState& s) {
     Screen& sc = s.screen();
     const ColourSet& c = s.colours;
     sc.color(c.colorDialogFg, c.colorDialogBg);
-    drawBoxFrame(s, 47, 6);
-    sc.printAt(6, kFindCloseBox, "[\xF0]\xC4\xC4 Ihr Suchbegriff ? ");
+    drawBoxFrame(s, kFindBox);
+    sc.printAt(kFindBox.top, kFindBox.closeBox().left, "[\xF0]\xC4\xC4 Ihr Suchbegriff ? ");
     std::string shown = s.search.searchTerm;
     shown.resize(47, ' ');
     sc.color(c.colorDialogInput, c.colorDialogBg);
-    sc.printAt(7, 6, shown);
-    r = nameField(s, s.search.searchTerm, 7, 6, c.colorDialogInput, {});
+    const int fieldRow = kFindBox.top + 1, fieldCol = kFindBox.left + 2;
+    sc.printAt(fieldRow, fieldCol, shown);
+    r = nameField(s, s.search.searchTerm, fieldRow, fieldCol, c.colorDialogInput, {});
   }
   repaintTextRows(s, 6);
   // Esc empties the term, like clearing the field, and searches nothing.

@@ -27,6 +27,10 @@ ClickZone zoneAt(int row, int fromCol, int toCol, PressAt press) {
 ClickZone zoneRows(int fromRow, int toRow, int fromCol, int toCol, PressAt press) {
   return {RowBase::Screen, fromRow, toRow, fromCol, toCol, std::move(press)};
 }
+ClickZone zoneOver(const Box& box, KeyCode key) { return zoneOver(box, fixed(std::move(key))); }
+ClickZone zoneOver(const Box& box, PressAt press) {
+  return zoneRows(box.top, box.bottom(), box.left, box.right(), std::move(press));
+}
 ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, KeyCode key) {
   return zoneBelowBase(fromRow, toRow, fromCol, toCol, fixed(std::move(key)));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/editor_state.h"
+#include "ui/box.h"
 
 namespace orv {
 
@@ -15,6 +16,9 @@ KeyPress pressOf(KeyCode key);
 ClickZone zoneAt(int row, int fromCol, int toCol, KeyCode key);
 ClickZone zoneAt(int row, int fromCol, int toCol, PressAt press);
 ClickZone zoneRows(int fromRow, int toRow, int fromCol, int toCol, PressAt press);
+// A zone over the cells of a box or a part of one (a close box, a button).
+ClickZone zoneOver(const Box& box, KeyCode key);
+ClickZone zoneOver(const Box& box, PressAt press);
 // Rows relative to the first row of the windows that move with the status line.
 ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, KeyCode key);
 ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, PressAt press);

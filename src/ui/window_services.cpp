@@ -12,32 +12,57 @@
 
 namespace orv {
 
-void drawBoxFrame(EditorState& s, int width, int row) {
+namespace {
+
+// The inside of a frame: the box less its blank margin columns and its lines.
+size_t insideWidth(const Box& box) { return static_cast<size_t>(std::max(0, box.width - 4)); }
+
+}  // namespace
+
+void drawBoxFrame(EditorState& s, const Box& box) {
   Screen& sc = s.screen();
-  const std::string w(static_cast<size_t>(std::max(0, width)), '\xC4');
-  const std::string d(static_cast<size_t>(std::max(0, width)), '\xCD');
-  sc.printAt(row, 4, " \xDA" + w + "\xB7 ");
-  sc.printAt(row + 1, 4, " \xB3" + std::string(static_cast<size_t>(std::max(0, width)), ' ') + "\xBA ");
-  sc.printAt(row + 2, 4, " \xD4" + d + "\xBC ");
+  const size_t w = insideWidth(box);
+  sc.printAt(box.top, box.left, " \xDA" + std::string(w, '\xC4') + "\xB7 ");
+  for (int row = box.top + 1; row < box.bottom(); ++row)
+    sc.printAt(row, box.left, " \xB3" + std::string(w, ' ') + "\xBA ");
+  sc.printAt(box.bottom(), box.left, " \xD4" + std::string(w, '\xCD') + "\xBC ");
+}
+
+void drawWindowFrame(EditorState& s, const Box& box) {
+  Screen& sc = s.screen();
+  const size_t w = insideWidth(box);
+  std::string top = " \xC9" + std::string(w, '\xCD') + "\xBB ";
+  const Box close = box.closeBox();
+  top.replace(static_cast<size_t>(close.left - box.left), 3, "[\xF0]");
+  sc.printAt(box.top, box.left, top);
+  for (int row = box.top + 1; row < box.bottom(); ++row) {
+    sc.printAt(row, box.left, " \xBA");
+    sc.printAt(row, box.right() - 1, "\xBA ");
+  }
+  sc.printAt(box.bottom(), box.left, " \xC8" + std::string(w, '\xCD') + "\xBC ");
 }
 
 void showMessage(EditorState& s, const std::string& text, const std::string& title, int fg, int bg,
                  int row) {
   Screen& sc = s.screen();
   sc.color(fg, bg);
-  drawBoxFrame(s, static_cast<int>(text.size()), row);
+  const Box box = messageBox(row, static_cast<int>(text.size()));
+  drawBoxFrame(s, box);
   sc.showCursor(false);
-  sc.printAt(row, 6, title);
-  sc.printAt(row + 1, 6, text);
+  sc.printAt(box.top, box.left + 2, title);
+  sc.printAt(box.top + 1, box.left + 2, text);
 }
+
+Box hintBox(const std::string& text) { return messageBox(17, static_cast<int>(text.size())); }
 
 void showHint(EditorState& s, const std::string& text) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorKeyName, s.colours.colorFrame);
-  drawBoxFrame(s, static_cast<int>(text.size()), 17);
-  sc.printAt(17, 7, "[\xF0]");
-  sc.printAt(17, 13, " Hinweis ");
-  sc.printAt(18, 6, text);
+  const Box box = hintBox(text);
+  drawBoxFrame(s, box);
+  sc.printAt(box.top, box.closeBox().left, "[\xF0]");
+  sc.printAt(box.top, box.left + 9, " Hinweis ");
+  sc.printAt(box.top + 1, box.left + 2, text);
 }
 
 void showError(EditorState& s, const std::string& text) {
@@ -65,16 +90,29 @@ KeyCode askKey(EditorState& s, const std::vector<KeyCode>& validKeys, int row, i
   }
 }
 
+ClickZones yesNoButtonZones(const Box& buttons) {
+  return {zoneOver(buttons.part(0, 0, 3), "J"), zoneOver(buttons.part(0, 4, 3), "N")};
+}
+
+namespace {
+
+// The question's buttons over the last seven characters of its text.
+Box questionButtons(int buttonColumn) { return yesNoButtons(18, buttonColumn); }
+
+}  // namespace
+
 ClickZones yesNoZones(int buttonColumn) {
-  return {zoneAt(17, 7, 9, keys::kEsc),  // the close box "[\xF0]" of the hint
-          zoneAt(18, buttonColumn, buttonColumn + 2, "J"), zoneAt(18, buttonColumn + 4, buttonColumn + 6, "N"),
-          helpKeyZone()};
+  // Any hint box has its close box in the same place, whatever its width.
+  ClickZones zones = {zoneOver(hintBox("").closeBox(), keys::kEsc)};
+  for (ClickZone& z : yesNoButtonZones(questionButtons(buttonColumn))) zones.push_back(std::move(z));
+  zones.push_back(helpKeyZone());
+  return zones;
 }
 
 YesNo askYesNo(EditorState& s, const std::string& question, const std::string& context) {
   const int buttonColumn = static_cast<int>(question.size()) - 1;
   showHint(s, question);
-  drawYesNoButtons(s, 18, buttonColumn, s.colours.colorIndicatorFg, s.colours.colorIndicatorBg,
+  drawYesNoButtons(s, questionButtons(buttonColumn), s.colours.colorIndicatorFg, s.colours.colorIndicatorBg,
                    s.colours.colorIndicatorFg);
   DialogScope scope(s, context, yesNoZones(buttonColumn));
   const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};
@@ -90,8 +128,9 @@ YesNo askYesNo(EditorState& s, const std::string& question, const std::string& c
   return YesNo::Cancelled;
 }
 
-void drawYesNoButtons(EditorState& s, int row, int column, int fg, int bg, int outerBg) {
+void drawYesNoButtons(EditorState& s, const Box& buttons, int fg, int bg, int outerBg) {
   Screen& sc = s.screen();
+  const int row = buttons.top, column = buttons.left;
   sc.color(fg, bg);
   sc.putChar(row, column + 1, 'J');
   sc.putChar(row, column + 5, 'N');

@@ -4,11 +4,19 @@
 #include <vector>
 
 #include "core/editor_state.h"
+#include "ui/box.h"
 
 namespace orv {
 
-void drawBoxFrame(EditorState& s, int width, int row);
+// The frame of a message box: single lines top and left, double ones right
+// and bottom, its inside blank.
+void drawBoxFrame(EditorState& s, const Box& box);
+// The double frame of a window with its close box in the top border; the
+// inside is left to the window.
+void drawWindowFrame(EditorState& s, const Box& box);
 void showMessage(EditorState& s, const std::string& text, const std::string& title, int fg, int bg, int row);
+// The hint box in rows 17..19 around text, with its close box.
+Box hintBox(const std::string& text);
 void showHint(EditorState& s, const std::string& text);
 void showError(EditorState& s, const std::string& text);
 // Waits for one of validKeys (keyboard or mouse) and returns it upper-cased.
@@ -24,7 +32,11 @@ YesNo askYesNo(EditorState& s, const std::string& question, const std::string& c
 // The zones of that question: its close box, the buttons drawn from
 // buttonColumn on (the length of the question less one) and the help key.
 ClickZones yesNoZones(int buttonColumn);
-void drawYesNoButtons(EditorState& s, int row, int column, int fg, int bg, int outerBg);
+// The J and N buttons, "\xDEJ\xDD \xDEN\xDD" over seven cells from the box's left.
+constexpr Box yesNoButtons(int row, int column) { return {row, column, 7, 1}; }
+void drawYesNoButtons(EditorState& s, const Box& buttons, int fg, int bg, int outerBg);
+// Their zones: J and N.
+ClickZones yesNoButtonZones(const Box& buttons);
 void repaintTextRows(EditorState& s, int row);
 std::string saveScreenRows(EditorState& s, int fromRow, int toRow);
 void restoreScreenRows(EditorState& s, const std::string& rows, int row);

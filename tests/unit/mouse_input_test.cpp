@@ -422,7 +422,7 @@ TEST_F(MouseTest, YesNoButtonsWhereTheQuestionDrewThem) {
     const std::string text = " Die Datei " + name + " existiert. \x9A" "berschreiben ?    /   ";
     showHint(s, text);
     const int n = static_cast<int>(text.size());
-    drawYesNoButtons(s, 18, n - 1, 0, 7, 0);
+    drawYesNoButtons(s, yesNoButtons(18, n - 1), 0, 7, 0);
     ASSERT_EQ(s.screen().charAt(18, n + 2), '/');
     s.helpTopic = "dat.ueberschr";
     s.clickZones = yesNoZones(n - 1);

@@ -91,7 +91,7 @@ TEST_F(WindowServicesTest, RepaintTextRowsMatchesAFullRedraw) {
     redrawWindow(s);
     const std::string before = machine.screen.saveRows(17, 19);
     machine.screen.color(15, 4);
-    drawBoxFrame(s, 40, 17);
+    drawBoxFrame(s, messageBox(17, 40));
     ASSERT_NE(machine.screen.saveRows(17, 19), before);
     repaintTextRows(s, 17);
     EXPECT_EQ(machine.screen.saveRows(17, 19), before) << "status at top: " << statusAtTop;
@@ -114,7 +114,7 @@ TEST_F(WindowServicesTest, SavedRowsComeBackByteForByte) {
 }
 
 TEST_F(WindowServicesTest, BoxFrameShape) {
-  drawBoxFrame(s, 5, 10);
+  drawBoxFrame(s, messageBox(10, 5));
   EXPECT_EQ(machine.screen.rowText(10).substr(3, 9), " \xDA\xC4\xC4\xC4\xC4\xC4\xB7 ");
   EXPECT_EQ(machine.screen.rowText(11).substr(3, 9), " \xB3     \xBA ");
   EXPECT_EQ(machine.screen.rowText(12).substr(3, 9), " \xD4\xCD\xCD\xCD\xCD\xCD\xBC ");
