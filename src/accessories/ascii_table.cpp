@@ -78,7 +78,7 @@ void asciiTable(EditorState& s) {
   };
   std::optional<int> chosen;
   {
-    DialogScope scope(s, "ascii.tabelle", std::move(zones), {2, 23});
+    DialogScope scope(s, ScreenContext::AsciiTable, std::move(zones), {2, 23});
     s.screen().showCursor(false);
     drawTable(s, title);
     int code = kStartCode;

@@ -70,7 +70,7 @@ struct CalculatorWindow {
 
 std::string runCalculator(EditorState& s) {
   // The mouse is not read here; the scope gives back cursor and colours.
-  DialogScope scope(s, "rechner");
+  DialogScope scope(s, ScreenContext::Calculator);
   Screen& sc = s.screen();
   const KeyCode helpKey = s.config.keyHelp.empty() ? keys::kF1 : s.config.keyHelp;
   CalculatorWindow w{s, s.config.keyCalculator, CalculatorWindow::makeKeyLine(sc, s.config.keyCalculator),

@@ -93,12 +93,12 @@ void drawMonth(EditorState& s, const MonthSheet& m, const Date& header) {
 void showCalendar(EditorState& s) {
   // Its own context, so that a click into the calendar never reaches the
   // main screen hidden under it.
-  DialogScope scope(s, "kalender", {}, {3, 23});
+  DialogScope scope(s, ScreenContext::Calendar, {}, {3, 23});
   s.screen().showCursor(false);
   const LocalDateTime now = s.machine.backend.now();
   const Date today = clampToCalendar({now.year, now.month, now.day});
   int year = today.year, month = today.month, day = today.day;
-  scope.change("kalender", drawFrame(s));
+  scope.change(ScreenContext::Calendar, drawFrame(s));
   const std::vector<std::string> entries(s.calendar.holidays.begin() + 1, s.calendar.holidays.begin() + 1 + s.calendar.holidayCount);
   for (;;) {
     // The header day stays lowered once a short month lowered it.

@@ -23,7 +23,7 @@ void infoScreen(EditorState& s) {
   const ColourSet& c = s.colours;
   {
     // Any click closes it, as any key does.
-    DialogScope scope(s, "dat.info", {zoneRows(1, kRows, 1, kCols, [](EditorState&, int, int) {
+    DialogScope scope(s, ScreenContext::InfoScreen, {zoneRows(1, kRows, 1, kCols, [](EditorState&, int, int) {
                         KeyPress p = pressOf(keys::kEsc);
                         p.fromMouse = true;
                         return p;

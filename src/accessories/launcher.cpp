@@ -83,8 +83,8 @@ struct Choice {
 Choice readParameters(EditorState& s, int entry) {
   Choice c;
   c.program = parseProgramEntry(s.config.programEntries[static_cast<size_t>(entry)]);
-  DialogScope scope(s, "progr.rufen", {}, {kTop, kBottom});
-  scope.change("progr.rufen", drawBox(s, c.program ? c.program->command : ""));
+  DialogScope scope(s, ScreenContext::Launcher, {}, {kTop, kBottom});
+  scope.change(ScreenContext::Launcher, drawBox(s, c.program ? c.program->command : ""));
   std::string text;
   for (;;) {
     drawField(s, text);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <new>
+#include <optional>
 
 #include "platform/keys.h"
 #include "accessories/calculator.h"
@@ -200,14 +201,14 @@ struct PrefixEntry {
   PrefixMode mode;
   const char* indicator;  // nullptr: none
   bool (*subKey)(EditorState&, const KeyCode&);
-  const char* context;     // nullptr: the main screen's
+  std::optional<ScreenContext> context;  // none: the main screen's
   ClickZones (*zones)();
 };
 
 const PrefixEntry kPrefixes[] = {
-    {PrefixMode::Block, "Bl", runBlockCommand, nullptr, nullptr},
-    {PrefixMode::Search, "Su", runSearchCommand, nullptr, nullptr},
-    {PrefixMode::FormatMenu, nullptr, formatMenuKey, "format", formatMenuZones},
+    {PrefixMode::Block, "Bl", runBlockCommand, std::nullopt, nullptr},
+    {PrefixMode::Search, "Su", runSearchCommand, std::nullopt, nullptr},
+    {PrefixMode::FormatMenu, nullptr, formatMenuKey, ScreenContext::FormatMenu, formatMenuZones},
 };
 
 const PrefixEntry* prefixEntry(PrefixMode mode) {
@@ -223,8 +224,8 @@ void enterPrefix(EditorState& s, PrefixMode mode) {
   const PrefixEntry* e = prefixEntry(mode);
   if (e == nullptr) return;
   if (e->indicator != nullptr) showPrefixIndicator(s, e->indicator);
-  if (e->context != nullptr) {
-    s.helpTopic = e->context;
+  if (e->context) {
+    s.helpTopic = *e->context;
     s.clickZones = e->zones();
   }
 }
@@ -237,7 +238,7 @@ void handlePrefixKey(EditorState& s) {
   const bool pending = e != nullptr && e->subKey(s, s.lastKey);
   if (pending) return;
   s.prefix = PrefixMode::None;
-  if (e != nullptr && e->context != nullptr) {
+  if (e != nullptr && e->context) {
     s.helpTopic = kMainScreenContext;
     s.clickZones.clear();
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/click_zone.h"
+#include "core/screen_context.h"
 #include "core/document_layout.h"
 #include "core/editor_config.h"
 #include "core/document.h"
@@ -45,7 +46,7 @@ enum class PrefixMode { None, Block, Search, FormatMenu };
 
 // The screen context (EditorState::helpTopic) of the main screen, where a
 // click goes to the main screen's own clicks rather than to dialog zones.
-inline constexpr const char* kMainScreenContext = "basix";
+inline constexpr ScreenContext kMainScreenContext = ScreenContext::MainScreen;
 
 // What the layers below reach of the app layer on top: it installs these
 // when it builds the editor; empty ones do nothing.
@@ -175,7 +176,7 @@ struct EditorState {
 
   // Keyboard and context.
   KeyCode lastKey, cmdKey;
-  std::string helpTopic = kMainScreenContext;
+  ScreenContext helpTopic = kMainScreenContext;
   ClickZones clickZones;  // of the open dialog, installed by its DialogScope
   double lastKeyTime = 0;  // machine.steadySeconds() of the last key
 

@@ -98,7 +98,7 @@ class Selector {
   Selector(EditorState& s, const std::string& text) : s_(s), mask_(buildMask(s, text)) {}
 
   std::string run() {
-    DialogScope scope(s_, "F1.namen", fileSelectorZones(), {2, 25});
+    DialogScope scope(s_, ScreenContext::FileSelector, fileSelectorZones(), {2, 25});
     s_.screen().showCursor(false);
     prepare();
     listPage();

@@ -670,7 +670,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
 
   NameFieldResult r;
   {
-    DialogScope scope(s, "namen.edi", nameDialogZones());
+    DialogScope scope(s, ScreenContext::NameDialog, nameDialogZones());
     r = nameField(s, initialName, 7, 6, c.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
   }
   if (r.text.empty()) {

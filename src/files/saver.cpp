@@ -185,7 +185,7 @@ bool askName(EditorState& s, const std::string& kind, std::string& name, std::st
   sc.printAt(7, 6, fitText(s.carried.loadName, 65));
   NameFieldResult r;
   {
-    DialogScope scope(s, "namen.edi", nameDialogZones());
+    DialogScope scope(s, ScreenContext::NameDialog, nameDialogZones());
     r = nameField(s, s.carried.loadName, 7, 6, s.colours.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
   }
   if (r.cancelled || r.text.empty()) return false;
@@ -215,7 +215,7 @@ bool askLayout(EditorState& s) {
     sc.putChar(kLayoutRow, kLayoutButtons.left + (yes ? 1 : 5), yes ? 'J' : 'N');
     KeyCode k;
     {
-      DialogScope scope(s, "Lay.speichern", layoutQuestionZones());
+      DialogScope scope(s, ScreenContext::LayoutQuestion, layoutQuestionZones());
       k = askKey(s, {KeyCode("J"), KeyCode("N"), KeyCode("j"), KeyCode("n"), keys::kEnter, keys::kEsc, s.config.keyHelp}, 1,
                  1, false);
       // Still in the question: the manual gives its rows back as they were,
@@ -277,7 +277,7 @@ bool settleName(EditorState& s, const std::string& kind, long long needed, const
     if (isDocument && asked && !askLayout(s)) return false;
 
     if (asked && fileExists(s.machine.drives, name)) {
-      const YesNo a = askYesNo(s, questionName(name) + " \x81" "berschreiben ?    /   ", "dat.ueberschr");
+      const YesNo a = askYesNo(s, questionName(name) + " \x81" "berschreiben ?    /   ", ScreenContext::OverwriteQuestion);
       if (a == YesNo::Cancelled) return false;
       if (a == YesNo::No) {
         restoreScreenRows(s, savedRows, 6);
@@ -315,14 +315,14 @@ bool sameFile(const EditorState& s, const std::string& a, const std::string& b) 
 bool mayOverwrite(EditorState& s, bool isDocument, const std::string& name, SafeSaveOptions& options) {
   if (!fileExists(s.machine.drives, name)) return true;
   const bool ownFile = isDocument && s.doc.stamp.exists && sameFile(s, name, s.doc.path);
-  if (ownFile && s.doc.partlyLoaded && askYesNo(s, kPartlyLoaded, "dat.ueberschr") != YesNo::Yes) return false;
+  if (ownFile && s.doc.partlyLoaded && askYesNo(s, kPartlyLoaded, ScreenContext::OverwriteQuestion) != YesNo::Yes) return false;
   if (ownFile && fileStamp(s.machine.drives, name) != s.doc.stamp &&
-      askYesNo(s, kChangedOnDisk, "dat.ueberschr") != YesNo::Yes)
+      askYesNo(s, kChangedOnDisk, ScreenContext::OverwriteQuestion) != YesNo::Yes)
     return false;
   int attributes = 0;
   if (getFileAttributes(s.machine.drives, name, attributes) == 0 && (attributes & kDosReadOnly) &&
       !carriesPasswordLine(s, name)) {
-    if (askYesNo(s, kReadOnly, "dat.ueberschr") != YesNo::Yes) return false;
+    if (askYesNo(s, kReadOnly, ScreenContext::OverwriteQuestion) != YesNo::Yes) return false;
     options.keepMode = true;
   }
   return true;
@@ -335,7 +335,7 @@ int writeFile(EditorState& s, const std::string& name, const BytePieces& bytes, 
   const DriveTable& d = s.machine.drives;
   int err = safeSave(d, name, bytes, options, nullptr, &backupFailed);
   if (err != 0 && backupFailed) {
-    if (askYesNo(s, kNoBackup, "dat.ueberschr") != YesNo::Yes) return -1;
+    if (askYesNo(s, kNoBackup, ScreenContext::OverwriteQuestion) != YesNo::Yes) return -1;
     options.backupPath.clear();
     err = safeSave(d, name, bytes, options);
   }
@@ -433,7 +433,7 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std
 
 bool askSaveChanges(EditorState& s) {
   if (!s.text.modified()) return true;
-  const YesNo a = askYesNo(s, questionName(s.doc.path) + " abspeichern ?    /   ", "dat.ueberschr");
+  const YesNo a = askYesNo(s, questionName(s.doc.path) + " abspeichern ?    /   ", ScreenContext::OverwriteQuestion);
   if (a == YesNo::Cancelled) return false;
   if (a == YesNo::No) return true;
   repaintTextRows(s, 17);

@@ -85,9 +85,9 @@ void insertTableRows(EditorState& s, const std::vector<std::string>& rows) {
 void importTable(EditorState& s) {
   std::optional<std::vector<std::string>> rows;
   {
-    DialogScope scope(s, "ziff.namen", {}, {6, 13});
+    DialogScope scope(s, ScreenContext::TableImport, {}, {6, 13});
     s.screen().showCursor(false);
-    scope.change("ziff.namen", drawDialog(s));
+    scope.change(ScreenContext::TableImport, drawDialog(s));
     const std::string start = initialName(s);
     s.screen().printAt(9, 7, fitText(start, 65));
     const NameFieldResult r = nameField(s, start, 9, 7, s.colours.colorDialogInput, {.fileMode = true, .selectorEnabled = true});

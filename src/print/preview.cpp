@@ -40,7 +40,7 @@ int askFirstPage(EditorState& s, int pages) {
   const Box box = messageBox(7, static_cast<int>(text.size()));
   const int row = box.top + 1;
   // The close box is the one place to click.
-  DialogScope scope(s, "preview", {zoneOver(box.closeBox(), keys::kEsc)});
+  DialogScope scope(s, ScreenContext::Preview, {zoneOver(box.closeBox(), keys::kEsc)});
   for (;;) {
     sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
     drawBoxFrame(s, box);
@@ -151,7 +151,7 @@ void printPreview(EditorState& s) {
   s.clockOn = false;
   {
     // The pages take the whole screen; the keyboard alone turns them.
-    DialogScope scope(s, "preview", {}, {1, 25});
+    DialogScope scope(s, ScreenContext::Preview, {}, {1, 25});
     const int page = askFirstPage(s, layout.pageCount());
     if (page > 0) showPages(s, mode, layout, page);
   }

@@ -113,7 +113,7 @@ ClickZones printDialogZones() {
 }
 
 bool printDialog(EditorState& s) {
-  DialogScope scope(s, "druckdaten", printDialogZones(), CoveredRows{kTop, kBottom});
+  DialogScope scope(s, ScreenContext::PrintDialog, printDialogZones(), CoveredRows{kTop, kBottom});
   drawDialog(s);
   drawButtons(s);
   const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};

@@ -26,7 +26,7 @@ void closeWindows(EditorState& s) {
 
 // The format letter, or false for Esc.
 bool chooseFormat(EditorState& s, FormatKind& kind) {
-  DialogScope scope(s, "format", formatMenuZones());
+  DialogScope scope(s, ScreenContext::FormatMenu, formatMenuZones());
   drawFormatMenu(s);
   for (;;) {
     const KeyCode key = waitForKey(s);

@@ -43,7 +43,7 @@ void showBlockInfo(EditorState& s) {
   drawFrame(s);
   // A context of its own, so that a click cannot place the cursor under the
   // window; a click on the window counts as the key it asks for.
-  DialogScope scope(s, "block.info",
+  DialogScope scope(s, ScreenContext::BlockInfo,
                     {zoneRows(kTop, kTop + 8, kLeft + 1, kLeft + 27,
                               [](EditorState&, int, int) { return pressOf(keys::kEsc); })});
   Screen& sc = s.screen();

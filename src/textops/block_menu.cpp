@@ -69,7 +69,7 @@ ClickZones blockMenuZones() {
 }
 
 void blockMenuCommand(EditorState& s) {
-  DialogScope scope(s, "block", blockMenuZones());
+  DialogScope scope(s, ScreenContext::BlockMenu, blockMenuZones());
   showBlockMenu(s);
   // The menu key itself leaves the menu waiting.
   while (runBlockCommand(s, waitForKey(s))) {

@@ -12,7 +12,7 @@ namespace orv {
 // Draws the menu window " F O R M A T " (rows 6..18) and hides the cursor;
 // nothing more.
 void drawFormatMenu(EditorState& s);
-// Its click zones (context "format").
+// Its click zones (context FormatMenu).
 ClickZones formatMenuZones();
 // The format menu key: draws the menu with the cursor off. The menu stays
 // open while the edit loop waits for its letter, as the format prefix,

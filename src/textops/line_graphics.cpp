@@ -18,10 +18,6 @@ namespace orv {
 
 namespace {
 
-// The drawing mode has a screen context of its own: a click on the text
-// or the ruler must not move the cursor past the pen or drag a margin.
-const char* const kDrawingTopic = "zeichnen";
-
 const PenSet kLineForms[4] = {
     {218, 191, 192, 217, 196, 179},
     {213, 184, 212, 190, 205, 179},
@@ -166,7 +162,7 @@ bool choosePen(EditorState& s, PenSet& pen) {
   const int r = menuTop(s);
   // The window reaches beyond a narrow text window, which a redraw of the
   // text alone would leave covered.
-  DialogScope scope(s, "grafik", graphicsMenuZones(), {r, r + 18});
+  DialogScope scope(s, ScreenContext::GraphicsMenu, graphicsMenuZones(), {r, r + 18});
   drawMenu(s);
   Screen& sc = s.screen();
   for (;;) {
@@ -212,7 +208,7 @@ void drawWithPen(EditorState& s, const PenSet& set) {
   s.insertMode = false;
   s.ruler.markOff = true;
   Pen pen;
-  DialogScope scope(s, kDrawingTopic);
+  DialogScope scope(s, ScreenContext::Drawing);
   drawHelpRow(s, pen);
   for (;;) {
     sc.setCursorShape(0, 7);

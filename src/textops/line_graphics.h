@@ -25,7 +25,7 @@ uint8_t penCharacter(const PenSet& pen, int dir, int prevDir, bool eraserOn);
 void showGraphicsMenu(EditorState& s);
 // The drawing mode; ends with the graphics key.
 void drawWithPen(EditorState& s, const PenSet& pen);
-// The choice window's click zones (context "grafik").
+// The choice window's click zones (context GraphicsMenu).
 ClickZones graphicsMenuZones();
 
 }  // namespace orv

@@ -133,7 +133,7 @@ Answer confirm(EditorState& s) {
 void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
   const bool block = mode == kMarginsBlock;
   int L = left, R = right + 1;
-  DialogScope scope(s, "raender", marginsZones());
+  DialogScope scope(s, ScreenContext::Margins, marginsZones());
   drawDialog(s, L, R);
   // The block's margins lie inside the document's.
   const int lowest = block ? s.layout.leftMargin : 0;

@@ -17,7 +17,7 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode);
 // brought into line with them (also after a cancel: over-long lines are
 // re-broken all the same).
 void marginsCommand(EditorState& s);
-// Its click zones (context "raender").
+// Its click zones (context Margins).
 ClickZones marginsZones();
 
 }  // namespace orv

@@ -174,7 +174,7 @@ ReplaceResult replaceAtCursor(EditorState& s) {
 
 void replaceDialog(EditorState& s) {
   SearchState& st = s.search;
-  DialogScope scope(s, "rueckfrage", fieldZones());
+  DialogScope scope(s, ScreenContext::ReplaceMode, fieldZones());
   const auto close = [&] {
     redrawWindow(s);
     drawFrame(s);
@@ -194,14 +194,14 @@ void replaceDialog(EditorState& s) {
   sc.color(c.colorDialogInput, c.colorDialogBg);
   sc.printAt(kModeRow, 20, "Ersetzen mit R\x81" "ckfrage ?  -   /   -");
   drawYesNoButtons(s, kModeButtons, c.colorIndicatorFg, c.colorIndicatorBg, c.colorDialogBg);
-  scope.change("rueckfrage", replaceModeZones());
+  scope.change(ScreenContext::ReplaceMode, replaceModeZones());
   const KeyCode mode = askJN(s, 1, 1, false);
   if (mode == keys::kEsc) return close();
   const bool ask = mode == "J";
 
   redrawWindow(s);
   drawFrame(s);
-  scope.change("ersetzen", replaceQuestionZones());
+  scope.change(ScreenContext::ReplaceQuestion, replaceQuestionZones());
   bool found = false;
   while (s.view.curLine <= s.text.lineCount()) {
     if (!searchForward(s, st.searchTerm, true)) break;

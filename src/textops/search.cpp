@@ -112,7 +112,7 @@ ClickZones findBoxZones() { return {zoneOver(kFindBox.closeBox(), keys::kEsc)}; 
 void findDialog(EditorState& s) {
   NameFieldResult r;
   {
-    DialogScope scope(s, "suchen", findBoxZones());
+    DialogScope scope(s, ScreenContext::Search, findBoxZones());
     Screen& sc = s.screen();
     const ColourSet& c = s.colours;
     sc.color(c.colorDialogFg, c.colorDialogBg);

@@ -132,7 +132,7 @@ void setConfiguredTabStops(EditorState& s) {
 
 void tabulatorDialog(EditorState& s) {
   {
-    DialogScope scope(s, "tabulator", tabulatorZones(), {6, 20});
+    DialogScope scope(s, ScreenContext::Tabulator, tabulatorZones(), {6, 20});
     runTabulatorWindow(s);
   }
   drawFrame(s);

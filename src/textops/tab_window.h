@@ -12,7 +12,7 @@ void tabulatorDialog(EditorState& s);
 void tabStopsFromRuler(EditorState& s);
 // The configured tab stops of a new document into rulerLine and tabStops.
 void setConfiguredTabStops(EditorState& s);
-// Its click zones (context "tabulator"): a click on the ruler picks its
+// Its click zones (context Tabulator): a click on the ruler picks its
 // column (KeyPress::pickedNumber).
 ClickZones tabulatorZones();
 

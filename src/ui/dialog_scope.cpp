@@ -7,9 +7,9 @@
 
 namespace orv {
 
-DialogScope::DialogScope(EditorState& s, std::string context, ClickZones zones, CoveredRows rows)
+DialogScope::DialogScope(EditorState& s, ScreenContext context, ClickZones zones, CoveredRows rows)
     : s_(s),
-      topic_(std::move(s.helpTopic)),
+      topic_(s.helpTopic),
       zones_(std::move(s.clickZones)),
       cursor_(s.screen().cursor),
       fg_(s.screen().fg()),
@@ -18,7 +18,7 @@ DialogScope::DialogScope(EditorState& s, std::string context, ClickZones zones, 
       thumbAtOpen_(s.rows.thumb),
       exceptionsAtEntry_(std::uncaught_exceptions()) {
   if (rows_.fromRow > 0) savedRows_ = s.screen().saveRows(rows_.fromRow, rows_.toRow);
-  change(std::move(context), std::move(zones));
+  change(context, std::move(zones));
 }
 
 DialogScope::~DialogScope() {
@@ -35,12 +35,12 @@ DialogScope::~DialogScope() {
     sc.cursor = cursor_;
     sc.color(fg_, bg_);
   }
-  s_.helpTopic = std::move(topic_);
+  s_.helpTopic = topic_;
   s_.clickZones = std::move(zones_);
 }
 
-void DialogScope::change(std::string context, ClickZones zones) {
-  s_.helpTopic = std::move(context);
+void DialogScope::change(ScreenContext context, ClickZones zones) {
+  s_.helpTopic = context;
   s_.clickZones = std::move(zones);
 }
 

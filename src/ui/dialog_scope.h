@@ -21,17 +21,17 @@ struct CoveredRows {
 
 class DialogScope {
  public:
-  DialogScope(EditorState& s, std::string context, ClickZones zones = {}, CoveredRows rows = {});
+  DialogScope(EditorState& s, ScreenContext context, ClickZones zones = {}, CoveredRows rows = {});
   ~DialogScope();
   DialogScope(const DialogScope&) = delete;
   DialogScope& operator=(const DialogScope&) = delete;
 
   // For a dialog whose labels change while it is open.
-  void change(std::string context, ClickZones zones);
+  void change(ScreenContext context, ClickZones zones);
 
  private:
   EditorState& s_;
-  std::string topic_;
+  ScreenContext topic_;
   ClickZones zones_;
   CursorState cursor_;
   int fg_, bg_;

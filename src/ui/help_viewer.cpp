@@ -1,7 +1,6 @@
 #include "ui/help_viewer.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/keys.h"
 #include "ui/key_wait.h"
@@ -49,7 +48,7 @@ struct KeyLabel {
 };
 
 struct KeyLineLayout {
-  const char* context;
+  ScreenContext context;
   std::vector<KeyLabel> labels;
   std::vector<int> slashes;  // the "/" between two labels
 };
@@ -57,10 +56,10 @@ struct KeyLineLayout {
 // The key line names only the keys that change something on this page.
 const std::vector<KeyLineLayout>& keyLineLayouts() {
   static const std::vector<KeyLineLayout> layouts = {
-      {"doc.esc", {{35, kEscLabel, keys::kEsc, 35}}, {}},
-      {"doc.anfang", {{20, kPgDnLabel, keys::kPageDown, 20}, {39, kDownLabel, keys::kDown, 39}, {55, kEscLabel, keys::kEsc, 56}}, {}},
-      {"doc.ende", {{20, kPgUpLabel, keys::kPageUp, 20}, {39, kUpLabel, keys::kUp, 39}, {55, kEscLabel, keys::kEsc, 56}}, {}},
-      {"doc.mitte",
+      {ScreenContext::ManualShort, {{35, kEscLabel, keys::kEsc, 35}}, {}},
+      {ScreenContext::ManualStart, {{20, kPgDnLabel, keys::kPageDown, 20}, {39, kDownLabel, keys::kDown, 39}, {55, kEscLabel, keys::kEsc, 56}}, {}},
+      {ScreenContext::ManualEnd, {{20, kPgUpLabel, keys::kPageUp, 20}, {39, kUpLabel, keys::kUp, 39}, {55, kEscLabel, keys::kEsc, 56}}, {}},
+      {ScreenContext::ManualMiddle,
        {{10, kPgUpLabel, keys::kPageUp, 10},
         {20, kPgDnLabel, keys::kPageDown, 20},
         {36, kUpLabel, keys::kUp, 36},
@@ -71,9 +70,7 @@ const std::vector<KeyLineLayout>& keyLineLayouts() {
   return layouts;
 }
 
-// A view, not a string reference: a reference returned from a function
-// that took a temporary string looks dangling to GCC 14.
-const KeyLineLayout& layoutFor(std::string_view context) {
+const KeyLineLayout& layoutFor(ScreenContext context) {
   for (const KeyLineLayout& l : keyLineLayouts())
     if (context == l.context) return l;
   return keyLineLayouts().front();
@@ -86,11 +83,11 @@ ClickZones zonesOf(const KeyLineLayout& layout) {
   return zones;
 }
 
-const char* keyLineContext(int top, int n) {
-  if (n <= kPageRows) return "doc.esc";
-  if (top == 1) return "doc.anfang";
-  if (top == n - (kPageRows - 1)) return "doc.ende";
-  return "doc.mitte";
+ScreenContext keyLineContext(int top, int n) {
+  if (n <= kPageRows) return ScreenContext::ManualShort;
+  if (top == 1) return ScreenContext::ManualStart;
+  if (top == n - (kPageRows - 1)) return ScreenContext::ManualEnd;
+  return ScreenContext::ManualMiddle;
 }
 
 void drawKeyLine(EditorState& s, DialogScope& scope, int top, int n) {
@@ -98,7 +95,7 @@ void drawKeyLine(EditorState& s, DialogScope& scope, int top, int n) {
   scope.change(layout.context, zonesOf(layout));
   // Paging inside the text keeps this line; drawing it again would only
   // flicker.
-  if (layout.context == std::string("doc.mitte") && s.screen().charAt(24, 11) == 'B') return;
+  if (layout.context == ScreenContext::ManualMiddle && s.screen().charAt(24, 11) == 'B') return;
   blankKeyLine(s);
   for (const KeyLabel& l : layout.labels) {
     label(s, l.col, l.text);
@@ -109,7 +106,7 @@ void drawKeyLine(EditorState& s, DialogScope& scope, int top, int n) {
 
 }  // namespace
 
-ClickZones manualKeyLineZones(const std::string& context) { return zonesOf(layoutFor(context)); }
+ClickZones manualKeyLineZones(ScreenContext context) { return zonesOf(layoutFor(context)); }
 
 namespace {
 

@@ -109,7 +109,7 @@ ClickZones yesNoZones(int buttonColumn) {
   return zones;
 }
 
-YesNo askYesNo(EditorState& s, const std::string& question, const std::string& context) {
+YesNo askYesNo(EditorState& s, const std::string& question, ScreenContext context) {
   const int buttonColumn = static_cast<int>(question.size()) - 1;
   showHint(s, question);
   drawYesNoButtons(s, questionButtons(buttonColumn), s.colours.colorIndicatorFg, s.colours.colorIndicatorBg,

@@ -28,7 +28,7 @@ enum class YesNo { Yes, No, Cancelled };
 // "?    /   ", the J and N buttons go over its last seven characters. The
 // help key shows the manual and asks again; Esc closes the box. context is
 // the mouse context while the question waits.
-YesNo askYesNo(EditorState& s, const std::string& question, const std::string& context);
+YesNo askYesNo(EditorState& s, const std::string& question, ScreenContext context);
 // The zones of that question: its close box, the buttons drawn from
 // buttonColumn on (the length of the question less one) and the help key.
 ClickZones yesNoZones(int buttonColumn);

@@ -44,7 +44,8 @@ class Checker {
     // A modal command (block or format menu, a prefix) waits for its key
     // with its own window over the screen and its own context.
     if (!fault_.empty() || s_.prefix != PrefixMode::None) return fault_;
-    if (s_.helpTopic != "basix") fail("screen context is \"", s_.helpTopic, "\" on the main screen");
+    if (s_.helpTopic != ScreenContext::MainScreen)
+      fail("screen context is \"", contextLabel(s_.helpTopic), "\" on the main screen");
     screen();
     return fault_;
   }

@@ -87,7 +87,7 @@ TEST_F(BlockFormatTest, CancelledDialogOrEscInTheMenuChangesNothing) {
     script(keys);
     formatBlockToMargins(s);
     EXPECT_EQ(text(), before) << keys;
-    EXPECT_EQ(s.helpTopic, "basix") << keys;
+    EXPECT_EQ(contextLabel(s.helpTopic), "basix") << keys;
   }
 }
 

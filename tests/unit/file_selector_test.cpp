@@ -79,8 +79,8 @@ class SelectorTest : public ::testing::Test {
     ed_.s.startup.dir = "D:\\";
     ed_.s.startup.floppyCount = 1;
     ed_.s.startup.hardDriveCount = 2;
-    ed_.s.helpTopic = "namen.edi";
-    ed_.backend.atScriptEnd = [this] { waitingContext_ = ed_.s.helpTopic; };
+    ed_.s.helpTopic = contextNamed("namen.edi");
+    ed_.backend.atScriptEnd = [this] { waitingContext_ = std::string(contextLabel(ed_.s.helpTopic)); };
   }
 
   static std::string numbered(const std::string& prefix, int n, int digits) {
@@ -174,7 +174,7 @@ TEST_F(SelectorTest, EscGivesTheDirectoryAndRestoresTheScreen) {
   EXPECT_EQ(run("D:\\TEXTE\\EINS.ASC", "Rechts Hoch Esc"), "D:\\Texte\\");
   EXPECT_TRUE(finished_);
   EXPECT_EQ(sc.saveRows(1, 25), before);
-  EXPECT_EQ(ed_.s.helpTopic, "namen.edi");
+  EXPECT_EQ(contextLabel(ed_.s.helpTopic), "namen.edi");
   EXPECT_EQ(ed_.machine.drives.currentDirectory(), "D:\\Texte");
 }
 

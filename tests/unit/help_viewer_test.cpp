@@ -42,7 +42,7 @@ class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(root_.empty());
-    backend.atScriptEnd = [this] { waitingContext_ = ed_.s.helpTopic; };
+    backend.atScriptEnd = [this] { waitingContext_ = std::string(contextLabel(ed_.s.helpTopic)); };
     EditorState& s = ed_.s;
     s.carried.helpPath = "D:\\ORVELLED.DOC";
     s.configRead = true;
@@ -141,14 +141,14 @@ TEST_F(ViewerTest, EscGivesBackScreenCursorAndColours) {
   sc.color(14, 5);
   const VideoMemory before = sc.video;
   const CursorState cursorBefore = sc.cursor;
-  s().helpTopic = "dat.ueberschr";
+  s().helpTopic = contextNamed("dat.ueberschr");
   keys("Bild_runter Runter Warte:30 Esc");
   showManual(s(), s().carried.helpPath);
   EXPECT_TRUE(sc.video == before);
   EXPECT_EQ(sc.cursor, cursorBefore);
   EXPECT_EQ(sc.fg(), 14);
   EXPECT_EQ(sc.bg(), 5);
-  EXPECT_EQ(s().helpTopic, "dat.ueberschr");  // the caller's context
+  EXPECT_EQ(contextLabel(s().helpTopic), "dat.ueberschr");  // the caller's context
   EXPECT_EQ(s().lastKeyTime, ed_.machine.steadySeconds());
   EXPECT_GT(s().lastKeyTime, 0);
 }
@@ -171,7 +171,7 @@ TEST_F(ViewerTest, MissingManualNamesTheFileOnly) {
   EXPECT_NE(box.find("  Die Datei FEHLT.DOC fehlt ...  ---  Taste dr\x81" "cken  ---  \xBA"),
             std::string::npos)
       << box;
-  EXPECT_EQ(s().helpTopic, "basix");
+  EXPECT_EQ(contextLabel(s().helpTopic), "basix");
 }
 
 class YesNoTest : public ViewerTest {
@@ -179,7 +179,7 @@ class YesNoTest : public ViewerTest {
   const std::string question = " Die Datei D:\\BRIEF.ASC abspeichern ?    /   ";
   YesNo ask(const std::string& script) {
     keys(script);
-    return askYesNo(s(), question, "dat.ueberschr");
+    return askYesNo(s(), question, ScreenContext::OverwriteQuestion);
   }
 };
 
@@ -203,7 +203,7 @@ TEST_F(YesNoTest, Answers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     EXPECT_EQ(ask(c.keys), c.answer);
-    EXPECT_EQ(s().helpTopic, "basix");
+    EXPECT_EQ(contextLabel(s().helpTopic), "basix");
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(YesNoTest, ButtonsOverTheLastSevenCharacters) {
 TEST_F(YesNoTest, HelpInsideTheQuestionKeepsTheBoxAndItsContext) {
   writeManual(30);
   keys("F1 Esc");
-  EXPECT_THROW(askYesNo(s(), question, "dat.ueberschr"), ScriptFinished);
+  EXPECT_THROW(askYesNo(s(), question, ScreenContext::OverwriteQuestion), ScriptFinished);
   // Back in the question: its box is on screen again and its context holds.
   EXPECT_EQ(waitingContext(), "dat.ueberschr");
   EXPECT_NE(row(18).find("abspeichern ?"), std::string::npos);

@@ -101,7 +101,7 @@ class MouseTest : public EditorTest<RecordingBackend> {
     margins(0, 78);
     plainRuler();
     layout(true);
-    s.helpTopic = "basix";
+    s.helpTopic = contextNamed("basix");
   }
 
   // Status line at the top or at the bottom, moved as the editor moves it,
@@ -124,7 +124,7 @@ class MouseTest : public EditorTest<RecordingBackend> {
   // a dialog's zone gives its key or its pick.
   KeyCode click(int row, int col) {
     KeyCode key = kBefore;
-    if (s.helpTopic == "basix") {
+    if (s.helpTopic == ScreenContext::MainScreen) {
       s.hooks.mainScreenClick(s, key, row, col);
       return key;
     }
@@ -136,9 +136,9 @@ class MouseTest : public EditorTest<RecordingBackend> {
   // The context of a dialog with the zones its scope installs; contexts of
   // dialogs still to come find theirs by name.
   void enter(const std::string& context) {
-    s.helpTopic = context;
+    s.helpTopic = contextNamed(context);
     s.clickZones.clear();
-    if (context.rfind("doc.", 0) == 0) s.clickZones = manualKeyLineZones(context);
+    if (context.rfind("doc.", 0) == 0) s.clickZones = manualKeyLineZones(s.helpTopic);
     if (context == "namen.edi") s.clickZones = nameDialogZones();
     if (context == "F1.namen") s.clickZones = fileSelectorZones();
     if (context == "Lay.speichern") s.clickZones = layoutQuestionZones();
@@ -424,7 +424,7 @@ TEST_F(MouseTest, YesNoButtonsWhereTheQuestionDrewThem) {
     const int n = static_cast<int>(text.size());
     drawYesNoButtons(s, yesNoButtons(18, n - 1), 0, 7, 0);
     ASSERT_EQ(s.screen().charAt(18, n + 2), '/');
-    s.helpTopic = "dat.ueberschr";
+    s.helpTopic = contextNamed("dat.ueberschr");
     s.clickZones = yesNoZones(n - 1);
     const struct {
       int col;

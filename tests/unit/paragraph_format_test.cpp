@@ -104,7 +104,7 @@ TEST_F(ParagraphFormatTest, MenuCommandOnTheCursorLineOrTheBlock) {
   EXPECT_EQ(s.prefix, PrefixMode::FormatMenu);
   runFormatCommand(s, "\x1B", 0, 20, false);
   EXPECT_EQ(s.prefix, PrefixMode::None);
-  EXPECT_EQ(s.helpTopic, "basix");
+  EXPECT_EQ(contextLabel(s.helpTopic), "basix");
 }
 
 }  // namespace

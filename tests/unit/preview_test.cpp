@@ -181,7 +181,7 @@ TEST_F(PreviewCommandTest, PromptRefusesPagesOutOfRangeAndEscGivesTheTextBack) {
   EXPECT_EQ(machine.screen.cursor, cursor);
   EXPECT_EQ(machine.screen.fg(), 14);
   EXPECT_EQ(machine.screen.bg(), 1);
-  EXPECT_EQ(s.helpTopic, "basix");
+  EXPECT_EQ(contextLabel(s.helpTopic), "basix");
 
   keys("Esc");
   backend.lastGraphics.reset();

@@ -112,7 +112,7 @@ TEST_F(ScreenSaverTest, KeysInADialogHoldItOff) {
   } cases[] = {
       {"file selector, the bar", "Rechts", [&] { selectFile(s, "D:\\*.*"); }},
       {"calendar, a key it passes over", "x", [&] { showCalendar(s); }},
-      {"question, a wrong key", "x", [&] { askYesNo(s, " Wirklich ?    /   ", "dat.ueberschr"); }},
+      {"question, a wrong key", "x", [&] { askYesNo(s, " Wirklich ?    /   ", ScreenContext::OverwriteQuestion); }},
       {"calculator", "5", [&] { runCalculator(s); }},
   };
   s.config.screenSaverMinutes = 1;

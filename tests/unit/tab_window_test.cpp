@@ -36,7 +36,7 @@ TEST_F(TabWindowTest, StopsComeFromTheRulerAloneWithNoStaleEntries) {
   EXPECT_EQ(s.layout.tabStops[2], 13);
   for (size_t i = 3; i < s.layout.tabStops.size(); ++i) EXPECT_EQ(s.layout.tabStops[i], 0) << i;
   EXPECT_EQ(s.layout.tabStops[0], 0);
-  EXPECT_EQ(s.helpTopic, "basix");
+  EXPECT_EQ(contextLabel(s.helpTopic), "basix");
 }
 
 TEST_F(TabWindowTest, AtMostFifteenStopsAndDelClearsThemAll) {
