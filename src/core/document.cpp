@@ -186,6 +186,10 @@ void Document::replaceLines(int32_t first, int32_t removed, const LineList& line
     const int32_t at = first + m;
     const int32_t within = std::clamp(count_ - at + 1, 0, removed - m);
     buf_.deleteLines(at, removed - m, count_);
+    if (m == 0) {
+      shrinkBy(first, within);
+      return;
+    }
     count_ = std::max(count_ - within, 1);
   } else if (m > removed) {
     LineList rest;
@@ -201,8 +205,16 @@ void Document::deleteLines(int32_t n, int32_t count) {
   if (n < 1 || count <= 0) return;
   const int32_t within = std::clamp(count_ - n + 1, 0, count);
   buf_.deleteLines(n, count, count_);
+  shrinkBy(n, within);
+}
+
+void Document::shrinkBy(int32_t n, int32_t within) {
+  const bool emptied = count_ - within < 1;
   count_ = std::max(count_ - within, 1);
   report({n, within, 0});
+  // A text never has fewer than one line: an empty one takes the place of
+  // the last removed.
+  if (emptied) report({1, 0, 1, true});
 }
 
 void Document::splitLine(int32_t n, size_t at) {

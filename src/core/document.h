@@ -113,7 +113,7 @@ class Document {
   // paste leaves); intoBlock as for insertLine.
   void replaceLines(int32_t first, int32_t removed, const LineList& lines, bool intoBlock = false);
   // Removes count lines from n; the text shrinks by those it had, to one
-  // line at least.
+  // line at least (reported as an empty line put in where it had none).
   void deleteLines(int32_t n, int32_t count);
   // Enter: line n ends before index at; the rest goes on a new line n + 1.
   void splitLine(int32_t n, size_t at);
@@ -192,6 +192,7 @@ class Document {
   std::vector<ChangeListener*> listeners_;
 
   void report(const Change& c);
+  void shrinkBy(int32_t n, int32_t within);
   void moveBlock(const Change& c);
   void keepBlockInText();
   void applySplice(Splice& sp, bool undo);

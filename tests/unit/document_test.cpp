@@ -53,7 +53,7 @@ TEST(Document, EachEditReportsItsChangeAndKeepsTheCount) {
       {"insertLines", [](Document& d) { d.insertLines(3, list({"x", "y"})); }, {"a", "b", "x", "y", "c"}, {3, 0, 2}},
       {"deleteLines", [](Document& d) { d.deleteLines(1, 2); }, {"c"}, {1, 2, 0}},
       {"deleteLines past the end", [](Document& d) { d.deleteLines(2, 9); }, {"a"}, {2, 2, 0}},
-      {"deleteLines of all leaves one line", [](Document& d) { d.deleteLines(1, 3); }, {""}, {1, 3, 0}},
+
       {"splitLine", [](Document& d) { d.splitLine(2, 0); }, {"a", "", "b", "c"}, {2, 1, 2}},
       {"splitLine of the last line", [](Document& d) { d.splitLine(3, 1); }, {"a", "b", "c", ""}, {3, 1, 2}},
       {"joinLines", [](Document& d) { d.joinLines(1, "a b"); }, {"a b", "c"}, {1, 2, 1}},
@@ -77,6 +77,22 @@ TEST(Document, EachEditReportsItsChangeAndKeepsTheCount) {
     // No text is left behind the last line.
     EXPECT_LE(d.lastTextLine(), d.lineCount());
   }
+}
+
+// A text keeps one line: removing all of them reports the empty line that
+// stays, so that the changes add up to the count.
+TEST(Document, RemovingEveryLineLeavesOneEmptyLine) {
+  Document d;
+  fill(d, {"a", "b", "c"});
+  d.setBlock(1, 0);
+  Recorder r;
+  d.addListener(&r);
+  d.deleteLines(1, 3);
+  EXPECT_EQ(contents(d), (Lines{""}));
+  ASSERT_EQ(r.seen.size(), 2u);
+  EXPECT_EQ(r.seen[0], (Change{1, 3, 0}));
+  EXPECT_EQ(r.seen[1], (Change{1, 0, 1, true}));
+  EXPECT_EQ(d.blockStart(), 1);  // an open begin stays on the line that stays
 }
 
 TEST(Document, TheCountStaysWithinMaxLines) {
