@@ -57,6 +57,7 @@ WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int
       ++plan.linesNeeded;
     }
     const LineBreak b = breakAtWidth(cur, width, buf.utf8Sequences());
+    plan.breaks.push_back(b);
     plan.add(std::string_view(cur).substr(0, b.keptLength));
     carried.assign(cur, b.carriedFrom);
     next.assign(carried);
@@ -78,6 +79,17 @@ WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int
   }
   plan.lineCount = lc;
   return plan;
+}
+
+WrapPlan::Place WrapPlan::follow(size_t q) const {
+  if (breaks.empty()) return {0, std::min(q, lines() ? line(0).size() : 0)};
+  for (size_t k = 0; k < breaks.size(); ++k) {
+    const LineBreak& b = breaks[k];
+    if (q <= b.keptLength) return {k, q};
+    if (q <= b.carriedFrom) return {k, b.keptLength};
+    q -= b.carriedFrom;
+  }
+  return {breaks.size(), q};
 }
 
 void applyWrap(EditorState& s, const WrapPlan& plan) {

@@ -36,6 +36,8 @@ struct WrapPlan {
   int32_t lineCount = 0;           // lineCount afterwards
   bool emptyLineAfter = false;     // an empty line goes in behind them
   int32_t linesNeeded = 0;         // lines the text must grow by to keep everything
+  // The break that ended each planned line but the last.
+  std::vector<LineBreak> breaks;
 
   size_t lines() const { return ends.size(); }
   std::string_view line(size_t k) const {
@@ -46,6 +48,16 @@ struct WrapPlan {
     text += line;
     ends.push_back(text.size());
   }
+
+  // Where the character at index q of the first line's planned text goes:
+  // the planned line it ends on (0 for first) and its index there. An
+  // index on the blank a break dropped, or just behind it, stays at the
+  // end of the line before.
+  struct Place {
+    size_t line = 0;
+    size_t index = 0;
+  };
+  Place follow(size_t q) const;
 };
 
 // The forward wrap from line first, whose text is firstText. Any later line

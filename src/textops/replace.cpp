@@ -19,46 +19,13 @@ namespace orv {
 
 namespace {
 
-// Where the replaced text ends, as a line and a 0-based index just behind
-// its last character.
-struct TextPlace {
-  int32_t line = 0;
-  size_t index = 0;
-};
-
-// Follows index q of the first planned line through the wrap that
-// planWrap makes of it: each break keeps the characters before it and
-// carries the rest, without the blank broken at, to the front of the next
-// line.
-TextPlace followThroughWrap(const Document& buf, int32_t first, const std::string& text, int width,
-                            size_t q) {
-  const size_t w = static_cast<size_t>(std::max(width, 0));
-  if (text.size() == w + 1 && text.back() == ' ') return {first, std::min(q, w)};
-  TextPlace before{first, q};
-  int32_t i = first;
-  std::string cur = text;
-  for (;;) {
-    const LineBreak b = breakAtWidth(cur, width);
-    if (q <= b.keptLength) return {i, q};
-    before = {i, b.keptLength};
-    q -= b.carriedFrom;
-    // Ending on the blank that the break dropped is ending at the end of
-    // the line before, also when the next line breaks again.
-    if (q == 0) return before;
-    cur = cur.substr(b.carriedFrom) + " " + buf.line(i + 1);
-    ++i;
-    if (cur.size() <= w) break;
-  }
-  return {i, q};
-}
-
 // A replacement leaves the reserve free; one that shortens the line is
 // charged nothing for it.
 bool fitsInMemory(const EditorState& s, int64_t addedChars, int32_t addedLines) {
   return s.text.roomFor(addedLines, std::max<int64_t>(addedChars, 0), Document::Keep::reserve);
 }
 
-void placeCursor(EditorState& s, TextPlace p) {
+void placeCursor(EditorState& s, TextPosition p) {
   s.view.curLine = p.line;
   s.view.curCol = static_cast<int>(p.index) + 1 + s.layout.leftMargin;
   if (s.view.curLine > s.view.bottomLine()) {
@@ -154,12 +121,14 @@ ReplaceResult replaceAtCursor(EditorState& s) {
   const size_t end = at + with.size();
   const int64_t added = static_cast<int64_t>(next.size()) - static_cast<int64_t>(line.size());
   const int width = lineWidth(s);
-  TextPlace resume{s.view.curLine, end};
+  // Where the replaced text ends, just behind its last character.
+  TextPosition resume{s.view.curLine, end};
   if (static_cast<int>(next.size()) > width && width >= 1) {
     const WrapPlan plan = planWrap(s.text, s.view.curLine, next, 0, s.text.lineCount(), width);
     if (!fitsInMemory(s, added, plan.linesNeeded))
       return ReplaceResult::TooLong;
-    resume = followThroughWrap(s.text, s.view.curLine, next, width, end);
+    const WrapPlan::Place went = plan.follow(end);
+    resume = {s.view.curLine + static_cast<int32_t>(went.line), went.index};
     applyWrap(s, plan);
     redrawWindow(s);
   } else {

@@ -26,43 +26,36 @@ bool sameKey(const KeyCode& a, const KeyCode& b) {
 
 }  // namespace
 
+std::optional<TextPosition> findNext(const Document& text, TextPosition from, std::string_view term) {
+  if (term.empty() || from.line < 1) return std::nullopt;
+  for (int32_t n = from.line; n <= text.lineCount(); ++n) {
+    const std::string_view line = text.line(n);
+    const size_t start = n == from.line ? from.index : 0;
+    if (start >= line.size() || line.size() - start < term.size()) continue;
+    const size_t p = line.find(term, start);
+    if (p != std::string_view::npos) return TextPosition{n, p};
+  }
+  return std::nullopt;
+}
+
 bool searchForward(EditorState& s, const std::string& term, bool silent) {
   if (term.empty()) {
     showError(s, " Es ist kein Suchbegriff vorhanden  -- Taste dr\x81" "cken -- ");
     redrawWindow(s);
     return false;
   }
-  const Document& b = s.text;
-  int32_t foundLine = 0;
-  size_t foundAt = 0;
   // The cursor line from one right of the cursor character, so that a
   // repeated search moves on.
   int from = std::max(s.view.curCol - s.layout.leftMargin - 1, 0);
   if (s.search.matchPastWindowLine == s.view.curLine && s.view.curCol == s.layout.rightMargin + 1)
     from = std::max(from, static_cast<int>(s.search.matchPastWindowAt) + 1);
-  {
-    const std::string_view line = b.line(s.view.curLine);
-    if (static_cast<size_t>(from) < line.size()) {
-      const size_t p = line.find(term, static_cast<size_t>(from));
-      if (p != std::string_view::npos) {
-        foundLine = s.view.curLine;
-        foundAt = p;
-      }
-    }
-  }
-  for (int32_t n = s.view.curLine + 1; foundLine == 0 && n <= b.lineCount(); ++n) {
-    const std::string_view line = b.line(n);
-    if (line.size() < term.size()) continue;
-    const size_t p = line.find(term);
-    if (p != std::string_view::npos) {
-      foundLine = n;
-      foundAt = p;
-    }
-  }
-  if (foundLine == 0) {
+  const std::optional<TextPosition> found = findNext(s.text, {s.view.curLine, static_cast<size_t>(from)}, term);
+  if (!found) {
     if (!silent) showError(s, " Der Suchbegriff ist nicht vorhanden   -- Taste dr\x81" "cken -- ");
     return false;
   }
+  const int32_t foundLine = found->line;
+  const size_t foundAt = found->index;
   // A match below the window brings it there with the cursor on its row.
   const int row = s.view.rowInWindow();
   s.view.curCol = static_cast<int>(foundAt) + 2 + s.layout.leftMargin;

@@ -1,11 +1,25 @@
 // Searching forward from the cursor, the sub-commands after the search
 // prefix key, and the jump to a line marker.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/editor_state.h"
 
 namespace orv {
+
+// A place in the text: a line and the 0-based index of a character in it.
+struct TextPosition {
+  int32_t line = 1;
+  size_t index = 0;
+  bool operator==(const TextPosition&) const = default;
+};
+
+// The first occurrence of term at from or after it, exact and within
+// lines, up to the text's last line; nothing for none or an empty term.
+std::optional<TextPosition> findNext(const Document& text, TextPosition from, std::string_view term);
 
 // Looks for term from one character right of the cursor to the end of the
 // text, exact and within lines, and puts the cursor on the first character
