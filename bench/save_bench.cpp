@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
       handleKey(s);
       const auto t = std::chrono::steady_clock::now();
       const double cpu = cpuSeconds();
-      saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
+      saveDocument(s, 1, s.text.lineCount(), FileKind::Document, s.doc.path);
       saves.push_back(seconds(t));
       cpus.push_back(cpuSeconds() - cpu);
       saved = saved && !s.text.modified();

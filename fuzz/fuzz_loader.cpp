@@ -79,12 +79,12 @@ Loaded load(const std::string& name, bool save, const std::string& password, boo
   s.carried.documentPassword = password;
   Loaded out;
   try {
-    loadFile(s, kKindDocument, name, 1, 1);
+    loadFile(s, FileKind::Document, name, 1, 1);
     if (backend.beeps != 0) return out;  // an error box: nothing to compare
     if (save) {
       s.text.setModified(true);
       s.doc.askNameOnSave = false;
-      saveDocument(s, 1, s.text.lineCount(), kKindDocument, "D:\\OUT.TXT");
+      saveDocument(s, 1, s.text.lineCount(), FileKind::Document, "D:\\OUT.TXT");
       if (backend.beeps != 0 || s.text.modified()) return out;
     }
   } catch (const fuzzing::TooManyKeys&) {

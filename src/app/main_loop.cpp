@@ -77,7 +77,7 @@ void cancelOpenBlockBegin(EditorState& s) {
 }
 
 void saveCommand(EditorState& s) {
-  saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
+  saveDocument(s, 1, s.text.lineCount(), FileKind::Document, s.doc.path);
   drawStatusPath(s);
   setCursorShape(s, s.insertMode);
 }
@@ -112,7 +112,7 @@ const std::vector<DispatchEntry>& dispatchTable() {
        }},
       {configured(&C::keyLoad),                             // 10
        [](EditorState& s) {
-         loadDialog(s, kKindDocument, s.doc.path);
+         loadDialog(s, FileKind::Document, s.doc.path);
          drawStatusPath(s);
          setCursorShape(s, s.insertMode);
        }},

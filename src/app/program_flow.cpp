@@ -304,7 +304,7 @@ void loadStartDocument(EditorState& s) {
       askPasswordAndLoad(s, s.carried.loadName);
       s.carried.loadName.clear();  // cancelled: a new document
     } else {
-      loadFile(s, kKindDocument, s.carried.loadName, 1, 1);
+      loadFile(s, FileKind::Document, s.carried.loadName, 1, 1);
     }
   }
   if (s.carried.loadName.empty() || s.doc.name.empty()) {

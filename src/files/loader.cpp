@@ -590,14 +590,14 @@ Sealed openSealed(EditorState& s, const std::string& name, const std::string& pa
 
 }  // namespace
 
-int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
+int32_t loadFile(EditorState& s, FileKind kind, const std::string& fileName, int32_t firstLine,
                  int32_t wrapFrom) {
   return loadFile(s, kind, fileName, firstLine, wrapFrom, s.carried.documentPassword);
 }
 
-int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fileName, int32_t firstLine,
+int32_t loadFile(EditorState& s, FileKind kind, const std::string& fileName, int32_t firstLine,
                  int32_t wrapFrom, const std::string& password) {
-  const bool document = kind == kKindDocument;
+  const bool document = kind == FileKind::Document;
   const std::string name = document ? normaliseFileName(s, fileName, true, 0, 0) : fileName;
   if (!beginLoading(s, document, name)) return 0;
 
@@ -647,15 +647,15 @@ int32_t loadFile(EditorState& s, const std::string& kind, const std::string& fil
   return linesRead;
 }
 
-void loadDialog(EditorState& s, const std::string& kind, const std::string& initialName) {
-  const bool document = kind == kKindDocument;
+void loadDialog(EditorState& s, FileKind kind, const std::string& initialName) {
+  const bool document = kind == FileKind::Document;
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
 
   sc.color(c.colorDialogFg, c.colorDialogBg);
   drawBoxFrame(s, kNameBox);
   sc.printAt(kNameCloseBox.top, kNameCloseBox.left, "[\xF0]");
-  sc.printAt(kNameBox.top, kNameBox.left + 3, kind + " Laden \xC4\xC4\xC4\xC4");
+  sc.printAt(kNameBox.top, kNameBox.left + 3, kindLabel(kind) + " Laden \xC4\xC4\xC4\xC4");
   sc.showCursor(false);
   if (document) {
     while (!askSaveChanges(s)) {
@@ -694,7 +694,7 @@ void loadDialog(EditorState& s, const std::string& kind, const std::string& init
     }
     restartWithDocument(s, name, password);
   }
-  loadFile(s, kKindBlock, name, s.text.lineCount() + 1, s.text.lineCount() + 1, password);
+  loadFile(s, FileKind::Block, name, s.text.lineCount() + 1, s.text.lineCount() + 1, password);
 }
 
 }  // namespace orv

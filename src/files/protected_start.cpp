@@ -28,7 +28,7 @@ bool isProtectedDocument(const DriveTable& drives, const std::string& dosPath) {
 }
 
 void askPasswordAndLoad(EditorState& s, const std::string& name) {
-  loadDialog(s, kKindDocument, name + ";");
+  loadDialog(s, FileKind::Document, name + ";");
 }
 
 }  // namespace orv

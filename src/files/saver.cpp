@@ -175,12 +175,12 @@ std::string helpKeyName(const EditorState& s) {
 }
 
 // The name question. Returns false when it was cancelled.
-bool askName(EditorState& s, const std::string& kind, std::string& name, std::string& password) {
+bool askName(EditorState& s, FileKind kind, std::string& name, std::string& password) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
   drawBoxFrame(s, kNameBox);
   sc.printAt(kNameCloseBox.top, kNameCloseBox.left, "[\xF0]");
-  sc.printAt(kNameBox.top, kNameBox.left + 2, kind + " Speichern \xC4");
+  sc.printAt(kNameBox.top, kNameBox.left + 2, kindLabel(kind) + " Speichern \xC4");
   sc.printAt(8, 9, " " + helpKeyName(s) + " - Anzeige der Dateinamen ");
   sc.printAt(7, 6, fitText(s.carried.loadName, 65));
   NameFieldResult r;
@@ -249,9 +249,9 @@ const char* const kNoBackup = " Keine Sicherungskopie m\x94glich - ohne sie spei
 // The questions before anything is written: the name (while one is to be
 // asked), the space on the drive, the layout line and overwriting. False
 // when the user cancelled.
-bool settleName(EditorState& s, const std::string& kind, long long needed, const std::string& savedRows,
+bool settleName(EditorState& s, FileKind kind, long long needed, const std::string& savedRows,
                 std::string& name, std::string& password) {
-  const bool isDocument = kind == kKindDocument;
+  const bool isDocument = kind == FileKind::Document;
   for (;;) {
     const bool asked = s.doc.askNameOnSave;
     if (asked && !askName(s, kind, name, password)) return false;
@@ -385,9 +385,9 @@ ClickZones layoutQuestionZones() {
   return zones;
 }
 
-void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std::string& kind,
+void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, FileKind kind,
                   const std::string& documentPath) {
-  const bool isDocument = kind == kKindDocument;
+  const bool isDocument = kind == FileKind::Document;
   const std::string savedRows = saveScreenRows(s, 6, 19);
   const int thumbBefore = s.rows.thumb;
   const long long needed = neededBytes(s, firstLine, lastLine);
@@ -437,7 +437,7 @@ bool askSaveChanges(EditorState& s) {
   if (a == YesNo::Cancelled) return false;
   if (a == YesNo::No) return true;
   repaintTextRows(s, 17);
-  saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
+  saveDocument(s, 1, s.text.lineCount(), FileKind::Document, s.doc.path);
   // A save that was cancelled or failed must not let the caller throw the
   // text away: the text stays and editing goes on.
   return !s.text.modified();

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "core/editor_state.h"
+#include "files/file_kind.h"
 
 namespace orv {
 
-void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, const std::string& kind,
+void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, FileKind kind,
                   const std::string& documentPath);
 // True when the caller may go on (saved, not wanted, or nothing to save).
 bool askSaveChanges(EditorState& s);

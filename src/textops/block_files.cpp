@@ -9,7 +9,7 @@ namespace orv {
 void loadBlock(EditorState& s) {
   Document& b = s.text;
   const int32_t first = b.lineCount() + 1;
-  loadDialog(s, kKindBlock, s.block.lastFile);
+  loadDialog(s, FileKind::Block, s.block.lastFile);
   // The loader closes the text with an empty line behind the lines it read;
   // that line is not part of the block. Lines are kept without the margin,
   // so only its emptiness tells.
@@ -26,7 +26,7 @@ void loadBlock(EditorState& s) {
 }
 
 void saveBlock(EditorState& s) {
-  saveDocument(s, s.text.blockStart(), s.text.blockEnd(), kKindBlock, s.doc.path);
+  saveDocument(s, s.text.blockStart(), s.text.blockEnd(), FileKind::Block, s.doc.path);
 }
 
 }  // namespace orv

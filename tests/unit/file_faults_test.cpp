@@ -134,7 +134,7 @@ TEST_F(FileFaults, SaveWithBackupNeverLosesTheOldFileOrTheText) {
         machine_->drives.injectFault = std::ref(fail);
         // Esc closes the error box and cancels any question that follows.
         for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
-        saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
+        saveDocument(s, 1, s.text.lineCount(), FileKind::Document, s.doc.path);
         machine_->drives.injectFault = nullptr;
         backend_.setScript({});
 
@@ -183,7 +183,7 @@ TEST_F(FileFaults, FailureAfterTheFirstPieceLeavesTheOldFile) {
     OneFailure fail{c.call, c.nth, ENOSPC};
     machine_->drives.injectFault = std::ref(fail);
     for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
-    saveDocument(s, 1, s.text.lineCount(), kKindDocument, s.doc.path);
+    saveDocument(s, 1, s.text.lineCount(), FileKind::Document, s.doc.path);
     machine_->drives.injectFault = nullptr;
     backend_.setScript({});
     EXPECT_TRUE(fail.fired);
@@ -220,7 +220,7 @@ TEST_F(FileFaults, LoadFailuresAreReported) {
     OneFailure fail{c.call, c.nth, EIO};
     machine_->drives.injectFault = std::ref(fail);
     for (int i = 0; i < 8; ++i) backend_.pushKey(KeyEvent{"\x1b"});
-    loadFile(s, kKindDocument, "D:\\IN.TXT", 1, 1);
+    loadFile(s, FileKind::Document, "D:\\IN.TXT", 1, 1);
     machine_->drives.injectFault = nullptr;
     backend_.setScript({});
     EXPECT_TRUE(fail.fired);

@@ -163,8 +163,8 @@ class HostFilesTest : public ::testing::Test {
 
   std::string host(const std::string& name) const { return root_ + "/" + name; }
   void keys(const std::string& script) { backend_->setScript(parseKeyScript(script)); }
-  void load(const std::string& name) { loadFile(*s_, kKindDocument, name, 1, 1); }
-  void save() { saveDocument(*s_, 1, s_->text.lineCount(), kKindDocument, s_->doc.path); }
+  void load(const std::string& name) { loadFile(*s_, FileKind::Document, name, 1, 1); }
+  void save() { saveDocument(*s_, 1, s_->text.lineCount(), FileKind::Document, s_->doc.path); }
   void edit(const std::string& firstLine) {
     s_->text.setLine(1, firstLine);
     s_->text.setModified(true);
@@ -336,7 +336,7 @@ TEST_F(HostFilesTest, ExactSpellingAndRelativePaths) {
   start(root_ + "/sub");
   keys("Entf \"TMP\\\\NOTES.TXT\" Enter");
   try {
-    loadDialog(*s_, kKindDocument, "");
+    loadDialog(*s_, FileKind::Document, "");
     ADD_FAILURE() << "no restart";
   } catch (const RestartRequest& r) {
     EXPECT_EQ(r.carried.loadName, "D:\\sub\\tmp\\notes.txt");
@@ -485,7 +485,7 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   keys("Entf \"" + root_ + "/texte/Kopie.txt\" Enter");
   s_->text.setModified(false);
   try {
-    loadDialog(*s_, kKindDocument, s_->doc.path);
+    loadDialog(*s_, FileKind::Document, s_->doc.path);
     ADD_FAILURE() << "no restart";
   } catch (const RestartRequest& r) {
     EXPECT_EQ(r.carried.loadName, "D:\\texte\\Kopie.txt");

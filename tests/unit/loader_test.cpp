@@ -237,7 +237,7 @@ TEST_F(LoaderTest, PlainFiles) {
     SCOPED_TRACE(c.what);
     write("DOC.TXT", c.bytes);
     s_->carried.documentPassword.clear();
-    const int32_t read = loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
+    const int32_t read = loadFile(*s_, FileKind::Document, "DOC.TXT", 1, 1);
     EXPECT_EQ(text(), c.text);
     EXPECT_EQ(read, static_cast<int32_t>(c.text.size()) - 1);
     EXPECT_FALSE(s_->text.modified());
@@ -248,7 +248,7 @@ TEST_F(LoaderTest, PlainFiles) {
 
 TEST_F(LoaderTest, LayoutLineSetsMarginsAndTabs) {
   write("DOC.TXT", "REM @@@,5,70,3,58,2,3,9,17\r\nText\r\n");
-  loadFile(*s_, kKindDocument, "DOC.TXT", 1, 1);
+  loadFile(*s_, FileKind::Document, "DOC.TXT", 1, 1);
   EXPECT_TRUE(s_->layout.saveLayout);
   EXPECT_EQ(s_->layout.leftMargin, 5);
   EXPECT_EQ(s_->layout.rightMargin, 70);
@@ -276,7 +276,7 @@ TEST_F(LoaderTest, FirstLineThatOnlyLooksLikeALayoutIsText) {
     write("BANNER.BAT", bytes);
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 78;
-    loadFile(*s_, kKindDocument, "BANNER.BAT", 1, 1);
+    loadFile(*s_, FileKind::Document, "BANNER.BAT", 1, 1);
     EXPECT_EQ(text(), (Lines{first, batch[0], batch[1], ""}));
     EXPECT_FALSE(s_->layout.saveLayout);
     EXPECT_EQ(s_->layout.leftMargin, 0);
@@ -285,19 +285,19 @@ TEST_F(LoaderTest, FirstLineThatOnlyLooksLikeALayoutIsText) {
   // Then the second line is text too, a password line included.
   write("BANNER.BAT", "REM @@@@@@\r\nREM @@pw:ABCDEFGHIJKL\r\nText\r\n");
   s_->carried.documentPassword.clear();
-  loadFile(*s_, kKindDocument, "BANNER.BAT", 1, 1);
+  loadFile(*s_, FileKind::Document, "BANNER.BAT", 1, 1);
   EXPECT_EQ(text(), (Lines{"REM @@@@@@", "REM @@pw:ABCDEFGHIJKL", "Text", ""}));
   // A long line is broken at the configured width, not at the line's.
   s_->layout.rightMargin = 78;
   write("BANNER.BAT", "REM @@@,40,30\r\n" + std::string(50, 'a') + " " + std::string(20, 'b') + "\r\n");
-  loadFile(*s_, kKindDocument, "BANNER.BAT", 1, 1);
+  loadFile(*s_, FileKind::Document, "BANNER.BAT", 1, 1);
   EXPECT_EQ(text(), (Lines{"REM @@@,40,30", std::string(50, 'a') + " " + std::string(20, 'b'), ""}));
   // A block file's banner goes into the text as well.
   write("BANNER.BAT", "REM @@@@@@@@\r\neins\r\n");
   s_->text.reset(1000);
   s_->text.setLine(1, "Dokument");
   s_->text.extendTo(2);
-  EXPECT_EQ(loadFile(*s_, kKindBlock, "BANNER.BAT", 3, 3), 2);
+  EXPECT_EQ(loadFile(*s_, FileKind::Block, "BANNER.BAT", 3, 3), 2);
   EXPECT_EQ(text(), (Lines{"Dokument", "", "REM @@@@@@@@", "eins", ""}));
 }
 
@@ -326,7 +326,7 @@ TEST_F(LoaderTest, ProtectedFiles) {
     s_->carried.documentPassword = "abc";
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 78;
-    loadFile(*s_, kKindDocument, "GEHEIM.TXT", 1, 1);
+    loadFile(*s_, FileKind::Document, "GEHEIM.TXT", 1, 1);
     Lines want = body;
     want.push_back("");
     EXPECT_EQ(text(), want);
@@ -339,7 +339,7 @@ TEST_F(LoaderTest, ProtectedFiles) {
 TEST_F(LoaderTest, PasswordForAPlainFileLeavesTheText) {
   write("OFFEN.TXT", "Klartext\r\n");
   s_->carried.documentPassword = "abc";
-  loadFile(*s_, kKindDocument, "OFFEN.TXT", 1, 1);
+  loadFile(*s_, FileKind::Document, "OFFEN.TXT", 1, 1);
   EXPECT_EQ(text(), (Lines{"Klartext", ""}));
   EXPECT_EQ(s_->carried.documentPassword, "abc");  // the next save protects it
 }
@@ -351,7 +351,7 @@ TEST_F(LoaderTest, WrongOrMissingPasswordRestartsEmpty) {
     keys("Enter");
     s_->carried.documentPassword = given;
     try {
-      loadFile(*s_, kKindDocument, "GEHEIM.TXT", 1, 1);
+      loadFile(*s_, FileKind::Document, "GEHEIM.TXT", 1, 1);
       ADD_FAILURE() << "no restart";
     } catch (const RestartRequest& r) {
       EXPECT_TRUE(r.carried.noAutoLoad);
@@ -369,7 +369,7 @@ TEST_F(LoaderTest, BlockWithWrongPasswordInsertsNothing) {
   s_->text.extendTo(2);
   s_->carried.documentPassword = "falsch";
   keys("Enter");
-  EXPECT_EQ(loadFile(*s_, kKindBlock, "B.TXT", 3, 3), 0);
+  EXPECT_EQ(loadFile(*s_, FileKind::Block, "B.TXT", 3, 3), 0);
   EXPECT_EQ(text(), (Lines{"Dokument", ""}));
 }
 
@@ -377,7 +377,7 @@ TEST_F(LoaderTest, BlockIsReadBehindTheText) {
   write("B.TXT", "REM @@@,9,30,0,60,1,1\r\neins\r\nzwei\r\n");
   s_->text.setLine(1, "Dokument");
   s_->text.extendTo(2);
-  EXPECT_EQ(loadFile(*s_, kKindBlock, "D:\\B.TXT", 3, 3), 2);
+  EXPECT_EQ(loadFile(*s_, FileKind::Block, "D:\\B.TXT", 3, 3), 2);
   EXPECT_EQ(text(), (Lines{"Dokument", "", "eins", "zwei", ""}));
   EXPECT_EQ(s_->block.lastFile, "D:\\B.TXT");
   EXPECT_EQ(s_->layout.rightMargin, 78);  // a block never brings a layout
@@ -409,7 +409,7 @@ TEST_F(LoaderTest, Utf8BlockWithCharactersCp437Lacks) {
     s_->text.setLine(1, "Dokument");
     s_->text.extendTo(2);
     keys(c.told ? "Enter" : "");  // a hint that is not expected ends the script
-    loadFile(*s_, kKindBlock, "U.TXT", 3, 3);
+    loadFile(*s_, FileKind::Block, "U.TXT", 3, 3);
     Lines want = {"Dokument", ""};
     want.insert(want.end(), c.block.begin(), c.block.end());
     want.push_back("");
@@ -449,7 +449,7 @@ TEST_F(LoaderTest, DerivedMargins) {
     write("M.TXT", bytes);
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 78;
-    loadFile(*s_, kKindDocument, "M.TXT", 1, 1);
+    loadFile(*s_, FileKind::Document, "M.TXT", 1, 1);
     EXPECT_EQ(s_->layout.leftMargin, c.left);
     EXPECT_EQ(s_->layout.rightMargin, c.right);
     EXPECT_EQ(text(), c.text);
@@ -464,7 +464,7 @@ TEST_F(LoaderTest, LongLinesAreBroken) {
   write("L.TXT", words + "\r\n");
   s_->layout.leftMargin = 0;
   s_->layout.rightMargin = 60;
-  loadFile(*s_, kKindDocument, "L.TXT", 1, 1);
+  loadFile(*s_, FileKind::Document, "L.TXT", 1, 1);
   ASSERT_GE(s_->text.lineCount(), 5);
   std::string joined;
   for (int32_t n = 1; n < s_->text.lineCount(); ++n) {
@@ -509,7 +509,7 @@ TEST_F(LoaderTest, LinesAreReBrokenAtTheMargins) {
     write("R.TXT", c.bytes);
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 10;
-    loadFile(*s_, kKindDocument, "R.TXT", 1, 1);
+    loadFile(*s_, FileKind::Document, "R.TXT", 1, 1);
     EXPECT_EQ(text(), c.text);
     EXPECT_EQ(backend_.beeps, 0);
   }
@@ -597,7 +597,7 @@ TEST_F(LoaderTest, ReBreakingWhileReadingMatchesReBreakingAfterwards) {
       reflowLines(want.s, b, lm, rm, from);
     }
 
-    EXPECT_EQ(loadFile(got.s, kKindBlock, "D:\\Z.TXT", first, first), linesRead);
+    EXPECT_EQ(loadFile(got.s, FileKind::Block, "D:\\Z.TXT", first, first), linesRead);
     EXPECT_EQ(got.s.text.lineCount(), b.lineCount());
     Lines gotText, wantText;
     for (int32_t n = 1; n <= b.lineCount() + 3; ++n) {
@@ -670,7 +670,7 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
     s_->layout.rightMargin = 78;
     // The hint that some characters cannot be shown waits for a key.
     keys(c.encoding == TextEncoding::Utf8Foreign ? "Esc" : "");
-    loadFile(*s_, kKindDocument, "GANZ.TXT", 1, 1);
+    loadFile(*s_, FileKind::Document, "GANZ.TXT", 1, 1);
     machine_->drives.injectFault = nullptr;
 
     // The lines as the whole file decides them, re-broken afterwards.
@@ -718,7 +718,7 @@ TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 60;
     const auto start = std::chrono::steady_clock::now();
-    loadFile(*s_, kKindDocument, "H.TXT", 1, 1);
+    loadFile(*s_, FileKind::Document, "H.TXT", 1, 1);
     // Linear time takes seconds here even under the sanitizers on a busy
     // machine; a quadratic break of 8 MB would take hours, so the bound is
     // generous to stay clear of the machine's load.
@@ -740,7 +740,7 @@ TEST_F(LoaderTest, MissingFileKeepsTheDocument) {
   s_->text.setLine(1, "bleibt");
   s_->carried.loadName = "FEHLT.TXT";
   keys("Enter");
-  EXPECT_EQ(loadFile(*s_, kKindDocument, "FEHLT.TXT", 1, 1), 0);
+  EXPECT_EQ(loadFile(*s_, FileKind::Document, "FEHLT.TXT", 1, 1), 0);
   EXPECT_EQ(s_->text.line(1), "bleibt");
   EXPECT_TRUE(s_->carried.loadName.empty());
   EXPECT_EQ(backend_.beeps, 1);  // the error box
@@ -764,17 +764,17 @@ TEST_F(LoaderTest, PipesAndDevicesAreNoDocuments) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   const struct {
     const char* name;
-    const char* kind;
+    FileKind kind;
     const char* message;
   } cases[] = {
-      {"D:\\ROHR.TXT", kKindDocument.c_str(), "Diese Datei finde ich nicht"},
-      {"D:\\ROHR.TXT", kKindBlock.c_str(), "Diese Datei finde ich nicht"},
-      {"C:\\dev\\zero", kKindDocument.c_str(), "Diese Datei finde ich nicht"},
-      {"C:\\dev\\tty", kKindDocument.c_str(), "Diese Datei finde ich nicht"},
-      {"D:\\TEXTE.", kKindDocument.c_str(), "Zugriff"},
+      {"D:\\ROHR.TXT", FileKind::Document, "Diese Datei finde ich nicht"},
+      {"D:\\ROHR.TXT", FileKind::Block, "Diese Datei finde ich nicht"},
+      {"C:\\dev\\zero", FileKind::Document, "Diese Datei finde ich nicht"},
+      {"C:\\dev\\tty", FileKind::Document, "Diese Datei finde ich nicht"},
+      {"D:\\TEXTE.", FileKind::Document, "Zugriff"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + c.kind);
+    SCOPED_TRACE(std::string(c.name) + kindLabel(c.kind));
     s_->text.reset(1000);
     s_->text.setLine(1, "bleibt");
     const int beepsBefore = backend_.beeps;
@@ -825,7 +825,7 @@ TEST_F(LoaderTest, OneEndlessLineStaysInTheBudget) {
     const bool peakKnown = resetPeakResident() && peakResidentBytes() > 0;
     const long long before = peakResidentBytes();
     const auto start = std::chrono::steady_clock::now();
-    loadFile(*s_, document ? kKindDocument : kKindBlock, "NULL.TXT", document ? 1 : 2, document ? 1 : 2);
+    loadFile(*s_, document ? FileKind::Document : FileKind::Block, "NULL.TXT", document ? 1 : 2, document ? 1 : 2);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     if (peakKnown) {
       EXPECT_LT(peakResidentBytes() - before, 48ll << 20);
@@ -883,7 +883,7 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   // over its file will ask first.
   s_->text.reset(10);
   keys("Enter");
-  loadFile(*s_, kKindDocument, "V.TXT", 1, 1);
+  loadFile(*s_, FileKind::Document, "V.TXT", 1, 1);
   EXPECT_EQ(s_->text.lineCount(), 10);
   EXPECT_EQ(s_->text.line(10), "Zeile 9");
   EXPECT_NE(shownRow(18).find("Die Datei ist zu gro\xE1: nur 10 Zeilen geladen"), std::string::npos) << shownRow(18);
@@ -895,7 +895,7 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   s_->text.reset(1000);
   machine_->textBudget = 15000 + 3 * (TextBuffer::kLineOverhead + 7) + 1;
   keys("Enter Enter");  // the loader's box, then the re-breaking's
-  loadFile(*s_, kKindDocument, "V.TXT", 1, 1);
+  loadFile(*s_, FileKind::Document, "V.TXT", 1, 1);
   EXPECT_EQ(s_->text.lineCount(), 4);
   EXPECT_EQ(s_->text.line(4), "Zeile 3");
   EXPECT_TRUE(s_->doc.partlyLoaded);
@@ -911,7 +911,7 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   s_->text.reset(10);
   machine_->textBudget = int64_t{64} << 20;
   keys("Enter Enter");  // the file did not fit, nor its re-breaking
-  loadFile(*s_, kKindDocument, "P.TXT", 1, 1);
+  loadFile(*s_, FileKind::Document, "P.TXT", 1, 1);
   const Lines full = {ab, ca, bc, ab, ca, bc, ab, ca, bc, abc + " " + abc + " " + abc + " " + abc};
   EXPECT_EQ(text(), full);
   EXPECT_EQ(s_->layout.rightMargin, 20);
@@ -927,7 +927,7 @@ TEST_F(LoaderTest, MemoryAndLineLimits) {
   s_->layout.rightMargin = 78;
   machine_->textBudget = 15000 + 3 * (30 + 1 + TextBuffer::kRecordBytes) + 1;
   keys("Enter Enter");
-  loadFile(*s_, kKindDocument, "W.TXT", 1, 1);
+  loadFile(*s_, FileKind::Document, "W.TXT", 1, 1);
   EXPECT_EQ(s_->text.lineCount(), 4);
   EXPECT_EQ(s_->text.line(4), std::string(40, 'b'));
   EXPECT_EQ(s_->layout.rightMargin, 40);
@@ -1032,16 +1032,16 @@ class HangUpAtTextBackend : public HeadlessBackend {
 TEST(LoadDialogPassword, ARescueCopyOnTheWayKeepsTheDocumentsProtection) {
   const struct {
     const char* what;
-    std::string kind;
+    FileKind kind;
     const char* own;     // the document's password
     const char* keys;
     const char* hangUpAt;
   } cases[] = {
-      {"block not found", kKindBlock, "", "\"NOPE.TXT;geheim\" Enter", "finde ich nicht"},
-      {"block not found, own password", kKindBlock, "mein", "\"NOPE.TXT;geheim\" Enter", "finde ich nicht"},
-      {"block with the wrong password", kKindBlock, "", "\"B.TXT;falsch\" Enter", "ltiges Pa\xE1wort"},
-      {"document not found", kKindDocument, "", "n \"NOPE.TXT;geheim\" Enter", "finde ich nicht"},
-      {"document not found, own password", kKindDocument, "mein", "n \"NOPE.TXT;geheim\" Enter",
+      {"block not found", FileKind::Block, "", "\"NOPE.TXT;geheim\" Enter", "finde ich nicht"},
+      {"block not found, own password", FileKind::Block, "mein", "\"NOPE.TXT;geheim\" Enter", "finde ich nicht"},
+      {"block with the wrong password", FileKind::Block, "", "\"B.TXT;falsch\" Enter", "ltiges Pa\xE1wort"},
+      {"document not found", FileKind::Document, "", "n \"NOPE.TXT;geheim\" Enter", "finde ich nicht"},
+      {"document not found, own password", FileKind::Document, "mein", "n \"NOPE.TXT;geheim\" Enter",
        "finde ich nicht"},
   };
   for (const auto& c : cases) {
@@ -1087,7 +1087,7 @@ TEST_F(LoaderTest, ProtectedBlockThroughTheDialogLeavesTheDocumentsPassword) {
   s_->text.extendTo(2);
   s_->carried.documentPassword = "mein";
   keys("\"B.TXT;abc\" Enter");
-  loadDialog(*s_, kKindBlock, "");
+  loadDialog(*s_, FileKind::Block, "");
   EXPECT_EQ(text(), (Lines{"Dokument", "", "eins", "zwei", ""}));
   EXPECT_EQ(s_->carried.documentPassword, "mein");
 }

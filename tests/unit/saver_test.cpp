@@ -80,7 +80,7 @@ class SaverTest : public ::testing::Test {
     return s;
   }
   static KeyCode extendedKeyCode(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
-  void save() { saveDocument(*s_, 1, s_->text.lineCount(), kKindDocument, s_->doc.path); }
+  void save() { saveDocument(*s_, 1, s_->text.lineCount(), FileKind::Document, s_->doc.path); }
   void keys(const std::string& text) {
     for (char c : text) backend_.pushKey(KeyEvent{std::string(1, c), 0});
   }
@@ -539,7 +539,7 @@ TEST_F(SaverTest, SealedSaveAndLoadBack) {
     EditorState& plain = editor(text);
     plain.layout.saveLayout = true;
     plain.layout.leftMargin = 4;
-    saveDocument(plain, 1, plain.text.lineCount(), kKindDocument, "D:\\PLAIN.TXT");
+    saveDocument(plain, 1, plain.text.lineCount(), FileKind::Document, "D:\\PLAIN.TXT");
     const std::string plainBytes = readBytes(host("PLAIN.TXT"));
 
     EditorState& s = editor(text);
@@ -564,7 +564,7 @@ TEST_F(SaverTest, SealedSaveAndLoadBack) {
     // Loaded back into an editor whose configuration says nothing.
     EditorState& back = editor({});
     back.carried.documentPassword = c.password;
-    loadFile(back, kKindDocument, "D:\\BRIEF.TXT", 1, 1);
+    loadFile(back, FileKind::Document, "D:\\BRIEF.TXT", 1, 1);
     Lines want = text;
     want.push_back("");
     EXPECT_EQ(loadedText(back), want);
@@ -602,12 +602,12 @@ TEST_F(SaverTest, SealedFileRefusedLikeAWrongPassword) {
     EditorState& back = editor({"Dokument", ""});
     back.carried.documentPassword = c.password;
     keys("\r");
-    EXPECT_EQ(loadFile(back, kKindBlock, "D:\\BRIEF.TXT", 3, 3), 0);
+    EXPECT_EQ(loadFile(back, FileKind::Block, "D:\\BRIEF.TXT", 3, 3), 0);
     EXPECT_EQ(loadedText(back), (Lines{"Dokument", ""}));
     EXPECT_NE(shownRow(18).find("ung\x81ltiges Pa\xE1wort"), std::string::npos) << shownRow(18);
     keys("\r");
     try {
-      loadFile(back, kKindDocument, "D:\\BRIEF.TXT", 1, 1);
+      loadFile(back, FileKind::Document, "D:\\BRIEF.TXT", 1, 1);
       ADD_FAILURE() << "no restart";
     } catch (const RestartRequest& r) {
       EXPECT_TRUE(r.carried.loadName.empty());
@@ -618,7 +618,7 @@ TEST_F(SaverTest, SealedFileRefusedLikeAWrongPassword) {
   writeBytes(host("BRIEF.TXT"), good);
   EditorState& block = editor({"Dokument", ""});
   block.carried.documentPassword = "Kennwort";
-  EXPECT_EQ(loadFile(block, kKindBlock, "D:\\BRIEF.TXT", 3, 3), 1);
+  EXPECT_EQ(loadFile(block, FileKind::Block, "D:\\BRIEF.TXT", 3, 3), 1);
   EXPECT_EQ(loadedText(block), (Lines{"Dokument", "", "Geheim", ""}));
 }
 
@@ -633,7 +633,7 @@ TEST_F(SaverTest, SealedFileTooBigForTheMemory) {
   machine_->textBudget = 10000;
   back.carried.documentPassword = "Kennwort";
   keys("\r");
-  EXPECT_EQ(loadFile(back, kKindBlock, "D:\\BRIEF.TXT", 3, 3), 0);
+  EXPECT_EQ(loadFile(back, FileKind::Block, "D:\\BRIEF.TXT", 3, 3), 0);
   EXPECT_EQ(loadedText(back), (Lines{"Dokument", ""}));
   EXPECT_NE(shownRow(18).find("Der Text ist zu lang"), std::string::npos) << shownRow(18);
 }
