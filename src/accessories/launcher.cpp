@@ -22,10 +22,13 @@ namespace orv {
 
 namespace {
 
-constexpr int kTop = 8;
-constexpr int kBottom = 16;
-constexpr int kFieldRow = 9;
-constexpr int kFieldColumn = 7;
+constexpr Box kBox = messageBox(8, 48, 9);
+// The close box opens the title, at the frame's corner.
+constexpr Box kCloseBox = kBox.part(0, 2, 3);
+constexpr int kTop = kBox.top;
+constexpr int kBottom = kBox.bottom();
+constexpr int kFieldRow = kTop + 1;
+constexpr int kFieldColumn = kBox.left + 3;
 constexpr int kFieldWidth = 47;
 constexpr size_t kMaxParameters = 46;
 KeyCode altKeyOf(int entry) { return extendedKey(altDigitScan(entry)); }
@@ -38,10 +41,10 @@ std::string commandOf(const EditorState& s, int entry) {
 void drawTitle(EditorState& s, const std::string& command) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  sc.printAt(kTop, 4, " \xDA" + std::string(48, '\xC4') + "\xB7 ");
+  sc.printAt(kTop, kBox.left, " \xDA" + std::string(48, '\xC4') + "\xB7 ");
   std::string title = "[\xF0]\xC4\xC4 Ihre Parameter zum Programm " + command + " ";
   title.resize(48, '\xC4');
-  sc.printAt(kTop, 6, title);
+  sc.printAt(kTop, kCloseBox.left, title);
 }
 
 // The box with the ten keys; its list lines are the click zones that stand
@@ -49,11 +52,10 @@ void drawTitle(EditorState& s, const std::string& command) {
 ClickZones drawBox(EditorState& s, const std::string& command) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  for (int r = kTop + 1; r < kBottom; ++r) sc.printAt(r, 4, " \xB3" + std::string(48, ' ') + "\xBA ");
-  sc.printAt(kBottom, 4, " \xD4" + std::string(48, '\xCD') + "\xBC ");
-  sc.printAt(kTop + 2, 6, std::string(48, '\xC4'));
+  drawBoxFrame(s, kBox);
+  sc.printAt(kTop + 2, kBox.left + 2, std::string(48, '\xC4'));
   drawTitle(s, command);
-  ClickZones zones = {zoneAt(kTop, 6, 8, keys::kEsc)};
+  ClickZones zones = {zoneOver(kCloseBox, keys::kEsc)};
   for (int i = 0; i < 10; ++i) {
     const int entry = (i + 1) % 10;
     const int row = 11 + i % 5, col = i < 5 ? 7 : 31;

@@ -19,6 +19,10 @@ namespace orv {
 namespace {
 
 constexpr int kLeft = 5;
+// Open at the bottom: the wait box comes under it.
+constexpr Box kBox{6, kLeft, 69, 5};
+constexpr Box kNameField = kBox.part(3, 2, 65);
+constexpr Box kWaitBox{11, kLeft, 52, 3};
 const char* const kNotFound = "  Diese Datei finde ich nicht   -- Taste dr\x81" "cken --  ";
 const char* const kTooLong = "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ";
 const char* const kNoTable = "  Das ist keine ZIFFRANO - Tabelle   -- Taste dr\x81" "cken --  ";
@@ -35,10 +39,11 @@ ClickZones drawDialog(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   sc.color(c.colorDialogFg, c.colorDialogBg);
-  sc.printAt(6, kLeft, " \xDA\xC4[\xF0]" + std::string(61, '\xC4') + "\xB7 ");
-  sc.printAt(7, kLeft, " \xB3 Laden einer ZIFFRANO - Tabelle" + std::string(34, ' ') + "\xBA ");
-  sc.printAt(8, kLeft, " \xC3" + std::string(65, '\xC4') + "\xB6 ");
-  for (int r = 9; r <= 10; ++r) sc.printAt(r, kLeft, " \xB3" + std::string(65, ' ') + "\xBA ");
+  sc.printAt(kBox.top, kBox.left, " \xDA" + std::string(65, '\xC4') + "\xB7 ");
+  sc.printAt(kBox.top, kBox.closeBox().left, "[\xF0]");
+  sc.printAt(kBox.top + 1, kBox.left, " \xB3 Laden einer ZIFFRANO - Tabelle" + std::string(34, ' ') + "\xBA ");
+  sc.printAt(kBox.top + 2, kBox.left, " \xC3" + std::string(65, '\xC4') + "\xB6 ");
+  for (int r = kBox.top + 3; r <= kBox.bottom(); ++r) sc.printAt(r, kBox.left, " \xB3" + std::string(65, ' ') + "\xBA ");
   KeyCode help = s.config.keyHelp;
   renderKeyName(sc, help, 0, 0);
   const std::string label = " " + help + " - Anzeige der Dateinamen ";
@@ -49,22 +54,21 @@ ClickZones drawDialog(EditorState& s) {
   PressAt shownName = [](EditorState& st, int row, int) {
     KeyPress p;
     p.fromMouse = true;
-    for (int col = 7; col <= kCols && st.screen().charAt(row, col) != ' '; ++col)
+    for (int col = kNameField.left; col <= kCols && st.screen().charAt(row, col) != ' '; ++col)
       p.pick += static_cast<char>(st.screen().charAt(row, col));
     if (p.pick.empty()) p.key = keys::kEnter;
     return p;
   };
-  return {zoneAt(6, 8, 10, keys::kEsc),
+  return {zoneOver(kBox.closeBox(), keys::kEsc),
           configuredZoneAt(6, 26, 26 + static_cast<int>(label.size()) - 1, &EditorConfig::keyHelp),
-          zoneAt(9, 7, 71, shownName)};
+          zoneOver(kNameField, shownName)};
 }
 
 void drawWaitBox(EditorState& s) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  sc.printAt(11, kLeft, " \xDA" + std::string(48, '\xC4') + "\xB7 ");
-  sc.printAt(12, kLeft, " \xB3 Einen Moment bitte ..." + std::string(25, ' ') + "\xBA ");
-  sc.printAt(13, kLeft, " \xD4" + std::string(48, '\xCD') + "\xBC ");
+  drawBoxFrame(s, kWaitBox);
+  sc.printAt(kWaitBox.top + 1, kWaitBox.left + 2, " Einen Moment bitte ...");
 }
 
 }  // namespace
@@ -85,12 +89,12 @@ void insertTableRows(EditorState& s, const std::vector<std::string>& rows) {
 void importTable(EditorState& s) {
   std::optional<std::vector<std::string>> rows;
   {
-    DialogScope scope(s, ScreenContext::TableImport, {}, {6, 13});
+    DialogScope scope(s, ScreenContext::TableImport, {}, {kBox.top, kWaitBox.bottom()});
     s.screen().showCursor(false);
     scope.change(ScreenContext::TableImport, drawDialog(s));
     const std::string start = initialName(s);
-    s.screen().printAt(9, 7, fitText(start, 65));
-    const NameFieldResult r = nameField(s, start, 9, 7, s.colours.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
+    s.screen().printAt(kNameField.top, kNameField.left, fitText(start, kNameField.width));
+    const NameFieldResult r = nameField(s, start, kNameField.top, kNameField.left, s.colours.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
     if (r.cancelled || r.text.empty()) return;
     std::string name = normaliseFileName(s, r.text, false, 0, 0);
     if (name.empty()) return;

@@ -4,6 +4,7 @@
 
 #include "textops/block_commands.h"
 #include "ui/click_zones.h"
+#include "ui/window_services.h"
 #include "ui/dialog_scope.h"
 #include "ui/key_wait.h"
 #include "platform/keys.h"
@@ -20,6 +21,11 @@ const char* const kEntries[] = {
     "  Kleinschrift   ", "  Information    ", "  Laden          ", "  Speichern      ",
     "  Drucken        ", "  Sortieren      ", "  R\x84nder/Format  "};
 
+// Its rows count from the first row of the windows that move with the
+// status line.
+constexpr Box kMenu{0, 16, 21, 19};
+constexpr Box kEntryRows = kMenu.part(3, 2, 17, 15);
+
 struct HotLetter {
   int entry;   // 0 = Beginn
   int column;
@@ -35,25 +41,25 @@ const HotLetter kHotLetters[] = {
 
 }  // namespace
 
-int blockMenuTop(const EditorState& s) { return s.rows.firstText == 4 ? 4 : 3; }
+int blockMenuTop(const EditorState& s) { return belowBase(s, kMenu).top; }
 
 void showBlockMenu(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
-  const int r = blockMenuTop(s);
+  const Box menu = belowBase(s, kMenu);
+  const int r = menu.top;
   sc.color(c.colorDialogFg, c.colorDialogBg);
-  sc.printAt(r, 16, " \xC9\xCD[\xF0]" + std::string(13, '\xCD') + "\xBB ");
-  sc.printAt(r + 1, 16, " \xBA    B L O C K    \xBA ");
-  sc.printAt(r + 2, 16, " \xC7" + std::string(17, '\xC4') + "\xB6 ");
-  for (int i = 0; i < 15; ++i) sc.printAt(r + 3 + i, 16, std::string(" \xBA") + kEntries[i] + "\xBA ");
-  sc.printAt(r + 18, 16, " \xC8" + std::string(17, '\xCD') + "\xBC ");
+  drawWindowFrame(s, menu);
+  sc.printAt(r + 1, menu.left + 2, "    B L O C K    ");
+  sc.printAt(r + 2, menu.left, " \xC7" + std::string(17, '\xC4') + "\xB6 ");
+  for (int i = 0; i < 15; ++i) sc.printAt(r + kEntryRows.top + i, menu.left + 2, kEntries[i]);
 
   const bool marked = s.text.blockEnd() != 0;
   sc.color(c.colorHotKey, c.colorDialogBg);
   for (const HotLetter& h : kHotLetters) {
     if (h.when == HotLetter::WithBegin && s.text.blockStart() == 0) continue;
     if (h.when == HotLetter::WithBlock && !marked) continue;
-    const int row = r + 3 + h.entry;
+    const int row = r + kEntryRows.top + h.entry;
     sc.putChar(row, h.column, sc.charAt(row, h.column));
   }
   sc.showCursor(false);
@@ -62,9 +68,9 @@ void showBlockMenu(EditorState& s) {
 }
 
 ClickZones blockMenuZones() {
-  return {zoneBelowBase(0, 0, 19, 21, keys::kEsc),
-          zoneBelowBase(3, 17, 18, 34, [](EditorState& s, int row, int) {
-            return pressOf(KeyCode(1, kLetters[row - blockMenuTop(s) - 3]));
+  return {zoneBelowBase(kMenu.closeBox(), keys::kEsc),
+          zoneBelowBase(kEntryRows, [](EditorState& s, int row, int) {
+            return pressOf(KeyCode(1, kLetters[row - belowBase(s, kEntryRows).top]));
           })};
 }
 

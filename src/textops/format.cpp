@@ -31,19 +31,28 @@ const char* const kMenuRows[] = {
     " ╚══════════════════════════╝ ",
 };
 
-struct HotLetter {
-  int row, col;
+constexpr Box kMenu{6, 10, 30, 13};
+
+// A menu line: the words a click takes, and its hot letter among them.
+struct MenuChoice {
+  Box words;
+  int letterAt;  // from the words' first column
   char letter;
 };
-constexpr HotLetter kHotLetters[] = {{9, 13, 'L'}, {9, 28, 'Z'}, {10, 13, 'R'}, {10, 28, 'B'}, {11, 23, 'a'}};
+constexpr MenuChoice kChoices[] = {{kMenu.part(3, 3, 11), 0, 'L'},
+                                   {kMenu.part(3, 18, 9), 0, 'Z'},
+                                   {kMenu.part(4, 3, 12), 0, 'R'},
+                                   {kMenu.part(4, 18, 9), 0, 'B'},
+                                   {kMenu.part(5, 3, 18), 10, 'a'}};
 
 }  // namespace
 
 // The close box and each menu line, from its hot letter to the end of its
 // word.
 ClickZones formatMenuZones() {
-  return {zoneAt(6, 13, 15, keys::kEsc), zoneAt(9, 13, 23, "L"), zoneAt(9, 28, 36, "Z"), zoneAt(10, 13, 24, "R"),
-          zoneAt(10, 28, 36, "B"), zoneAt(11, 13, 30, "a")};
+  ClickZones zones = {zoneOver(kMenu.closeBox(), keys::kEsc)};
+  for (const MenuChoice& c : kChoices) zones.push_back(zoneOver(c.words, KeyCode(1, c.letter)));
+  return zones;
 }
 
 namespace {
@@ -77,10 +86,11 @@ bool roomToFormat(EditorState& s, FormatKind kind, int32_t from, int32_t to, int
 void drawFormatMenu(EditorState& s) {
   Screen& sc = s.screen();
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  int row = 6;
-  for (const char* text : kMenuRows) sc.printAt(row++, 10, utf8ToCp437(text));
+  int row = kMenu.top;
+  for (const char* text : kMenuRows) sc.printAt(row++, kMenu.left, utf8ToCp437(text));
   sc.color(s.colours.colorHotKey, s.colours.colorDialogBg);
-  for (const HotLetter& h : kHotLetters) sc.putChar(h.row, h.col, static_cast<uint8_t>(h.letter));
+  for (const MenuChoice& c : kChoices)
+    sc.putChar(c.words.top, c.words.left + c.letterAt, static_cast<uint8_t>(c.letter));
   sc.showCursor(false);
 }
 

@@ -48,14 +48,18 @@ const char* const kMenuRows[] = {
     " ╚════════════════════════════════╝ ",
 };
 
-int menuTop(const EditorState& s) { return s.rows.firstText == 4 ? 4 : 3; }
+// Its rows count from the first row of the windows that move with the
+// status line.
+constexpr Box kMenu{0, 19, 36, 19};
+
+int menuTop(const EditorState& s) { return belowBase(s, kMenu).top; }
 
 }  // namespace
 
 // The close box, each line form's row and each fill character with its
 // letter.
 ClickZones graphicsMenuZones() {
-  ClickZones zones = {zoneBelowBase(0, 0, 22, 24, keys::kEsc)};
+  ClickZones zones = {zoneBelowBase(kMenu.closeBox(), keys::kEsc)};
   for (int i = 0; i < 4; ++i) zones.push_back(zoneBelowBase(4 + 2 * i, 4 + 2 * i, 21, 52, KeyCode(1, static_cast<char>('A' + i))));
   const int from[] = {22, 27, 33, 39, 45}, to[] = {26, 32, 38, 44, 51};
   for (int i = 0; i < 5; ++i) {
@@ -73,7 +77,7 @@ void drawMenu(EditorState& s) {
   const int r = menuTop(s);
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
   int row = r;
-  for (const char* text : kMenuRows) sc.printAt(row++, 19, utf8ToCp437(text));
+  for (const char* text : kMenuRows) sc.printAt(row++, kMenu.left, utf8ToCp437(text));
   sc.color(s.colours.colorDialogInput, s.colours.colorDialogBg);
   for (int i = 0; i < 4; ++i) sc.putChar(r + 4 + 2 * i, 37, static_cast<uint8_t>('A' + i));
   for (int i = 0; i < 5; ++i) {
@@ -162,7 +166,7 @@ bool choosePen(EditorState& s, PenSet& pen) {
   const int r = menuTop(s);
   // The window reaches beyond a narrow text window, which a redraw of the
   // text alone would leave covered.
-  DialogScope scope(s, ScreenContext::GraphicsMenu, graphicsMenuZones(), {r, r + 18});
+  DialogScope scope(s, ScreenContext::GraphicsMenu, graphicsMenuZones(), {r, belowBase(s, kMenu).bottom()});
   drawMenu(s);
   Screen& sc = s.screen();
   for (;;) {

@@ -21,6 +21,7 @@ constexpr int kMaxStops = 15;
 constexpr int kFirstColumn = 2;
 constexpr int kLastColumn = 79;
 constexpr double kSettlePause = 0.2;
+constexpr Box kBox{6, 12, 55, 15};
 
 const char* const kWindow[] = {
     " ╔═[≡]═══════════════════════════════════════════════╗ ",
@@ -69,7 +70,7 @@ ClickZones tabulatorZones() {
                         p.pickedNumber = col;
                         return p;
                       }),
-          zoneAt(6, 15, 17, keys::kEsc)};
+          zoneOver(kBox.closeBox(), keys::kEsc)};
 }
 
 namespace {
@@ -79,8 +80,8 @@ void runTabulatorWindow(EditorState& s) {
   s.layout.rulerLine.resize(80, fillChar(s));
   int count = static_cast<int>(std::count(s.layout.rulerLine.begin(), s.layout.rulerLine.end(), kTabMark));
   sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
-  int row = 6;
-  for (const char* text : kWindow) sc.printAt(row++, 12, utf8ToCp437(text));
+  int row = kBox.top;
+  for (const char* text : kWindow) sc.printAt(row++, kBox.left, utf8ToCp437(text));
   drawRuler(s);
   int c = 12;
   s.machine.backend.pause(kSettlePause);
@@ -132,7 +133,7 @@ void setConfiguredTabStops(EditorState& s) {
 
 void tabulatorDialog(EditorState& s) {
   {
-    DialogScope scope(s, ScreenContext::Tabulator, tabulatorZones(), {6, 20});
+    DialogScope scope(s, ScreenContext::Tabulator, tabulatorZones(), {kBox.top, kBox.bottom()});
     runTabulatorWindow(s);
   }
   drawFrame(s);

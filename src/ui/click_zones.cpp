@@ -37,6 +37,11 @@ ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, KeyCode 
 ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, PressAt press) {
   return {RowBase::Window, fromRow, toRow, fromCol, toCol, std::move(press)};
 }
+ClickZone zoneBelowBase(const Box& box, KeyCode key) { return zoneBelowBase(box, fixed(std::move(key))); }
+ClickZone zoneBelowBase(const Box& box, PressAt press) {
+  return zoneBelowBase(box.top, box.bottom(), box.left, box.right(), std::move(press));
+}
+Box belowBase(const EditorState& s, const Box& box) { return box.part(windowBase(s), 0, box.width, box.height); }
 ClickZone zoneOnRuler(int fromCol, int toCol, PressAt press) {
   return {RowBase::Ruler, 0, 0, fromCol, toCol, std::move(press)};
 }

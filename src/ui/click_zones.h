@@ -22,6 +22,11 @@ ClickZone zoneOver(const Box& box, PressAt press);
 // Rows relative to the first row of the windows that move with the status line.
 ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, KeyCode key);
 ClickZone zoneBelowBase(int fromRow, int toRow, int fromCol, int toCol, PressAt press);
+// A box of a window that moves with the status line, its rows counted from
+// the window's first row; its zones, and where it is on the screen now.
+ClickZone zoneBelowBase(const Box& box, KeyCode key);
+ClickZone zoneBelowBase(const Box& box, PressAt press);
+Box belowBase(const EditorState& s, const Box& box);
 // A zone in the ruler row, wherever the ruler is.
 ClickZone zoneOnRuler(int fromCol, int toCol, PressAt press);
 // A zone that gives the key configured in setting (read when clicked).
