@@ -14,7 +14,11 @@ namespace orv {
 
 namespace {
 
-constexpr int kBoxLeft = 22;
+// The frame's rows count from the title row, the first of the windows that
+// move with the status line.
+constexpr Box kFrame{1, 22, 37, 18};
+constexpr Box kCloseBox = kFrame.part(0, 2, 3);
+constexpr int kBoxLeft = kFrame.left;
 constexpr int kFirstCellColumn = 25;
 constexpr int kStartCode = 240;
 
@@ -25,9 +29,11 @@ void drawTable(EditorState& s, int title) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   sc.color(c.colorDialogFg, c.colorDialogBg);
-  sc.printAt(title + 1, kBoxLeft, " \xC9[\xF0]" + std::string(12, '\xCD') + "[Hex   ]\xCD[Dez    ]\xBB ");
-  for (int i = 0; i < 16; ++i) sc.printAt(title + 2 + i, kBoxLeft, " \xBA" + std::string(33, ' ') + "\xBA ");
-  sc.printAt(title + 18, kBoxLeft, " \xC8" + std::string(33, '\xCD') + "\xBC ");
+  const int top = title + kFrame.top, bottom = title + kFrame.bottom();
+  sc.printAt(top, kBoxLeft, " \xC9" + std::string(33, '\xCD') + "\xBB ");
+  sc.printAt(top, kCloseBox.left, "[\xF0]" + std::string(12, '\xCD') + "[Hex   ]\xCD[Dez    ]");
+  for (int row = top + 1; row < bottom; ++row) sc.printAt(row, kBoxLeft, " \xBA" + std::string(33, ' ') + "\xBA ");
+  sc.printAt(bottom, kBoxLeft, " \xC8" + std::string(33, '\xCD') + "\xBC ");
   for (int code = 0; code < 256; ++code) sc.putChar(cellRow(title, code), cellColumn(code), static_cast<uint8_t>(code));
   sc.color(c.colorAccessoryTitleFg, c.colorAccessoryTitleBg);
   sc.printAt(title, kBoxLeft, "           ASCII - Tabelle           ");
@@ -67,7 +73,7 @@ void asciiTable(EditorState& s) {
   const int title = windowBase(s);
   const KeyCode esc = keys::kEsc;
   ClickZones zones = {
-      zoneAt(title + 1, kBoxLeft + 2, kBoxLeft + 4, esc),
+      zoneOver(kCloseBox.part(title, 0, kCloseBox.width), esc),
       zoneRows(title + 2, title + 17, kFirstCellColumn, kFirstCellColumn + 30,
                [title](EditorState&, int row, int col) {
                  KeyPress p;

@@ -23,8 +23,9 @@ const char* const kInfoRows[] = {
     (" \xBA  --  Taste dr\x81" "cken  --  \xBA "),
     " \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC "};
 
-constexpr int kTop = 10;
-constexpr int kLeft = 30;
+constexpr Box kBox{10, 30, 29, 9};
+constexpr int kTop = kBox.top;
+constexpr int kLeft = kBox.left;
 constexpr int kNumberColumn = 49;
 constexpr int kNumberWidth = 8;  // up to the frame
 
@@ -44,8 +45,7 @@ void showBlockInfo(EditorState& s) {
   // A context of its own, so that a click cannot place the cursor under the
   // window; a click on the window counts as the key it asks for.
   DialogScope scope(s, ScreenContext::BlockInfo,
-                    {zoneRows(kTop, kTop + 8, kLeft + 1, kLeft + 27,
-                              [](EditorState&, int, int) { return pressOf(keys::kEsc); })});
+                    {zoneOver(kBox.part(0, 1, kBox.width - 2, kBox.height), keys::kEsc)});
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   sc.showCursor(false);
