@@ -14,7 +14,11 @@ namespace orv {
 
 namespace {
 
-constexpr int kLeft = 8;
+// The frame under the title row; the legend's key labels in its last rows
+// but one take clicks.
+constexpr Box kFrame{5, 8, 66, 16};
+constexpr int kLeft = kFrame.left;
+constexpr int kLegendRow = kFrame.top + 13;
 
 std::string repeat(int n, char c) { return std::string(static_cast<size_t>(n), c); }
 
@@ -25,8 +29,8 @@ ClickZones drawFrame(EditorState& s) {
   ClickZones zones;
   sc.color(c.colorAccessoryTitleFg, c.colorAccessoryTitleBg);
   const std::string end = "(Esc) - Ende";
-  sc.printAt(4, kLeft, "  K A L E N D E R" + repeat(35, ' ') + end + "  ");
-  zones.push_back(zoneAt(4, kLeft + 52, kLeft + 52 + static_cast<int>(end.size()) - 1, keys::kEsc));
+  sc.printAt(kFrame.top - 1, kLeft, "  K A L E N D E R" + repeat(35, ' ') + end + "  ");
+  zones.push_back(zoneAt(kFrame.top - 1, kLeft + 52, kLeft + 52 + static_cast<int>(end.size()) - 1, keys::kEsc));
   sc.color(c.colorAccessoryText, c.colorIndicatorBg);
   const std::string side = " \xBA" + repeat(34, ' ') + "\xB3" + repeat(27, ' ') + "\xBA ";
   std::vector<std::string> rows = {
@@ -48,14 +52,14 @@ ClickZones drawFrame(EditorState& s) {
                 keys::kPageDown}};
   for (int i = 0; i < 2; ++i) {
     const std::string m = legend[i].month, y = legend[i].year;
-    const int row = 18 + i, first = kLeft + 4;
+    const int row = kLegendRow + i, first = kLeft + 4;
     rows.push_back(" \xBA  " + m + y + "\xBA ");
     zones.push_back(zoneAt(row, first, first + static_cast<int>(trimRight(m).size()) - 1, legend[i].monthKey));
     const int second = first + static_cast<int>(m.size());
     zones.push_back(zoneAt(row, second, second + static_cast<int>(trimRight(y).size()) - 1, legend[i].yearKey));
   }
   rows.push_back(" \xC8" + repeat(62, '\xCD') + "\xBC ");
-  for (size_t i = 0; i < rows.size(); ++i) sc.printAt(5 + static_cast<int>(i), kLeft, rows[i]);
+  for (size_t i = 0; i < rows.size(); ++i) sc.printAt(kFrame.top + static_cast<int>(i), kLeft, rows[i]);
   sc.color(c.colorAccessoryTitleBg, c.colorIndicatorBg);
   sc.printAt(8, 38, "So");
   return zones;

@@ -11,7 +11,7 @@ namespace orv {
 
 namespace {
 
-constexpr int kLeft = 20;
+constexpr Box kBox{6, 20, 44, 15};
 constexpr int kValueWidth = 31;
 
 std::string inBox(const std::string& inner) { return " \xBA" + inner + "\xBA "; }
@@ -48,7 +48,7 @@ void infoScreen(EditorState& s) {
         " \xC8" + std::string(40, '\xCD') + "\xBC ",
     };
     sc.color(c.colorDialogFg, c.colorDialogBg);
-    for (int i = 0; i < 15; ++i) sc.printAt(6 + i, kLeft, rows[i]);
+    for (int i = 0; i < kBox.height; ++i) sc.printAt(kBox.top + i, kBox.left, rows[i]);
     sc.color(c.colorDialogInput, c.colorDialogBg);
     const std::string& dir = s.doc.dir;
     sc.printAt(10, 30, dir.size() > kValueWidth ? dir.substr(dir.size() - kValueWidth) : dir);
