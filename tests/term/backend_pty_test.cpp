@@ -549,7 +549,9 @@ TEST_F(BackendPty, CrashSignalRestoresTheTerminalAndStillKills) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 128 + SIGBUS);
   const std::string out = pty.outputSince(mark);
-  for (const char* seq : {"\x1b[?1002l", "\x1b[?2004l", "\x1b[0 q", "\x1b[?1049l", "\x1b[0m", "\x1b[?25h"})
+  // metaSendsEscape too, which the terminal had off (libvterm does not know it).
+  for (const char* seq : {"\x1b[?1002l", "\x1b[?2004l", "\x1b[0 q", "\x1b[?1049l", "\x1b[0m", "\x1b[?25h",
+                          "\x1b[?1036l"})
     EXPECT_NE(out.find(seq), std::string::npos) << visible(seq) << " in " << visible(out);
 }
 
