@@ -72,8 +72,7 @@ double pressKey(EditorState& s, const KeyCode& key) {
   const auto t = std::chrono::steady_clock::now();
   s.lastKey = key;
   handleKey(s);
-  drawColumnMark(s);
-  s.screen().locate(cursorRow(s), s.view.curCol);
+  prepareKeyWait(s);
   s.machine.present();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }

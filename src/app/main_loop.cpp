@@ -278,22 +278,32 @@ void handleKey(EditorState& s) {
   typeCharacter(s, k);
 }
 
+void prepareKeyWait(EditorState& s) {
+  keepCursorOnScreen(s);
+  // A window that stays open across key waits (the format menu) is not
+  // painted over; what changed under it is painted once it closes.
+  if (s.helpTopic == kMainScreenContext)
+    paintChanges(s);
+  else
+    drawColumnMark(s);
+  s.screen().locate(cursorRow(s), s.view.curCol);
+  s.screen().showCursor(s.cursorVisible);
+}
+
 void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys) {
   startUndoHistory(s);
   for (;;) {
     // Memory that runs out in the middle of a command ends that command
     // with a message; the text and the editor stay.
     try {
-      keepCursorOnScreen(s);
-      drawColumnMark(s);
       // Loading and saving under a new name change it; the backend sends
       // only a changed title.
       s.machine.backend.setTitle(s.doc.name);
       KeyOrPaste in;
+      // Hot keys and clicks act inside the wait, so each turn paints.
       while (in.empty()) {
+        prepareKeyWait(s);
         if (betweenKeys) betweenKeys(s);
-        s.screen().locate(cursorRow(s), s.view.curCol);
-        s.screen().showCursor(s.cursorVisible);
         in = readKeyOrPaste(s);
       }
       s.lastKey = in.key;

@@ -8,6 +8,9 @@ namespace orv {
 // betweenKeys, when set, runs before every key wait of the loop, where the
 // state must be whole (the key storm checks it there).
 [[noreturn]] void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKeys = {});
+// What the loop does before each key wait: the screen painted from what the
+// last command changed, the cursor put in its place.
+void prepareKeyWait(EditorState& s);
 // One pass of the loop body for a key already in lastKey.
 void handleKey(EditorState& s);
 // One pass of the loop body for text the terminal pasted.

@@ -73,6 +73,55 @@ std::string statusNumber(long long n) {
 
 }  // namespace
 
+namespace {
+
+std::array<int, 4> windowColours(const ColourSet& c) {
+  return {c.colorText, c.colorBackground, c.colorBlockFg, c.colorBlockBg};
+}
+
+// What the window is drawn from, as it is now.
+void notePainted(EditorState& s) {
+  WindowPaint& p = s.painted;
+  p.valid = true;
+  p.topLine = s.view.topLine;
+  p.curLine = s.view.curLine;
+  p.firstRow = s.rows.firstText;
+  p.leftMargin = s.layout.leftMargin;
+  p.rightMargin = s.layout.rightMargin;
+  p.linesPerPage = s.layout.linesPerPage;
+  p.blockStart = s.text.blockStart();
+  p.blockEnd = s.text.blockEnd();
+  p.colours = windowColours(s.colours);
+}
+
+// Rows were drawn: a dialog that gives back the rows it covered knows its
+// copy is older than them.
+void noteRowsDrawn(EditorState& s) { ++s.painted.paints; }
+
+// Every row must be drawn: the window moved (a scroll), or its place, width
+// or colours changed.
+bool windowMoved(const EditorState& s) {
+  const WindowPaint& p = s.painted;
+  return !p.valid || p.topLine != s.view.topLine || p.firstRow != s.rows.firstText ||
+         p.leftMargin != s.layout.leftMargin || p.rightMargin != s.layout.rightMargin ||
+         p.colours != windowColours(s.colours);
+}
+
+// The row of the scroll bar's thumb for the window and the cursor.
+int thumbRow(const EditorState& s) {
+  // The track is the window's rows between the two arrows.
+  int32_t k = s.text.lineCount() / (kTextRows - 2);
+  if (k == 0) k = 1;
+  int64_t t = (k == 1) ? s.rows.firstText + 1 : s.view.topLine / k + s.rows.firstText + 1;
+  if (s.view.curLine >= s.text.lineCount())
+    t = s.rows.lastText - 1;
+  else
+    t = std::min<int64_t>(t, s.rows.lastText - 1);
+  return static_cast<int>(t);
+}
+
+}  // namespace
+
 void setLineColours(EditorState& s, int32_t n) {
   if (inBlock(s, n))
     s.screen().color(s.colours.colorBlockFg, s.colours.colorBlockBg);
@@ -101,6 +150,9 @@ void drawMainScreen(EditorState& s) {
     renderKeyName(sc, key, k.row, k.nameCol);
   }
   drawStatusFrame(s);
+  // The cleared rows are the window of the empty text a start begins with.
+  s.text.takeDirty();
+  notePainted(s);
 }
 
 void drawStatusPath(EditorState& s) {
@@ -175,33 +227,78 @@ void drawTextRow(EditorState& s, int row, int32_t n) {
   s.screen().printAt(row, L + 2, text);
 }
 
+
 void redrawWindow(EditorState& s) {
   s.screen().showCursor(false);
   for (int i = 0; i < kTextRows; ++i) drawTextRow(s, s.rows.firstText + i, s.view.topLine + i);
+  // Every row now shows its line as it is.
+  s.text.takeDirty();
+  notePainted(s);
+  noteRowsDrawn(s);
   drawScrollBar(s);
 }
+
+void paintChanges(EditorState& s) {
+  if (windowMoved(s)) {
+    // Drawn whole into video memory; the terminal is sent a scroll.
+    redrawWindow(s);
+    return;
+  }
+  WindowPaint& p = s.painted;
+  const View& v = s.view;
+  const int32_t top = v.topLine, bottom = v.bottomLine();
+  bool drew = false;
+  std::array<bool, kTextRows> drawn{};
+  auto draw = [&](int32_t n) {
+    const size_t i = static_cast<size_t>(n - top);
+    if (drawn[i]) return;
+    drawn[i] = true;
+    drew = true;
+    drawTextRow(s, s.rows.firstText + static_cast<int>(i), n);
+  };
+  if (!s.text.dirty().empty()) {
+    for (const DirtyLines::Range& r : s.text.takeDirty())
+      for (int32_t n = std::max(r.first, top); n <= std::min(r.last, bottom); ++n) draw(n);
+  }
+  // Lines that came into the block or left it change their colours.
+  if (p.blockStart != s.text.blockStart() || p.blockEnd != s.text.blockEnd()) {
+    for (int32_t n = top; n <= bottom; ++n) {
+      const bool was = p.blockStart <= n && n <= p.blockEnd;
+      if (was != s.text.inBlock(n)) draw(n);
+    }
+  }
+  if (drew) {
+    s.screen().showCursor(false);
+    noteRowsDrawn(s);
+  }
+  const bool lineMoved = p.curLine != v.curLine || p.linesPerPage != s.layout.linesPerPage;
+  notePainted(s);
+  if (thumbRow(s) != s.rows.thumb)
+    drawScrollBar(s);
+  else if (lineMoved)
+    drawPageLine(s);
+  else
+    drawColumnMark(s);
+}
+
+void repaintWindow(EditorState& s) { s.painted.valid = false; }
+
+
 
 void drawScrollBar(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   const int R = s.layout.rightMargin;
   if (s.rows.thumb < s.rows.firstText) s.rows.thumb = s.rows.firstText + 1;
-  // The track is the window's rows between the two arrows.
-  int32_t k = s.text.lineCount() / (kTextRows - 2);
-  if (k == 0) k = 1;
-  int64_t t = (k == 1) ? s.rows.firstText + 1 : s.view.topLine / k + s.rows.firstText + 1;
-  if (s.view.curLine >= s.text.lineCount())
-    t = s.rows.lastText - 1;
-  else
-    t = std::min<int64_t>(t, s.rows.lastText - 1);
+  const int t = thumbRow(s);
   // The whole track, not only the old thumb: rows a dialog saved and gave
   // back may hold a thumb from before.
   sc.color(c.colorFrame, c.colorBackground);
   for (int row = s.rows.firstText + 1; row <= s.rows.lastText - 1; ++row)
     sc.putChar(row, R + 2, static_cast<uint8_t>(kTrack));
   sc.color(c.colorBackground, c.colorFrame);
-  sc.putChar(static_cast<int>(t), R + 2, static_cast<uint8_t>(kTrack));
-  s.rows.thumb = static_cast<int>(t);
+  sc.putChar(t, R + 2, static_cast<uint8_t>(kTrack));
+  s.rows.thumb = t;
   drawPageLine(s);
 }
 

@@ -32,7 +32,17 @@ const std::array<StatusButton, 6>& statusButtons();
 void drawMainScreen(EditorState& s);
 void drawStatusFrame(EditorState& s);
 void drawFrame(EditorState& s);
+// Draws every row of the text window, the scroll bar and the status fields.
 void redrawWindow(EditorState& s);
+// Brings the main screen up to what changed since it was last painted: the
+// rows of changed lines and of lines that came into or left the block, the
+// whole window once it moved, the scroll bar when its thumb moved, and the
+// status line's numbers. The main loop calls it before each key wait, and a
+// dialog opening over the main screen before it draws.
+void paintChanges(EditorState& s);
+// The next paintChanges draws the whole window: something drawn over it
+// (a box) left no copy of what it covered.
+void repaintWindow(EditorState& s);
 void drawScrollBar(EditorState& s);
 // Rows fromRow..toRow were given back as they were when the thumb stood in
 // oldRow: moves it to s.rows.thumb there, in cells that show the track.

@@ -72,6 +72,18 @@ struct ScreenRows {
   int thumb = 0;  // the scroll bar's thumb, moved by the drawing of the bar
 };
 
+// What the text window on the screen was last painted from. The repaint
+// before each key wait compares it with the state and draws only what
+// differs: the rows of changed lines, all rows once the window moved.
+struct WindowPaint {
+  bool valid = false;  // false: every row is drawn anew
+  int32_t topLine = 0, curLine = 0;
+  int firstRow = 0, leftMargin = 0, rightMargin = 0, linesPerPage = 0;
+  int32_t blockStart = 0, blockEnd = 0;
+  std::array<int, 4> colours{};  // text and block, foreground and background
+  uint64_t paints = 0;           // counts the paintings of rows
+};
+
 // The ruler's look, which follows the status line's place, and the mark that
 // shows the cursor's column on it.
 struct RulerLook {
@@ -167,6 +179,7 @@ struct EditorState {
   // The main screen.
   ScreenRows rows;
   RulerLook ruler;
+  WindowPaint painted;
 
   // The subsystems' own records.
   BlockCommandState block;

@@ -16,6 +16,7 @@ DialogScope::DialogScope(EditorState& s, ScreenContext context, ClickZones zones
       bg_(s.screen().bg()),
       rows_(rows),
       thumbAtOpen_(s.rows.thumb),
+      paintsAtOpen_(s.painted.paints),
       exceptionsAtEntry_(std::uncaught_exceptions()) {
   if (rows_.fromRow > 0) savedRows_ = s.screen().saveRows(rows_.fromRow, rows_.toRow);
   change(context, std::move(zones));
@@ -25,6 +26,8 @@ DialogScope::~DialogScope() {
   if (std::uncaught_exceptions() == exceptionsAtEntry_) {
     Screen& sc = s_.screen();
     if (rows_.fromRow > 0) sc.restoreRows(savedRows_, rows_.fromRow);
+    // Rows drawn meanwhile are older again where the copy went back.
+    if (rows_.fromRow > 0 && s_.painted.paints != paintsAtOpen_) repaintWindow(s_);
     // Back on the main screen: an error box meanwhile may have moved the
     // scroll-bar thumb, and the rows given back show it where it was.
     if (rows_.fromRow > 0 && topic_ == kMainScreenContext && s_.configRead) drawScrollBar(s_);

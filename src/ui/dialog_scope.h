@@ -38,6 +38,7 @@ class DialogScope {
   CoveredRows rows_;
   std::string savedRows_;
   int thumbAtOpen_;
+  uint64_t paintsAtOpen_;
   int exceptionsAtEntry_;
 };
 
