@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/display.h"
 #include "core/string_helpers.h"
 
 namespace orv {
@@ -27,12 +26,7 @@ void cursorUp(EditorState& s) {
   View& v = s.view;
   if (v.curLine > 1) {
     v.curLine -= 1;
-    if (v.curLine < v.topLine) {
-      v.topLine = v.curLine;
-      redrawWindow(s);
-    } else {
-      drawPageLine(s);
-    }
+    if (v.curLine < v.topLine) v.topLine = v.curLine;
   }
   keepColumnInText(s);
 }
@@ -41,12 +35,7 @@ void cursorDown(EditorState& s) {
   View& v = s.view;
   if (v.curLine < s.text.lineCount()) {
     v.curLine += 1;
-    if (v.curLine > v.bottomLine()) {
-      v.topLine += 1;
-      redrawWindow(s);
-    } else {
-      drawPageLine(s);
-    }
+    if (v.curLine > v.bottomLine()) v.topLine += 1;
   }
   keepColumnInText(s);
 }
@@ -83,7 +72,6 @@ void pageUp(EditorState& s) {
   }
   // A short document: the row kept may lie below its last line.
   if (v.curLine > s.text.lineCount()) v.curLine = s.text.lineCount();
-  redrawWindow(s);
   keepColumnInText(s);
 }
 
@@ -97,25 +85,21 @@ void pageDown(EditorState& s) {
     // Keeping the row would put the window above line 1.
     v.topLine = std::max<int32_t>(1, v.curLine - row);
   }
-  redrawWindow(s);
   keepColumnInText(s);
 }
 
 void windowTop(EditorState& s) {
   s.view.curLine = s.view.topLine;
-  drawPageLine(s);
   keepColumnInText(s);
 }
 
 void windowBottom(EditorState& s) {
   s.view.curLine = std::min(s.view.bottomLine(), s.text.lineCount());
-  drawPageLine(s);
   keepColumnInText(s);
 }
 
 void docStart(EditorState& s) {
   s.view = View{1, 1, s.layout.leftMargin + 2};
-  redrawWindow(s);
 }
 
 void docEnd(EditorState& s) {
@@ -123,7 +107,6 @@ void docEnd(EditorState& s) {
   s.view.curLine = n;
   s.view.topLine = std::max<int32_t>(1, n - kPageStep);
   s.view.curCol = s.layout.leftMargin + s.text.length(n) + 2;
-  redrawWindow(s);
 }
 
 void wordLeft(EditorState& s) {

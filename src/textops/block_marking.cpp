@@ -9,7 +9,6 @@ void toggleBlockMark(EditorState& s) {
   Document& t = s.text;
   if (t.blockStart() == 0) {
     t.setBlock(s.view.curLine, 0);
-    redrawWindow(s);
     showPrefixIndicator(s, "Bl");
     return;
   }
@@ -17,7 +16,6 @@ void toggleBlockMark(EditorState& s) {
     t.setBlock(t.blockStart(), s.view.curLine);
   else
     t.clearBlock();
-  redrawWindow(s);
   showPrefixIndicator(s, "  ");
 }
 
@@ -39,7 +37,6 @@ void extendBlockDown(EditorState& s) {
   } else if (t.blockEnd() < t.lineCount()) {
     t.setBlock(t.blockStart(), t.blockEnd() + 1);
   }
-  redrawWindow(s);
 }
 
 void shrinkBlockUp(EditorState& s) {
@@ -52,7 +49,6 @@ void shrinkBlockUp(EditorState& s) {
     else
       t.setBlock(t.blockStart(), t.blockEnd() - 1);
   }
-  redrawWindow(s);
 }
 
 }  // namespace orv
