@@ -92,11 +92,10 @@ void notePainted(EditorState& s) {
   p.blockStart = s.text.blockStart();
   p.blockEnd = s.text.blockEnd();
   p.colours = windowColours(s.colours);
+  // A dialog that gives back the rows it covered knows by this that its
+  // copy is older than what was painted meanwhile.
+  ++p.paints;
 }
-
-// Rows were drawn: a dialog that gives back the rows it covered knows its
-// copy is older than them.
-void noteRowsDrawn(EditorState& s) { ++s.painted.paints; }
 
 // Every row must be drawn: the window moved (a scroll), or its place, width
 // or colours changed.
@@ -234,7 +233,6 @@ void redrawWindow(EditorState& s) {
   // Every row now shows its line as it is.
   s.text.takeDirty();
   notePainted(s);
-  noteRowsDrawn(s);
   drawScrollBar(s);
 }
 
@@ -267,10 +265,7 @@ void paintChanges(EditorState& s) {
       if (was != s.text.inBlock(n)) draw(n);
     }
   }
-  if (drew) {
-    s.screen().showCursor(false);
-    noteRowsDrawn(s);
-  }
+  if (drew) s.screen().showCursor(false);
   const bool lineMoved = p.curLine != v.curLine || p.linesPerPage != s.layout.linesPerPage;
   notePainted(s);
   if (thumbRow(s) != s.rows.thumb)
@@ -327,6 +322,9 @@ void drawPageLine(EditorState& s) {
   sc.showCursor(false);
   sc.printAt(s.rows.status, 63, statusNumber(page));
   sc.printAt(s.rows.status, 70, statusNumber(lineInPage));
+  // Whoever draws the numbers, the repaint knows what they show.
+  s.painted.curLine = s.view.curLine;
+  s.painted.linesPerPage = s.layout.linesPerPage;
   drawColumnMark(s);
 }
 

@@ -81,7 +81,7 @@ struct WindowPaint {
   int firstRow = 0, leftMargin = 0, rightMargin = 0, linesPerPage = 0;
   int32_t blockStart = 0, blockEnd = 0;
   std::array<int, 4> colours{};  // text and block, foreground and background
-  uint64_t paints = 0;           // counts the paintings of rows
+  uint64_t paints = 0;           // counts the paintings
 };
 
 // The ruler's look, which follows the status line's place, and the mark that

@@ -50,7 +50,6 @@ Join joinLines(EditorState& s) {
   }
 
   s.view.curCol = std::clamp(s.view.curCol, lm + 2, lm + s.text.length(s.view.curLine) + 2);
-  redrawWindow(s);
   s.text.setModified();
   return Join::joined;
 }
@@ -68,7 +67,6 @@ void deleteChar(EditorState& s) {
       line.erase(static_cast<size_t>(t - 1), 1);
       s.text.setLine(s.view.curLine, std::move(line));
     }
-    drawCursorLine(s, true);
   } else if (s.view.curLine < s.text.lineCount()) {
     ++s.view.curLine;
     if (joinLines(s) == Join::refused) {
@@ -89,7 +87,6 @@ void backspace(EditorState& s) {
       line.erase(static_cast<size_t>(t - 1), 1);
       s.text.setLine(s.view.curLine, std::move(line));
     }
-    drawCursorLine(s, true);
   } else if (joinLines(s) == Join::refused) {
     showTextTooLong(s);
     return;

@@ -23,17 +23,12 @@ void enterKey(EditorState& s) {
   }
   if (insert) {
     s.text.splitLine(s.view.curLine, static_cast<size_t>(std::max(textIndex(s), 1) - 1));
-    redrawWindow(s);
   }
   s.text.setLine(s.view.curLine, trimRight(curLineText(s)));
   s.view.curCol = s.layout.leftMargin + 2;
   ++s.view.curLine;
-  if (s.view.curLine > s.view.bottomLine()) {
-    ++s.view.topLine;
-    redrawWindow(s);
-  }
+  if (s.view.curLine > s.view.bottomLine()) ++s.view.topLine;
   s.text.extendTo(s.view.curLine);
-  drawPageLine(s);
   if (insert) s.text.setModified();
 }
 
@@ -75,8 +70,6 @@ void tabKey(EditorState& s) {
       return;
     }
     s.view.curCol += 1;
-  } else {
-    drawCursorLine(s, false);
   }
   s.text.setModified();
 }
@@ -89,7 +82,6 @@ void insertEmptyLine(EditorState& s) {
   s.view.curCol = s.layout.leftMargin + 2;
   // An empty line put in at the block's first line belongs to the block.
   s.text.insertLine(s.view.curLine, "", true);
-  redrawWindow(s);
   s.text.setModified();
 }
 
@@ -97,7 +89,6 @@ void deleteLine(EditorState& s) {
   s.text.deleteLines(s.view.curLine, 1);
   // The last line is emptied rather than removed: the cursor stays on it.
   s.text.extendTo(s.view.curLine);
-  redrawWindow(s);
   s.text.setModified();
 }
 
@@ -110,8 +101,6 @@ void deleteWord(EditorState& s) {
     line.erase(static_cast<size_t>(t - 1), q - static_cast<size_t>(t));
     s.text.setLine(s.view.curLine, std::move(line));
   }
-  s.screen().showCursor(false);
-  drawTextRow(s, cursorRow(s), s.view.curLine);
   s.text.setModified();
 }
 

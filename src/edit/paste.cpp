@@ -39,6 +39,8 @@ Place cursorBeforeRest(const Document& lines, int32_t count, int64_t restNonBlan
 }
 
 void tellUnmapped(EditorState& s, int count) {
+  // The box goes over the window as the paste left it.
+  paintChanges(s);
   showMessage(s, " " + std::to_string(count) + " Zeichen ohne CP437-Form als \"?\" eingef\x81gt  -- Taste dr\x81" "cken -- ",
               " Hinweis ", s.colours.colorDialogFg, s.colours.colorDialogBg, 17);
   waitForKeyboard(s);
@@ -102,7 +104,6 @@ void insertPastedText(EditorState& s, const PastedText& text) {
   s.view.curLine = first + p.line - 1;
   s.view.curCol = std::min(s.layout.leftMargin + 2 + static_cast<int>(p.index), s.layout.rightMargin + 1);
   if (s.view.curLine > s.view.bottomLine()) s.view.topLine = s.view.curLine - (kTextRows - 1);
-  redrawWindow(s);
   if (text.unmapped > 0) tellUnmapped(s, text.unmapped);
 }
 

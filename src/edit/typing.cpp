@@ -74,7 +74,6 @@ void takeBackTyped(EditorState& s) {
   line.erase(static_cast<size_t>(t - 1), 1);
   s.text.setLine(s.view.curLine, std::move(line));
   s.view.curCol -= 1;
-  drawCursorLine(s, true);
 }
 
 }  // namespace
@@ -104,7 +103,6 @@ bool insertTyped(EditorState& s, const std::string& text) {
   s.text.setLine(s.view.curLine, std::move(line));
   s.text.setModified();
   if (lm + length > s.layout.rightMargin) return true;  // the caller wraps it
-  drawCursorLine(s, false);
   marginBell(s, length);
   return true;
 }
@@ -124,7 +122,6 @@ bool wrapTypedLine(EditorState& s) {
   applyWrap(s, plan);
   s.text.extendTo(c.lineCount);
   s.view = View{c.curLine, c.topLine, c.curCol};
-  redrawWindow(s);
   return true;
 }
 

@@ -115,7 +115,6 @@ void closeStep(EditorState& s) {
 
 void redrawAll(EditorState& s) {
   drawStatusFrame(s);
-  redrawWindow(s);
   setCursorShape(s, s.insertMode);
 }
 

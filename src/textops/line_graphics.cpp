@@ -252,8 +252,10 @@ void drawWithPen(EditorState& s, const PenSet& set) {
       }
     }
     pen.prevDir = pen.dir;
-    drawPageLine(s);
     if (s.view.curLine <= s.text.maxLines()) s.text.extendTo(s.view.curLine);
+    // The drawing shows as it goes; the status line follows the cursor.
+    paintChanges(s);
+    drawPageLine(s);
   }
   s.insertMode = savedInsert;
 }

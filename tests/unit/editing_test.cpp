@@ -57,8 +57,10 @@ class EditTest : public EditorTest<> {
     s.insertMode = true;
   }
 
-  // Text-area part of a screen row: columns lm + 2 .. rm + 1.
-  std::string shown(int row) const {
+  // Text-area part of a screen row (columns lm + 2 .. rm + 1) as the repaint
+  // before the next key wait leaves it.
+  std::string shown(int row) {
+    paintChanges(s);
     return machine.screen.rowText(row).substr(static_cast<size_t>(s.layout.leftMargin + 1),
                                               static_cast<size_t>(s.layout.rightMargin - s.layout.leftMargin));
   }
@@ -103,6 +105,7 @@ TEST_F(EditTest, TypingInsertsOverwritesAndFillsTheGap) {
     EXPECT_EQ(s.text.line(1), c.expected);
     EXPECT_TRUE(s.text.modified());
     EXPECT_EQ(s.view.curCol, c.col);  // the caller advances the cursor
+    paintChanges(s);
     EXPECT_EQ(machine.screen.rowText(4).substr(static_cast<size_t>(c.lm + 1), c.expected.size()),
               c.expected);
   }
