@@ -158,5 +158,23 @@ TEST_F(MarginChangeTest, ChangeWhoseReBreakCannotCompleteIsRefused) {
   for (int32_t n = 1; n <= s.text.lineCount(); ++n) EXPECT_LE(s.text.length(n), 40) << n;
 }
 
+// A text that keeps characters without a CP437 code as UTF-8 bytes is
+// re-broken between sequences, never inside one.
+TEST_F(MarginChangeTest, UTF8SequencesStayWhole) {
+  std::string euros;
+  for (int i = 0; i < 12; ++i) euros += "\xE2\x82\xAC";
+  setText({euros});
+  s.text.setUtf8Sequences(true);
+  ASSERT_TRUE(applyMarginChange(s, 0, 10));
+  std::string joined;
+  for (int32_t n = 1; n <= s.text.lineCount(); ++n) {
+    const std::string line = s.text.line(n);
+    EXPECT_EQ(line.size() % 3, 0u) << n;
+    EXPECT_TRUE(line.empty() || static_cast<unsigned char>(line[0]) == 0xE2) << n;
+    joined += line;
+  }
+  EXPECT_EQ(joined, euros);
+}
+
 }  // namespace
 }  // namespace orv
