@@ -26,6 +26,16 @@ constexpr int kColumnStep = 15;
 constexpr int kButtonStep = 7;
 constexpr int kLastListColumn = 65;
 constexpr int kLastButtonColumn = 75;
+// The key labels of the bottom row, each with the words behind it that a
+// click takes too.
+struct KeyLabel {
+  Box place;
+  const char* text;
+  const KeyCode& key;
+};
+const KeyLabel kKeyLabels[] = {{{24, 4, 24, 1}, " Bild\x19 ", keys::kPageDown},
+                               {{24, 33, 24, 1}, " Bild\x18 ", keys::kPageUp},
+                               {{24, 64, 12, 1}, " Esc ", keys::kEsc}};
 constexpr char kPad = '\xFF';  // looks blank, but keeps an entry one word
 
 std::string buildMask(const EditorState& s, const std::string& typed) {
@@ -188,14 +198,11 @@ class Selector {
 
     collect();
 
-    // The labels and their zones in fileSelectorZones.
     sc().color(c().colorListText, c().colorListBg);
     sc().printAt(24, 12, "- weiterbl\x84ttern             - zur\x81"
                          "ckbl\x84ttern        Esc  - Ende");
     sc().color(c().colorDialogInput, c().colorDialogBg);
-    sc().printAt(24, 4, " Bild\x19 ");
-    sc().printAt(24, 33, " Bild\x18 ");
-    sc().printAt(24, 64, " Esc ");
+    for (const KeyLabel& l : kKeyLabels) sc().printAt(l.place.top, l.place.left, l.text);
 
     sc().color(c().colorListText, c().colorListBg);
     sc().printAt(3, 5, fitText(mask_, 72));
@@ -325,8 +332,9 @@ class Selector {
 }  // namespace
 
 ClickZones fileSelectorZones() {
-  return {zoneRows(kDriveRow, kLastListRow, 1, kCols, fileListWord), zoneAt(24, 4, 27, keys::kPageDown),
-          zoneAt(24, 33, 56, keys::kPageUp), zoneAt(24, 64, 75, keys::kEsc)};
+  ClickZones zones = {zoneRows(kDriveRow, kLastListRow, 1, kCols, fileListWord)};
+  for (const KeyLabel& l : kKeyLabels) zones.push_back(zoneOver(l.place, l.key));
+  return zones;
 }
 
 std::string selectFile(EditorState& s, const std::string& text) { return Selector(s, text).run(); }
