@@ -53,10 +53,16 @@ struct Loaded {
   bool ok = false;
 };
 
+struct LoadRun {
+  bool save = false;            // save the text to D:\OUT.TXT after loading it
+  bool marginAsBlanks = false;  // a plain save keeps the left margin as blanks
+};
+
 // An editor on the scratch directory (drive D:) that loads name, with the
 // password given as from the name field; a password for a file without one
 // leaves its text alone and protects the save.
-Loaded load(const std::string& name, bool save, const std::string& password, bool marginAsBlanks) {
+Loaded load(const std::string& name, const std::string& password, LoadRun run) {
+  const bool save = run.save, marginAsBlanks = run.marginAsBlanks;
   fuzzing::AnsweringBackend backend("J");
   MachineSetup setup;
   setup.environment["ORVELLED_DRIVES"] = "D=" + scratch();
@@ -128,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::remove(scratch() + "/OUT.TXT", ec);
   const std::string password = size % 3 == 0 ? "Geheim7" : "";
   const bool marginAsBlanks = size % 2 == 0;
-  const Loaded first = load("D:\\IN.TXT", true, password, marginAsBlanks);
+  const Loaded first = load("D:\\IN.TXT", password, {.save = true, .marginAsBlanks = marginAsBlanks});
   if (!first.ok) return 0;
-  const Loaded again = load("D:\\OUT.TXT", false, password, marginAsBlanks);
+  const Loaded again = load("D:\\OUT.TXT", password, {.save = false, .marginAsBlanks = marginAsBlanks});
   if (!again.ok) fail("what was saved does not load", first, again);
   if (again.lines != first.lines) fail("other text", first, again);
   const bool marginsKept = first.layoutLine || (marginAsBlanks && password.empty());
