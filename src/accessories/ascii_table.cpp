@@ -18,8 +18,9 @@ namespace {
 // move with the status line.
 constexpr Box kFrame{1, 22, 37, 18};
 constexpr Box kCloseBox = kFrame.part(0, 2, 3);
+constexpr Box kCells = kFrame.part(1, 3, 31, 16);  // 16 rows of 16 codes, a blank between two
 constexpr int kBoxLeft = kFrame.left;
-constexpr int kFirstCellColumn = 25;
+constexpr int kFirstCellColumn = kCells.left;
 constexpr int kStartCode = 240;
 
 int cellRow(int title, int code) { return title + 2 + code / 16; }
@@ -74,7 +75,7 @@ void asciiTable(EditorState& s) {
   const KeyCode esc = keys::kEsc;
   ClickZones zones = {
       zoneOver(kCloseBox.part(title, 0, kCloseBox.width), esc),
-      zoneRows(title + 2, title + 17, kFirstCellColumn, kFirstCellColumn + 30,
+      zoneOver(kCells.part(title, 0, kCells.width, kCells.height),
                [title](EditorState&, int row, int col) {
                  KeyPress p;
                  p.fromMouse = true;

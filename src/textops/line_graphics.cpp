@@ -1,6 +1,7 @@
 #include "textops/line_graphics.h"
 
 #include <string>
+#include <vector>
 
 #include "config/key_codes.h"
 #include "core/display.h"
@@ -54,18 +55,32 @@ constexpr Box kMenu{0, 19, 36, 19};
 
 int menuTop(const EditorState& s) { return belowBase(s, kMenu).top; }
 
+// A choice of the menu: the cells a click takes and its letter among them.
+struct MenuChoice {
+  Box cells;
+  int letterAt;  // from the cells' first column
+  char letter;
+};
+
+std::vector<MenuChoice> menuChoices() {
+  std::vector<MenuChoice> choices;
+  for (int i = 0; i < 4; ++i) choices.push_back({kMenu.part(4 + 2 * i, 2, 32), 16, static_cast<char>('A' + i)});
+  // The five fill characters of a row, each behind its letter and "=".
+  const int from[] = {3, 8, 14, 20, 26}, width[] = {5, 6, 6, 6, 7}, letterAt[] = {1, 2, 2, 2, 2};
+  for (int i = 0; i < 5; ++i) {
+    choices.push_back({kMenu.part(12, from[i], width[i]), letterAt[i], static_cast<char>('E' + i)});
+    choices.push_back({kMenu.part(14, from[i], width[i]), letterAt[i], static_cast<char>('J' + i)});
+  }
+  return choices;
+}
+
 }  // namespace
 
 // The close box, each line form's row and each fill character with its
 // letter.
 ClickZones graphicsMenuZones() {
   ClickZones zones = {zoneBelowBase(kMenu.closeBox(), keys::kEsc)};
-  for (int i = 0; i < 4; ++i) zones.push_back(zoneBelowBase(4 + 2 * i, 4 + 2 * i, 21, 52, KeyCode(1, static_cast<char>('A' + i))));
-  const int from[] = {22, 27, 33, 39, 45}, to[] = {26, 32, 38, 44, 51};
-  for (int i = 0; i < 5; ++i) {
-    zones.push_back(zoneBelowBase(12, 12, from[i], to[i], KeyCode(1, static_cast<char>('E' + i))));
-    zones.push_back(zoneBelowBase(14, 14, from[i], to[i], KeyCode(1, static_cast<char>('J' + i))));
-  }
+  for (const MenuChoice& c : menuChoices()) zones.push_back(zoneBelowBase(c.cells, KeyCode(1, c.letter)));
   zones.push_back(helpKeyZone());
   return zones;
 }
@@ -79,11 +94,8 @@ void drawMenu(EditorState& s) {
   int row = r;
   for (const char* text : kMenuRows) sc.printAt(row++, kMenu.left, utf8ToCp437(text));
   sc.color(s.colours.colorDialogInput, s.colours.colorDialogBg);
-  for (int i = 0; i < 4; ++i) sc.putChar(r + 4 + 2 * i, 37, static_cast<uint8_t>('A' + i));
-  for (int i = 0; i < 5; ++i) {
-    sc.putChar(r + 12, 23 + 6 * i, static_cast<uint8_t>('E' + i));
-    sc.putChar(r + 14, 23 + 6 * i, static_cast<uint8_t>('J' + i));
-  }
+  for (const MenuChoice& c : menuChoices())
+    sc.putChar(r + c.cells.top, c.cells.left + c.letterAt, static_cast<uint8_t>(c.letter));
 }
 
 // ---------------------------------------------------------------------------
