@@ -23,7 +23,7 @@ constexpr int kBoxLeft = kFrame.left;
 constexpr int kFirstCellColumn = kCells.left;
 constexpr int kStartCode = 240;
 
-int cellRow(int title, int code) { return title + 2 + code / 16; }
+int cellRow(int title, int code) { return title + kCells.top + code / 16; }
 int cellColumn(int code) { return kFirstCellColumn + 2 * (code % 16); }
 
 void drawTable(EditorState& s, int title) {
@@ -61,9 +61,9 @@ void mark(EditorState& s, int title, int code, bool on) {
 }  // namespace
 
 std::optional<int> asciiCellAt(int titleRow, int row, int col) {
-  const int r = row - titleRow - 2;
+  const int r = row - titleRow - kCells.top;
   const int x = col - kFirstCellColumn;
-  if (r < 0 || r > 15 || x < 0 || x > 30 || x % 2 != 0) return std::nullopt;
+  if (r < 0 || r >= kCells.height || x < 0 || x >= kCells.width || x % 2 != 0) return std::nullopt;
   return r * 16 + x / 2;
 }
 
