@@ -112,15 +112,29 @@ fi
 work="$(mktemp -d /var/tmp/orvelled-distro-"$release".XXXXXX)"
 root="$work/root"
 sock="orvelled-distro-$$"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  # Whatever the steps left running in the chroot (a daemon a package
-  # started, a test's child): those are this run's processes.
-  local pids=() p
+# The processes of this run whose root is the chroot.
+in_chroot() {
+  local p
   for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && pids+=("${p#/proc/}")
+    if [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ]; then echo "${p#/proc/}"; fi
   done
-  [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
+}
+cleanup() {
+  set +e
+  tmux -L "$sock" kill-server 2>/dev/null
+  # Whatever the steps left running in the chroot (a daemon a package
+  # started, a test's child, a step cut short): until they are gone, they
+  # may still write into it.
+  local left tries=0
+  while left="$(in_chroot)"; [ -n "$left" ]; do
+    kill -KILL $left 2>/dev/null
+    tries=$((tries + 1))
+    if [ $tries -gt 200 ]; then
+      echo "distro-check: Prozesse im chroot enden nicht:" $left >&2
+      break
+    fi
+    sleep 0.1
+  done
   if [ "${DISTRO_KEEP:-0}" = 1 ]; then
     echo "distro-check: chroot bleibt in $root" >&2
   else
@@ -128,7 +142,8 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -209,7 +224,10 @@ test_seconds=0
 summary=""
 if [ "$oe_result" = OK ]; then
   t=$(now)
-  if inside ./test.sh >"$log-test.log" 2>&1; then test_result="OK"; else test_result="FEHLER"; fi
+  # In the background and waited for, so that a signal to this script
+  # cleans up at once rather than after the tests.
+  inside ./test.sh >"$log-test.log" 2>&1 &
+  if wait $!; then test_result="OK"; else test_result="FEHLER"; fi
   test_seconds=$(($(now) - t))
   summary="$(grep -E 'tests passed|tests failed out of' "$log-test.log" | tail -n1 || true)"
 fi
