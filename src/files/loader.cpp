@@ -12,7 +12,8 @@
 #include "ui/key_wait.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
-#include "files/name_field.h"
+#include "files/file_names.h"
+#include "files/file_selector.h"
 #include "files/saver.h"
 #include "platform/file_stamp.h"
 #include "platform/dos_errors.h"
@@ -671,7 +672,7 @@ void loadDialog(EditorState& s, FileKind kind, const std::string& initialName) {
   NameFieldResult r;
   {
     DialogScope scope(s, ScreenContext::NameDialog, nameDialogZones());
-    r = nameField(s, initialName, 7, 6, c.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
+    r = nameField(s, initialName, 7, 6, c.colorDialogInput, {.fileMode = true, .chooseFile = selectFile});
   }
   if (r.text.empty()) {
     repaintTextRows(s, 6);

@@ -12,7 +12,8 @@
 #include "core/string_helpers.h"
 #include "files/document_format.h"
 #include "files/loader.h"
-#include "files/name_field.h"
+#include "files/file_names.h"
+#include "files/file_selector.h"
 #include "files/document_lines.h"
 #include "platform/file_stamp.h"
 #include "platform/files.h"
@@ -186,7 +187,7 @@ bool askName(EditorState& s, FileKind kind, std::string& name, std::string& pass
   NameFieldResult r;
   {
     DialogScope scope(s, ScreenContext::NameDialog, nameDialogZones());
-    r = nameField(s, s.carried.loadName, 7, 6, s.colours.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
+    r = nameField(s, s.carried.loadName, 7, 6, s.colours.colorDialogInput, {.fileMode = true, .chooseFile = selectFile});
   }
   if (r.cancelled || r.text.empty()) return false;
   std::string entry = r.text;

@@ -3,7 +3,8 @@
 #include "core/display.h"
 #include "core/string_helpers.h"
 #include "files/document_lines.h"
-#include "files/name_field.h"
+#include "files/file_names.h"
+#include "files/file_selector.h"
 #include "files/table_parse.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
@@ -94,7 +95,7 @@ void importTable(EditorState& s) {
     scope.change(ScreenContext::TableImport, drawDialog(s));
     const std::string start = initialName(s);
     s.screen().printAt(kNameField.top, kNameField.left, fitText(start, kNameField.width));
-    const NameFieldResult r = nameField(s, start, kNameField.top, kNameField.left, s.colours.colorDialogInput, {.fileMode = true, .selectorEnabled = true});
+    const NameFieldResult r = nameField(s, start, kNameField.top, kNameField.left, s.colours.colorDialogInput, {.fileMode = true, .chooseFile = selectFile});
     if (r.cancelled || r.text.empty()) return;
     std::string name = normaliseFileName(s, r.text, false, 0, 0);
     if (name.empty()) return;

@@ -7,7 +7,7 @@
 #include "core/display.h"
 #include "edit/editing.h"
 #include "edit/word_wrap.h"
-#include "files/name_field.h"
+#include "ui/name_field.h"
 #include "textops/search.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"

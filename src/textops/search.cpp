@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/display.h"
-#include "files/name_field.h"
+#include "ui/name_field.h"
 #include "textops/block_case.h"
 #include "textops/replace.h"
 #include "ui/click_zones.h"

@@ -12,7 +12,8 @@
 #include "core/control_flow.h"
 #include "files/document_lines.h"
 #include "files/loader.h"
-#include "files/name_field.h"
+#include "files/file_names.h"
+#include "files/file_selector.h"
 #include "files/saver.h"
 #include "platform/dir_listing.h"
 #include "platform/headless_backend.h"
@@ -552,7 +553,7 @@ TEST_F(HostFilesTest, NewerRescueCopyIsMentioned) {
 
 TEST_F(HostFilesTest, PasswordTakesTwelveCharacters) {
   keys("\"A;1234567890abcdef\" Enter");
-  const NameFieldResult r = nameField(*s_, "", 7, 6, 15, {.fileMode = true, .selectorEnabled = true});
+  const NameFieldResult r = nameField(*s_, "", 7, 6, 15, {.fileMode = true, .chooseFile = selectFile});
   EXPECT_EQ(r.text, "A;1234567890ab");
   const std::string row = shownRow(7);
   EXPECT_EQ(std::count(row.begin(), row.end(), '\xF7'), 12);

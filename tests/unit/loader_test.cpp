@@ -18,7 +18,7 @@
 #include "scratch_fs.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
-#include "files/name_field.h"
+#include "files/file_names.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "platform/key_notation.h"

@@ -12,7 +12,7 @@
 #include "ui/key_wait.h"
 #include "editor_fixture.h"
 #include "files/file_selector.h"
-#include "files/name_field.h"
+#include "files/file_names.h"
 #include "files/saver.h"
 #include "textops/format.h"
 #include "textops/line_graphics.h"

@@ -1,24 +1,14 @@
-// The one-line entry field of the load and save dialogs (file mode, with the
-// password part after ";") and of the search dialog (plain text).
+// What the load and save dialogs do around their name field: its box and
+// zones, the file name as typed made a DOS name, the password behind it,
+// and the document taking the name.
 #pragma once
 #include <string>
 
 #include "core/editor_state.h"
 #include "ui/box.h"
+#include "ui/name_field.h"
 
 namespace orv {
-
-struct NameFieldResult {
-  std::string text;
-  bool cancelled = false;
-};
-
-struct NameFieldOptions {
-  bool fileMode = false;         // 65 columns for a file name and its password, else 47 of text
-  bool selectorEnabled = false;  // the help key opens the file selector instead of help
-};
-NameFieldResult nameField(EditorState& s, const std::string& text, int row, int column, int colour,
-                          NameFieldOptions options);
 
 // The box of the load and save dialogs: the name field in its middle row,
 // the close box in its bottom border.
