@@ -85,7 +85,6 @@ void saveCommand(EditorState& s) {
 void toggleStatusLine(EditorState& s) {
   toggleStatusPosition(s);
   drawStatusFrame(s);
-  redrawWindow(s);
 }
 
 const std::vector<DispatchEntry>& dispatchTable() {

@@ -23,7 +23,6 @@ void placeCursor(EditorState& s, int row, int col) {
   const int behindLast = s.text.length(s.view.curLine) + s.layout.leftMargin + 2;
   col = std::max(std::min(col, behindLast), s.layout.leftMargin + 2);
   s.view.curCol = std::min(col, 79);
-  drawPageLine(s);
 }
 
 // A track row stands for a part of the document; the cursor keeps its
@@ -43,7 +42,6 @@ void scrollBarClick(EditorState& s, int row) {
   }
   s.view.topLine = top;
   s.view.curCol = std::max(s.view.curCol, s.layout.leftMargin + 2);
-  redrawWindow(s);
 }
 
 void showDragColumn(EditorState& s, int col) {
@@ -87,6 +85,7 @@ void dragMargin(EditorState& s, KeyCode& key, int col) {
   showMessage(s, "  Einen Moment bitte ...  ", " Hinweis ", s.colours.colorDialogFg, s.colours.colorDialogBg,
               18);
   s.machine.present();
+  markWindowCovered(s);
   applyMarginChange(s, newLeft, newRight);
 }
 

@@ -276,7 +276,7 @@ void paintChanges(EditorState& s) {
     drawColumnMark(s);
 }
 
-void repaintWindow(EditorState& s) { s.painted.valid = false; }
+void markWindowCovered(EditorState& s) { s.painted.valid = false; }
 
 
 

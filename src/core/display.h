@@ -40,9 +40,10 @@ void redrawWindow(EditorState& s);
 // status line's numbers. The main loop calls it before each key wait, and a
 // dialog opening over the main screen before it draws.
 void paintChanges(EditorState& s);
-// The next paintChanges draws the whole window: something drawn over it
-// (a box) left no copy of what it covered.
-void repaintWindow(EditorState& s);
+// A box drawn over the window left no copy of what it covered (or gave back
+// one older than the rows painted meanwhile): the next paintChanges draws
+// every row.
+void markWindowCovered(EditorState& s);
 void drawScrollBar(EditorState& s);
 // Rows fromRow..toRow were given back as they were when the thumb stood in
 // oldRow: moves it to s.rows.thumb there, in cells that show the track.

@@ -201,7 +201,8 @@ bool runBlockCommand(EditorState& s, const KeyCode& key) {
   if (menu && command == BlockCommand::Begin) showPrefixIndicator(s, "Bl");
   s.block.blockMenuMode = false;
   s.cursorVisible = true;
-  redrawWindow(s);
+  // The menu and the sub-commands' boxes lay over the window.
+  markWindowCovered(s);
   setCursorShape(s, s.insertMode);
   drawFrame(s);
   return false;

@@ -134,7 +134,8 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
     return;
   }
   if (redraw) {
-    redrawWindow(s);
+    // The menu lay over the window and its frame.
+    markWindowCovered(s);
     drawFrame(s);
   }
 }
@@ -166,9 +167,7 @@ void formatParagraph(EditorState& s, FormatKind kind) {
   while (s.text.line(e).empty() && e < count) ++e;
   s.view.curLine = e;
   if (s.view.curLine > s.view.bottomLine()) s.view.topLine = s.view.curLine - (kTextRows - 1);
-  redrawWindow(s);
   s.view.curCol = std::max(s.view.curCol, 2 + s.layout.leftMargin);
-  drawColumnMark(s);
   s.text.setModified();
 }
 

@@ -64,7 +64,6 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
     s.view.topLine = 1;
   }
   drawFrame(s);
-  redrawWindow(s);
   s.text.setModified();
   return true;
 }

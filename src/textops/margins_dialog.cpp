@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/key_codes.h"
+#include "core/display.h"
 #include "platform/cp437.h"
 #include "textops/margin_change.h"
 #include "ui/click_zones.h"
@@ -195,6 +196,8 @@ void marginsCommand(EditorState& s) {
   const int oldLeft = s.layout.leftMargin, oldRight = s.layout.rightMargin;
   int mode = kMarginsDocument;
   marginsDialog(s, s.layout.leftMargin, s.layout.rightMargin, mode);
+  // The dialog's box stays over the window until the repaint.
+  markWindowCovered(s);
   applyMargins(s, oldLeft, oldRight);
 }
 

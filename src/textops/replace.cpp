@@ -176,6 +176,8 @@ void replaceDialog(EditorState& s) {
     if (!searchForward(s, st.searchTerm, true)) break;
     found = true;
     if (ask) {
+      // The question stands beside the match.
+      paintChanges(s);
       askOnRuler(s);
       const KeyCode answer = askJN(s, cursorRow(s), s.view.curCol, true);
       if (answer == keys::kEsc) break;

@@ -63,12 +63,7 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
   const bool pastWindow = s.view.curCol > s.layout.rightMargin + 2;
   s.search.matchPastWindowLine = pastWindow ? foundLine : 0;
   s.search.matchPastWindowAt = foundAt;
-  if (s.view.curLine > s.view.bottomLine()) {
-    s.view.topLine = s.view.curLine - row;
-    redrawWindow(s);
-  } else {
-    drawPageLine(s);
-  }
+  if (s.view.curLine > s.view.bottomLine()) s.view.topLine = s.view.curLine - row;
   return true;
 }
 
@@ -83,16 +78,12 @@ bool jumpToMarker(EditorState& s, int d) {
   s.view.curCol = 2 + s.layout.leftMargin;
   // The marked line shows with five lines of what leads to it.
   s.view.topLine = std::max<int32_t>(1, s.view.curLine - 5);
-  redrawWindow(s);
   return true;
 }
 
 void deleteToLineEnd(EditorState& s) {
   const int keep = s.view.curCol - 2 - s.layout.leftMargin;
   s.text.keepFront(s.view.curLine, static_cast<size_t>(std::max(keep, 0)));
-  setLineColours(s, s.view.curLine);
-  const int width = s.layout.rightMargin + 1 - s.view.curCol + 1;
-  if (width > 0) s.screen().printAt(cursorRow(s), s.view.curCol, std::string(static_cast<size_t>(width), ' '));
   s.text.setModified();
 }
 

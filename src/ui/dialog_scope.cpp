@@ -27,7 +27,7 @@ DialogScope::~DialogScope() {
     Screen& sc = s_.screen();
     if (rows_.fromRow > 0) sc.restoreRows(savedRows_, rows_.fromRow);
     // Rows drawn meanwhile are older again where the copy went back.
-    if (rows_.fromRow > 0 && s_.painted.paints != paintsAtOpen_) repaintWindow(s_);
+    if (rows_.fromRow > 0 && s_.painted.paints != paintsAtOpen_) markWindowCovered(s_);
     // Back on the main screen: an error box meanwhile may have moved the
     // scroll-bar thumb, and the rows given back show it where it was.
     if (rows_.fromRow > 0 && topic_ == kMainScreenContext && s_.configRead) drawScrollBar(s_);

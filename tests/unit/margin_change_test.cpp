@@ -59,6 +59,7 @@ TEST_F(MarginChangeTest, TextIsBrokenOrRefilledToTheNewWidth) {
     setText(c.before);
     at(1, c.l0 + 5);
     applyMarginChange(s, c.l1, c.r1);
+    paintChanges(s);  // as the main loop does before the next key
     EXPECT_EQ(text(), c.after);
     EXPECT_EQ(s.layout.leftMargin, c.l1);
     EXPECT_EQ(s.layout.rightMargin, c.r1);
@@ -109,6 +110,7 @@ TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
     s.text.setModified(false);
     at(2, 5);
     applyMarginChange(s, c.l1, c.r1);
+    paintChanges(s);  // as the main loop does before the next key
     // Only a changed margin removes the block; unchanged margins still
     // count as an edit.
     EXPECT_EQ(s.text.blockStart(), c.wantBlockStart);

@@ -126,6 +126,8 @@ class MouseTest : public EditorTest<RecordingBackend> {
     KeyCode key = kBefore;
     if (s.helpTopic == ScreenContext::MainScreen) {
       s.hooks.mainScreenClick(s, key, row, col);
+      // The screen as the main loop's next turn paints it.
+      paintChanges(s);
       return key;
     }
     const KeyPress p = clickAt(s, row, col);
