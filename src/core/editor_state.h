@@ -140,6 +140,18 @@ struct DocumentFile {
   TextEncoding encoding = TextEncoding::Cp437;
   bool partlyLoaded = false;  // the file did not fit: saving over it asks first
   bool bom = false;           // it began with a UTF-8 byte order mark, which a save writes again
+  // Its last text line had a line end: a file that ended without one is
+  // written back without one.
+  bool finalLineEnd = true;
+  // What followed a Ctrl-Z that ended the text (the code itself first),
+  // written back behind the text; tailSize counts those bytes in the file,
+  // more than tail holds when they were too many to keep.
+  std::string tail;
+  long long tailSize = 0;
+  long long unloadedBytes = 0;  // bytes of a partly loaded file left in it
+  // The left margin is the indentation the file's lines had in common, cut
+  // off at the load: a save without the layout line writes it back.
+  bool marginFromText = false;
   FileStamp stamp;            // as loaded or last saved
   // Its file is sealed (AES-256-GCM): with a password it is saved so
   // again, whatever the configuration says, so a load never weakens it.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/password_hash.h"
+#include "core/string_helpers.h"
+#include "platform/dir_listing.h"
 #include "platform/dos_path.h"
+#include "platform/password_hash.h"
 
 namespace orv {
 
@@ -278,6 +280,18 @@ std::string decryptLine(const std::string& line, int key) {
   return out;
 }
 
-std::string backupName(const std::string& fileName) { return dosStem(fileName) + ".bak"; }
+bool isDosDocument(TextEncoding encoding, std::string_view lineEnd, const std::string& fileName) {
+  std::string name = upperCp437(dosFileName(fileName));
+  // "BRIEF." is how a name without an extension is asked for.
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  return encoding == TextEncoding::Cp437 && lineEnd == "\r\n" && isShortName(name);
+}
+
+// A DOS document's backup takes the place of its extension, as DOS users
+// know it. A host file keeps its whole name in front of ".bak": a.txt and
+// a.md, or .bashrc and .profile, must not share one backup.
+std::string backupName(const std::string& fileName, bool dosDocument) {
+  return dosDocument ? dosStem(fileName) + ".bak" : fileName + ".bak";
+}
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/document_layout.h"
+#include "platform/cp437.h"
 
 namespace orv {
 
@@ -41,6 +42,11 @@ std::string encryptLine(const std::string& line, int key);
 void appendEncryptedLine(std::string& out, std::string_view line, int key);
 std::string decryptLine(const std::string& line, int key);
 
-std::string backupName(const std::string& fileName);
+// A DOS document: CP437, CR LF line ends and an 8.3 file name. Every
+// other file is a host file (LF, UTF-8, or a name DOS could not hold).
+bool isDosDocument(TextEncoding encoding, std::string_view lineEnd, const std::string& fileName);
+// NAME.bak for a DOS document (BRIEF.TXT and BRIEF.ASC share BRIEF.bak),
+// name.ext.bak for a host file.
+std::string backupName(const std::string& fileName, bool dosDocument);
 
 }  // namespace orv

@@ -96,6 +96,7 @@ bool DocumentLineSplitter::gather(const char* p, size_t n) {
   cut_ = true;
   emit(pending_);
   pending_.clear();
+  lineStart_ += lineLimit_;
   ended_ = true;
   return false;
 }
@@ -104,9 +105,12 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
   if (ended_) return false;
   const char* p = data;
   const char* const end = data + size;
+  const uint64_t base = fed_;
+  fed_ += size;
+  const auto offset = [&](const char* q) { return base + static_cast<uint64_t>(q - data); };
   if (afterCr_ && p < end) {
     afterCr_ = false;
-    if (*p == '\n') ++p;
+    if (*p == '\n') lineStart_ = offset(++p);
     else splitByCrAlone_ = true;
   }
   // The end code is looked for once for the whole piece rather than line by
@@ -124,6 +128,7 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
       }
       if (z && z < stop) {
         if (!gather(p, static_cast<size_t>(z - p))) return false;
+        endCodeAt_ = offset(z);
         splitByCrAlone_ = true;
         // The text before the end code still counts as a last line.
         finish();
@@ -148,14 +153,16 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
       if (!go) return false;
     }
     p = cr + 1;
-    if (lineEnd_ == '\n') continue;
-    if (p == end) {
-      afterCr_ = true;
-    } else if (*p == '\n') {
-      ++p;
-    } else {
-      splitByCrAlone_ = true;
+    if (lineEnd_ == '\r') {
+      if (p == end) {
+        afterCr_ = true;
+      } else if (*p == '\n') {
+        ++p;
+      } else {
+        splitByCrAlone_ = true;
+      }
     }
+    lineStart_ = offset(p);
   }
   return true;
 }
@@ -169,7 +176,11 @@ void DocumentLineSplitter::finish() {
     pending_.resize(lineLimit_);
     cut_ = true;
   }
-  if (!pending_.empty()) emit(pending_);
+  if (!pending_.empty()) {
+    unended_ = true;
+    emit(pending_);
+  }
+  if (cut_) lineStart_ += lineLimit_;
   pending_.clear();
   ended_ = true;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,16 @@ class DocumentLineSplitter {
   // True once a line was cut at the limit.
   bool cutLine() const { return cut_; }
 
+  // Offsets in the bytes fed so far. While the sink has a line, lineStart
+  // is where that line began; once a line was cut, where the rest of it
+  // begins.
+  uint64_t lineStart() const { return lineStart_; }
+  // Where the end code stood that ended reading; none when it did not.
+  std::optional<uint64_t> endCodeAt() const { return endCodeAt_; }
+  // The last line handed over had no line end (the file, or the text in
+  // front of the end code, ended inside it).
+  bool lastLineUnended() const { return unended_; }
+
  private:
   Sink sink_;
   std::string pending_;  // a line begun in an earlier piece
@@ -60,6 +71,10 @@ class DocumentLineSplitter {
   char lineEnd_ = '\r';  // '\n' for a file written on Linux
   size_t lineLimit_ = static_cast<size_t>(-1);
   bool cut_ = false;
+  uint64_t fed_ = 0;        // bytes of the pieces before the current one
+  uint64_t lineStart_ = 0;  // where the line being gathered began
+  std::optional<uint64_t> endCodeAt_;
+  bool unended_ = false;
   bool gather(const char* p, size_t n);
   bool emit(std::string_view line) {
     if (linesSeen_ < 2) lookAtFirstLines(line);

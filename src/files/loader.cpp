@@ -51,9 +51,11 @@ void applyLayout(EditorState& s, const std::string& line, const LayoutMargins& m
   l.rightMargin = margins.right;
 }
 
-// Without a layout line the text shows its margins: the smallest
-// indentation on the left, the longest line on the right.
-void deriveMargins(EditorState& s) {
+// Without a layout line the text shows its margins: the longest line on
+// the right, and for a DOS document the smallest indentation on the left,
+// cut off the lines and written back by a plain save. A host file's
+// indentation is its text (a Python file's, a list's): it stays.
+void deriveMargins(EditorState& s, bool dosDocument) {
   const Document& b = s.text;
   // The empty line after the text has no indentation to count; a load cut
   // short for memory ends with a line of text instead.
@@ -68,12 +70,13 @@ void deriveMargins(EditorState& s) {
     right = std::max(right, static_cast<int>(std::min<size_t>(line.size(), 100000)));
     if (indent == 0 && right == 78) break;
   }
-  if (last < 1) left = 0;
+  if (last < 1 || !dosDocument) left = 0;
   if (left + 20 > right) right = 78;
   // An indentation that leaves no room for text is not taken as a margin.
   left = std::min(left, right - 1);
   s.layout.leftMargin = left;
   s.layout.rightMargin = std::min(right, 78);
+  s.doc.marginFromText = s.layout.leftMargin > 0;
   if (s.layout.leftMargin > 0) {
     // Part of the load: straight into the store, reported as one change.
     const size_t cut = static_cast<size_t>(s.layout.leftMargin);
@@ -172,6 +175,19 @@ class FileReader {
   // What the whole file showed of its line ends and characters.
   const HostTextScan& scan() const { return scan_; }
 
+  // How the text ended in the file: its last line with a line end or
+  // without, and what stood behind the Ctrl-Z that ended it.
+  bool finalLineEnd() const { return textLinesFromFile_ > 0 && !lastLineUnended_; }
+  const std::string& tail() const { return tail_; }
+  long long tailSize() const { return tailAt_ ? std::max(0LL, fileBytes_ - *tailAt_) : 0; }
+  // The bytes of the file that did not come into the text (a file loaded
+  // in part): from where reading stopped to the end.
+  long long unloadedBytes() const {
+    if (restAt_) return std::max(0LL, fileBytes_ - static_cast<long long>(*restAt_ + bomSkipped_));
+    if (failed) return std::max(0LL, fileBytes_ - readUpTo_);
+    return 0;
+  }
+
   // The lines come from these bytes (a sealed file's text) instead of the
   // file; they must outlive the reader. read() again then reads them.
   void readFrom(const std::string& bytes) {
@@ -215,6 +231,21 @@ class FileReader {
   int64_t charsRead_ = 0;
   long long fileBytes_;
   const std::string* bytes_ = nullptr;
+  // Where the rest of the file begins once a line was refused, in the
+  // splitter's offsets (behind the byte order mark).
+  const DocumentLineSplitter* splitter_ = nullptr;
+  std::optional<uint64_t> restAt_;
+  uint64_t bomSkipped_ = 0;
+  long long readUpTo_ = 0;
+  int markerLines_ = 0;
+  int textLinesFromFile_ = 0;
+  bool lastLineUnended_ = false;
+  // The bytes from a Ctrl-Z that ended the text to the end of the file: a
+  // DOS program may have left anything there, and a save puts it back. A
+  // tail too big to keep is only counted; a save then asks.
+  static constexpr size_t kTailKept = size_t{1} << 20;
+  std::optional<long long> tailAt_;
+  std::string tail_;
 
   Kind kindNow(bool whole) const {
     if (!scan_.anyNonAscii()) return Kind::Ascii;
@@ -259,6 +290,7 @@ class FileReader {
       const std::string head(line.substr(0, 9));
       // A first line that only looks like the layout line is text.
       if (k == 0 ? isFirstLineMarker(line) : isMarkerLine(head)) {
+        ++markerLines_;
         if (k == 0) firstWasMarker_ = true;
         if (isPasswordLine(head)) {
           checkPassword(line);
@@ -274,8 +306,10 @@ class FileReader {
   }
 
   bool store(std::string_view raw) {
-    if (index > maxLines_) {
-      full = true;
+    // A line that does not come in: the rest of the file begins with it.
+    if (index > maxLines_ || tooLong) {
+      full = !tooLong;
+      if (splitter_) restAt_ = splitter_->lineStart();
       return false;
     }
     // A UTF-8 file is edited in CP437 (never a protected one: its bytes are
@@ -297,8 +331,10 @@ class FileReader {
     }
     b_.setLine(index, line);
     if (!s_.text.roomFor(0, 0, Document::Keep::reserve)) {
+      // The line stays the last one; the next one, if any, is refused
+      // above, which tells where the rest of the file begins.
       tooLong = true;
-      return false;
+      return true;
     }
     ++index;
     return true;
@@ -361,8 +397,11 @@ class FileReader {
       return false;
     }
     scanPiece(pass.at, data, size);
+    const long long pieceAt = pass.at;
     pass.at += static_cast<long long>(size);
-    if (!pass.splitting) return !scanComplete_;
+    const bool tailBefore = tailAt_.has_value();
+    if (tailBefore) keepTail(pieceAt, data, size);
+    if (!pass.splitting) return !scanComplete_ || wantsMoreTail(pass);
     if (!takenStillHold(splitter, scanComplete_)) {
       undecided_ = true;
       pass.splitting = false;
@@ -370,28 +409,54 @@ class FileReader {
     }
     followTheScan(splitter);
     // The byte order mark is no text; a save writes it again.
+    const char* const pieceData = data;
+    const size_t pieceSize = size;
     if (pass.firstPiece && scan_.hasBom() && size >= kUtf8Bom.size()) {
       data += kUtf8Bom.size();
       size -= kUtf8Bom.size();
+      bomSkipped_ = kUtf8Bom.size();
     }
     // A line gathered over many pieces is bounded by the memory left: one
     // endless line must not pass the budget before it is looked at.
     splitter.limitLine(static_cast<size_t>(std::max<int64_t>(0, s_.text.freeBytes())));
     bool go = splitter.feed(data, size);
+    if (!tailBefore && splitter.endCodeAt()) {
+      tailAt_ = static_cast<long long>(*splitter.endCodeAt() + bomSkipped_);
+      keepTail(pieceAt, pieceData, pieceSize);
+    }
     if (go && pass.firstPiece) go = planFromFirstPiece(size);
     pass.firstPiece = false;
     if (wrongPassword) return false;
     if (!go) pass.splitting = false;
-    return pass.splitting || !scanComplete_;
+    return pass.splitting || !scanComplete_ || wantsMoreTail(pass);
+  }
+
+  // The part of a piece (at its offset in the file) that lies in the tail.
+  void keepTail(long long pieceAt, const char* data, size_t size) {
+    const long long from = std::max(*tailAt_, pieceAt);
+    const long long end = pieceAt + static_cast<long long>(size);
+    if (from >= end || tail_.size() >= kTailKept) return;
+    const size_t n = std::min(static_cast<size_t>(end - from), kTailKept - tail_.size());
+    tail_.append(data + (from - pieceAt), n);
+  }
+
+  bool wantsMoreTail(const Pass& pass) const {
+    return tailAt_ && tail_.size() < kTailKept && pass.at < fileBytes_;
   }
 
   // After the pass: the whole file must agree with what was taken, and its
   // end still gives the lines every text has.
   void finishPass(DocumentLineSplitter& splitter, const Pass& pass) {
     if (pass.splitting) splitter.finish();
+    readUpTo_ = pass.at;
     if (undecided_ || gaveUp_ || wrongPassword) return;
     // A line cut for memory: what was read is all the text gets.
-    if (splitter.cutLine()) tooLong = true;
+    if (splitter.cutLine()) {
+      tooLong = true;
+      if (!restAt_) restAt_ = splitter.lineStart();
+    }
+    textLinesFromFile_ = fileLine_ - markerLines_;
+    lastLineUnended_ = splitter.lastLineUnended();
     if (!takenStillHold(splitter, true)) {
       undecided_ = true;
       return;
@@ -411,16 +476,21 @@ class FileReader {
   int readOnce() {
     index = firstLine_;
     DocumentLineSplitter splitter([this](std::string_view line) { return take(line); });
+    splitter_ = &splitter;
     // The text goes into room taken at once for the whole file.
     if (fileBytes_ > 0) b_.reserveText(std::min<int64_t>(fileBytes_, s_.machine.textBudget));
     Pass pass;
     const auto sink = [&](const char* data, size_t size) { return readPiece(splitter, pass, data, size); };
     const int err = bytes_ ? feedPieces(*bytes_, sink) : readFileChunks(s_.machine.drives, name_, sink);
-    if (sealed && !bytes_) return err;
+    if (sealed && !bytes_) {
+      splitter_ = nullptr;
+      return err;
+    }
     // Only a read that failed, or the wrong password, ends a pass early
     // while the scan still needs the rest.
     if (err == 0 && !wrongPassword) scanComplete_ = true;
     finishPass(splitter, pass);
+    splitter_ = nullptr;
     return err;
   }
 
@@ -443,6 +513,12 @@ class FileReader {
     firstWasMarker_ = sawPasswordLine = wrongPassword = tooLong = full = false;
     charsRead_ = 0;
     replaced = 0;
+    restAt_.reset();
+    tailAt_.reset();
+    tail_.clear();
+    bomSkipped_ = 0;
+    markerLines_ = textLinesFromFile_ = 0;
+    lastLineUnended_ = false;
   }
 };
 
@@ -519,8 +595,6 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.doc.askNameOnSave = false;
   s.text.setModified(false);
   adoptDocumentPath(s, name);
-  if (!s.layout.saveLayout) deriveMargins(s);
-  s.view.curCol = s.layout.leftMargin + 2;
   s.doc.lineEnd = scan.savedLineEnd();
   s.doc.encoding = reader.sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
   // A plain ASCII file with LF line ends comes from Linux: characters typed
@@ -528,6 +602,13 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   if (!reader.sawPasswordLine && scan.plainAscii() && scan.lineEnd() == '\n') s.doc.encoding = TextEncoding::Utf8;
   s.doc.bom = scan.hasBom() && !reader.sawPasswordLine;
   s.doc.partlyLoaded = reader.full || reader.tooLong || reader.failed;
+  s.doc.unloadedBytes = s.doc.partlyLoaded ? reader.unloadedBytes() : 0;
+  s.doc.finalLineEnd = reader.finalLineEnd();
+  s.doc.tail = reader.tail();
+  s.doc.tailSize = reader.tailSize();
+  s.doc.marginFromText = false;
+  if (!s.layout.saveLayout) deriveMargins(s, isDosDocument(s.doc.encoding, s.doc.lineEnd, s.doc.path));
+  s.view.curCol = s.layout.leftMargin + 2;
   s.doc.stamp = stamp;
   drawFrame(s);
   redrawWindow(s);

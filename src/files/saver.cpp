@@ -32,8 +32,10 @@ namespace orv {
 
 namespace {
 
+// A margin that was the file's own indentation goes back into the lines,
+// whatever the configuration says for margins set in the editor.
 int plainIndent(const EditorState& s) {
-  return !s.layout.saveLayout && s.config.keepMarginOnPlainSave ? s.layout.leftMargin : 0;
+  return !s.layout.saveLayout && (s.config.keepMarginOnPlainSave || s.doc.marginFromText) ? s.layout.leftMargin : 0;
 }
 
 // A line as the file holds it: a UTF-8 file gets its characters back in
@@ -73,20 +75,41 @@ bool holdsLineBreakers(const EditorState& s, int32_t first, int32_t last) {
   return false;
 }
 
-// The file image of lines first..last: optional layout and password lines,
-// then the text; the last buffer line has no line end, and an empty one
-// adds nothing. Lines end as they did in the file the text came from. The
-// image goes out in pieces of a few megabytes, so that a big text never
-// needs a second copy of itself in memory.
-BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool withLayout,
-                         const std::string& password) {
+// What ends the lines of a save whose lines are enciphered with password
+// (none: plain or sealed).
+std::string savedLineEnd(const EditorState& s, int32_t first, int32_t last, const std::string& password) {
   // A protected file is always written the editor's own way.
-  std::string lineEnd = password.empty() ? s.doc.lineEnd : "\r\n";
+  if (!password.empty()) return "\r\n";
   // A CR or a Ctrl-Z inside a line (read from a file whose lines end at LF,
   // where both are characters) would end the line or the whole text when
   // read back from a file ending its lines with CR LF: such a text goes
   // out with LF.
-  if (password.empty() && lineEnd == "\r\n" && holdsLineBreakers(s, first, last)) lineEnd = "\n";
+  if (s.doc.lineEnd == "\r\n" && holdsLineBreakers(s, first, last)) return "\n";
+  return s.doc.lineEnd;
+}
+
+// The bytes behind the Ctrl-Z go back behind the text where a reader stops
+// at that code again: in a plain file with CR LF line ends. Behind
+// enciphered lines, or LF ones, they would be read as text.
+bool tailGoesOut(const EditorState& s, int32_t first, int32_t last, const std::string& password) {
+  return s.doc.tailSize > 0 && static_cast<long long>(s.doc.tail.size()) == s.doc.tailSize &&
+         savedLineEnd(s, first, last, password) == "\r\n" && password.empty();
+}
+
+// The file image of lines first..last: optional layout and password lines,
+// then the text; the last buffer line has no line end, and an empty one
+// adds nothing. Lines end as they did in the file the text came from. A
+// whole document ends as its file did: without a line end when it had
+// none, and with what stood behind a Ctrl-Z. The image goes out in pieces
+// of a few megabytes, so that a big text never needs a second copy of
+// itself in memory.
+BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool withLayout,
+                         const std::string& password, bool wholeDocument) {
+  const std::string lineEnd = savedLineEnd(s, first, last, password);
+  // The empty line after the text stands for the end of the last line,
+  // which the file may not have had.
+  const int32_t unended = wholeDocument && !s.doc.finalLineEnd && last > first && s.text.line(last).empty() ? last - 1 : 0;
+  const std::string tail = wholeDocument && tailGoesOut(s, first, last, password) ? s.doc.tail : std::string();
   std::string head;
   if (password.empty() && s.doc.bom) head += kUtf8Bom;
   if (withLayout) head += formatLayoutLine(s.layout) + lineEnd;
@@ -97,7 +120,7 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
   }
   const std::string indent(static_cast<size_t>(password.empty() ? std::max(0, plainIndent(s)) : 0), ' ');
   const bool lfEnds = lineEnd == "\n";
-  return [&s, first, last, password, lineEnd, lfEnds, head, key, indent](
+  return [&s, first, last, password, lineEnd, lfEnds, head, key, indent, unended, tail](
              const std::function<void(std::string_view)>& put) {
     constexpr size_t kPiece = size_t{4} << 20;
     std::string out;
@@ -113,12 +136,14 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
       }
       // With LF line ends one CR before the LF belongs to the line end; a
       // line that ends in CR keeps it only with a second one.
-      if (n < last) out += lfEnds && !line.empty() && line.back() == '\r' ? std::string_view("\r\n") : std::string_view(lineEnd);
+      if (n < last && n != unended)
+        out += lfEnds && !line.empty() && line.back() == '\r' ? std::string_view("\r\n") : std::string_view(lineEnd);
       if (out.size() >= kPiece) {
         put(out);
         out.clear();
       }
     }
+    out += tail;
     put(out);
   };
 }
@@ -133,10 +158,10 @@ bool sealsWith(const EditorState& s, const std::string& password) {
 // save would write, sealed; otherwise the file image above. Nothing when
 // the sealing failed: a text meant to be sealed is never written plain.
 std::optional<BytePieces> fileBytes(const EditorState& s, int32_t first, int32_t last, bool withLayout,
-                                    const std::string& password) {
-  if (!sealsWith(s, password)) return documentBytes(s, first, last, withLayout, password);
+                                    const std::string& password, bool wholeDocument) {
+  if (!sealsWith(s, password)) return documentBytes(s, first, last, withLayout, password, wholeDocument);
   std::string plain;
-  documentBytes(s, first, last, withLayout, "")([&plain](std::string_view piece) { plain += piece; });
+  documentBytes(s, first, last, withLayout, "", wholeDocument)([&plain](std::string_view piece) { plain += piece; });
   std::optional<std::string> image = sealBytes(plain, password, s.machine.sealIterations);
   if (!image) return std::nullopt;
   // A second attempt of the save must get the same bytes.
@@ -148,7 +173,7 @@ long long neededBytes(const EditorState& s, int32_t first, int32_t last) {
   long long needed = 0;
   const long long extra = std::max(0, plainIndent(s));
   for (int32_t n = first; n <= last; ++n) needed += static_cast<long long>(s.text.line(n).size()) + 2 + extra;
-  return needed;
+  return needed + static_cast<long long>(s.doc.tail.size());
 }
 
 char driveOfName(const EditorState& s, const std::string& name) {
@@ -241,7 +266,15 @@ bool askLayout(EditorState& s) {
 // " Die Datei " + name in at most 35 columns, without the padding.
 std::string questionName(const std::string& name) { return " Die Datei " + trimRight(fitText(name, 35)); }
 
-const char* const kPartlyLoaded = " Nur ein Teil der Datei ist geladen - trotzdem speichern ?    /   ";
+// The questions before bytes of the file are left out, naming how many;
+// a number too long for the box drops the "trotzdem".
+std::string lossQuestion(long long bytes, const std::string& what) {
+  const std::string text = " " + std::to_string(bytes) + " Bytes " + what;
+  const std::string question = text + " - trotzdem speichern ?    /   ";
+  return question.size() <= 73 ? question : text + " - speichern ?    /   ";
+}
+std::string partlyLoadedQuestion(long long bytes) { return lossQuestion(bytes, "nicht geladen"); }
+std::string tailQuestion(long long bytes) { return lossQuestion(bytes, "nach Strg+Z gehen verloren"); }
 const char* const kChangedOnDisk = " Die Datei wurde inzwischen ver\x84ndert - trotzdem speichern ?    /   ";
 const char* const kReadOnly = " Die Datei ist schreibgesch\x81tzt - trotzdem \x81" "berschreiben ?    /   ";
 const char* const kCannotSeal = " Die Datei kann nicht verschl\x81sselt werden  -- Taste dr\x81" "cken -- ";
@@ -311,12 +344,20 @@ bool sameFile(const EditorState& s, const std::string& a, const std::string& b) 
 }
 
 // Saving over a file that exists: a partly loaded text over its file, a
-// file changed by someone else since it was loaded, and a file the user made
-// read-only are each written only when the user says so. False to cancel.
-bool mayOverwrite(EditorState& s, bool isDocument, const std::string& name, SafeSaveOptions& options) {
+// text whose bytes behind a Ctrl-Z cannot go back, a file changed by
+// someone else since it was loaded, and a file the user made read-only are
+// each written only when the user says so. False to cancel.
+bool mayOverwrite(EditorState& s, bool isDocument, const std::string& name, const std::string& password,
+                  SafeSaveOptions& options) {
   if (!fileExists(s.machine.drives, name)) return true;
   const bool ownFile = isDocument && s.doc.stamp.exists && sameFile(s, name, s.doc.path);
-  if (ownFile && s.doc.partlyLoaded && askYesNo(s, kPartlyLoaded, ScreenContext::OverwriteQuestion) != YesNo::Yes) return false;
+  if (ownFile && s.doc.partlyLoaded &&
+      askYesNo(s, partlyLoadedQuestion(s.doc.unloadedBytes), ScreenContext::OverwriteQuestion) != YesNo::Yes)
+    return false;
+  const std::string cipher = sealsWith(s, password) ? std::string() : password;
+  if (ownFile && s.doc.tailSize > 0 && !tailGoesOut(s, 1, s.text.lineCount(), cipher) &&
+      askYesNo(s, tailQuestion(s.doc.tailSize), ScreenContext::OverwriteQuestion) != YesNo::Yes)
+    return false;
   if (ownFile && fileStamp(s.machine.drives, name) != s.doc.stamp &&
       askYesNo(s, kChangedOnDisk, ScreenContext::OverwriteQuestion) != YesNo::Yes)
     return false;
@@ -350,7 +391,8 @@ int writeFile(EditorState& s, const std::string& name, const BytePieces& bytes, 
 // mark as they were.
 SafeSaveOptions saveOptions(EditorState& s, const std::string& name, const std::string& password) {
   SafeSaveOptions options;
-  if (s.config.makeBackup && fileExists(s.machine.drives, name)) options.backupPath = backupName(name);
+  if (s.config.makeBackup && fileExists(s.machine.drives, name))
+    options.backupPath = backupName(name, isDosDocument(s.doc.encoding, s.doc.lineEnd, name));
   options.readOnly = !password.empty();
   return options;
 }
@@ -372,8 +414,14 @@ void adoptSavedDocument(EditorState& s, const std::string& name, const std::stri
   s.doc.path = adoptDocumentPath(s, name);
   s.doc.askNameOnSave = false;
   s.text.setModified(false);
-  // The file now holds this text, whole, as it is on the disk.
+  // The file now holds this text, whole, as it is on the disk; behind it
+  // only what the save put back.
+  if (!tailGoesOut(s, 1, s.text.lineCount(), sealed ? std::string() : password)) {
+    s.doc.tail.clear();
+    s.doc.tailSize = 0;
+  }
   s.doc.partlyLoaded = false;
+  s.doc.unloadedBytes = 0;
   s.doc.stamp = fileStamp(s.machine.drives, name);
 }
 
@@ -414,11 +462,12 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, FileKind 
 
   s.screen().showCursor(false);
   SafeSaveOptions options = saveOptions(s, name, password);
-  if (!mayOverwrite(s, isDocument, name, options)) return finish();
+  if (!mayOverwrite(s, isDocument, name, password, options)) return finish();
   showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,
               s.colours.colorDialogBg, 13);
   const bool sealed = sealsWith(s, password);
-  const std::optional<BytePieces> bytes = fileBytes(s, firstLine, lastLine, isDocument && s.layout.saveLayout, password);
+  const std::optional<BytePieces> bytes =
+      fileBytes(s, firstLine, lastLine, isDocument && s.layout.saveLayout, password, isDocument);
   if (!bytes) {
     showError(s, kCannotSeal);
     return finish();
@@ -456,7 +505,7 @@ std::string writeRescueCopy(EditorState& s) {
   if (!s.text.modified() || s.doc.path.empty()) return {};
   // A text that cannot be sealed gets no copy rather than a plain one.
   const std::optional<BytePieces> bytes =
-      fileBytes(s, 1, s.text.lineCount(), s.layout.saveLayout, s.carried.documentPassword);
+      fileBytes(s, 1, s.text.lineCount(), s.layout.saveLayout, s.carried.documentPassword, true);
   if (!bytes) return {};
   // The copy is as private as the document (a new one is the user's own),
   // and a protected one is read-only as its file is.

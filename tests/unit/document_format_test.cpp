@@ -266,22 +266,42 @@ TEST(DocumentFormat, PasswordCheckValue) {
   EXPECT_EQ(passwordCheckValue("geheim").find("geheim"), std::string::npos);
 }
 
+// A DOS document's backup replaces its extension; a host file's keeps the
+// whole name, so that two host files of one stem never share a backup.
 TEST(DocumentFormat, BackupNames) {
+  constexpr auto Cp437 = TextEncoding::Cp437, Utf8 = TextEncoding::Utf8;
   const struct {
+    TextEncoding encoding;
+    const char* lineEnd;
     const char* name;
     const char* backup;
   } cases[] = {
-      {"D:\\TEXTE\\BRIEF", "D:\\TEXTE\\BRIEF.bak"},
-      {"D:\\TEXTE\\BRIEF.ASC", "D:\\TEXTE\\BRIEF.bak"},
-      {"D:\\A.DIR\\BRIEF", "D:\\A.DIR\\BRIEF.bak"},
-      {"D:\\A.DIR\\BRIEF.TXT", "D:\\A.DIR\\BRIEF.bak"},
-      {"BRIEF", "BRIEF.bak"},
-      {"BRIEF.", "BRIEF.bak"},
-      {"A.B.C", "A.B.bak"},
-      {"D:BRIEF.TXT", "D:BRIEF.bak"},
-      {"X.Y:BRIEF", "X.Y:BRIEF.bak"},
+      {Cp437, "\r\n", "D:\\TEXTE\\BRIEF", "D:\\TEXTE\\BRIEF.bak"},
+      {Cp437, "\r\n", "D:\\TEXTE\\BRIEF.ASC", "D:\\TEXTE\\BRIEF.bak"},
+      {Cp437, "\r\n", "D:\\A.DIR\\BRIEF", "D:\\A.DIR\\BRIEF.bak"},
+      {Cp437, "\r\n", "D:\\A.DIR\\BRIEF.TXT", "D:\\A.DIR\\BRIEF.bak"},
+      {Cp437, "\r\n", "BRIEF.", "BRIEF.bak"},
+      {Cp437, "\r\n", "D:BRIEF.TXT", "D:BRIEF.bak"},
+      {Cp437, "\r\n", "D:\\brief.txt", "D:\\brief.bak"},  // small letters are still 8.3
+      {Cp437, "\r\n", "D:\\a.md", "D:\\a.bak"},
+      // Not 8.3: too long, two dots, a leading dot, a blank.
+      {Cp437, "\r\n", "D:\\notes.markdown", "D:\\notes.markdown.bak"},
+      {Cp437, "\r\n", "D:\\longname_c.txt", "D:\\longname_c.txt.bak"},
+      {Cp437, "\r\n", "A.B.C", "A.B.C.bak"},
+      {Cp437, "\r\n", "D:\\.bashrc", "D:\\.bashrc.bak"},
+      {Cp437, "\r\n", "D:\\Mein Brief.txt", "D:\\Mein Brief.txt.bak"},
+      // LF line ends or UTF-8 make a host file whatever the name.
+      {Cp437, "\n", "D:\\a.md", "D:\\a.md.bak"},
+      {Cp437, "\n", "D:\\a.txt", "D:\\a.txt.bak"},
+      {Utf8, "\r\n", "D:\\BRIEF.TXT", "D:\\BRIEF.TXT.bak"},
+      {TextEncoding::Utf8Foreign, "\r\n", "D:\\BRIEF.TXT", "D:\\BRIEF.TXT.bak"},
+      {Utf8, "\n", "D:\\.profile", "D:\\.profile.bak"},
+      {Utf8, "\n", "D:\\Makefile", "D:\\Makefile.bak"},
   };
-  for (const auto& c : cases) EXPECT_EQ(backupName(c.name), c.backup) << c.name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(backupName(c.name, isDosDocument(c.encoding, c.lineEnd, c.name)), c.backup);
+  }
 }
 
 }  // namespace

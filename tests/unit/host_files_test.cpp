@@ -259,6 +259,155 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
   }
 }
 
+// Load and F2 without an edit, as the shipped configuration has it (no
+// margin kept on plain saves): the file comes back byte for byte. The name
+// matters: BRIEF.TXT with CP437 and CR LF is a DOS document, whose common
+// indentation becomes its margin and goes back on the save; in any other
+// file it stays text.
+TEST_F(HostFilesTest, UntouchedFilesSaveByteForByte) {
+  const struct {
+    const char* what;
+    const char* name;
+    std::string bytes;
+    int leftMargin;  // after the load
+  } cases[] = {
+      {"Python with common indentation", "snippet.py", "    if a:\n        b()\n    c()\n", 0},
+      {"LF, indented by a tab and blanks", "liste.txt", "\t  eins\n\t  zwei\n", 0},
+      {"CR LF host file with indentation", "Langer Brief.txt", "     Sehr geehrte\r\n     Damen\r\n", 0},
+      {"UTF-8 with indentation", "gruss.txt", "   Gr\xC3\xBC\xC3\x9F" "e\n   aus K\xC3\xB6ln\n", 0},
+      {"DOS document with indentation", "BRIEF.TXT", "     Sehr geehrte\r\n        Damen\r\n", 5},
+      {"DOS document, indented lines of blanks", "BRIEF.TXT", "   eins\r\n   \r\n     \r\n   zwei\r\n", 3},
+      {"DOS document indented, no final line end", "BRIEF.TXT", "    eins\r\n    zwei", 4},
+      {"layout line, indented text", "BRIEF.TXT", "REM @@@,5,70,3,60,1,1\r\n   eins\r\n", 5},
+      {"LF without a final line end", "notiz.txt", "eins\nzwei", 0},
+      {"CR LF without a final line end", "BRIEF.TXT", "eins\r\nzwei", 0},
+      {"CP437 umlauts, no final line end", "BRIEF.TXT", "Gr\x81\xE1" "e\r\nM\x81ller", 0},
+      {"UTF-8 without a final line end", "gruss.txt", "Gr\xC3\xBC\xC3\x9F" "e", 0},
+      {"a byte order mark, no final line end", "bom.txt", "\xEF\xBB\xBF" "eins\r\nzwei", 0},
+      {"one line end alone", "leer.txt", "\n", 0},
+      {"empty", "LEER.TXT", "", 0},
+      {"layout line alone", "BRIEF.TXT", "REM @@@,5,70,3,60,1,1\r\n", 5},
+      {"Ctrl-Z ends a DOS file", "BRIEF.TXT", "eins\r\nzwei\r\n\x1A", 0},
+      {"Ctrl-Z behind a line without its end", "BRIEF.TXT", "eins\r\nzwei\x1A", 0},
+      {"records padded with Ctrl-Z", "BRIEF.TXT", "eins\r\n\x1A\x1A\x1A\x1A", 0},
+      {"text behind a Ctrl-Z", "BRIEF.TXT", "eins\r\n\x1A" "alter Rest\r\nnoch mehr\r\n\x1A", 0},
+      {"Ctrl-Z first", "BRIEF.TXT", "\x1A" "eins\r\n", 0},
+      {"Ctrl-Z in a UTF-8 CR LF file", "gruss.txt", "Gr\xC3\xBC\xC3\x9F" "e\r\n\x1A" "M\xC3\xBCll\r\n", 0},
+      {"Ctrl-Z inside an LF file is a character", "notiz.txt", "ein\x1A" "s\nzwei\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(root_);
+    writeBytes(host(c.name), c.bytes);
+    load(std::string("D:\\") + c.name);
+    EXPECT_EQ(s_->layout.leftMargin, c.leftMargin);
+    EXPECT_FALSE(s_->text.modified());
+    save();
+    EXPECT_EQ(readBytes(host(c.name)), c.bytes);
+    EXPECT_EQ(backend_->beeps, 0);  // no error box (a question would end the empty key script)
+    fs::remove(host(c.name));
+  }
+
+  // A host file's indentation is text: it is on the screen, and an edit
+  // keeps it.
+  start(root_);
+  writeBytes(host("snippet.py"), "    if a:\n        b()\n");
+  load("D:\\snippet.py");
+  EXPECT_EQ(s_->text.line(1), "    if a:");
+  s_->text.setLine(2, "        c()");
+  s_->text.setModified(true);
+  save();
+  EXPECT_EQ(readBytes(host("snippet.py")), "    if a:\n        c()\n");
+
+  // An edited file without a final line end still ends without one; text
+  // behind a Ctrl-Z stays behind the edited text.
+  start(root_);
+  writeBytes(host("BRIEF.TXT"), "eins\r\nzwei\x1A" "Rest");
+  load("D:\\BRIEF.TXT");
+  edit("EINS");
+  save();
+  EXPECT_EQ(readBytes(host("BRIEF.TXT")), "EINS\r\nzwei\x1A" "Rest");
+}
+
+// Bytes of the file that a save cannot write back are named in a question
+// first: behind a Ctrl-Z when the text is saved enciphered (a reader of
+// protected files takes code 26 as text) or when they were too many to
+// keep. N leaves the file as it was; J writes the text alone, and the next
+// save has nothing more to ask.
+TEST_F(HostFilesTest, BytesBehindCtrlZThatCannotGoBackAreAskedFor) {
+  const std::string bigRest(size_t{1} << 21, 'x');
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* password;
+    std::string question;
+  } cases[] = {
+      {"enciphered", "eins\r\n\x1A" "Rest", "geheim", "5 Bytes nach Strg+Z gehen verloren - trotzdem speichern ?"},
+      {"too many to keep", "eins\r\n\x1A" + bigRest, "",
+       std::to_string(bigRest.size() + 1) + " Bytes nach Strg+Z gehen verloren - trotzdem speichern ?"},
+  };
+  for (const auto& c : cases) {
+    for (const char* answer : {"N", "J"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + answer);
+      start(root_);
+      fs::remove(host("BRIEF.TXT"));  // the protected save before left it read-only
+      writeBytes(host("BRIEF.TXT"), c.bytes);
+      ASSERT_NO_THROW(load("D:\\BRIEF.TXT"));
+      s_->carried.documentPassword = c.password;
+      keys(answer);
+      ASSERT_NO_THROW(save()) << shownRow(18);
+      EXPECT_TRUE(asked(c.question)) << shownRow(18);
+      if (std::string(answer) == "N") {
+        EXPECT_EQ(readBytes(host("BRIEF.TXT")), c.bytes);
+        continue;
+      }
+      EXPECT_EQ(readBytes(host("BRIEF.TXT")).find('\x1A'), std::string::npos);
+      EXPECT_EQ(readBytes(host("BRIEF.TXT")).find("Rest"), std::string::npos);
+      // A question would wait for a key the script does not have.
+      keys("");
+      EXPECT_NO_THROW(save());
+    }
+  }
+}
+
+// A file that came in only in part: the question before saving over it
+// names the bytes that stayed in the file, those behind the text loaded.
+TEST_F(HostFilesTest, PartlyLoadedNamesTheBytesLeftInTheFile) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "Zeile " + std::to_string(i) + " mit etwas Text\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    int32_t maxLines;
+    int64_t budget;
+  } cases[] = {
+      {"too many lines", many, 10, int64_t{64} << 20},
+      {"too little memory", many, 100000, 40000},
+      {"one endless line", std::string(200000, 'x') + "\r\n", 100000, 40000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(root_);
+    s_->text.reset(c.maxLines);
+    machine_->textBudget = c.budget;
+    writeBytes(host("GROSS.TXT"), c.bytes);
+    keys("Enter Enter Enter");  // the notes that not all of it came in
+    load("D:\\GROSS.TXT");
+    ASSERT_TRUE(s_->doc.partlyLoaded);
+    // The text loaded is where the file begins; the rest is what is left out.
+    std::string loaded;
+    for (int32_t n = 1; n <= s_->text.lineCount(); ++n)
+      if (!s_->text.line(n).empty()) loaded += s_->text.line(n) + "\r\n";
+    if (c.bytes.compare(0, loaded.size(), loaded) != 0) loaded.resize(loaded.size() - 2);  // a line cut short
+    ASSERT_EQ(c.bytes.compare(0, loaded.size(), loaded), 0);
+    keys("N");
+    save();
+    EXPECT_TRUE(asked(" " + std::to_string(c.bytes.size() - loaded.size()) + " Bytes nicht geladen - trotzdem speichern ?"))
+        << shownRow(18);
+    EXPECT_EQ(readBytes(host("GROSS.TXT")), c.bytes);
+  }
+}
+
 TEST_F(HostFilesTest, ForeignUtf8IsSaidOnceAndNeverSplit) {
   // 40 euro signs (three bytes each) without a blank: breaking at the width
   // must not cut one.
@@ -297,13 +446,14 @@ TEST_F(HostFilesTest, AliasesStayAndTheDocumentKeepsItsHostName) {
   EXPECT_EQ(readBytes(host("longname_b.txt")), "neu\n");
   EXPECT_EQ(readBytes(host("longname_a.txt")), "a\n");
 
-  // Saved under its alias, with a backup: the backup takes the host name.
+  // Saved under its alias, with a backup: the backup takes the host name,
+  // whole, as that is no 8.3 name.
   s_->config.makeBackup = true;
   s_->doc.askNameOnSave = true;
   keys("Entf \"LONGNA~2.TXT\" Enter N J");  // no layout line, overwrite
   save();
   EXPECT_EQ(readBytes(host("longname_c.txt")), "neu\n");
-  EXPECT_EQ(readBytes(host("longname_c.bak")), "c\n");
+  EXPECT_EQ(readBytes(host("longname_c.txt.bak")), "c\n");
   EXPECT_EQ(s_->doc.path, "D:\\longname_c.txt");
 }
 
@@ -349,12 +499,15 @@ TEST_F(HostFilesTest, ExactSpellingAndRelativePaths) {
 TEST_F(HostFilesTest, QuestionsBeforeOverwriting) {
   std::string many;
   for (int i = 0; i < 50; ++i) many += "Zeile " + std::to_string(i) + "\n";
+  // Room for ten lines: the rest of the file, from its eleventh line on, is
+  // what a save would leave out.
+  const std::string unloaded = std::to_string(many.size() - many.find("Zeile 10")) + " Bytes nicht geladen";
   const struct {
     const char* what;
     std::function<void()> prepare;  // after the load
-    const char* question;
+    std::string question;
   } cases[] = {
-      {"partly loaded", [&] {}, "Nur ein Teil der Datei ist geladen - trotzdem speichern ?"},
+      {"partly loaded", [&] {}, unloaded + " - trotzdem speichern ?"},
       {"changed on disk", [&] { writeBytes(host("v.txt"), many + "von anderswo\n"); },
        "Die Datei wurde inzwischen ver\x84ndert - trotzdem speichern ?"},
       {"read-only", [&] { ::chmod(host("v.txt").c_str(), 0444); },
@@ -493,7 +646,7 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   }
 
   // A name typed in capitals for a file spelled in small letters: the
-  // backup keeps the host's spelling.
+  // backup keeps the host's spelling (and, for a Linux file, its name).
   start(root_);
   writeBytes(host("lf.txt"), "alt\n");
   load("D:\\lf.txt");
@@ -503,8 +656,8 @@ TEST_F(HostFilesTest, LinuxPathsInTheNameField) {
   keys("Entf \"LF.TXT\" Enter N J");
   save();
   EXPECT_EQ(readBytes(host("lf.txt")), "neu\n");
-  EXPECT_EQ(readBytes(host("lf.bak")), "alt\n");
-  EXPECT_FALSE(fs::exists(host("LF.bak")));
+  EXPECT_EQ(readBytes(host("lf.txt.bak")), "alt\n");
+  EXPECT_FALSE(fs::exists(host("LF.TXT.bak")));
   EXPECT_FALSE(fs::exists(host("LF.TXT")));
 }
 
