@@ -274,7 +274,7 @@ std::string lossQuestion(long long bytes, const std::string& what) {
   return question.size() <= 73 ? question : text + " - speichern ?    /   ";
 }
 std::string partlyLoadedQuestion(long long bytes) { return lossQuestion(bytes, "nicht geladen"); }
-std::string tailQuestion(long long bytes) { return lossQuestion(bytes, "nach Strg+Z gehen verloren"); }
+std::string tailQuestion(long long bytes) { return lossQuestion(bytes, "nach Strg-Z gehen verloren"); }
 const char* const kChangedOnDisk = " Die Datei wurde inzwischen ver\x84ndert - trotzdem speichern ?    /   ";
 const char* const kReadOnly = " Die Datei ist schreibgesch\x81tzt - trotzdem \x81" "berschreiben ?    /   ";
 const char* const kCannotSeal = " Die Datei kann nicht verschl\x81sselt werden  -- Taste dr\x81" "cken -- ";

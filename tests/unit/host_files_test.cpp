@@ -342,9 +342,9 @@ TEST_F(HostFilesTest, BytesBehindCtrlZThatCannotGoBackAreAskedFor) {
     const char* password;
     std::string question;
   } cases[] = {
-      {"enciphered", "eins\r\n\x1A" "Rest", "geheim", "5 Bytes nach Strg+Z gehen verloren - trotzdem speichern ?"},
+      {"enciphered", "eins\r\n\x1A" "Rest", "geheim", "5 Bytes nach Strg-Z gehen verloren - trotzdem speichern ?"},
       {"too many to keep", "eins\r\n\x1A" + bigRest, "",
-       std::to_string(bigRest.size() + 1) + " Bytes nach Strg+Z gehen verloren - trotzdem speichern ?"},
+       std::to_string(bigRest.size() + 1) + " Bytes nach Strg-Z gehen verloren - trotzdem speichern ?"},
   };
   for (const auto& c : cases) {
     for (const char* answer : {"N", "J"}) {
