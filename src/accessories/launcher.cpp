@@ -26,7 +26,6 @@ constexpr Box kBox = messageBox(8, 48, 9);
 // The close box opens the title, at the frame's corner.
 constexpr Box kCloseBox = kBox.part(0, 2, 3);
 constexpr int kTop = kBox.top;
-constexpr int kBottom = kBox.bottom();
 constexpr int kFieldRow = kTop + 1;
 constexpr int kFieldColumn = kBox.left + 3;
 constexpr int kFieldWidth = 47;
@@ -85,7 +84,7 @@ struct Choice {
 Choice readParameters(EditorState& s, int entry) {
   Choice c;
   c.program = parseProgramEntry(s.config.programEntries[static_cast<size_t>(entry)]);
-  DialogScope scope(s, ScreenContext::Launcher, {}, {kTop, kBottom});
+  DialogScope scope(s, ScreenContext::Launcher, {}, rowsOf(kBox));
   scope.change(ScreenContext::Launcher, drawBox(s, c.program ? c.program->command : ""));
   std::string text;
   for (;;) {

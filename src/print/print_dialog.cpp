@@ -16,7 +16,6 @@ namespace {
 
 constexpr Box kBox{5, 19, 36, 17};
 constexpr int kTop = kBox.top;
-constexpr int kBottom = kBox.bottom();
 constexpr int kInner = kBox.left + 2;  // first column inside the frame
 constexpr int kQuestionRow = 20;
 constexpr Box kButtons = yesNoButtons(kQuestionRow, 44);  // of the question
@@ -113,7 +112,7 @@ ClickZones printDialogZones() {
 }
 
 bool printDialog(EditorState& s) {
-  DialogScope scope(s, ScreenContext::PrintDialog, printDialogZones(), CoveredRows{kTop, kBottom});
+  DialogScope scope(s, ScreenContext::PrintDialog, printDialogZones(), rowsOf(kBox));
   drawDialog(s);
   drawButtons(s);
   const std::vector<KeyCode> answers = {"J", "N", "j", "n", keys::kEsc, s.config.keyHelp};

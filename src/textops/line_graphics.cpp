@@ -178,7 +178,7 @@ bool choosePen(EditorState& s, PenSet& pen) {
   const int r = menuTop(s);
   // The window reaches beyond a narrow text window, which a redraw of the
   // text alone would leave covered.
-  DialogScope scope(s, ScreenContext::GraphicsMenu, graphicsMenuZones(), {r, belowBase(s, kMenu).bottom()});
+  DialogScope scope(s, ScreenContext::GraphicsMenu, graphicsMenuZones(), rowsOf(belowBase(s, kMenu)));
   drawMenu(s);
   Screen& sc = s.screen();
   for (;;) {

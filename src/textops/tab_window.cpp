@@ -133,7 +133,7 @@ void setConfiguredTabStops(EditorState& s) {
 
 void tabulatorDialog(EditorState& s) {
   {
-    DialogScope scope(s, ScreenContext::Tabulator, tabulatorZones(), {kBox.top, kBox.bottom()});
+    DialogScope scope(s, ScreenContext::Tabulator, tabulatorZones(), rowsOf(kBox));
     runTabulatorWindow(s);
   }
   drawFrame(s);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/editor_state.h"
+#include "ui/box.h"
 
 namespace orv {
 
@@ -18,6 +19,8 @@ struct CoveredRows {
   int fromRow = 0;
   int toRow = 0;
 };
+// The rows a dialog's box covers.
+constexpr CoveredRows rowsOf(const Box& box) { return {box.top, box.bottom()}; }
 
 class DialogScope {
  public:
