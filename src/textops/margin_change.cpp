@@ -45,7 +45,7 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
     s.layout.rightMargin = oldRight;
     showTextTooLong(s);
     drawFrame(s);
-    redrawWindow(s);
+    markWindowCovered(s);
     return false;
   }
   // Only a wider line can take words back from the next one.

@@ -41,7 +41,7 @@ std::optional<TextPosition> findNext(const Document& text, TextPosition from, st
 bool searchForward(EditorState& s, const std::string& term, bool silent) {
   if (term.empty()) {
     showError(s, " Es ist kein Suchbegriff vorhanden  -- Taste dr\x81" "cken -- ");
-    redrawWindow(s);
+    markWindowCovered(s);
     return false;
   }
   // The cursor line from one right of the cursor character, so that a
