@@ -25,8 +25,8 @@
 #include "bench_setup.h"
 #include "core/display.h"
 #include "edit/undo.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/machine.h"
 #include "scratch_dir.h"
 
 namespace fs = std::filesystem;

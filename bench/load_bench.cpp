@@ -18,8 +18,8 @@
 #include "app/program_flow.h"
 #include "bench_document.h"
 #include "bench_setup.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/machine.h"
 #include "scratch_dir.h"
 
 namespace fs = std::filesystem;

@@ -8,9 +8,9 @@
 #include "app/app_hooks.h"
 #include "core/editor_state.h"
 #include "edit/paste.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
-#include "platform/term_paste.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/term_paste.h"
 
 using namespace orv;
 

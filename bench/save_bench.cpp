@@ -24,8 +24,8 @@
 #include "edit/undo.h"
 #include "files/loader.h"
 #include "files/saver.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/machine.h"
 #include "scratch_dir.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #pragma once
 #include <stdexcept>
 
-#include "platform/headless_backend.h"
+#include "platform/machine/headless_backend.h"
 
 namespace orv::fuzzing {
 

@@ -7,7 +7,7 @@
 
 #include "config/config_file.h"
 #include "fuzz_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 using namespace orv;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/console_font.h"
+#include "platform/picture/console_font.h"
 
 using namespace orv;
 

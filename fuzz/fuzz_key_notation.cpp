@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/key_notation.h"
-#include "platform/term_keys.h"
+#include "platform/machine/key_notation.h"
+#include "platform/terminal/term_keys.h"
 
 using namespace orv;
 

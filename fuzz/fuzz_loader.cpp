@@ -20,7 +20,7 @@
 #include "files/loader.h"
 #include "files/saver.h"
 #include "fuzz_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 using namespace orv;
 namespace fs = std::filesystem;

@@ -7,9 +7,9 @@
 
 #include "app/command_options.h"
 #include "app/program_flow.h"
-#include "platform/machine.h"
-#include "platform/standard_streams.h"
-#include "platform/terminal_backend.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/standard_streams.h"
+#include "platform/terminal/terminal_backend.h"
 
 extern char** environ;
 

@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/path_search.h"
-#include "platform/program_dir.h"
-#include "platform/program_start.h"
+#include "platform/disk/files.h"
+#include "platform/machine/path_search.h"
+#include "platform/disk/program_dir.h"
+#include "platform/machine/program_start.h"
 #include "runner/batch_runner.h"
 
 namespace {

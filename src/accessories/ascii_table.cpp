@@ -4,7 +4,7 @@
 #include <string>
 
 #include "edit/editing.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"

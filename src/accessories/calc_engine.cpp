@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/dos_errors.h"
+#include "platform/machine/dos_errors.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include "core/display.h"
 #include "core/string_helpers.h"
 #include "edit/editing.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
 #include "ui/key_wait.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "accessories/calendar_month.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "core/string_helpers.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"

@@ -5,7 +5,7 @@
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/key_wait.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

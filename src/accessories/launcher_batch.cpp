@@ -1,7 +1,7 @@
 #include "accessories/launcher_batch.h"
 
 #include "core/string_helpers.h"
-#include "platform/dos_path.h"
+#include "platform/disk/dos_path.h"
 
 namespace orv {
 

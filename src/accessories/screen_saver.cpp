@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/random.h"
+#include "platform/machine/random.h"
 #include "ui/key_wait.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"

@@ -1,6 +1,6 @@
 #include "app/command_options.h"
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <optional>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "accessories/calculator.h"
 #include "accessories/ascii_table.h"
 #include "accessories/calendar.h"
@@ -32,7 +32,7 @@
 #include "textops/search.h"
 #include "textops/tab_window.h"
 #include "ui/help_viewer.h"
-#include "platform/dos_errors.h"
+#include "platform/machine/dos_errors.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/display.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "textops/margin_change.h"
 #include "ui/key_wait.h"
 #include "ui/window_services.h"

@@ -16,10 +16,10 @@
 #include "files/loader.h"
 #include "files/protected_start.h"
 #include "files/saver.h"
-#include "platform/files.h"
-#include "platform/program_dir.h"
+#include "platform/disk/files.h"
+#include "platform/disk/program_dir.h"
 #include "ui/runtime_errors.h"
-#include "platform/dos_path.h"
+#include "platform/disk/dos_path.h"
 
 namespace orv {
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
 

@@ -8,8 +8,8 @@
 #include "config/shipped_config.h"
 #include "core/control_flow.h"
 #include "core/string_helpers.h"
-#include "platform/dos_path.h"
-#include "platform/files.h"
+#include "platform/disk/dos_path.h"
+#include "platform/disk/files.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "core/string_helpers.h"
-#include "platform/dos_path.h"
+#include "platform/disk/dos_path.h"
 
 namespace orv {
 

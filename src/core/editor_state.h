@@ -13,9 +13,9 @@
 #include "core/document.h"
 #include "core/undo_history.h"
 #include "core/view.h"
-#include "platform/cp437.h"
-#include "platform/file_stamp.h"
-#include "platform/machine.h"
+#include "platform/machine/cp437.h"
+#include "platform/disk/file_stamp.h"
+#include "platform/machine/machine.h"
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/page_memory.h"
+#include "platform/disk/page_memory.h"
 
 namespace orv {
 

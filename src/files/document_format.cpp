@@ -4,9 +4,9 @@
 #include <climits>
 
 #include "core/string_helpers.h"
-#include "platform/dir_listing.h"
-#include "platform/dos_path.h"
-#include "platform/password_hash.h"
+#include "platform/disk/dir_listing.h"
+#include "platform/disk/dos_path.h"
+#include "platform/machine/password_hash.h"
 
 namespace orv {
 

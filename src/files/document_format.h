@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/document_layout.h"
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace orv {
 

@@ -8,7 +8,7 @@
 #endif
 
 #include "files/document_format.h"
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace orv {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "core/string_helpers.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "ui/click_zones.h"
 #include "ui/runtime_errors.h"
-#include "platform/dos_path.h"
+#include "platform/disk/dos_path.h"
 
 namespace orv {
 

@@ -5,12 +5,12 @@
 
 #include "ui/key_wait.h"
 #include "core/string_helpers.h"
-#include "platform/dir_listing.h"
-#include "platform/dos_path.h"
+#include "platform/disk/dir_listing.h"
+#include "platform/disk/dos_path.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/window_services.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "core/display.h"
 #include "edit/editing.h"
 #include "core/control_flow.h"
@@ -15,14 +15,14 @@
 #include "files/file_names.h"
 #include "files/file_selector.h"
 #include "files/saver.h"
-#include "platform/file_stamp.h"
-#include "platform/dos_errors.h"
-#include "platform/files.h"
-#include "platform/sealed_text.h"
+#include "platform/disk/file_stamp.h"
+#include "platform/machine/dos_errors.h"
+#include "platform/disk/files.h"
+#include "platform/machine/sealed_text.h"
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
-#include "platform/dos_path.h"
+#include "platform/disk/dos_path.h"
 
 namespace orv {
 

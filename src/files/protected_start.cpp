@@ -4,7 +4,7 @@
 
 #include "files/document_format.h"
 #include "files/loader.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "ui/key_wait.h"
 #include "core/display.h"
 #include "core/string_helpers.h"
@@ -15,18 +15,18 @@
 #include "files/file_names.h"
 #include "files/file_selector.h"
 #include "files/document_lines.h"
-#include "platform/file_stamp.h"
-#include "platform/files.h"
-#include "platform/private_file.h"
-#include "platform/safe_save.h"
-#include "platform/sealed_text.h"
+#include "platform/disk/file_stamp.h"
+#include "platform/disk/files.h"
+#include "platform/disk/private_file.h"
+#include "platform/disk/safe_save.h"
+#include "platform/machine/sealed_text.h"
 #include "ui/help_viewer.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
-#include "platform/dos_errors.h"
-#include "platform/dos_path.h"
+#include "platform/machine/dos_errors.h"
+#include "platform/disk/dos_path.h"
 
 namespace orv {
 

@@ -6,14 +6,14 @@
 #include "files/file_names.h"
 #include "files/file_selector.h"
 #include "files/table_parse.h"
-#include "platform/dos_path.h"
-#include "platform/files.h"
-#include "platform/keys.h"
+#include "platform/disk/dos_path.h"
+#include "platform/disk/files.h"
+#include "platform/machine/keys.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
-#include "platform/dos_path.h"
+#include "platform/disk/dos_path.h"
 
 namespace orv {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/string_helpers.h"
-#include "platform/console_font.h"
-#include "platform/dos_path.h"
-#include "platform/keys.h"
-#include "platform/png_image.h"
+#include "platform/picture/console_font.h"
+#include "platform/disk/dos_path.h"
+#include "platform/machine/keys.h"
+#include "platform/picture/png_image.h"
 #include "print/preview_page.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"

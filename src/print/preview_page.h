@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/graphics_screen.h"
+#include "platform/picture/graphics_screen.h"
 
 namespace orv {
 

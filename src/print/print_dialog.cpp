@@ -8,7 +8,7 @@
 #include "ui/edit_field.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

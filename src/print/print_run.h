@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/editor_state.h"
-#include "platform/printer_port.h"
+#include "platform/printer/printer_port.h"
 
 namespace orv {
 

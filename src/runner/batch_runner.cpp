@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "core/string_helpers.h"
-#include "platform/cp437.h"
-#include "platform/dos_path.h"
-#include "platform/files.h"
-#include "platform/program_start.h"
-#include "platform/safe_save.h"
+#include "platform/machine/cp437.h"
+#include "platform/disk/dos_path.h"
+#include "platform/disk/files.h"
+#include "platform/machine/program_start.h"
+#include "platform/disk/safe_save.h"
 
 namespace orv {
 

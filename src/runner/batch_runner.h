@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drives.h"
+#include "platform/disk/drives.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/display.h"
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 #include "textops/block_case.h"
 #include "textops/block_charset.h"
 #include "textops/block_files.h"
@@ -13,7 +13,7 @@
 #include "textops/block_sort.h"
 #include "textops/block_transfer.h"
 #include "ui/window_services.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

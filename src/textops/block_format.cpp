@@ -13,7 +13,7 @@
 #include "textops/margins_dialog.h"
 #include "ui/dialog_scope.h"
 #include "ui/window_services.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

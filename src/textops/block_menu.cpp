@@ -7,7 +7,7 @@
 #include "ui/window_services.h"
 #include "ui/dialog_scope.h"
 #include "ui/key_wait.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

@@ -5,10 +5,10 @@
 #include "core/display.h"
 #include "core/string_helpers.h"
 #include "edit/editing.h"
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 #include "ui/click_zones.h"
 #include "ui/window_services.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace orv {
 

@@ -8,12 +8,12 @@
 #include "edit/editing.h"
 #include "ui/key_wait.h"
 #include "core/string_helpers.h"
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 #include "textops/junctions.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

@@ -5,14 +5,14 @@
 
 #include "config/key_codes.h"
 #include "core/display.h"
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 #include "textops/margin_change.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/edit_field.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

@@ -13,7 +13,7 @@
 #include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
 #include "ui/window_services.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

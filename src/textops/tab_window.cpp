@@ -6,11 +6,11 @@
 #include "config/key_codes.h"
 #include "core/display.h"
 #include "ui/key_wait.h"
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/window_services.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 

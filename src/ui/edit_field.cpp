@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "ui/key_wait.h"
 #include "ui/help_viewer.h"
 

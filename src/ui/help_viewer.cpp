@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "ui/key_wait.h"
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
-#include "platform/dos_path.h"
+#include "platform/disk/dos_path.h"
 
 namespace orv {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/control_flow.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "ui/click_zones.h"
 #include "ui/mouse_input.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/string_helpers.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "ui/help_viewer.h"
 #include "ui/key_wait.h"
 

@@ -1,7 +1,7 @@
 #include "ui/runtime_errors.h"
 
 #include "core/string_helpers.h"
-#include "platform/dos_errors.h"
+#include "platform/machine/dos_errors.h"
 #include "ui/window_services.h"
 
 namespace orv {

@@ -42,10 +42,10 @@
 
 #include "core/display.h"
 #include "app/program_flow.h"
-#include "platform/cp437.h"
-#include "platform/headless_backend.h"
-#include "platform/key_notation.h"
-#include "platform/machine.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/key_notation.h"
+#include "platform/machine/machine.h"
 
 namespace fs = std::filesystem;
 using namespace orv;

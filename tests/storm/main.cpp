@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "storm/rng.h"
 #include "storm/storm.h"
 

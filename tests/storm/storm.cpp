@@ -14,9 +14,9 @@
 
 #include "app/program_flow.h"
 #include "edit/undo.h"
-#include "platform/cp437.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/machine.h"
 #include "storm/invariants.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 
 namespace orv::storm {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/key_notation.h"
-#include "platform/term_colours.h"
-#include "platform/terminal_backend.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/key_notation.h"
+#include "platform/terminal/term_colours.h"
+#include "platform/terminal/terminal_backend.h"
 #include "pty.h"
 
 namespace {

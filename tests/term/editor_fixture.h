@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/video_memory.h"
+#include "platform/machine/video_memory.h"
 #include "pty.h"
 
 namespace orvtest {

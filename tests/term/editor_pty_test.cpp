@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/program_flow.h"
-#include "platform/cp437.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
-#include "platform/term_colours.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/machine.h"
+#include "platform/terminal/term_colours.h"
 #include "editor_fixture.h"
 #include "pty.h"
 

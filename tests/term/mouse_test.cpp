@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/video_memory.h"
+#include "platform/machine/video_memory.h"
 #include "editor_fixture.h"
 #include "pty.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/term_paint.h"
+#include "platform/machine/cp437.h"
+#include "platform/terminal/term_paint.h"
 #include "pty.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/cursor_commands.h"
 #include "editor_fixture.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 #include "textops/block_case.h"
 #include "textops/block_charset.h"
 #include "textops/block_commands.h"

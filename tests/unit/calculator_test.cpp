@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 
 namespace orv {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/console_font.h"
+#include "platform/picture/console_font.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/png_image.h"
+#include "platform/picture/png_image.h"
 #include "scratch_fs.h"
 
 namespace orv {

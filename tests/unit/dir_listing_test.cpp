@@ -1,4 +1,4 @@
-#include "platform/dir_listing.h"
+#include "platform/disk/dir_listing.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/files.h"
+#include "platform/disk/files.h"
 #include "scratch_fs.h"
 
 namespace orv {

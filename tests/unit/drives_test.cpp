@@ -1,4 +1,4 @@
-#include "platform/drives.h"
+#include "platform/disk/drives.h"
 
 #include <gtest/gtest.h>
 

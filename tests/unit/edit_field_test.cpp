@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "editor_fixture.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 
 namespace orv {
 namespace {

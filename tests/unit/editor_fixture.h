@@ -12,8 +12,8 @@
 
 #include "app/app_hooks.h"
 #include "core/editor_state.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/machine.h"
 
 namespace orv::testing_editor {
 

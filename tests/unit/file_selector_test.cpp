@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "editor_fixture.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 #include "scratch_fs.h"
 
 namespace orv {

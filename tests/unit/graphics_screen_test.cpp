@@ -1,11 +1,11 @@
-#include "platform/graphics_screen.h"
+#include "platform/picture/graphics_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 
-#include "platform/png_image.h"
+#include "platform/picture/png_image.h"
 #include "scratch_fs.h"
 
 namespace orv {

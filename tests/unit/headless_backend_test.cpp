@@ -1,4 +1,4 @@
-#include "platform/headless_backend.h"
+#include "platform/machine/headless_backend.h"
 
 #include <gtest/gtest.h>
 

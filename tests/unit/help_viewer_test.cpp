@@ -8,7 +8,7 @@
 
 #include "config/key_codes.h"
 #include "editor_fixture.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 #include "scratch_fs.h"
 #include "ui/window_services.h"
 

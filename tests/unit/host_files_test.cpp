@@ -15,10 +15,10 @@
 #include "files/file_names.h"
 #include "files/file_selector.h"
 #include "files/saver.h"
-#include "platform/dir_listing.h"
-#include "platform/headless_backend.h"
-#include "platform/key_notation.h"
-#include "platform/machine.h"
+#include "platform/disk/dir_listing.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/key_notation.h"
+#include "platform/machine/machine.h"
 #include "scratch_fs.h"
 
 namespace orv {

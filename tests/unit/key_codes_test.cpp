@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/key_codes.h"
-#include "platform/screen.h"
+#include "platform/machine/screen.h"
 
 namespace orv {
 namespace {

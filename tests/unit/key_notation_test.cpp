@@ -1,10 +1,10 @@
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 #include "textops/junctions.h"
 #include "textops/line_graphics.h"
 

@@ -19,10 +19,10 @@
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/file_names.h"
-#include "platform/files.h"
-#include "platform/headless_backend.h"
-#include "platform/key_notation.h"
-#include "platform/machine.h"
+#include "platform/disk/files.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/key_notation.h"
+#include "platform/machine/machine.h"
 
 namespace orv {
 namespace {

@@ -18,7 +18,7 @@
 #include "textops/line_graphics.h"
 #include "textops/margins_dialog.h"
 #include "textops/tab_window.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 #include "print/print_dialog.h"
 #include "textops/block_menu.h"
 #include "textops/replace.h"

@@ -12,12 +12,12 @@
 
 #include "app/program_flow.h"
 #include "core/editor_state.h"
-#include "platform/dos_errors.h"
-#include "platform/drives.h"
-#include "platform/files.h"
-#include "platform/headless_backend.h"
-#include "platform/key_notation.h"
-#include "platform/machine.h"
+#include "platform/machine/dos_errors.h"
+#include "platform/disk/drives.h"
+#include "platform/disk/files.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/key_notation.h"
+#include "platform/machine/machine.h"
 #include "scratch_fs.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "platform/term_keys.h"
-#include "platform/term_paste.h"
+#include "platform/terminal/term_keys.h"
+#include "platform/terminal/term_paste.h"
 
 namespace orv {
 namespace {

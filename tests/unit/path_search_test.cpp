@@ -1,4 +1,4 @@
-#include "platform/path_search.h"
+#include "platform/machine/path_search.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

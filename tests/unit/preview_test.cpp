@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "editor_fixture.h"
-#include "platform/console_font.h"
-#include "platform/key_notation.h"
-#include "platform/png_image.h"
+#include "platform/picture/console_font.h"
+#include "platform/machine/key_notation.h"
+#include "platform/picture/png_image.h"
 #include "print/preview.h"
 #include "print/preview_page.h"
 #include "scratch_fs.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "ui/key_wait.h"
 #include "editor_fixture.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 #include "scratch_fs.h"
 #include "ui/runtime_errors.h"
 

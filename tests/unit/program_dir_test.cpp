@@ -1,6 +1,6 @@
 // The user's own program directory: where it is, and how the first start
 // fills it without touching what the user already has.
-#include "platform/program_dir.h"
+#include "platform/disk/program_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/safe_save.h"
+#include "platform/disk/safe_save.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -10,7 +10,7 @@
 #include "core/control_flow.h"
 #include "editor_fixture.h"
 #include "files/file_selector.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 #include "scratch_fs.h"
 #include "ui/key_wait.h"
 #include "ui/window_services.h"

@@ -13,9 +13,9 @@
 
 #include "app/main_loop.h"
 #include "core/display.h"
-#include "platform/cp437.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/machine.h"
 #include "scratch_fs.h"
 #include "thumb_probe.h"
 #include "textops/search.h"

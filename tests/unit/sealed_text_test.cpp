@@ -1,4 +1,4 @@
-#include "platform/sealed_text.h"
+#include "platform/machine/sealed_text.h"
 
 #include <gtest/gtest.h>
 

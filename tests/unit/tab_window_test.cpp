@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor_fixture.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 
 namespace orv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/term_colours.h"
+#include "platform/terminal/term_colours.h"
 
 namespace orv::term {
 namespace {

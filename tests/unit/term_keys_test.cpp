@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/key_codes.h"
-#include "platform/term_keys.h"
+#include "platform/terminal/term_keys.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

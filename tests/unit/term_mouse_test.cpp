@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/term_mouse.h"
+#include "platform/terminal/term_mouse.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

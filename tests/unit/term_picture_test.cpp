@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/term_gfx_query.h"
-#include "platform/term_kitty.h"
-#include "platform/term_picture.h"
-#include "platform/term_sixel.h"
+#include "platform/terminal/term_gfx_query.h"
+#include "platform/terminal/term_kitty.h"
+#include "platform/terminal/term_picture.h"
+#include "platform/terminal/term_sixel.h"
 
 namespace orv::term {
 namespace {

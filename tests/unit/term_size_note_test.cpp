@@ -1,7 +1,7 @@
 // The note of a terminal that is too small: it fits whatever width the
 // terminal has, keeps the commands whole where they fit, and offers the
 // key only where the terminal takes the request.
-#include "platform/term_size_note.h"
+#include "platform/terminal/term_size_note.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "core/display.h"
 #include "core/editor_state.h"
-#include "platform/video_memory.h"
+#include "platform/machine/video_memory.h"
 
 namespace orv {
 

@@ -10,9 +10,9 @@
 
 #include "app/program_flow.h"
 #include "core/editor_state.h"
-#include "platform/headless_backend.h"
-#include "platform/key_notation.h"
-#include "platform/machine.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/key_notation.h"
+#include "platform/machine/machine.h"
 #include "scratch_fs.h"
 
 namespace fs = std::filesystem;

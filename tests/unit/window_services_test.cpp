@@ -6,7 +6,7 @@
 #include "core/display.h"
 #include "ui/key_wait.h"
 #include "editor_fixture.h"
-#include "platform/key_notation.h"
+#include "platform/machine/key_notation.h"
 
 namespace orv {
 namespace {

@@ -1,0 +1,52 @@
+#include "platform/machine/screen.h"
+
+#include <algorithm>
+
+namespace orv {
+
+void Screen::print(std::string_view text) {
+  for (char c : text) {
+    if (cursor.row >= 1 && cursor.row <= kRows && cursor.col >= 1 && cursor.col <= kCols)
+      video.set(cursor.row, cursor.col, static_cast<uint8_t>(c), attr());
+    ++cursor.col;
+  }
+}
+
+void Screen::putChar(int row, int col, uint8_t c) {
+  if (row >= 1 && row <= kRows && col >= 1 && col <= kCols) video.set(row, col, c, attr());
+}
+
+void Screen::cls() {
+  fill(1, kRows, 1, kCols, ' ', attr());
+  locate(1, 1);
+}
+
+void Screen::fill(int fromRow, int toRow, int fromCol, int toCol, uint8_t c, uint8_t attribute) {
+  for (int r = std::max(fromRow, 1); r <= std::min(toRow, kRows); ++r)
+    for (int col = std::max(fromCol, 1); col <= std::min(toCol, kCols); ++col)
+      video.set(r, col, c, attribute);
+}
+
+std::string Screen::rowText(int row) const {
+  std::string s(kCols, ' ');
+  for (int c = 1; c <= kCols; ++c) s[c - 1] = static_cast<char>(video.ch(row, c));
+  return s;
+}
+
+std::string Screen::saveRows(int fromRow, int toRow) const {
+  if (fromRow < 1) fromRow = 1;
+  if (toRow > kRows) toRow = kRows;
+  if (toRow < fromRow) return {};
+  auto begin = video.bytes.begin() + VideoMemory::offset(fromRow, 1);
+  auto end = video.bytes.begin() + VideoMemory::offset(toRow, 1) + kRowBytes;
+  return std::string(begin, end);
+}
+
+void Screen::restoreRows(const std::string& rows, int row) {
+  if (row < 1) return;
+  size_t start = static_cast<size_t>(VideoMemory::offset(row, 1));
+  for (size_t i = 0; i < rows.size() && start + i < video.bytes.size(); ++i)
+    video.bytes[start + i] = static_cast<uint8_t>(rows[i]);
+}
+
+}  // namespace orv

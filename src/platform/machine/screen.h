@@ -1,0 +1,54 @@
+// Text-mode drawing in the style the editor was designed for: set the
+// colours, position, print. Everything lands in VideoMemory; a backend
+// presents it later.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/machine/video_memory.h"
+
+namespace orv {
+
+class Screen {
+ public:
+  VideoMemory video;
+  CursorState cursor;
+
+  // fg 0..15, +16 = blinking; bg 0..7 (higher bits ignored).
+  void color(int fg, int bg) { fg_ = fg; bg_ = bg; }
+  int fg() const { return fg_; }
+  int bg() const { return bg_; }
+  uint8_t attr() const { return makeAttr(fg_, bg_); }
+
+  void locate(int row, int col) { cursor.row = row; cursor.col = col; }
+  // Writes CP437 bytes at the cursor and advances it; output past column 80
+  // or outside rows 1..25 is dropped (there is no wrapping).
+  void print(std::string_view text);
+  void printAt(int row, int col, std::string_view text) { locate(row, col); print(text); }
+  void putChar(int row, int col, uint8_t c);
+  // Fills the screen with blanks in the current colours; cursor to 1,1.
+  void cls();
+  // Blank rectangle in the current foreground on background bg.
+  void fill(int fromRow, int toRow, int fromCol, int toCol, uint8_t c, uint8_t attribute);
+
+  void showCursor(bool on) { cursor.visible = on; }
+  void setCursorShape(int startLine, int endLine) {
+    cursor.startLine = startLine;
+    cursor.endLine = endLine;
+  }
+
+  uint8_t charAt(int row, int col) const { return video.ch(row, col); }
+  uint8_t attrAt(int row, int col) const { return video.attr(row, col); }
+  // Row text as CP437 bytes (80 characters).
+  std::string rowText(int row) const;
+
+  // Whole rows as 160 bytes each, for boxes that must give back what they hid.
+  std::string saveRows(int fromRow, int toRow) const;
+  void restoreRows(const std::string& rows, int row);
+
+ private:
+  int fg_ = 7;
+  int bg_ = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,719 @@
+#include "platform/terminal/term_paint.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+
+#include "platform/machine/cp437.h"
+
+namespace orv::term {
+
+namespace {
+
+// Single-step moves are repeated at most this often; a counted move is
+// shorter beyond that on every terminal we know.
+constexpr int kMaxRepeat = 4;
+// Cells rewritten to move the cursor right: a counted move costs four bytes.
+constexpr int kMaxOverwrite = 4;
+// Bytes of a move the terminal cannot make.
+constexpr int kNoWay = 1 << 20;
+// With this many looks or fewer, every order of them is tried.
+constexpr size_t kMaxPermutedGroups = 5;
+// Beyond this many runs or cells (a box, a new screen, a page scrolled)
+// trying every order costs more time than it saves bytes.
+constexpr size_t kMaxPermutedSpans = 64;
+constexpr int kMaxPermutedCells = 240;
+// Rows and cells are moved only where that keeps at least this many cells
+// from being sent again; what is cheaper is then decided by the bytes.
+constexpr int kMinRowGain = 24;
+constexpr int kMinCellGain = 3;
+// A typed or deleted word shifts the rest of its line by this much at most.
+constexpr int kMaxCellShift = 8;
+
+const std::string kNone;
+
+// UTF-8 of every CP437 glyph.
+const std::array<std::string, 256> kGlyphs = [] {
+  std::array<std::string, 256> t;
+  for (int code = 0; code < 256; ++code) t[static_cast<size_t>(code)] = encodeUtf8(cp437ToUnicode(static_cast<uint8_t>(code)));
+  return t;
+}();
+
+// The parameters of ESC [ params m, if s is exactly that.
+bool renditionParams(std::string_view s, std::string_view& params) {
+  if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
+  params = s.substr(2, s.size() - 3);
+  return params.find_first_not_of("0123456789;") == std::string_view::npos;
+}
+
+std::string repeated(const std::string& step, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += step;
+  return out;
+}
+
+}  // namespace
+
+Look lookOf(uint8_t attribute, ColourMode mode) {
+  const CellLook cell = cellLook(attribute, mode);
+  Look look;
+  look.bold = cell.bold;
+  look.reverse = cell.reverse;
+  look.underline = cell.underline;
+  look.blink = cell.blink;
+  if (mode != ColourMode::Mono) {
+    // Eight colours: the intensity bit is the bold above.
+    look.fg = mode == ColourMode::Basic8 ? (attribute & 7) : (attribute & 15);
+    look.bg = (attribute >> 4) & 7;
+  }
+  return look;
+}
+
+namespace {
+
+// Appends piece to out, into the ESC [ ... m that ends out after from if
+// both are of that form.
+void appendRendition(std::string& out, size_t from, std::string_view piece) {
+  std::string_view params, tailParams;
+  const size_t lastStart = out.rfind("\x1b[");
+  if (renditionParams(piece, params) && lastStart != std::string::npos && lastStart >= from &&
+      renditionParams(std::string_view(out).substr(lastStart), tailParams)) {
+    out.pop_back();  // the 'm'
+    if (tailParams.empty()) out += '0';
+    out += ';';
+    out += params.empty() ? std::string_view("0") : params;
+    out += 'm';
+  } else {
+    out += piece;
+  }
+}
+
+}  // namespace
+
+std::string joinRenditions(const std::vector<std::string>& pieces) {
+  std::string out;
+  for (const std::string& piece : pieces) appendRendition(out, 0, piece);
+  return out;
+}
+
+struct Painter::Run {
+  std::string out;
+  std::optional<Look> pen;
+  int row = -1, col = -1;
+  std::array<bool, kRows * kCols> written{};
+};
+
+Painter::Painter(PaintCaps caps, ColourMode mode)
+    : caps_(std::move(caps)),
+      mode_(mode),
+      rowCache_(kRows),
+      colCache_(kCols),
+      upCache_(kRows),
+      downCache_(kRows),
+      leftCache_(kCols),
+      rightCache_(kCols),
+      eraseCache_(kCols + 1),
+      fgCache_(16),
+      bgCache_(8) {
+  for (int a = 0; a < 256; ++a) {
+    looks_[static_cast<size_t>(a)] = lookOf(static_cast<uint8_t>(a), mode_);
+    hidden_[static_cast<size_t>(a)] = cellLook(static_cast<uint8_t>(a), mode_).hidden;
+  }
+  invalidate();
+}
+
+void Painter::invalidate() {
+  known_.fill(false);
+  clearFirst_ = true;
+  pen_.reset();
+  row_ = col_ = -1;
+}
+
+const std::string& Painter::fromCache(std::vector<std::optional<std::string>>& cache, int n,
+                                      const std::function<std::string(int)>& make) const {
+  if (!make || n < 0 || n >= static_cast<int>(cache.size())) return kNone;
+  auto& slot = cache[static_cast<size_t>(n)];
+  if (!slot) slot = make(n);
+  return *slot;
+}
+
+const std::string& Painter::moveToCached(int row, int col) const {
+  auto [it, added] = moveCache_.try_emplace(row * kCols + col);
+  if (added) it->second = caps_.moveTo(row, col);
+  return it->second;
+}
+
+const std::string& Painter::colour(bool foreground, int cga) const {
+  return foreground ? fromCache(fgCache_, cga, caps_.foreground) : fromCache(bgCache_, cga, caps_.background);
+}
+
+const std::string& Painter::glyph(uint16_t cell) const {
+  return kGlyphs[hidden_[cell >> 8] ? ' ' : (cell & 0xFF)];
+}
+
+void Painter::setLook(Run& run, const Look& to) const {
+  if (run.pen && *run.pen == to) return;
+  // Attributes and a return to the terminal's own colours can only be
+  // switched off all together.
+  const bool reset = !run.pen || (run.pen->bold && !to.bold) || (run.pen->reverse && !to.reverse) ||
+                     (run.pen->underline && !to.underline) || (run.pen->blink && !to.blink) ||
+                     (run.pen->fg >= 0 && to.fg < 0) || (run.pen->bg >= 0 && to.bg < 0);
+  const Look from = reset ? Look{} : *run.pen;
+  const size_t start = run.out.size();
+  auto add = [&](const std::string& piece) { appendRendition(run.out, start, piece); };
+  if (reset) add(caps_.reset);
+  if (to.bold && !from.bold) add(caps_.bold);
+  if (to.reverse && !from.reverse) add(caps_.reverse);
+  if (to.underline && !from.underline) add(caps_.underline);
+  if (to.blink && !from.blink) add(caps_.blink);
+  if (to.fg >= 0 && to.fg != from.fg) add(colour(true, to.fg));
+  if (to.bg >= 0 && to.bg != from.bg) add(colour(false, to.bg));
+  run.pen = to;
+}
+
+int Painter::overwriteBytes(const Run& run, int row, int fromCol, int toCol) const {
+  // Moving right by sending again what the cells between already show, in
+  // the rendition that is set.
+  if (!run.pen || fromCol < 0 || toCol - fromCol > kMaxOverwrite) return -1;
+  int total = 0;
+  for (int c = fromCol; c < toCol; ++c) {
+    const size_t at = static_cast<size_t>(row * kCols + c);
+    // A cell written in this frame is not what shown_ says any more.
+    if (run.written[at] || !known_[at] || !(looks_[shown_[at] >> 8] == *run.pen)) return -1;
+    total += static_cast<int>(glyph(shown_[at]).size());
+  }
+  return total;
+}
+
+void Painter::moveCursor(Run& run, int row, int col) const {
+  if (run.row == row && run.col == col) return;
+  const std::string& absolute = moveToCached(row, col);
+  if (run.row < 0) {
+    run.out += absolute;
+    run.row = row;
+    run.col = col;
+    return;
+  }
+
+  // The cheapest vertical part, then the cheapest horizontal one; the
+  // column survives every vertical move.
+  enum class V { None, Row, Down1, Down, Up1, Up } v = V::None;
+  int vBytes = 0;
+  const int dr = row - run.row;
+  if (dr != 0) {
+    vBytes = kNoWay;
+    auto consider = [&](V kind, const std::string& s, int times) {
+      if (s.empty()) return;
+      const int bytes = static_cast<int>(s.size()) * times;
+      if (bytes < vBytes) vBytes = bytes, v = kind;
+    };
+    consider(V::Row, fromCache(rowCache_, row, caps_.toRow), 1);
+    if (dr > 0) {
+      if (dr <= kMaxRepeat) consider(V::Down1, caps_.down1, dr);
+      consider(V::Down, fromCache(downCache_, dr, caps_.down), 1);
+    } else {
+      if (-dr <= kMaxRepeat) consider(V::Up1, caps_.up1, -dr);
+      consider(V::Up, fromCache(upCache_, -dr, caps_.up), 1);
+    }
+  }
+
+  enum class H { None, Column, Return, Left1, Left, Right1, Right, Overwrite } h = H::None;
+  int hBytes = 0;
+  H returnThen = H::None;  // after a carriage return: a move right from column 0
+  const int dc = run.col < 0 ? 0 : col - run.col;
+  if (run.col < 0 || dc != 0) {
+    hBytes = kNoWay;
+    auto consider = [&](H kind, int bytes) {
+      if (bytes > 0 && bytes < hBytes) hBytes = bytes, h = kind;
+    };
+    const std::string& toColumn = fromCache(colCache_, col, caps_.toColumn);
+    if (!toColumn.empty()) consider(H::Column, static_cast<int>(toColumn.size()));
+    if (!caps_.carriageReturn.empty()) {
+      int rest = 0;
+      if (col > 0) {
+        rest = kNoWay;
+        if (!caps_.right1.empty() && col <= kMaxRepeat) rest = static_cast<int>(caps_.right1.size()) * col, returnThen = H::Right1;
+        const std::string& counted = fromCache(rightCache_, col, caps_.right);
+        if (!counted.empty() && static_cast<int>(counted.size()) < rest) rest = static_cast<int>(counted.size()), returnThen = H::Right;
+      }
+      consider(H::Return, static_cast<int>(caps_.carriageReturn.size()) + rest);
+    }
+    if (run.col >= 0 && dc < 0) {
+      if (!caps_.left1.empty() && -dc <= kMaxRepeat) consider(H::Left1, static_cast<int>(caps_.left1.size()) * -dc);
+      const std::string& counted = fromCache(leftCache_, -dc, caps_.left);
+      if (!counted.empty()) consider(H::Left, static_cast<int>(counted.size()));
+    }
+    if (run.col >= 0 && dc > 0) {
+      if (!caps_.right1.empty() && dc <= kMaxRepeat) consider(H::Right1, static_cast<int>(caps_.right1.size()) * dc);
+      const std::string& counted = fromCache(rightCache_, dc, caps_.right);
+      if (!counted.empty()) consider(H::Right, static_cast<int>(counted.size()));
+      consider(H::Overwrite, overwriteBytes(run, row, run.col, col));
+    }
+  }
+
+  if (vBytes + hBytes >= static_cast<int>(absolute.size()) || vBytes >= (kNoWay) || hBytes >= (kNoWay)) {
+    run.out += absolute;
+    run.row = row;
+    run.col = col;
+    return;
+  }
+  switch (v) {
+    case V::None: break;
+    case V::Row: run.out += fromCache(rowCache_, row, caps_.toRow); break;
+    case V::Down1: run.out += repeated(caps_.down1, dr); break;
+    case V::Down: run.out += fromCache(downCache_, dr, caps_.down); break;
+    case V::Up1: run.out += repeated(caps_.up1, -dr); break;
+    case V::Up: run.out += fromCache(upCache_, -dr, caps_.up); break;
+  }
+  switch (h) {
+    case H::None: break;
+    case H::Column: run.out += fromCache(colCache_, col, caps_.toColumn); break;
+    case H::Return:
+      run.out += caps_.carriageReturn;
+      if (returnThen == H::Right1) run.out += repeated(caps_.right1, col);
+      if (returnThen == H::Right) run.out += fromCache(rightCache_, col, caps_.right);
+      break;
+    case H::Left1: run.out += repeated(caps_.left1, -dc); break;
+    case H::Left: run.out += fromCache(leftCache_, -dc, caps_.left); break;
+    case H::Right1: run.out += repeated(caps_.right1, dc); break;
+    case H::Right: run.out += fromCache(rightCache_, dc, caps_.right); break;
+    case H::Overwrite:
+      for (int c = run.col; c < col; ++c) run.out += glyph(shown_[static_cast<size_t>(row * kCols + c)]);
+      break;
+  }
+  run.row = row;
+  run.col = col;
+}
+
+void Painter::emitSpan(Run& run, const VideoMemory& video, const Span& span) const {
+  moveCursor(run, span.row, span.col);
+  const uint8_t firstAttr = video.attr(span.row + 1, span.col + 1);
+  const Look& look = looks_[firstAttr];
+  setLook(run, look);
+  // Blanks can be erased instead of sent, where erasing gives them this
+  // look: the background without reverse, underline or blink.
+  const bool erasable = caps_.erase && !look.reverse && !look.underline && !look.blink &&
+                        (look.bg < 0 || caps_.backColourErase);
+  const uint8_t* row = &video.bytes[static_cast<size_t>(VideoMemory::offset(span.row + 1, 1))];
+  auto cell = [row](int c) { return static_cast<uint16_t>(row[2 * c] | (row[2 * c + 1] << 8)); };
+  auto blank = [&](int c) { return row[2 * c] == ' ' || row[2 * c] == 0 || hidden_[row[2 * c + 1]]; };
+  const int end = span.col + span.len;
+  for (int c = span.col; c < end;) {
+    if (erasable && blank(c)) {
+      int n = 1;
+      while (c + n < end && blank(c + n)) ++n;
+      const std::string& erase = fromCache(eraseCache_, n, caps_.erase);
+      const std::string& skip = fromCache(rightCache_, n, caps_.right);
+      const size_t cost = erase.size() + (c + n < end ? (skip.empty() ? static_cast<size_t>(kNoWay) : skip.size()) : 0);
+      if (!erase.empty() && cost < static_cast<size_t>(n)) {
+        run.out += erase;
+        for (int i = c; i < c + n; ++i) run.written[static_cast<size_t>(span.row * kCols + i)] = true;
+        run.col = c;
+        c += n;
+        if (c < end) moveCursor(run, span.row, c);
+        continue;
+      }
+    }
+    run.out += glyph(cell(c));
+    run.written[static_cast<size_t>(span.row * kCols + c)] = true;
+    run.col = ++c;
+  }
+  if (run.col == kCols) {
+    // After the last column the terminal waits for the next glyph to wrap
+    // (or has wrapped already, or is wider than the screen): the column is
+    // not known, and without a deferred wrap not even the row.
+    run.col = -1;
+    if (caps_.autoMargins && !caps_.deferredWrap) run.row = -1;
+  }
+}
+
+Painter::Run Painter::paintCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor,
+                                const Run& start) {
+  // Cells that differ, in runs of one look.
+  // A glyph in the bottom right corner would scroll a terminal that wraps
+  // at once; that cell is left as it is there.
+  const bool skipCorner = caps_.autoMargins && !caps_.deferredWrap;
+  std::vector<Span> spans;
+  std::vector<Look> groups;
+  auto cellAt = [&](int row, int col) {
+    const int at = VideoMemory::offset(row + 1, col + 1);
+    return static_cast<uint16_t>(video.bytes[static_cast<size_t>(at)] | (video.bytes[static_cast<size_t>(at) + 1] << 8));
+  };
+  auto changed = [&](int row, int col) {
+    if (skipCorner && row == kRows - 1 && col == kCols - 1) return false;
+    const size_t i = static_cast<size_t>(row * kCols + col);
+    return !known_[i] || shown_[i] != cellAt(row, col);
+  };
+  for (int row = 0; row < kRows; ++row) {
+    int col = 0;
+    while (col < kCols) {
+      if (!changed(row, col)) {
+        ++col;
+        continue;
+      }
+      const Look& look = looks_[cellAt(row, col) >> 8];
+      const int first = col;
+      while (col < kCols && changed(row, col) && looks_[cellAt(row, col) >> 8] == look) ++col;
+      auto g = std::find(groups.begin(), groups.end(), look);
+      if (g == groups.end()) g = groups.insert(groups.end(), look);
+      spans.push_back(Span{row, first, col - first, static_cast<int>(g - groups.begin())});
+    }
+  }
+
+  auto simulate = [&](const std::vector<size_t>& order) {
+    Run run = start;
+    for (size_t i : order) emitSpan(run, video, spans[i]);
+    if (cursor) moveCursor(run, std::clamp(cursor->first, 1, kRows) - 1, std::clamp(cursor->second, 1, kCols) - 1);
+    return run;
+  };
+  auto groupedOrder = [&](const std::vector<size_t>& groupOrder) {
+    std::vector<size_t> order;
+    order.reserve(spans.size());
+    for (size_t g : groupOrder)
+      for (size_t i = 0; i < spans.size(); ++i)
+        if (static_cast<size_t>(spans[i].group) == g) order.push_back(i);
+    return order;
+  };
+
+  std::vector<size_t> rowMajor(spans.size());
+  std::iota(rowMajor.begin(), rowMajor.end(), size_t{0});
+  Run best = simulate(rowMajor);
+  auto tryOrder = [&](const std::vector<size_t>& order) {
+    Run run = simulate(order);
+    if (run.out.size() < best.out.size()) best = std::move(run);
+  };
+  if (groups.size() > 1) {
+    std::vector<size_t> groupOrder(groups.size());
+    std::iota(groupOrder.begin(), groupOrder.end(), size_t{0});
+    int cells = 0;
+    for (const Span& span : spans) cells += span.len;
+    if (groups.size() <= kMaxPermutedGroups && spans.size() <= kMaxPermutedSpans && cells <= kMaxPermutedCells) {
+      do tryOrder(groupedOrder(groupOrder));
+      while (std::next_permutation(groupOrder.begin(), groupOrder.end()));
+    } else {
+      // Too many to try them all: the look that is set first, then the
+      // others as they come.
+      if (start.pen) {
+        auto g = std::find(groups.begin(), groups.end(), *start.pen);
+        if (g != groups.end()) std::rotate(groupOrder.begin(), groupOrder.begin() + (g - groups.begin()), groupOrder.begin() + (g - groups.begin()) + 1);
+      }
+      tryOrder(groupedOrder(groupOrder));
+    }
+  }
+
+  for (const Span& s : spans)
+    for (int c = s.col; c < s.col + s.len; ++c) {
+      const size_t i = static_cast<size_t>(s.row * kCols + c);
+      shown_[i] = cellAt(s.row, c);
+      known_[i] = true;
+    }
+  return best;
+}
+
+bool Painter::shows(int row, int col, uint16_t cell) const {
+  const size_t i = static_cast<size_t>(row * kCols + col);
+  return known_[i] && shown_[i] == cell;
+}
+
+bool Painter::canMoveRows() const {
+  const bool region = caps_.scrollRegion && (caps_.scrollForwardN || !caps_.scrollForward.empty()) &&
+                      (caps_.scrollReverseN || !caps_.scrollReverse.empty());
+  const bool lines = (caps_.insertLines || !caps_.insertLine1.empty()) && (caps_.deleteLines || !caps_.deleteLine1.empty());
+  return region || lines;
+}
+
+bool Painter::canMoveCells() const {
+  return (caps_.insertChars || !caps_.insertChar1.empty()) && (caps_.deleteChars || !caps_.deleteChar1.empty());
+}
+
+std::optional<Painter::Shift> Painter::planRowShift(const VideoMemory& video) const {
+  auto cellAt = [&](int row, int col) {
+    const size_t at = static_cast<size_t>(VideoMemory::offset(row + 1, col + 1));
+    return static_cast<uint16_t>(video.bytes[at] | (video.bytes[at + 1] << 8));
+  };
+  // Only a frame in which several rows changed much can have moved rows.
+  int changedRows = 0;
+  for (int row = 0; row < kRows; ++row) {
+    int differing = 0;
+    for (int col = 0; col < kCols; ++col) differing += shows(row, col, cellAt(row, col)) ? 0 : 1;
+    if (differing >= 8) ++changedRows;
+  }
+  if (changedRows < 2) return std::nullopt;
+  // A glyph in the bottom right corner would scroll such a terminal, so the
+  // last row never moves there.
+  const int lastRow = caps_.autoMargins && !caps_.deferredWrap ? kRows - 2 : kRows - 1;
+  // Rows that moved are alike inside their edges (a frame, a scroll bar
+  // beside them may differ): only distances at which some row wanted now
+  // is shown already are worth counting out.
+  constexpr int kEdge = 3;
+  auto inner = [&](int row, bool wanted) {
+    uint64_t h = 1469598103934665603ull;
+    for (int col = kEdge; col < kCols - kEdge; ++col) {
+      const size_t i = static_cast<size_t>(row * kCols + col);
+      const uint64_t cell = wanted ? cellAt(row, col) : known_[i] ? shown_[i] : 0x10000u;
+      h = (h ^ cell) * 1099511628211ull;
+    }
+    return h;
+  };
+  std::array<uint64_t, kRows> wantedHash{}, shownHash{};
+  for (int row = 0; row < kRows; ++row) wantedHash[static_cast<size_t>(row)] = inner(row, true),
+                                        shownHash[static_cast<size_t>(row)] = inner(row, false);
+  std::array<bool, 2 * kRows> candidate{};
+  for (int row = 0; row <= lastRow; ++row) {
+    if (wantedHash[static_cast<size_t>(row)] == shownHash[static_cast<size_t>(row)]) continue;
+    for (int from = 0; from <= lastRow; ++from)
+      if (from != row && wantedHash[static_cast<size_t>(row)] == shownHash[static_cast<size_t>(from)])
+        candidate[static_cast<size_t>(from - row + kRows)] = true;
+  }
+  std::optional<Shift> best;
+  int bestGain = kMinRowGain - 1;
+  for (int n = -(kRows - 1); n <= kRows - 1; ++n) {
+    if (n == 0 || !candidate[static_cast<size_t>(n + kRows)]) continue;
+    // Destination rows a..b take the rows n further down (up for n < 0):
+    // the run of them that gains the most cells.
+    int runGain = 0, runStart = -1;
+    for (int row = 0; row < kRows; ++row) {
+      const int from = row + n;
+      if (from < 0 || from > lastRow || row > lastRow) {
+        runStart = -1;
+        continue;
+      }
+      int gain = 0;
+      for (int col = 0; col < kCols; ++col) {
+        const uint16_t want = cellAt(row, col);
+        gain += (shows(from, col, want) ? 1 : 0) - (shows(row, col, want) ? 1 : 0);
+      }
+      if (runStart < 0 || runGain <= 0) {
+        runStart = row;
+        runGain = 0;
+      }
+      runGain += gain;
+      if (runGain > bestGain) {
+        bestGain = runGain;
+        const int a = runStart, b = row;
+        best = n > 0 ? Shift{true, a, b + n, 0, 0, n} : Shift{true, a + n, b, 0, 0, n};
+      }
+    }
+  }
+  return best;
+}
+
+std::optional<Painter::Shift> Painter::planCellShift(const VideoMemory& video, int row) const {
+  if (row == kRows - 1 && caps_.autoMargins && !caps_.deferredWrap) return std::nullopt;
+  const size_t base = static_cast<size_t>(VideoMemory::offset(row + 1, 1));
+  auto want = [&](int col) {
+    return static_cast<uint16_t>(video.bytes[base + 2 * static_cast<size_t>(col)] |
+                                 (video.bytes[base + 2 * static_cast<size_t>(col) + 1] << 8));
+  };
+  int first = 0;
+  while (first < kCols && shows(row, first, want(first))) ++first;
+  if (first >= kCols - 1) return std::nullopt;
+  std::optional<Shift> best;
+  int bestGain = kMinCellGain - 1;
+  for (int n = 1; n <= kMaxCellShift && first + n < kCols; ++n) {
+    // Inserting n blanks at first: the cells from there move right.
+    int gain = 0;
+    for (int col = first; col < kCols; ++col) {
+      const bool now = shows(row, col, want(col));
+      const bool after = col >= first + n && shows(row, col - n, want(col));
+      gain += (after ? 1 : 0) - (now ? 1 : 0);
+    }
+    if (gain > bestGain) bestGain = gain, best = Shift{false, 0, 0, row, first, n};
+    // Deleting n cells at first: the cells behind them move left.
+    gain = 0;
+    for (int col = first; col < kCols; ++col) {
+      const bool now = shows(row, col, want(col));
+      const bool after = col + n < kCols && shows(row, col + n, want(col));
+      gain += (after ? 1 : 0) - (now ? 1 : 0);
+    }
+    if (gain > bestGain) bestGain = gain, best = Shift{false, 0, 0, row, first, -n};
+  }
+  return best;
+}
+
+void Painter::emitShift(Run& run, const Shift& s) const {
+  auto counted = [&](const std::function<std::string(int)>& many, const std::string& one, int n) {
+    if (many && (one.empty() || n > 1)) {
+      run.out += many(n);
+    } else {
+      run.out += repeated(one, n);
+    }
+  };
+  if (!s.rows) {
+    moveCursor(run, s.row, s.col);
+    if (s.n > 0)
+      counted(caps_.insertChars, caps_.insertChar1, s.n);
+    else
+      counted(caps_.deleteChars, caps_.deleteChar1, -s.n);
+    return;
+  }
+  const int n = std::abs(s.n);
+  const Run before = run;
+  std::optional<Run> viaRegion;
+  if (caps_.scrollRegion && (caps_.scrollForwardN || !caps_.scrollForward.empty()) &&
+      (caps_.scrollReverseN || !caps_.scrollReverse.empty())) {
+    const bool whole = s.top == 0 && s.bottom == kRows - 1;
+    if (!whole) run.out += caps_.scrollRegion(s.top, s.bottom);
+    run.row = run.col = -1;
+    if (s.n > 0) {
+      moveCursor(run, s.bottom, 0);
+      counted(caps_.scrollForwardN, caps_.scrollForward, n);
+    } else {
+      moveCursor(run, s.top, 0);
+      counted(caps_.scrollReverseN, caps_.scrollReverse, n);
+    }
+    if (!whole) run.out += caps_.scrollRegion(0, kRows - 1);
+    run.row = run.col = -1;
+    viaRegion = run;
+    run = before;
+  }
+  if ((caps_.insertLines || !caps_.insertLine1.empty()) && (caps_.deleteLines || !caps_.deleteLine1.empty())) {
+    // Lines deleted at one edge and inserted at the other, so that the rows
+    // below the moved ones stay where they are.
+    auto lines = [&](bool insert, int at) {
+      moveCursor(run, at, 0);
+      if (insert)
+        counted(caps_.insertLines, caps_.insertLine1, n);
+      else
+        counted(caps_.deleteLines, caps_.deleteLine1, n);
+      run.row = run.col = -1;
+    };
+    if (s.n > 0) {
+      lines(false, s.top);
+      if (s.bottom < kRows - 1) lines(true, s.bottom - n + 1);
+    } else {
+      if (s.bottom < kRows - 1) lines(false, s.bottom - n + 1);
+      lines(true, s.top);
+    }
+    if (viaRegion && viaRegion->out.size() <= run.out.size()) run = std::move(*viaRegion);
+    return;
+  }
+  if (viaRegion) run = std::move(*viaRegion);
+}
+
+void Painter::applyShift(const Shift& s) {
+  if (!s.rows) {
+    const size_t base = static_cast<size_t>(s.row * kCols);
+    if (s.n > 0) {
+      for (int col = kCols - 1; col >= s.col; --col) {
+        const size_t to = base + static_cast<size_t>(col);
+        if (col - s.n >= s.col) {
+          shown_[to] = shown_[to - static_cast<size_t>(s.n)];
+          known_[to] = known_[to - static_cast<size_t>(s.n)];
+        } else {
+          known_[to] = false;
+        }
+      }
+    } else {
+      const int n = -s.n;
+      for (int col = s.col; col < kCols; ++col) {
+        const size_t to = base + static_cast<size_t>(col);
+        if (col + n < kCols) {
+          shown_[to] = shown_[to + static_cast<size_t>(n)];
+          known_[to] = known_[to + static_cast<size_t>(n)];
+        } else {
+          known_[to] = false;
+        }
+      }
+    }
+    return;
+  }
+  auto copyRow = [&](int to, int from) {
+    std::copy_n(shown_.begin() + from * kCols, kCols, shown_.begin() + to * kCols);
+    std::copy_n(known_.begin() + from * kCols, kCols, known_.begin() + to * kCols);
+  };
+  auto forgetRow = [&](int row) { std::fill_n(known_.begin() + row * kCols, kCols, false); };
+  if (s.n > 0) {
+    for (int row = s.top; row <= s.bottom; ++row)
+      if (row + s.n <= s.bottom)
+        copyRow(row, row + s.n);
+      else
+        forgetRow(row);
+  } else {
+    const int n = -s.n;
+    for (int row = s.bottom; row >= s.top; --row)
+      if (row - n >= s.top)
+        copyRow(row, row - n);
+      else
+        forgetRow(row);
+  }
+}
+
+std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int, int>> cursor) {
+  Run start;
+  start.pen = pen_;
+  start.row = row_;
+  start.col = col_;
+  const bool cleared = clearFirst_;
+  if (clearFirst_) {
+    start.out = caps_.reset + caps_.clear;
+    start.pen = Look{};
+    start.row = start.col = 0;
+    known_.fill(false);
+    clearFirst_ = false;
+  }
+
+  // Rows that scrolled and lines whose rest shifted are moved by the
+  // terminal where that costs fewer bytes than sending their cells again.
+  struct Attempt {
+    Run run;
+    std::array<uint16_t, kRows * kCols> shown;
+    std::array<bool, kRows * kCols> known;
+  };
+  std::optional<Attempt> moved;
+  if (!cleared && (canMoveRows() || canMoveCells())) {
+    const auto shown0 = shown_;
+    const auto known0 = known_;
+    for (const bool withRows : {true, false}) {
+      if (withRows && !canMoveRows()) continue;
+      shown_ = shown0;
+      known_ = known0;
+      Run run = start;
+      bool any = false;
+      if (withRows) {
+        const std::optional<Shift> s = planRowShift(video);
+        if (!s) continue;
+        emitShift(run, *s);
+        applyShift(*s);
+        any = true;
+      }
+      if (canMoveCells())
+        for (int row = 0; row < kRows; ++row)
+          if (const std::optional<Shift> s = planCellShift(video, row)) {
+            emitShift(run, *s);
+            applyShift(*s);
+            any = true;
+          }
+      if (!any) continue;
+      Run done = paintCells(video, cursor, run);
+      if (!moved || done.out.size() < moved->run.out.size()) moved = Attempt{std::move(done), shown_, known_};
+    }
+    shown_ = shown0;
+    known_ = known0;
+  }
+  Run best = paintCells(video, cursor, start);
+  if (moved && moved->run.out.size() < best.out.size()) {
+    best = std::move(moved->run);
+    shown_ = moved->shown;
+    known_ = moved->known;
+  }
+  pen_ = best.pen;
+  row_ = best.row;
+  col_ = best.col;
+  return std::move(best.out);
+}
+
+std::string Painter::note(const std::vector<std::string>& lines) {
+  std::string out = caps_.reset + caps_.clear;
+  for (size_t i = 0; i < lines.size(); ++i) out += caps_.moveTo(static_cast<int>(i), 0) + lines[i];
+  invalidate();
+  return out;
+}
+
+std::string Painter::release() {
+  if (pen_ && *pen_ == Look{}) return {};
+  pen_ = Look{};
+  return caps_.reset;
+}
+
+}  // namespace orv::term
