@@ -368,6 +368,24 @@ TEST_F(HostFilesTest, BytesBehindCtrlZThatCannotGoBackAreAskedFor) {
       EXPECT_NO_THROW(save());
     }
   }
+
+  // A sealed file holds the bytes of a plain save: the rest goes in with
+  // the text, unasked, and comes out again when the file is opened.
+  start(root_);
+  fs::remove(host("BRIEF.TXT"));
+  machine_->sealIterations = 1000;
+  s_->config.strongProtection = true;
+  writeBytes(host("BRIEF.TXT"), "eins\r\n\x1A" "Rest");
+  load("D:\\BRIEF.TXT");
+  s_->carried.documentPassword = "geheim";
+  keys("");
+  ASSERT_NO_THROW(save());
+  EXPECT_EQ(readBytes(host("BRIEF.TXT")).find("Rest"), std::string::npos);
+  start(root_);
+  machine_->sealIterations = 1000;
+  loadFile(*s_, FileKind::Document, "D:\\BRIEF.TXT", 1, 1, "geheim");
+  EXPECT_EQ(s_->text.line(1), "eins");
+  EXPECT_EQ(s_->doc.tail, "\x1A" "Rest");
 }
 
 // A file that came in only in part: the question before saving over it
