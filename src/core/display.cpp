@@ -353,16 +353,6 @@ void drawColumnMark(EditorState& s) {
   sc.color(c.colorText, c.colorBackground);
 }
 
-void drawCursorLine(EditorState& s, bool trailingBlank) {
-  setLineColours(s, s.view.curLine);
-  s.screen().showCursor(false);
-  std::string text = curLineText(s);
-  if (trailingBlank) text += ' ';
-  // Never past the text area: the scroll bar follows it.
-  text = visiblePart(s, text);
-  s.screen().printAt(cursorRow(s), s.layout.leftMargin + 2, text);
-}
-
 void toggleStatusPosition(EditorState& s) {
   setStatusPosition(s, !s.rows.statusAtTop);
   // The text moves by the two rows the status line and the ruler left.

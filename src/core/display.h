@@ -50,7 +50,6 @@ void drawScrollBar(EditorState& s);
 void moveThumbInRows(EditorState& s, int oldRow, int fromRow, int toRow);
 void drawPageLine(EditorState& s);
 void drawColumnMark(EditorState& s);
-void drawCursorLine(EditorState& s, bool trailingBlank);
 // Writes one text-window row for line n in block or text colours.
 void drawTextRow(EditorState& s, int row, int32_t n);
 void drawStatusPath(EditorState& s);
