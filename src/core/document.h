@@ -86,6 +86,11 @@ class Document {
   bool utf8Sequences() const { return buf_.utf8Sequences; }
   void setUtf8Sequences(bool on) { buf_.utf8Sequences = on; }
   const TextBuffer& store() const { return buf_; }
+  // The first occurrence of term from index from of line n on, up to the
+  // text's last line (line 0 for none).
+  TextBuffer::Place find(int32_t n, size_t from, std::string_view term) const {
+    return buf_.find(n, from, term, count_);
+  }
 
   // --- The memory budget, the one rule every growth of the text asks.
   // Whether a text of lines lines taking bytes bytes fits: no more lines

@@ -1,6 +1,7 @@
 #include "core/text_buffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -44,6 +45,47 @@ std::string_view readLine(const char* p) {
   if (b0 < 128) return {p + 1, b0};
   return {p + 2, (b0 & 0x7Fu) | (static_cast<size_t>(static_cast<unsigned char>(p[1])) << 7)};
 }
+
+// Finds a term in a stretch of bytes. Its first and last characters are
+// compared eight places at a time, so that a term whose first letter is
+// frequent does not stop at every such letter; only where both agree is
+// the whole term compared.
+class Finder {
+ public:
+  explicit Finder(std::string_view term) : t_(term), first_(spread(term.front())), last_(spread(term.back())) {}
+
+  // The first occurrence in [p, end), or nullptr.
+  const char* in(const char* p, const char* end) const {
+    const size_t m = t_.size();
+    if (static_cast<size_t>(end - p) < m) return nullptr;
+    if (m == 1) return static_cast<const char*>(std::memchr(p, t_[0], static_cast<size_t>(end - p)));
+    if constexpr (std::endian::native == std::endian::little) {
+      // While both words lie inside the stretch.
+      for (; static_cast<size_t>(end - p) >= m + 7; p += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + m - 1, 8);
+        const uint64_t x = (a ^ first_) | (b ^ last_);
+        // A high bit for each byte of x that is 0: the lowest exact, those
+        // above it perhaps not, so each is compared in full.
+        for (uint64_t z = (x - kOnes) & ~x & kHighs; z != 0; z &= z - 1) {
+          const char* at = p + std::countr_zero(z) / 8;
+          if (std::memcmp(at, t_.data(), m) == 0) return at;
+        }
+      }
+    }
+    for (const char* last = end - m; p <= last; ++p)
+      if (*p == t_[0] && std::memcmp(p, t_.data(), m) == 0) return p;
+    return nullptr;
+  }
+
+ private:
+  static constexpr uint64_t kOnes = 0x0101010101010101u;
+  static constexpr uint64_t kHighs = 0x8080808080808080u;
+  static uint64_t spread(char c) { return kOnes * static_cast<unsigned char>(c); }
+  std::string_view t_;
+  uint64_t first_, last_;
+};
 
 bool apart(uint32_t r) { return (r & kApartBit) != 0; }
 size_t slotOf(uint32_t r) { return r >> kOffBits; }
@@ -361,6 +403,63 @@ void TextBuffer::growTo(size_t n) {
 LineView TextBuffer::line(int32_t n) const {
   if (n < 1 || static_cast<size_t>(n) > stored()) return {};
   return view(rec(static_cast<size_t>(n - 1)));
+}
+
+TextBuffer::Place TextBuffer::find(int32_t n, size_t from, std::string_view term, int32_t last) const {
+  const size_t m = term.size();
+  const size_t end = std::min(static_cast<size_t>(std::max(last, 0)), stored());
+  if (m == 0 || n < 1 || static_cast<size_t>(n) > end) return {};
+  const Finder finder(term);
+  const auto inLine = [&](size_t k, size_t start) -> Place {
+    const std::string_view line = view(rec(k));
+    if (start >= line.size()) return {};
+    const char* at = finder.in(line.data() + start, line.data() + line.size());
+    if (!at) return {};
+    return {static_cast<int32_t>(k + 1), static_cast<size_t>(at - line.data())};
+  };
+  size_t k = static_cast<size_t>(n - 1);
+  if (const Place p = inLine(k, from); p.line != 0) return p;
+  // Then stretches of lines that lie one behind the other in a chunk, each
+  // further on than the one before: their bytes are searched at once, the
+  // lengths and any other bytes between the lines with them, and a hit
+  // counts only inside the line it falls in. The first stretches are short,
+  // for a match close by, as replacing all finds them.
+  size_t reach = 1024;
+  for (++k; k < end;) {
+    const uint32_t r = rec(k);
+    if (r == 0 || apart(r)) {
+      if (const Place p = inLine(k, 0); p.line != 0) return p;
+      ++k;
+      continue;
+    }
+    const size_t slot = slotOf(r), first = offOf(r);
+    size_t j = k + 1, lastOff = first;  // j: one past the stretch
+    for (; j < end; ++j) {
+      const uint32_t q = rec(j);
+      if (q == 0) continue;
+      if (apart(q) || slotOf(q) != slot || offOf(q) <= lastOff || offOf(q) - first > reach) break;
+      lastOff = offOf(q);
+    }
+    const char* base = base_[slot];
+    const std::string_view tail = readLine(base + lastOff);
+    const char* stretchEnd = tail.data() + tail.size();
+    size_t w = k;  // the last line of the stretch that begins before the hit
+    for (const char* at = finder.in(base + first, stretchEnd); at; at = finder.in(at + 1, stretchEnd)) {
+      const size_t off = static_cast<size_t>(at - base);
+      for (size_t i = w + 1; i < j; ++i) {
+        const uint32_t q = rec(i);
+        if (q == 0) continue;
+        if (offOf(q) > off) break;
+        w = i;
+      }
+      const std::string_view line = readLine(base + offOf(rec(w)));
+      const size_t start = static_cast<size_t>(line.data() - base);
+      if (off >= start && off + m <= start + line.size()) return {static_cast<int32_t>(w + 1), off - start};
+    }
+    k = j;
+    reach = std::min(reach * 2, kChunkSize);
+  }
+  return {};
 }
 
 void TextBuffer::storeLine(int32_t n, std::string_view s) {

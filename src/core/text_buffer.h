@@ -181,6 +181,16 @@ class TextBuffer {
   // Number of the last line that is not empty (0 for none).
   int32_t lastTextLine() const { return static_cast<int32_t>(stored()); }
 
+  // Where a term was found: a line and the index in it; line 0 for nowhere.
+  struct Place {
+    int32_t line = 0;
+    size_t index = 0;
+  };
+  // The first occurrence of term from index from of line n on, exact and
+  // within lines, up to line last. The chunks' bytes are searched a stretch
+  // of lines at a time, not line by line.
+  Place find(int32_t n, size_t from, std::string_view term, int32_t last) const;
+
   // Bytes the text uses: characters and lengths of the lines plus the
   // record of every stored line. Waste left by edits is bounded by
   // compaction and not charged.

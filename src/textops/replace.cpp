@@ -1,7 +1,9 @@
 #include "textops/replace.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/display.h"
@@ -141,6 +143,50 @@ ReplaceResult replaceAtCursor(EditorState& s) {
   return ReplaceResult::Replaced;
 }
 
+namespace {
+
+enum class LineRun { Replaced, NoneLeft, OneByOne };
+
+// Without questions: every occurrence on the line of the next one is
+// replaced at once, the new line built once and stored with one edit, and
+// nothing drawn; the cursor ends where replacing them one by one leaves
+// it. A line that would have to wrap, or whose replacements might not all
+// fit, is left to replaceAtCursor one occurrence at a time (OneByOne).
+LineRun replaceOnLine(EditorState& s, std::string& next) {
+  const std::string& term = s.search.searchTerm;
+  const std::string& with = s.search.replaceText;
+  const std::optional<TextPosition> found = findNext(s.text, searchStart(s), term);
+  if (!found) return LineRun::NoneLeft;
+  const std::string_view line = s.text.line(found->line);
+  next.clear();
+  size_t copied = 0, last = found->index, count = 0;
+  // Each search goes on behind the replaced text, so the occurrences are
+  // those of the old line that do not overlap.
+  for (size_t at = found->index; at != std::string_view::npos; at = line.find(term, at + term.size())) {
+    next.append(line, copied, at - copied);
+    next += with;
+    copied = at + term.size();
+    last = at;
+    ++count;
+  }
+  next.append(line, copied);
+  const int64_t grows = static_cast<int64_t>(with.size()) - static_cast<int64_t>(term.size());
+  // The longest the line gets on the way: after the first replacement or
+  // after the last.
+  const int64_t longest = std::max(static_cast<int64_t>(line.size()) + grows, static_cast<int64_t>(next.size()));
+  const int width = lineWidth(s);
+  if ((width >= 1 && longest > width) || !fitsInMemory(s, grows * static_cast<int64_t>(count), 0))
+    return LineRun::OneByOne;
+  const size_t lastAt = static_cast<size_t>(static_cast<int64_t>(last) + grows * static_cast<int64_t>(count - 1));
+  s.text.setLine(found->line, next);
+  s.text.setModified();
+  moveToMatch(s, {found->line, lastAt});
+  placeCursor(s, {found->line, lastAt + with.size()});
+  return LineRun::Replaced;
+}
+
+}  // namespace
+
 void replaceDialog(EditorState& s) {
   SearchState& st = s.search;
   DialogScope scope(s, ScreenContext::ReplaceMode, fieldZones());
@@ -172,7 +218,14 @@ void replaceDialog(EditorState& s) {
   drawFrame(s);
   scope.change(ScreenContext::ReplaceQuestion, replaceQuestionZones());
   bool found = false;
+  std::string next;
   while (s.view.curLine <= s.text.lineCount()) {
+    if (!ask) {
+      const LineRun run = replaceOnLine(s, next);
+      if (run == LineRun::NoneLeft) break;
+      found = true;
+      if (run == LineRun::Replaced) continue;
+    }
     if (!searchForward(s, st.searchTerm, true)) break;
     found = true;
     if (ask) {

@@ -28,14 +28,9 @@ bool sameKey(const KeyCode& a, const KeyCode& b) {
 
 std::optional<TextPosition> findNext(const Document& text, TextPosition from, std::string_view term) {
   if (term.empty() || from.line < 1) return std::nullopt;
-  for (int32_t n = from.line; n <= text.lineCount(); ++n) {
-    const std::string_view line = text.line(n);
-    const size_t start = n == from.line ? from.index : 0;
-    if (start >= line.size() || line.size() - start < term.size()) continue;
-    const size_t p = line.find(term, start);
-    if (p != std::string_view::npos) return TextPosition{n, p};
-  }
-  return std::nullopt;
+  const TextBuffer::Place p = text.find(from.line, from.index, term);
+  if (p.line == 0) return std::nullopt;
+  return TextPosition{p.line, p.index};
 }
 
 bool searchForward(EditorState& s, const std::string& term, bool silent) {
@@ -44,18 +39,27 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
     markWindowCovered(s);
     return false;
   }
+  const std::optional<TextPosition> found = findNext(s.text, searchStart(s), term);
+  if (!found) {
+    if (!silent) showError(s, " Der Suchbegriff ist nicht vorhanden   -- Taste dr\x81" "cken -- ");
+    return false;
+  }
+  moveToMatch(s, *found);
+  return true;
+}
+
+TextPosition searchStart(const EditorState& s) {
   // The cursor line from one right of the cursor character, so that a
   // repeated search moves on.
   int from = std::max(s.view.curCol - s.layout.leftMargin - 1, 0);
   if (s.search.matchPastWindowLine == s.view.curLine && s.view.curCol == s.layout.rightMargin + 1)
     from = std::max(from, static_cast<int>(s.search.matchPastWindowAt) + 1);
-  const std::optional<TextPosition> found = findNext(s.text, {s.view.curLine, static_cast<size_t>(from)}, term);
-  if (!found) {
-    if (!silent) showError(s, " Der Suchbegriff ist nicht vorhanden   -- Taste dr\x81" "cken -- ");
-    return false;
-  }
-  const int32_t foundLine = found->line;
-  const size_t foundAt = found->index;
+  return {s.view.curLine, static_cast<size_t>(from)};
+}
+
+void moveToMatch(EditorState& s, TextPosition found) {
+  const int32_t foundLine = found.line;
+  const size_t foundAt = found.index;
   // A match below the window brings it there with the cursor on its row.
   const int row = s.view.rowInWindow();
   s.view.curCol = static_cast<int>(foundAt) + 2 + s.layout.leftMargin;
@@ -64,7 +68,6 @@ bool searchForward(EditorState& s, const std::string& term, bool silent) {
   s.search.matchPastWindowLine = pastWindow ? foundLine : 0;
   s.search.matchPastWindowAt = foundAt;
   if (s.view.curLine > s.view.bottomLine()) s.view.topLine = s.view.curLine - row;
-  return true;
 }
 
 void searchNext(EditorState& s) { searchForward(s, s.search.searchTerm, false); }

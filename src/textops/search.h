@@ -26,6 +26,12 @@ std::optional<TextPosition> findNext(const Document& text, TextPosition from, st
 // of the first occurrence. Returns true when found; otherwise the cursor
 // stays and, unless silent, a message says so.
 bool searchForward(EditorState& s, const std::string& term, bool silent);
+// Where searchForward starts: the cursor line from one right of the
+// cursor character.
+TextPosition searchStart(const EditorState& s);
+// Puts the cursor on the occurrence at found as searchForward does, with
+// the window brought to a match below it.
+void moveToMatch(EditorState& s, TextPosition found);
 // The repeat key: the current term again.
 void searchNext(EditorState& s);
 // Runs the sub-command for key. Returns true when the search prefix stays

@@ -293,6 +293,60 @@ TEST_F(BlockCommandTest, ReplacedTextIsFollowedThroughTheWrap) {
   EXPECT_TRUE(s.text.modified());
 }
 
+// Without questions all of a line's occurrences go at once; the text and
+// the cursor end as answering yes to each one by one leaves them.
+TEST_F(BlockCommandTest, ReplacingAllAtOnceEndsAsOneByOne) {
+  Lines many;
+  for (int i = 0; i < 70; ++i) many.push_back(i % 9 == 4 ? "oi und oi" : i % 5 == 0 ? "" : "text");
+  const struct {
+    int rightMargin;
+    Lines lines;
+    int32_t line;
+    int col;
+    const char* term;
+    const char* with;
+  } cases[] = {
+      {78, {"x aaaaa aa", "", "aab aa"}, 1, 4, "aa", "b"},  // from inside an occurrence, overlapping ones
+      {78, {"oi oi", "boi"}, 1, 2, "oi", "OIX"},
+      {78, many, 1, 2, "oi", "OI"},                         // the window follows to the last one
+      {78, many, 30, 5, "oi", "o"},
+      {10, {"", "aaaa aaaa", "b"}, 1, 2, "a", "aa"},        // wraps: one by one
+      {10, {"ab ab ab ab ab", "ab"}, 1, 2, "ab", "a"},      // longer than the width, shrinking
+      {10, {"ab abab", "x"}, 1, 2, "ab", "abc"},            // the last of them would wrap
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " by " + c.with);
+    struct End {
+      Lines text;
+      int32_t line, top;
+      int col;
+      int32_t pastLine;
+      size_t pastAt;
+    };
+    const auto run = [&](bool ask) {
+      margins(0, c.rightMargin);
+      setText(c.lines);
+      at(c.line, c.col);
+      s.search.searchTerm = c.term;
+      s.search.replaceText = c.with;
+      std::string script = ask ? "Enter Enter J" : "Enter Enter N";
+      for (int i = 0; ask && i < 40; ++i) script += " J";
+      keys(script);
+      replaceDialog(s);
+      return End{text(), s.view.curLine, s.view.topLine, s.view.curCol, s.search.matchPastWindowLine,
+                 s.search.matchPastWindowAt};
+    };
+    const End one = run(true), all = run(false);
+    EXPECT_EQ(all.text, one.text);
+    EXPECT_EQ(all.line, one.line);
+    EXPECT_EQ(all.col, one.col);
+    EXPECT_EQ(all.top, one.top);
+    EXPECT_EQ(all.pastLine, one.pastLine);
+    EXPECT_EQ(all.pastAt, one.pastAt);
+    EXPECT_TRUE(s.text.modified());
+  }
+}
+
 TEST_F(BlockCommandTest, ReplaceStopsWhenTheTextIsFull) {
   margins(0, 10);
   // Four lines in a text of four: the second replacement would need a line.

@@ -272,6 +272,96 @@ TEST(TextBuffer, RandomEditsMatchAPlainModel) {
   }
 }
 
+// The first occurrence as a plain search line by line finds it.
+TextBuffer::Place findInModel(const ModelBuffer& want, int32_t n, size_t from, const std::string& term,
+                              int32_t last) {
+  for (int32_t k = n; n >= 1 && k <= std::min(last, want.cap); ++k) {
+    const size_t start = k == n ? from : 0;
+    if (start > want.m[k].size()) continue;
+    const size_t p = want.m[k].find(term, start);
+    if (p != std::string::npos) return {k, p};
+  }
+  return {};
+}
+
+// After random edits the lines lie in the chunks out of order, with waste
+// and a gap in the records: the search of whole stretches finds what the
+// line by line one does.
+TEST(TextBufferFind, MatchesALineByLineSearchAfterRandomEdits) {
+  for (uint32_t seed : {5u, 6u, 7u}) {
+    SCOPED_TRACE(seed);
+    Rng rnd{seed * 2654435761u};
+    const int32_t maxLines = 60;
+    TextBuffer b;
+    b.reset(maxLines);
+    ModelBuffer want(b.capacity());
+    for (int step = 0; step < 1500; ++step) {
+      randomStep(b, want, rnd, maxLines);
+      if (step % 10 != 0) continue;
+      for (int q = 0; q < 20; ++q) {
+        // A piece of some line, so that most terms are there somewhere.
+        const std::string& source = want.m[1 + rnd(static_cast<uint32_t>(want.cap))];
+        std::string term = "aab";
+        if (!source.empty()) {
+          const size_t at = rnd(static_cast<uint32_t>(source.size()));
+          term = source.substr(at, 1 + rnd(9));
+        }
+        const int32_t n = static_cast<int32_t>(rnd(static_cast<uint32_t>(want.cap + 2)));
+        const size_t from = rnd(100);
+        const int32_t last = static_cast<int32_t>(rnd(static_cast<uint32_t>(want.cap + 3)));
+        const TextBuffer::Place got = b.find(n, from, term, last);
+        const TextBuffer::Place expected = findInModel(want, n, from, term, last);
+        ASSERT_EQ(got.line, expected.line) << "step " << step << " term " << term << " from " << n << "," << from;
+        ASSERT_EQ(got.index, expected.index) << "step " << step << " term " << term;
+      }
+    }
+  }
+}
+
+TEST(TextBufferFind, AtChunkEndsAcrossLinesKeptApartAndTheGap) {
+  TextBuffer b;
+  // Lines of 100 characters and a length byte: a chunk holds this many.
+  const int32_t perChunk = static_cast<int32_t>(TextBuffer::kChunkSize / 101);
+  const int32_t lines = 3 * perChunk;
+  b.reset(lines + 10);
+  const std::string plain(100, 'x');
+  for (int32_t n = 1; n <= lines; ++n) b.setLine(n, plain);
+  b.setLine(perChunk, std::string(97, 'x') + "und");  // the last line of the first chunk
+  b.setLine(perChunk + 1, "und" + std::string(97, 'x'));  // rewritten: now behind the last line
+  const auto at = [&](int32_t n, size_t from, const std::string& term, int32_t last = INT32_MAX) {
+    const TextBuffer::Place p = b.find(n, from, term, last);
+    return std::pair<int32_t, size_t>(p.line, p.index);
+  };
+  EXPECT_EQ(at(1, 0, "und"), std::make_pair(perChunk, size_t{97}));
+  EXPECT_EQ(at(perChunk, 98, "und"), std::make_pair(perChunk + 1, size_t{0}));
+  EXPECT_EQ(at(perChunk + 1, 1, "und"), std::make_pair(0, size_t{0}));
+  EXPECT_EQ(at(1, 0, "und", perChunk - 1), std::make_pair(0, size_t{0}));  // not beyond last
+  // Never across two lines, nor through the length between them.
+  EXPECT_EQ(at(1, 0, "xx" + std::string(1, static_cast<char>(100)) + "xx"), std::make_pair(0, size_t{0}));
+  EXPECT_EQ(at(1, 0, "undund"), std::make_pair(0, size_t{0}));
+  // A line of 120 characters has 'x' for its length: that is no match.
+  b.setLine(3, "ab");
+  b.setLine(4, std::string(120, 'x'));
+  EXPECT_EQ(at(3, 0, "bx"), std::make_pair(0, size_t{0}));
+  EXPECT_EQ(at(3, 0, "xxx"), std::make_pair(4, size_t{0}));
+  // What a line held before it was changed is waste, not text.
+  b.setLine(perChunk, plain);
+  EXPECT_EQ(at(1, 0, "und"), std::make_pair(perChunk + 1, size_t{0}));
+  // A line kept apart, long, with the term at its very end, and the lines
+  // behind it.
+  const int32_t big = 2 * perChunk;
+  b.setLine(big, std::string(20000, 'x') + "eben");
+  b.setLine(big + 2, "eben" + std::string(96, 'x'));
+  EXPECT_EQ(at(perChunk + 1, 1, "eben"), std::make_pair(big, size_t{20000}));
+  EXPECT_EQ(at(big, 20001, "eben"), std::make_pair(big + 2, size_t{0}));
+  // Records moved apart by a gap: lines put in and taken out before them.
+  b.insertLine(10, "zehn", lines);
+  b.deleteLines(5, 2, lines + 1);
+  EXPECT_EQ(at(1, 0, "zehn"), std::make_pair(8, size_t{0}));
+  EXPECT_EQ(at(1, 0, "eben"), std::make_pair(big - 1, size_t{20000}));
+  EXPECT_EQ(at(1, 0, "x" + std::string("und")), std::make_pair(0, size_t{0}));
+}
+
 // The journal of random edits, replayed backwards, gives the text before
 // them back, and replayed forwards again the text after them; and so again,
 // from the lines the replays left in the journal.
