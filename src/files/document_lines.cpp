@@ -375,7 +375,7 @@ TextEncoding HostTextScan::encodingSoFar() const {
   return foreign_ ? TextEncoding::Utf8Foreign : TextEncoding::Utf8;
 }
 
-std::string utf8LineToCp437(std::string_view line) {
+std::string utf8LineToCp437(std::string_view line, int64_t* replaced) {
   const std::string text(line);
   std::string out;
   out.reserve(text.size());
@@ -388,26 +388,14 @@ std::string utf8LineToCp437(std::string_view line) {
     }
     const std::optional<char32_t> ch = decodeUtf8(text, pos);
     const std::optional<uint8_t> c = ch ? editableCode(*ch) : std::nullopt;
-    out += static_cast<char>(c ? *c : b);
-  }
-  return out;
-}
-
-std::string utf8LineToCp437Replacing(std::string_view line, int64_t& replaced) {
-  const std::string text(line);
-  std::string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) {
-    const auto b = static_cast<uint8_t>(text[pos]);
-    if (b < 0x80) {
+    if (c) {
+      out += static_cast<char>(*c);
+    } else if (replaced) {
+      ++*replaced;
+      out += '?';
+    } else {
       out += static_cast<char>(b);
-      ++pos;
-      continue;
     }
-    const std::optional<char32_t> ch = decodeUtf8(text, pos);
-    const std::optional<uint8_t> c = ch ? editableCode(*ch) : std::nullopt;
-    if (!c) ++replaced;
-    out += c ? static_cast<char>(*c) : '?';
   }
   return out;
 }

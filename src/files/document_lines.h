@@ -126,11 +126,10 @@ class HostTextScan {
 // Decodes one line of a UTF-8 file of TextEncoding::Utf8 into CP437, and
 // encodes a line back: codes 128..255 and § (21) and ¶ (20) as their UTF-8
 // form, every other code as the byte it is.
-std::string utf8LineToCp437(std::string_view line);
-// A line of a TextEncoding::Utf8Foreign file for a text that holds CP437
-// codes alone: what has a code is decoded, and each character without one
-// becomes "?" and is counted in replaced.
-std::string utf8LineToCp437Replacing(std::string_view line, int64_t& replaced);
+// With replaced, a line of a TextEncoding::Utf8Foreign file for a text that
+// holds CP437 codes alone: each character without a code becomes "?" and
+// is counted there.
+std::string utf8LineToCp437(std::string_view line, int64_t* replaced = nullptr);
 std::string cp437LineToUtf8(std::string_view line);
 void appendCp437AsUtf8(std::string& out, std::string_view line);
 // A line of an TextEncoding::Utf8Foreign file made valid UTF-8 for saving: its

@@ -317,7 +317,7 @@ class FileReader {
     // document; as a block in a text of CP437 codes alone, those become "?".
     std::string decoded;
     const bool decode = !sawPasswordLine && (kindTaken_ == Kind::Utf8 || replacesForeign());
-    if (decode) decoded = kindTaken_ == Kind::Utf8 ? utf8LineToCp437(raw) : utf8LineToCp437Replacing(raw, replaced);
+    if (decode) decoded = utf8LineToCp437(raw, kindTaken_ == Kind::Utf8 ? nullptr : &replaced);
     const std::string_view line = decode ? std::string_view(decoded) : raw;
     if (index == firstLine_ && mayReflow_ && !sawPasswordLine && s_.layout.rightMargin - s_.layout.leftMargin >= 1)
       writer.emplace(b_, s_.layout.rightMargin - s_.layout.leftMargin, firstLine_);

@@ -87,6 +87,27 @@ TEST(HostText, Utf8Detection) {
   const std::string cp = utf8LineToCp437(line);
   EXPECT_EQ(cp, "gr\x81\xE1" "e \x15 3\t\xC9");
   EXPECT_EQ(cp437LineToUtf8(cp), line);
+  // With a counter, each character without a code becomes one "?" and is
+  // counted, an invalid byte too; without one, an invalid byte stays.
+  const struct {
+    std::string utf8, replaced;
+    int64_t count;
+  } noCode[] = {
+      {"\xE2\x82\xAC\xC3\xA4", "?\x84", 1},
+      {"a\xF0\x9F\x98\x80 b \xE2\x82\xAC", "a? b ?", 2},
+      {"x\xFFy", "x?y", 1},
+      {"gr\xC3\xBC\xC3\x9F" "e", "gr\x81\xE1" "e", 0},
+  };
+  for (const auto& c : noCode) {
+    SCOPED_TRACE(::testing::PrintToString(c.utf8));
+    int64_t count = 0;
+    EXPECT_EQ(utf8LineToCp437(c.utf8, &count), c.replaced);
+    EXPECT_EQ(count, c.count);
+    if (c.count == 0) {
+      EXPECT_EQ(utf8LineToCp437(c.utf8), c.replaced);
+    }
+  }
+  EXPECT_EQ(utf8LineToCp437("x\xFFy"), "x\xFFy");
   // A foreign file keeps its sequences; a typed ä is written as UTF-8.
   EXPECT_EQ(mendedUtf8Line("\xE2\x82\xAC \x84"), "\xE2\x82\xAC \xC3\xA4");
 }
