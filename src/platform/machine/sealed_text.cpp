@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string.h>
 
-#include "platform/machine/loaded_library.h"
+#include "platform/machine/libcrypto.h"
 
 namespace orv {
 
@@ -22,51 +22,10 @@ constexpr size_t kLineChars = 76;  // base64 characters a line, as MIME has them
 // libcrypto counts in int; a text is handed over in pieces well below that.
 constexpr size_t kPiece = size_t{1} << 26;
 
-// The entry points used, typed by libcrypto's own declarations.
-struct Crypto {
-  decltype(&EVP_CIPHER_CTX_new) ctxNew = nullptr;
-  decltype(&EVP_CIPHER_CTX_free) ctxFree = nullptr;
-  decltype(&EVP_CIPHER_CTX_ctrl) ctxCtrl = nullptr;
-  decltype(&EVP_aes_256_gcm) aes256Gcm = nullptr;
-  decltype(&EVP_sha256) sha256 = nullptr;
-  decltype(&PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
-  decltype(&EVP_EncryptInit_ex) encryptInit = nullptr;
-  decltype(&EVP_EncryptUpdate) encryptUpdate = nullptr;
-  decltype(&EVP_EncryptFinal_ex) encryptFinal = nullptr;
-  decltype(&EVP_DecryptInit_ex) decryptInit = nullptr;
-  decltype(&EVP_DecryptUpdate) decryptUpdate = nullptr;
-  decltype(&EVP_DecryptFinal_ex) decryptFinal = nullptr;
-
-  bool complete() const {
-    return ctxNew && ctxFree && ctxCtrl && aes256Gcm && sha256 && pbkdf2 && encryptInit && encryptUpdate &&
-           encryptFinal && decryptInit && decryptUpdate && decryptFinal;
-  }
-};
-
-const Crypto* crypto() {
-  static const Crypto loaded = [] {
-    Crypto c;
-    for (const char* name : {"libcrypto.so.3", "libcrypto.so"}) {
-      void* lib = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-      if (!lib) continue;
-      bindSymbol(lib, "EVP_CIPHER_CTX_new", c.ctxNew);
-      bindSymbol(lib, "EVP_CIPHER_CTX_free", c.ctxFree);
-      bindSymbol(lib, "EVP_CIPHER_CTX_ctrl", c.ctxCtrl);
-      bindSymbol(lib, "EVP_aes_256_gcm", c.aes256Gcm);
-      bindSymbol(lib, "EVP_sha256", c.sha256);
-      bindSymbol(lib, "PKCS5_PBKDF2_HMAC", c.pbkdf2);
-      bindSymbol(lib, "EVP_EncryptInit_ex", c.encryptInit);
-      bindSymbol(lib, "EVP_EncryptUpdate", c.encryptUpdate);
-      bindSymbol(lib, "EVP_EncryptFinal_ex", c.encryptFinal);
-      bindSymbol(lib, "EVP_DecryptInit_ex", c.decryptInit);
-      bindSymbol(lib, "EVP_DecryptUpdate", c.decryptUpdate);
-      bindSymbol(lib, "EVP_DecryptFinal_ex", c.decryptFinal);
-      if (c.complete()) break;
-      c = Crypto{};
-    }
-    return c;
-  }();
-  return loaded.complete() ? &loaded : nullptr;
+// The entry points used, or null when libcrypto cannot seal.
+const LibCrypto* crypto() {
+  const LibCrypto& c = libCrypto();
+  return c.ciphers() ? &c : nullptr;
 }
 
 bool randomBytes(unsigned char* out, size_t size) {
@@ -86,14 +45,14 @@ struct Key {
   ~Key() { ::explicit_bzero(bytes, sizeof bytes); }
 };
 
-bool deriveKey(const Crypto& c, std::string_view password, const unsigned char* salt, int iterations, Key& key) {
+bool deriveKey(const LibCrypto& c, std::string_view password, const unsigned char* salt, int iterations, Key& key) {
   return c.pbkdf2(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(kSaltBytes),
                   iterations, c.sha256(), static_cast<int>(kKeyBytes), key.bytes) == 1;
 }
 
 class CipherContext {
  public:
-  explicit CipherContext(const Crypto& c) : c_(c), ctx_(c.ctxNew()) {}
+  explicit CipherContext(const LibCrypto& c) : c_(c), ctx_(c.ctxNew()) {}
   ~CipherContext() {
     if (ctx_) c_.ctxFree(ctx_);
   }
@@ -102,7 +61,7 @@ class CipherContext {
   EVP_CIPHER_CTX* get() const { return ctx_; }
 
  private:
-  const Crypto& c_;
+  const LibCrypto& c_;
   EVP_CIPHER_CTX* ctx_;
 };
 
@@ -249,7 +208,7 @@ std::string headLine(int iterations, const unsigned char* salt, const unsigned c
 bool isSealedImage(std::string_view bytes) { return bytes.substr(0, kHeadStart.size()) == kHeadStart; }
 
 std::optional<std::string> sealBytes(std::string_view plain, std::string_view password, int iterations) {
-  const Crypto* c = crypto();
+  const LibCrypto* c = crypto();
   if (!c || password.empty() || iterations < 1 || iterations > kSealMaxIterations) return std::nullopt;
   unsigned char salt[kSaltBytes];
   unsigned char nonce[kNonceBytes];
@@ -291,7 +250,7 @@ std::optional<std::string> openSealedBytes(std::string_view image, std::string_v
   // Laid out exactly as a save lays it out: a changed line end, a padding
   // bit or a line cut short is a changed file too.
   if (!sealed || sealed->size() < kTagBytes || base64Lines(*sealed, h->lineEnd) != body) return std::nullopt;
-  const Crypto* c = crypto();
+  const LibCrypto* c = crypto();
   if (!c) return std::nullopt;
   Key key;
   if (!deriveKey(*c, password, h->salt, h->iterations, key)) return std::nullopt;
