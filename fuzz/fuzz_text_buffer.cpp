@@ -6,6 +6,8 @@
 // taking the splices back to an earlier mark gives that mark's text, and
 // putting them in force again gives the latest text; an undo may also be
 // followed by new changes, as a new step drops the steps taken back.
+// The second flags bit lays every chunk out by pairs of bytes, as the
+// text past the first 2 GiB is.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -40,12 +42,13 @@ struct Mark {
   int32_t count;
 };
 
-void check(const TextBuffer& b, const std::vector<std::string>& model, int32_t cap) {
+// unit: 2 where every chunk counts pairs of bytes, as past the first 2 GiB.
+void check(const TextBuffer& b, const std::vector<std::string>& model, int32_t cap, size_t unit) {
   int64_t bytes = 0;
   int32_t last = 0;
   for (int32_t k = 1; k <= cap; ++k) {
     if (b.line(k) != model[static_cast<size_t>(k)]) __builtin_trap();
-    bytes += TextBuffer::storedBytes(model[static_cast<size_t>(k)].size());
+    bytes += TextBuffer::storedBytes(model[static_cast<size_t>(k)].size(), unit);
     if (!model[static_cast<size_t>(k)].empty()) last = k;
   }
   if (b.lastTextLine() != last) __builtin_trap();
@@ -58,8 +61,10 @@ void check(const TextBuffer& b, const std::vector<std::string>& model, int32_t c
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
   const int32_t maxLines = 1 + static_cast<int32_t>(in.byte() % 60);
-  const bool journalled = (in.byte() & 1) != 0;
-  TextBuffer b;
+  const uint32_t flags = in.byte();
+  const bool journalled = (flags & 1) != 0;
+  const size_t unit = (flags & 2) != 0 ? 2 : 1;
+  TextBuffer b(TextBuffer::Geometry{.exactSlots = unit == 2 ? 1u : size_t{1} << 11});
   // As the undo history keeps them: the splices of the open step, which
   // may extend one another, and those of the steps closed before.
   std::vector<Splice> pending;
@@ -163,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         b.setJournal(nullptr);
         for (size_t j = steps.size(); j > keep; --j)
           for (auto sp = steps[j - 1].rbegin(); sp != steps[j - 1].rend(); ++sp) b.undoSplice(*sp);
-        check(b, m.model, cap);
+        check(b, m.model, cap, unit);
         if (op == 8) {
           for (size_t j = keep; j < steps.size(); ++j)
             for (Splice& sp : steps[j]) b.redoSplice(sp);
@@ -183,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         count = 1;
         break;
     }
-    check(b, model, cap);
+    check(b, model, cap, unit);
   }
   return 0;
 }

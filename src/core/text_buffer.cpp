@@ -14,8 +14,6 @@ namespace {
 // that a chunk is never left mostly empty and two length bytes always do.
 constexpr uint32_t kOffBits = TextBuffer::kOffBits;
 constexpr uint32_t kOffMask = (uint32_t{1} << kOffBits) - 1;
-constexpr uint32_t kApartBit = uint32_t{1} << 31;
-constexpr size_t kSlots = size_t{1} << (31 - kOffBits);
 constexpr size_t kApart = 16384;
 // While a file is read into the room reserveText took, its pages are filled
 // in this far ahead of the writing: a filler that a busy machine keeps
@@ -87,23 +85,29 @@ class Finder {
   uint64_t first_, last_;
 };
 
-bool apart(uint32_t r) { return (r & kApartBit) != 0; }
+bool apart(uint32_t r) { return r != 0 && r <= kOffMask; }
 size_t slotOf(uint32_t r) { return r >> kOffBits; }
 size_t offOf(uint32_t r) { return r & kOffMask; }
-uint32_t pack(size_t slot, size_t off) { return static_cast<uint32_t>((slot << kOffBits) | off); }
 }  // namespace
 
 void TextBuffer::ChunkFree::operator()(char* p) const {
-  if (mapped) unmapRegion(p, kChunkSize);
+  if (mapped) unmapRegion(p, bytes);
   else delete[] p;
 }
 
-int64_t TextBuffer::storedBytes(size_t length) {
+int64_t TextBuffer::storedBytes(size_t length, size_t unit) {
   if (length == 0) return 0;
-  return static_cast<int64_t>(length + (length >= kApart ? 0 : lengthBytes(length)));
+  if (length >= kApart) return static_cast<int64_t>(length);
+  return static_cast<int64_t>((length + lengthBytes(length) + unit - 1) / unit * unit);
 }
 
-TextBuffer::TextBuffer() {
+TextBuffer::TextBuffer() : TextBuffer(Geometry{}) {}
+
+TextBuffer::TextBuffer(Geometry g) {
+  constexpr size_t kMostSlots = size_t{1} << kSlotBits;
+  geometry_.slots = std::clamp<size_t>(g.slots, 1, kMostSlots);
+  geometry_.exactSlots = std::clamp<size_t>(g.exactSlots, 1, geometry_.slots);
+  geometry_.apartLines = std::min<size_t>(g.apartLines, kOffMask);
   chunks_.emplace_back();
   base_.push_back(nullptr);
 }
@@ -119,7 +123,8 @@ void TextBuffer::reserveText(int64_t bytes) {
   fillLimit_ = 0;
   // A small text is better off with pages as it touches them.
   if (bytes < int64_t{8} << 20) return;
-  const size_t want = static_cast<size_t>(bytes) + kChunkSize;
+  // A chunk of pairs beyond the estimate, as the last one may be.
+  const size_t want = static_cast<size_t>(bytes) + 2 * kChunkSize;
   region_ = regionStart_ = mapRegion(want);
   if (!region_) return;
   regionLeft_ = (want + kRegionGranule - 1) / kRegionGranule * kRegionGranule;
@@ -160,15 +165,16 @@ void TextBuffer::fillAhead() {
   filler_->fillUpTo(std::min(writtenInRegion() + kFillAhead, fillLimit_));
 }
 
-std::unique_ptr<TextBuffer::Chunk> TextBuffer::freshChunk() {
+std::unique_ptr<TextBuffer::Chunk> TextBuffer::freshChunk(size_t slot) {
   auto c = std::make_unique<Chunk>();
-  if (regionLeft_ >= kChunkSize) {
-    c->data = std::unique_ptr<char[], ChunkFree>(region_, ChunkFree{true});
-    region_ += kChunkSize;
-    regionLeft_ -= kChunkSize;
-
+  c->shift = slot >= geometry_.exactSlots ? 1 : 0;
+  c->size = kChunkSize << c->shift;
+  if (regionLeft_ >= c->size) {
+    c->data = std::unique_ptr<char[], ChunkFree>(region_, ChunkFree{true, c->size});
+    region_ += c->size;
+    regionLeft_ -= c->size;
   } else {
-    c->data.reset(new char[kChunkSize]);
+    c->data.reset(new char[c->size]);
   }
   return c;
 }
@@ -199,23 +205,27 @@ void TextBuffer::reset(int32_t maxLines) {
 
 std::string_view TextBuffer::view(uint32_t r) const {
   if (r == 0) return {};
-  if (apart(r)) {
-    const BigLine& b = bigs_[r & ~kApartBit];
+  const size_t slot = slotOf(r);
+  if (slot == 0) {
+    const BigLine& b = bigs_[r - 1];
     return {b.data.get(), b.size};
   }
-  return readLine(base_[slotOf(r)] + offOf(r));
+  return readLine(base_[slot] + (offOf(r) << (slot >= geometry_.exactSlots ? 1 : 0)));
 }
 
 size_t TextBuffer::freeSlot() {
   for (size_t i = 1; i < chunks_.size(); ++i)
     if (!chunks_[i]) return i;
-  if (chunks_.size() >= kSlots) return 0;
+  if (chunks_.size() >= geometry_.slots) return 0;
   chunks_.emplace_back();
   base_.push_back(nullptr);
   return chunks_.size() - 1;
 }
 
 uint32_t TextBuffer::storeApart(std::string_view s) {
+  // Past the numbers a record has for them, as if memory ran out: some
+  // 16 GB of long lines, far beyond any budget.
+  if (freeBigs_.empty() && bigs_.size() >= geometry_.apartLines) throw std::bad_alloc();
   BigLine b;
   b.data.reset(new char[s.size()]);
   std::memcpy(b.data.get(), s.data(), s.size());
@@ -231,20 +241,22 @@ uint32_t TextBuffer::storeApart(std::string_view s) {
   }
   live_ += static_cast<int64_t>(s.size());
   bigBytes_ += static_cast<int64_t>(s.size());
-  return kApartBit | static_cast<uint32_t>(k);
+  return static_cast<uint32_t>(k + 1);
 }
 
 uint32_t TextBuffer::store(std::string_view s) {
   if (s.empty()) return 0;
   if (s.size() >= kApart) return storeApart(s);
-  const size_t need = lengthBytes(s.size()) + s.size();
-  if (appendChunk_ == 0 || kChunkSize - chunks_[appendChunk_]->used < need) {
+  const auto needIn = [&](size_t slot) {
+    return static_cast<size_t>(storedBytes(s.size(), size_t{1} << chunks_[slot]->shift));
+  };
+  if (appendChunk_ == 0 || chunks_[appendChunk_]->size - chunks_[appendChunk_]->used < needIn(appendChunk_)) {
     const size_t slot = freeSlot();
-    // Every slot taken (some 2 GB of short lines): the line is kept apart.
+    // Every slot taken (some 6 GiB of short lines): the line is kept apart.
     if (slot == 0) return storeApart(s);
     // s may lie in the old append chunk: the new chunk is made before that
     // one could be freed.
-    auto c = freshChunk();
+    auto c = freshChunk(slot);
     base_[slot] = c->data.get();
     chunks_[slot] = std::move(c);
     const size_t old = appendChunk_;
@@ -257,8 +269,11 @@ uint32_t TextBuffer::store(std::string_view s) {
   }
   Chunk& c = *chunks_[appendChunk_];
   const size_t off = c.used;
+  const size_t need = needIn(appendChunk_);
   putLength(c.data.get() + off, s.size());
   std::memcpy(c.data.get() + off + lengthBytes(s.size()), s.data(), s.size());
+  // A search reads the byte that keeps the next line at an even start.
+  if (need > lengthBytes(s.size()) + s.size()) c.data[off + need - 1] = 0;
   c.used += need;
   c.live += static_cast<int64_t>(need);
   live_ += static_cast<int64_t>(need);
@@ -266,13 +281,13 @@ uint32_t TextBuffer::store(std::string_view s) {
   // Each time the writing passes a step, the filler is asked for the pages
   // a little further on (the chunks of the room follow one another).
   if (filler_ && ((off ^ c.used) & ~(kFillStep - 1)) != 0) fillAhead();
-  return pack(appendChunk_, off);
+  return static_cast<uint32_t>((appendChunk_ << kOffBits) | (off >> c.shift));
 }
 
 void TextBuffer::release(uint32_t r) {
   if (r == 0) return;
   if (apart(r)) {
-    const uint32_t k = r & ~kApartBit;
+    const uint32_t k = r - 1;
     live_ -= static_cast<int64_t>(bigs_[k].size);
     bigBytes_ -= static_cast<int64_t>(bigs_[k].size);
     bigs_[k] = BigLine{};
@@ -281,7 +296,7 @@ void TextBuffer::release(uint32_t r) {
   }
   const size_t k = slotOf(r);
   Chunk& c = *chunks_[k];
-  const int64_t len = storedBytes(view(r).size());
+  const int64_t len = storedBytes(view(r).size(), size_t{1} << c.shift);
   c.live -= len;
   live_ -= len;
   if (c.live == 0 && k != appendChunk_) {
@@ -318,7 +333,7 @@ void TextBuffer::maybeCompact() {
   // By the top bits of a record: its chunk's slot, or beyond every slot for
   // a line kept apart; 0 (no line) is slot 0, never a victim. One look-up a
   // record, so that the pass over all of them stays short.
-  std::vector<uint8_t> victim(size_t{1} << (32 - kOffBits), 0);
+  std::vector<uint8_t> victim(size_t{1} << kSlotBits, 0);
   int64_t freed = 0, moving = 0;
   for (const Candidate& c : candidates) {
     if (freed >= waste - bound / 2) break;
@@ -432,13 +447,17 @@ TextBuffer::Place TextBuffer::find(int32_t n, size_t from, std::string_view term
       ++k;
       continue;
     }
-    const size_t slot = slotOf(r), first = offOf(r);
+    // Offsets in bytes; in a chunk of pairs they count pairs.
+    const size_t slot = slotOf(r);
+    const size_t shift = slot >= geometry_.exactSlots ? 1 : 0;
+    const auto byteOff = [shift](uint32_t q) { return offOf(q) << shift; };
+    const size_t first = byteOff(r);
     size_t j = k + 1, lastOff = first;  // j: one past the stretch
     for (; j < end; ++j) {
       const uint32_t q = rec(j);
       if (q == 0) continue;
-      if (apart(q) || slotOf(q) != slot || offOf(q) <= lastOff || offOf(q) - first > reach) break;
-      lastOff = offOf(q);
+      if (apart(q) || slotOf(q) != slot || byteOff(q) <= lastOff || byteOff(q) - first > reach) break;
+      lastOff = byteOff(q);
     }
     const char* base = base_[slot];
     const std::string_view tail = readLine(base + lastOff);
@@ -449,10 +468,10 @@ TextBuffer::Place TextBuffer::find(int32_t n, size_t from, std::string_view term
       for (size_t i = w + 1; i < j; ++i) {
         const uint32_t q = rec(i);
         if (q == 0) continue;
-        if (offOf(q) > off) break;
+        if (byteOff(q) > off) break;
         w = i;
       }
-      const std::string_view line = readLine(base + offOf(rec(w)));
+      const std::string_view line = readLine(base + byteOff(rec(w)));
       const size_t start = static_cast<size_t>(line.data() - base);
       if (off >= start && off + m <= start + line.size()) return {static_cast<int32_t>(w + 1), off - start};
     }
@@ -578,7 +597,8 @@ void TextBuffer::keepFront(int32_t n, size_t length) {
     journal_ = j;
     return;
   }
-  if (length == 0 || apart(r)) {
+  // A line in a chunk of pairs may have to start one byte on: it is written anew.
+  if (length == 0 || apart(r) || chunks_[slotOf(r)]->shift != 0) {
     setLine(n, cur.substr(0, length));
     return;
   }
@@ -590,7 +610,7 @@ void TextBuffer::keepFront(int32_t n, size_t length) {
   const int64_t cut = storedBytes(cur.size()) - storedBytes(length);
   chunks_[slot]->live -= cut;
   live_ -= cut;
-  r = pack(slot, off);
+  r = static_cast<uint32_t>((slot << kOffBits) | off);
   maybeCompact();
 }
 
@@ -607,7 +627,7 @@ void TextBuffer::dropFront(int32_t n, size_t count) {
     journal_ = j;
     return;
   }
-  if (count == cur.size() || apart(r)) {
+  if (count == cur.size() || apart(r) || chunks_[slotOf(r)]->shift != 0) {
     setLine(n, cur.substr(count));
     return;
   }
@@ -619,7 +639,7 @@ void TextBuffer::dropFront(int32_t n, size_t count) {
   const int64_t cut = storedBytes(cur.size()) - storedBytes(rest);
   chunks_[slot]->live -= cut;
   live_ -= cut;
-  r = pack(slot, off);
+  r = static_cast<uint32_t>((slot << kOffBits) | off);
   maybeCompact();
 }
 

@@ -76,19 +76,33 @@ class TextBuffer {
   // At most what a stored line costs beyond its characters (record and
   // length); estimates of growth charge this much per line.
   static constexpr int64_t kLineOverhead = 8;
-  // What a line of length characters takes in the chunks, its record aside.
-  static int64_t storedBytes(size_t length);
-  // How lines are kept, for the quick way of setLine. A record: the slot of a chunk (11 bits) and the offset in it (20 bits),
-  // or with the top bit set the number of a line kept apart. At the offset
+  // What a line of length characters takes in the chunks, its record aside,
+  // where lines start at multiples of unit bytes.
+  static int64_t storedBytes(size_t length, size_t unit = 1);
+  // How lines are kept, for the quick way of setLine. A record: the slot of
+  // a chunk (12 bits) and the offset in it (20 bits); slot 0 with an offset
+  // is the number of a line kept apart, 0 itself no line. The low slots
+  // hold 1 MiB chunks addressed by the byte; the high ones 2 MiB chunks
+  // addressed by the pair of bytes, their lines starting at even bytes, so
+  // that some 6 GiB of lines fit 4-byte records and a text past 2 GiB costs
+  // half a byte more a line there, not an allocation each. At the offset
   // one length byte (lines under 128) or two precede the characters.
   static constexpr size_t kChunkSize = size_t{1} << 20;
   static constexpr uint32_t kOffBits = 20;
-  // While a file is read into the room reserveText took, the filler is
-  // asked for pages further on each time the writing passes a step.
+  static constexpr uint32_t kSlotBits = 12;
+  // Where the slots change from bytes to pairs, how many there are, how
+  // many lines may be kept apart: tests shrink them to reach the ends
+  // without gigabytes of text.
+  struct Geometry {
+    size_t exactSlots = size_t{1} << 11;
+    size_t slots = size_t{1} << kSlotBits;
+    size_t apartLines = (size_t{1} << kOffBits) - 1;
+  };
   static constexpr size_t kFillStep = size_t{512} << 10;
 
 
   TextBuffer();
+  explicit TextBuffer(Geometry g);
   ~TextBuffer();
   TextBuffer(const TextBuffer&) = delete;
   TextBuffer& operator=(const TextBuffer&) = delete;
@@ -118,16 +132,18 @@ class TextBuffer {
         !s.empty() && s.size() < 128) {
       Chunk& c = *chunks_[appendChunk_];
       const size_t off = c.used;
-      if (kChunkSize - off > s.size()) {
+      if (c.size - off > s.size()) {
         char* p = c.data.get() + off;
         p[0] = static_cast<char>(s.size());
         std::memcpy(p + 1, s.data(), s.size());
-        const size_t need = s.size() + 1;
+        const size_t mask = (size_t{1} << c.shift) - 1;
+        const size_t need = (s.size() + 1 + mask) & ~mask;
+        if (need > s.size() + 1) p[need - 1] = 0;  // a search reads it
         c.used += need;
         c.live += static_cast<int64_t>(need);
         live_ += static_cast<int64_t>(need);
         chunkHeld_ += static_cast<int64_t>(need);
-        recs_.push_back(static_cast<uint32_t>((appendChunk_ << kOffBits) | off));
+        recs_.push_back(static_cast<uint32_t>((appendChunk_ << kOffBits) | (off >> c.shift)));
         if (filler_ && ((off ^ c.used) & ~(kFillStep - 1)) != 0) fillAhead();
         return;
       }
@@ -210,12 +226,15 @@ class TextBuffer {
   // took, which goes back to the host by itself.
   struct ChunkFree {
     bool mapped;  // false where value-initialised, as unique_ptr does
+    size_t bytes;
     void operator()(char* p) const;
   };
   struct Chunk {
     std::unique_ptr<char[], ChunkFree> data;
-    size_t used = 0;
-    int64_t live = 0;
+    size_t size = kChunkSize;
+    uint32_t shift = 0;  // 1 where the offsets count pairs of bytes
+    size_t used = 0;     // always a multiple of 1 << shift
+    int64_t live = 0;    // with the bytes that keep lines at even starts
   };
   struct BigLine {
     std::unique_ptr<char[]> data;
@@ -228,10 +247,11 @@ class TextBuffer {
   size_t gapLen_ = 0;
   std::vector<std::unique_ptr<Chunk>> chunks_;  // by slot; slot 0 is never used
   std::vector<char*> base_;                     // the bytes of each slot's chunk
-  std::vector<BigLine> bigs_;                   // lines too long for a chunk
+  std::vector<BigLine> bigs_;                   // lines too long for a chunk (record k + 1)
   std::vector<uint32_t> freeBigs_;
   size_t appendChunk_ = 0;      // slot written to; 0 for none
   int32_t maxLines_ = 0;
+  Geometry geometry_;
   int64_t live_ = 0;            // bytes of all stored lines, lengths included
   int64_t chunkHeld_ = 0;       // bytes written into chunks still held
   int64_t bigBytes_ = 0;        // bytes of the lines kept apart
@@ -248,7 +268,7 @@ class TextBuffer {
   uint32_t rec(size_t k) const { return recs_[k < gap_ ? k : k + gapLen_]; }
   std::string_view view(uint32_t r) const;
   void storeLine(int32_t n, std::string_view s);  // setLine's way for every case
-  std::unique_ptr<Chunk> freshChunk();
+  std::unique_ptr<Chunk> freshChunk(size_t slot);
   size_t writtenInRegion() const;      // how far into the room the text goes
   void fillAhead();  // from the reserved room while it lasts
   uint32_t store(std::string_view s);  // writes s, returns its record

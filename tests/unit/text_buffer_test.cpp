@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -241,33 +242,47 @@ void randomStep(TextBuffer& b, ModelBuffer& want, Rng& rnd, int32_t maxLines) {
   }
 }
 
-void expectSame(const TextBuffer& b, const ModelBuffer& want, int step) {
+// unit: where the lines start at multiples of it (2 in chunks of pairs).
+void expectSame(const TextBuffer& b, const ModelBuffer& want, int step, size_t unit = 1) {
   int64_t chars = 0, stored = 0;
   for (int32_t k = 1; k <= want.cap; ++k) {
     ASSERT_EQ(b.line(k), want.m[k]) << "step " << step << " line " << k;
     chars += static_cast<int64_t>(want.m[k].size());
-    stored += TextBuffer::storedBytes(want.m[k].size());
+    stored += TextBuffer::storedBytes(want.m[k].size(), unit);
   }
   ASSERT_EQ(b.line(want.cap + 1), "");
   ASSERT_EQ(b.lastTextLine(), want.lastText()) << "step " << step;
   ASSERT_EQ(b.bytesUsed(), stored + TextBuffer::kRecordBytes * want.lastText()) << "step " << step;
   ASSERT_LE(stored, chars + (TextBuffer::kLineOverhead - TextBuffer::kRecordBytes) * want.lastText());
+  ASSERT_GE(b.wasteBytes(), 0) << "step " << step;
   ASSERT_LE(b.wasteBytes(), 256 * 1024 + chars / 8 + (1 << 20)) << "step " << step;
 }
+
+// The buffer as it starts, and one whose chunks all count pairs of bytes,
+// as the text past the first 2 GiB is kept: every cut and every move there
+// must find the lines at even starts.
+struct Layout {
+  const char* name;
+  TextBuffer::Geometry geometry;
+  size_t unit;
+};
+const Layout kLayouts[] = {{"bytes", {}, 1}, {"pairs", {.exactSlots = 1}, 2}};
 
 // Random edits, from short lines to lines of their own chunk, checked
 // against the model after every step; enough changes to compact many times.
 TEST(TextBuffer, RandomEditsMatchAPlainModel) {
-  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-    SCOPED_TRACE(seed);
-    Rng rnd{seed * 2654435761u};
-    const int32_t maxLines = 60;
-    TextBuffer b;
-    b.reset(maxLines);
-    ModelBuffer want(b.capacity());
-    for (int step = 0; step < 2000; ++step) {
-      randomStep(b, want, rnd, maxLines);
-      expectSame(b, want, step);
+  for (const Layout& layout : kLayouts) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE(std::string(layout.name) + " " + std::to_string(seed));
+      Rng rnd{seed * 2654435761u};
+      const int32_t maxLines = 60;
+      TextBuffer b(layout.geometry);
+      b.reset(maxLines);
+      ModelBuffer want(b.capacity());
+      for (int step = 0; step < 2000; ++step) {
+        randomStep(b, want, rnd, maxLines);
+        expectSame(b, want, step, layout.unit);
+      }
     }
   }
 }
@@ -366,11 +381,12 @@ TEST(TextBufferFind, AtChunkEndsAcrossLinesKeptApartAndTheGap) {
 // them back, and replayed forwards again the text after them; and so again,
 // from the lines the replays left in the journal.
 TEST(TextBuffer, JournalReplaysBackwardsAndForwards) {
+  for (const Layout& layout : kLayouts)
   for (uint32_t seed : {5u, 6u, 7u, 8u, 9u, 10u}) {
-    SCOPED_TRACE(seed);
+    SCOPED_TRACE(std::string(layout.name) + " " + std::to_string(seed));
     Rng rnd{seed * 2654435761u};
     const int32_t maxLines = 40;
-    TextBuffer b;
+    TextBuffer b(layout.geometry);
     b.reset(maxLines);
     ModelBuffer want(b.capacity());
     for (int step = 0; step < 30; ++step) randomStep(b, want, rnd, maxLines);
@@ -382,9 +398,9 @@ TEST(TextBuffer, JournalReplaysBackwardsAndForwards) {
     const ModelBuffer after = want;
     for (int round = 0; round < 2; ++round) {
       for (auto it = journal.rbegin(); it != journal.rend(); ++it) b.undoSplice(*it);
-      expectSame(b, before, -1);
+      expectSame(b, before, -1, layout.unit);
       for (Splice& sp : journal) b.redoSplice(sp);
-      expectSame(b, after, -2);
+      expectSame(b, after, -2, layout.unit);
     }
   }
 }
@@ -458,6 +474,93 @@ TEST(TextBuffer, LinesWrittenIntoReservedRoomReadBack) {
     EXPECT_EQ(b.line(3), "oben");
     EXPECT_EQ(b.line(kLines / 2 + 1), "mitten");
     EXPECT_EQ(b.line(kLines + 1), lineText(kLines));
+  }
+}
+
+// Past the chunks addressed by the byte the text goes on in chunks of
+// pairs, filled to the end (shrunk here to one chunk of each kind below
+// two of pairs): every line reads back, cuts and edits there hold, and only
+// when all chunks are full do lines go apart, until their numbers run out
+// too and a store fails as when memory does, leaving the text as it was.
+TEST(TextBuffer, TextPastTheByteChunksGoesOnInPairsUntilTheRecordsEnd) {
+  // A line of 100 characters takes 101 bytes, 102 in a chunk of pairs.
+  constexpr size_t kLength = 100;
+  constexpr int32_t kInBytes = static_cast<int32_t>(TextBuffer::kChunkSize / 101);
+  constexpr int32_t kInPairs = static_cast<int32_t>(2 * TextBuffer::kChunkSize / 102);
+  constexpr int32_t kFit = kInBytes + 2 * kInPairs;
+  constexpr int32_t kApartLines = 3;
+  auto lineText = [](int32_t n) {
+    std::string s = std::to_string(n) + ":";
+    s.resize(kLength, static_cast<char>('a' + n % 26));
+    return s;
+  };
+  for (const bool reserved : {false, true}) {
+    SCOPED_TRACE(reserved);
+    TextBuffer b({.exactSlots = 2, .slots = 4, .apartLines = kApartLines});
+    b.reset(kFit + 100);
+    if (reserved) b.reserveText(int64_t{12} << 20);  // room for the chunks, and more
+    for (int32_t n = 1; n <= kFit + kApartLines; ++n) b.setLine(n, lineText(n));
+    const int32_t last = kFit + kApartLines;
+    EXPECT_THROW(b.setLine(last + 1, lineText(last + 1)), std::bad_alloc);
+    EXPECT_EQ(b.lastTextLine(), last);
+    b.reserveText(0);
+    int32_t wrong = 0;
+    for (int32_t n = 1; n <= last; ++n) wrong += b.line(n) != lineText(n);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(b.bytesUsed(), int64_t{kInBytes} * 101 + int64_t{2 * kInPairs} * 102 + kApartLines * int64_t{kLength} +
+                                 int64_t{last} * TextBuffer::kRecordBytes);
+  }
+  {
+    // Room left in the last chunk of pairs for the edits.
+    TextBuffer b({.exactSlots = 2, .slots = 4, .apartLines = kApartLines});
+    const int32_t last = kInBytes + kInPairs + 100;
+    b.reset(kFit + 100);
+    for (int32_t n = 1; n <= last; ++n) b.setLine(n, lineText(n));
+    // Cuts in a chunk of pairs, to odd and even lengths and across the
+    // second length byte; the line's old place becomes waste.
+    ModelBuffer want(b.capacity());
+    for (int32_t n = 1; n <= last; ++n) want.m[n] = lineText(n);
+    const int32_t inPairs = kInBytes + 10;
+    const std::string longLine(300, 'L');
+    b.setLine(inPairs + 1, longLine);
+    want.m[inPairs + 1] = longLine;
+    struct Cut {
+      int32_t n;
+      bool front;
+      size_t k;
+    };
+    for (const Cut& c : {Cut{inPairs, true, 7}, Cut{inPairs + 2, true, 50}, Cut{inPairs + 3, false, 1},
+                         Cut{inPairs + 4, false, 2}, Cut{inPairs + 1, true, 131}, Cut{inPairs + 1, false, 5},
+                         Cut{inPairs + 1, true, 100}}) {
+      if (c.front) {
+        b.keepFront(c.n, c.k);
+        want.m[c.n].resize(std::min(c.k, want.m[c.n].size()));
+      } else {
+        b.dropFront(c.n, c.k);
+        want.m[c.n].erase(0, c.k);
+      }
+    }
+    // Lines out of every kind of chunk go and come back through the journal.
+    std::vector<Splice> journal;
+    b.setJournal(&journal);
+    const ModelBuffer before = want;
+    int32_t count = last;
+    for (const int32_t n : {5, kInBytes + kInPairs + 3, inPairs, last - 1}) {
+      b.deleteLines(n, 2, count);
+      want.remove(n, 2, count);
+      count -= 2;
+    }
+    b.insertLine(kInBytes, "neu", count);
+    want.insert(kInBytes, count, "neu");
+    b.setJournal(nullptr);
+    int32_t differ = 0;
+    for (int32_t n = 1; n <= want.cap; ++n) differ += b.line(n) != want.m[n];
+    EXPECT_EQ(differ, 0);
+    for (auto it = journal.rbegin(); it != journal.rend(); ++it) b.undoSplice(*it);
+    differ = 0;
+    for (int32_t n = 1; n <= before.cap; ++n) differ += b.line(n) != before.m[n];
+    EXPECT_EQ(differ, 0);
+    EXPECT_GE(b.wasteBytes(), 0);
   }
 }
 
