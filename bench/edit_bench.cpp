@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -109,22 +110,30 @@ std::string pageText() {
 
 }  // namespace
 
-// Usage: edit_bench [--one-paragraph] (a document without empty lines:
-// a join or a wrap carries words on through thousands of lines).
+// Usage: edit_bench [--one-paragraph] [--lines N] (a document without
+// empty lines: a join or a wrap carries words on through thousands of
+// lines; N lines instead of 1.5 million, 60000000 for some 4 GB).
 int main(int argc, char** argv) {
-  const bool oneParagraph = argc > 1 && std::string(argv[1]) == "--one-paragraph";
+  bool oneParagraph = false;
+  long fileLines = kLines;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--one-paragraph") oneParagraph = true;
+    else if (std::string(argv[i]) == "--lines" && i + 1 < argc) fileLines = std::max(1L, std::atol(argv[++i]));
+  }
   const fs::path dir = bench::makeScratchDirectory("edit-bench");
   const fs::path file = dir / "gross.txt";
   {
     std::ofstream out(file, std::ios::binary);
     bench::DocumentShape shape;
-    shape.lines = kLines;
+    shape.lines = fileLines;
     if (oneParagraph) shape.emptyEvery = 0;
     bench::writeBenchDocument(out, shape);
   }
   bench::copyShippedConfig(dir);
 
-  const MachineSetup setup = bench::documentSetup(dir, file);
+  MachineSetup setup = bench::documentSetup(dir, file);
+  // A budget the file fits in, as where the memory has room for it.
+  if (fileLines != kLines) setup.environment["ORVELLED_MEM"] = std::to_string(fileLines / 7000000 + 2) + "G";
   HeadlessBackend backend;
   Machine machine(backend, setup);
 

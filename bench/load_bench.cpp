@@ -32,8 +32,8 @@ constexpr long kLines = 1500000;
 void makeFile(const fs::path& path, const bench::DocumentShape& shape) {
   std::ofstream out(path, std::ios::binary);
   const long chars = bench::writeBenchDocument(out, shape);
-  std::printf("file: %ld lines, %.1f characters a line\n", kLines,
-              static_cast<double>(chars) / static_cast<double>(kLines));
+  std::printf("file: %ld lines, %.1f characters a line\n", shape.lines,
+              static_cast<double>(chars) / static_cast<double>(shape.lines));
 }
 
 }  // namespace
@@ -41,17 +41,20 @@ void makeFile(const fs::path& path, const bench::DocumentShape& shape) {
 // With "short" the lines are those of bench/compare's document: none
 // longer than the width, none empty. A number loads the file that many
 // times, each in a fresh editor (for a profile of the load alone); the
-// median time is shown.
+// median time is shown. --lines N writes N lines instead (60000000 in the
+// short shape: the 4 GB file of compare, without the other editors).
 int main(int argc, char** argv) {
   bool compareShape = false;
   int loads = 1;
+  long fileLines = kLines;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "short") compareShape = true;
+    else if (std::string(argv[i]) == "--lines" && i + 1 < argc) fileLines = std::max(1L, std::atol(argv[++i]));
     else loads = std::max(1, std::atoi(argv[i]));
   }
   const fs::path dir = bench::makeScratchDirectory("load-bench");
   const fs::path file = dir / "gross.txt";
-  makeFile(file, compareShape ? bench::DocumentShape{kLines, 54, 25, 0} : bench::DocumentShape{kLines});
+  makeFile(file, compareShape ? bench::DocumentShape{fileLines, 54, 25, 0} : bench::DocumentShape{fileLines});
   bench::copyShippedConfig(dir);
 
   struct rusage before;
@@ -60,7 +63,9 @@ int main(int argc, char** argv) {
   int32_t lines = 0;
   int left = 0, right = 0;
   for (int k = 0; k < loads; ++k) {
-    const MachineSetup setup = bench::documentSetup(dir, file);
+    MachineSetup setup = bench::documentSetup(dir, file);
+    // A budget the file fits in, as where the memory has room for it.
+    if (fileLines != kLines) setup.environment["ORVELLED_MEM"] = std::to_string(fileLines / 7000000 + 2) + "G";
     HeadlessBackend backend;
     Machine machine(backend, setup);
     const auto t0 = std::chrono::steady_clock::now();
