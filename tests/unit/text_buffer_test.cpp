@@ -303,11 +303,12 @@ TextBuffer::Place findInModel(const ModelBuffer& want, int32_t n, size_t from, c
 // and a gap in the records: the search of whole stretches finds what the
 // line by line one does.
 TEST(TextBufferFind, MatchesALineByLineSearchAfterRandomEdits) {
+  for (const Layout& layout : kLayouts)
   for (uint32_t seed : {5u, 6u, 7u}) {
-    SCOPED_TRACE(seed);
+    SCOPED_TRACE(std::string(layout.name) + " " + std::to_string(seed));
     Rng rnd{seed * 2654435761u};
     const int32_t maxLines = 60;
-    TextBuffer b;
+    TextBuffer b(layout.geometry);
     b.reset(maxLines);
     ModelBuffer want(b.capacity());
     for (int step = 0; step < 1500; ++step) {
@@ -507,6 +508,13 @@ TEST(TextBuffer, TextPastTheByteChunksGoesOnInPairsUntilTheRecordsEnd) {
     int32_t wrong = 0;
     for (int32_t n = 1; n <= last; ++n) wrong += b.line(n) != lineText(n);
     EXPECT_EQ(wrong, 0);
+    // Searched a stretch at a time, in either kind of chunk and apart.
+    for (const int32_t n : {kInBytes, kInBytes + 1, kInBytes + kInPairs + 7, kFit, last}) {
+      const TextBuffer::Place p = b.find(1, 0, std::to_string(n) + ":", last);
+      EXPECT_EQ(p.line, n);
+      EXPECT_EQ(p.index, 0u);
+    }
+    EXPECT_EQ(b.find(kInBytes, 1, std::string(kLength - 6, 'a'), last).line, kInBytes + 26 - kInBytes % 26);
     EXPECT_EQ(b.bytesUsed(), int64_t{kInBytes} * 101 + int64_t{2 * kInPairs} * 102 + kApartLines * int64_t{kLength} +
                                  int64_t{last} * TextBuffer::kRecordBytes);
   }
