@@ -58,6 +58,46 @@ using KeyHook = std::function<bool(TerminalBackend&, const KeyEvent&, FILE*)>;
 
 using StartHook = std::function<void(TerminalBackend&, FILE*)>;
 
+// After each event the child writes an OSC nobody answers, naming the size
+// of its log so far: once the parent has read it, everything the child sent
+// the terminal before is in the screen model too. The kernel hands pty
+// output on with a delay of its own, so neither the log nor a quiet moment
+// can tell that.
+const std::string kSyncMark = "\x1b]7770;";
+
+void writeSyncMark(FILE* log) {
+  std::fflush(log);
+  const long at = std::ftell(log);
+  std::fflush(stdout);
+  const std::string mark = kSyncMark + std::to_string(at) + "\x07";
+  ssize_t n = write(STDOUT_FILENO, mark.data(), mark.size());
+  (void)n;  // a terminal that is gone takes nothing; the test sees that
+}
+
+// Terminal output without the sync marks, for tests that measure it.
+std::string withoutSyncMarks(std::string out) {
+  for (size_t at = out.find(kSyncMark); at != std::string::npos; at = out.find(kSyncMark, at)) {
+    const size_t end = out.find('\x07', at);
+    out.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  }
+  return out;
+}
+
+// Waits until the terminal output has caught up with the child's log at path.
+bool settled(PtySession& p, const std::string& path, int timeoutMs) {
+  return p.waitFor(
+      [&] {
+        const size_t logSize = orvtest::readFile(path).size();
+        const std::string& out = p.output();
+        const size_t at = out.rfind(kSyncMark);
+        if (at == std::string::npos) return false;
+        const size_t end = out.find('\x07', at);
+        if (end == std::string::npos) return false;
+        return std::stoul(out.substr(at + kSyncMark.size(), end - at - kSyncMark.size())) >= logSize;
+      },
+      timeoutMs);
+}
+
 int runBackendChild(const std::string& logPath, Frame frame, const KeyHook& hook,
                     const StartHook& onStart = {}) {
   FILE* log = std::fopen(logPath.c_str(), "a");
@@ -70,6 +110,7 @@ int runBackendChild(const std::string& logPath, Frame frame, const KeyHook& hook
     backend.present(frame.video, frame.cursor);
     if (onStart) onStart(backend, log);
     line("ready");
+    writeSyncMark(log);
     for (bool running = true; running;) {
       InputEvent ev = backend.poll(50);
       switch (ev.kind) {
@@ -96,11 +137,17 @@ int runBackendChild(const std::string& logPath, Frame frame, const KeyHook& hook
           line("P " + std::to_string(ev.paste.lines.size()) + " " + std::to_string(ev.paste.unmapped));
           break;
       }
+      // After the hook, which may have drawn or run a shell.
+      if (ev.kind != InputEvent::Kind::None) writeSyncMark(log);
     }
   }
   line("end");
+  writeSyncMark(log);
   return 0;
 }
+
+// Only against a hang: every wait ends as soon as its condition holds.
+constexpr int kGuardMs = 10000;
 
 class BackendPty : public testing::Test {
  protected:
@@ -124,7 +171,7 @@ class BackendPty : public testing::Test {
         sampleFrame(), {{"SHELL", shell}, {"PS1", "prompt> "}});
     const size_t mark = pty.output().size();
     pty.send("s");
-    promptShown = pty.waitFor([&] { return pty.outputSince(mark).find("prompt> ") != std::string::npos; }, 3000);
+    promptShown = pty.waitFor([&] { return pty.outputSince(mark).find("prompt> ") != std::string::npos; }, kGuardMs);
     return mark;
   }
   bool promptShown = false;
@@ -139,20 +186,26 @@ class BackendPty : public testing::Test {
     for (auto& [k, v] : env) base[k] = v;
     const std::string path = logPath;
     pty.spawn([path, frame, hook] { return runBackendChild(path, frame, hook); }, base);
-    ASSERT_TRUE(waitLog("ready", 3000)) << visible(pty.output());
-    pty.waitQuiet(30, 1000);
+    ASSERT_TRUE(waitLog("ready", kGuardMs)) << visible(pty.output());
   }
 
   std::vector<std::string> events() { return orvtest::readLines(logPath); }
 
+  // Also waits for the terminal output the child sent before the line.
   bool waitLog(const std::string& line, int timeoutMs) {
     return pty.waitFor(
-        [&] {
-          for (const std::string& l : events())
-            if (l == line) return true;
-          return false;
-        },
-        timeoutMs);
+               [&] {
+                 for (const std::string& l : events())
+                   if (l == line) return true;
+                 return false;
+               },
+               timeoutMs) &&
+           settled(pty, logPath, timeoutMs);
+  }
+
+  // Waits for count events and the terminal output they made.
+  bool waitEvents(size_t count) {
+    return pty.waitFor([&] { return events().size() >= count; }, kGuardMs) && settled(pty, logPath, kGuardMs);
   }
 
   // The key lines of the log, without the "K ".
@@ -165,7 +218,7 @@ class BackendPty : public testing::Test {
 
   void stop() {
     kill(pty.pid(), SIGTERM);
-    EXPECT_TRUE(pty.waitExit(3000).has_value());
+    EXPECT_TRUE(pty.waitExit(kGuardMs).has_value());
   }
 };
 
@@ -176,7 +229,7 @@ TEST_F(BackendPty, BracketedPasteIsOneEventAndKeysBehindItStayKeys) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "Zeile mit \x1bx und \x19 \xe2\x98\x83\r\n";
   pty.send("\x1b[200~" + text + "\x1b[201~\x1bOPa");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() >= 2; }, 5000)) << visible(pty.output());
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() >= 2; }, kGuardMs)) << visible(pty.output());
   std::vector<std::string> pastes;
   for (const std::string& l : events())
     if (l.rfind("P ", 0) == 0) pastes.push_back(l);
@@ -215,7 +268,7 @@ TEST_F(BackendPty, XtermKeySequencesArriveAsDosKeys) {
     want.push_back(tokenOf(c.key));
   }
   pty.send(all);
-  pty.waitFor([&] { return keys().size() >= want.size(); }, 3000);
+  pty.waitFor([&] { return keys().size() >= want.size(); }, kGuardMs);
   EXPECT_EQ(keys(), want);
   // The key log of the backend itself has the same tokens.
   EXPECT_EQ(orvtest::readLines(dir.path() + "/keys"), want);
@@ -225,21 +278,21 @@ TEST_F(BackendPty, XtermKeySequencesArriveAsDosKeys) {
 TEST_F(BackendPty, EscapeAloneAndBeforeALetterAndUnknownGlyphs) {
   start();
   pty.send("\x1b");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 1; }, 3000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 1; }, kGuardMs));
   EXPECT_EQ(keys()[0], "Esc");
   // The euro sign has no CP437 form: a bell and no key; the letter after it arrives.
   pty.send("\xe2\x82\xac" "a");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 2; }, 3000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 2; }, kGuardMs));
   EXPECT_EQ(keys()[1], "a");
   // The bell may come after the key: wait for it as for the keys.
-  EXPECT_TRUE(pty.waitFor([&] { return pty.bells() >= 1; }, 3000));
+  EXPECT_TRUE(pty.waitFor([&] { return pty.bells() >= 1; }, kGuardMs));
   // ESC O and ESC [ alone, as Alt+O and Alt+[ send them, are one key each.
   pty.send("\x1bO");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 3; }, 3000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 3; }, kGuardMs));
   pty.send("\x1b[");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 4; }, 3000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 4; }, kGuardMs));
   pty.send("\x1b" "b");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 5; }, 3000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 5; }, kGuardMs));
   EXPECT_EQ(keys(), (std::vector<std::string>{"Esc", "a", "Alt+O", tokenOf(ext(26)), "Alt+B"}));
   stop();
 }
@@ -285,9 +338,8 @@ TEST_F(BackendPty, PresentSendsOnlyWhatChanged) {
     const size_t mark = pty.output().size();
     const size_t before = events().size();
     pty.send(key);
-    pty.waitFor([&] { return events().size() >= before + 2; }, 2000);
-    pty.waitQuiet(20, 500);
-    return pty.outputSince(mark);
+    waitEvents(before + 2);
+    return withoutSyncMarks(pty.outputSince(mark));
   };
   EXPECT_EQ(visible(presentAfter("a")), "");  // the same screen again: nothing at all
   // One cell: a cursor move, two colours, the glyph, the cursor back and
@@ -329,8 +381,7 @@ TEST_F(BackendPty, CursorShapeFollowsTheScanLinesOnlyWhenItChanges) {
     const size_t mark = pty.output().size();
     const size_t before = events().size();
     pty.send(s.key);
-    pty.waitFor([&] { return events().size() >= before + 2; }, 2000);
-    pty.waitQuiet(20, 500);
+    waitEvents(before + 2);
     const std::string out = pty.outputSince(mark);
     EXPECT_EQ(pty.cursorShape(), s.shape) << s.key;
     EXPECT_EQ(pty.cursorVisible(), s.visible) << s.key;
@@ -361,7 +412,7 @@ TEST_F(BackendPty, MouseReportsInTheDriverSpace) {
       if (l.rfind("M ", 0) == 0) m.push_back(l);
     return m;
   };
-  pty.waitFor([&] { return mice().size() >= want.size(); }, 2000);
+  pty.waitFor([&] { return mice().size() >= want.size(); }, kGuardMs);
   EXPECT_EQ(mice(), want);
   stop();
 }
@@ -375,16 +426,31 @@ TEST_F(BackendPty, SmallTerminalGetsANoteAndNoKeysUntilItGrows) {
           if (pty.rowText(r).find("zu klein") != std::string::npos) return true;
         return false;
       },
-      2000))
+      kGuardMs))
       << visible(pty.output());
-  pty.send("a");
-  pty.waitQuiet(50, 500);
+  // A sequence the backend drops is logged even on the note: once it is,
+  // the letter before it has been read (and refused) too.
+  pty.send("a\x1b[E");
+  ASSERT_TRUE(pty.waitFor(
+      [&] {
+        for (const std::string& l : orvtest::readLines(dir.path() + "/keys"))
+          if (l == "Verworfen: \\e[E") return true;
+        return false;
+      },
+      kGuardMs))
+      << orvtest::readFile(dir.path() + "/keys");
   pty.resize(25, 80);
-  ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(1).rfind(" TITEL", 0) == 0; }, 2000));
+  // The rows come back one after the other: wait for the note to be gone too.
+  auto noteGone = [&] {
+    for (int r = 2; r <= 5; ++r)
+      if (pty.rowText(r).find("klein") != std::string::npos) return false;
+    return true;
+  };
+  ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(1).rfind(" TITEL", 0) == 0 && noteGone(); }, kGuardMs));
   EXPECT_EQ(pty.cell(1, 2).bg, term::paletteIndex(3));
   for (int r = 2; r <= 5; ++r) EXPECT_EQ(pty.rowText(r).find("klein"), std::string::npos) << r;
   pty.send("b");
-  pty.waitFor([&] { return !keys().empty(); }, 3000);
+  pty.waitFor([&] { return !keys().empty(); }, kGuardMs);
   EXPECT_EQ(keys(), std::vector<std::string>{"b"});
   stop();
 }
@@ -418,9 +484,9 @@ TEST_F(BackendPty, SignalsAndALostTerminalEndTheWait) {
           return runBackendChild(path, sampleFrame(), {});
         },
         {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}});
-    ASSERT_TRUE(p.waitFor([&] { return !orvtest::readLines(path).empty(); }, 3000)) << c.what;
+    ASSERT_TRUE(p.waitFor([&] { return !orvtest::readLines(path).empty(); }, kGuardMs)) << c.what;
     c.act(p);
-    EXPECT_EQ(p.waitExit(3000), std::optional<int>(0)) << c.what;
+    EXPECT_EQ(p.waitExit(kGuardMs), std::optional<int>(0)) << c.what;
     EXPECT_EQ(orvtest::readLines(path), (std::vector<std::string>{"ready", c.event, "end"})) << c.what;
   }
 }
@@ -453,14 +519,14 @@ TEST(BackendPtyTerminals, ColourAndMonochromeTerminals) {
           });
         },
         {{"TERM", c.term}, {"NO_COLOR", c.noColour}, {"LANG", "C.UTF-8"}});
-    ASSERT_TRUE(p.waitFor([&] { return orvtest::readLines(path).size() >= 2; }, 3000)) << what;
-    p.waitQuiet(30, 1000);
+    ASSERT_TRUE(p.waitFor([&] { return orvtest::readLines(path).size() >= 2; }, kGuardMs)) << what;
+    ASSERT_TRUE(settled(p, path, kGuardMs)) << what;
     EXPECT_EQ(orvtest::readLines(path)[0], std::string("B ") + c.bios) << what;
     EXPECT_EQ(p.rowText(1).rfind(" TITEL", 0), 0u) << what << ": " << p.rowText(1);
     EXPECT_EQ(p.cell(1, 2).bg, c.titleBg) << what;
     EXPECT_EQ(p.cell(3, 3).reverse, c.reverse) << what;
     kill(p.pid(), SIGTERM);
-    EXPECT_EQ(p.waitExit(3000), std::optional<int>(0)) << what;
+    EXPECT_EQ(p.waitExit(kGuardMs), std::optional<int>(0)) << what;
   }
 }
 
@@ -507,8 +573,8 @@ TEST(BackendPtyTerminals, DirectColourGetsTheExactCgaRgb) {
     PtySession p;
     const std::string path = d.path() + "/events-" + what;
     p.spawn([path, f] { return runBackendChild(path, f, {}); }, env);
-    ASSERT_TRUE(p.waitFor([&] { return !orvtest::readLines(path).empty(); }, 3000)) << what;
-    p.waitQuiet(30, 1000);
+    ASSERT_TRUE(p.waitFor([&] { return !orvtest::readLines(path).empty(); }, kGuardMs)) << what;
+    ASSERT_TRUE(settled(p, path, kGuardMs)) << what;
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 16; ++fg) {
         const auto cell = p.cell(1 + bg, 1 + fg);
@@ -518,15 +584,15 @@ TEST(BackendPtyTerminals, DirectColourGetsTheExactCgaRgb) {
             << what << " " << fg << "/" << bg << " bg " << std::hex << cell.bgRgb;
       }
     kill(p.pid(), SIGTERM);
-    EXPECT_EQ(p.waitExit(3000), std::optional<int>(0)) << what;
+    EXPECT_EQ(p.waitExit(kGuardMs), std::optional<int>(0)) << what;
   }
 }
 
 TEST_F(BackendPty, EndRestoresTheTerminal) {
   start([](TerminalBackend&, const KeyEvent& k, FILE*) { return k.code != "q"; });
   pty.send("q");
-  ASSERT_TRUE(waitLog("end", 2000));
-  ASSERT_TRUE(pty.waitExit(2000).has_value());
+  ASSERT_TRUE(waitLog("end", kGuardMs));
+  ASSERT_TRUE(pty.waitExit(kGuardMs).has_value());
   const std::string& out = pty.output();
   const size_t lastEnter = out.rfind("\x1b[?1049h");
   const size_t mouseOff = out.rfind("\x1b[?1002l");
@@ -545,7 +611,7 @@ TEST_F(BackendPty, CrashSignalRestoresTheTerminalAndStillKills) {
   start();
   const size_t mark = pty.output().size();
   kill(pty.pid(), SIGBUS);
-  const auto status = pty.waitExit(3000);
+  const auto status = pty.waitExit(kGuardMs);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 128 + SIGBUS);
   const std::string out = pty.outputSince(mark);
@@ -564,16 +630,17 @@ TEST_F(BackendPty, ShellRunsInNormalModeAndTheScreenComesBack) {
   // Cooked mode: the shell echoes and reads a line.
   const size_t shellMark = pty.output().size();
   pty.send("echo hallo-$((40+2)); exit 3\r");
-  ASSERT_TRUE(waitLog("S 3", 3000)) << visible(pty.outputSince(shellMark));
-  EXPECT_NE(pty.outputSince(shellMark).find("hallo-42"), std::string::npos);
-  pty.waitQuiet(30, 1000);
+  // The status is logged once the screen is back, so all the shell wrote
+  // and the editor's screen are in the output by then.
+  ASSERT_TRUE(waitLog("S 3", kGuardMs)) << visible(pty.outputSince(shellMark));
   const std::string after = pty.outputSince(shellMark);
+  EXPECT_NE(after.find("hallo-42"), std::string::npos) << visible(after);
   EXPECT_NE(after.find("\x1b[?1049h"), std::string::npos) << visible(after);
   EXPECT_NE(after.find("\x1b[?1002h"), std::string::npos) << visible(after);
   EXPECT_EQ(pty.rowText(1).rfind(" TITEL", 0), 0u) << pty.rowText(1);
   // Keys are the editor's again, Ctrl+C included.
   pty.send("\x03");
-  pty.waitFor([&] { return keys().size() >= 2; }, 3000);
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() >= 2; }, kGuardMs));
   EXPECT_EQ(keys().back(), "Strg+C");
   stop();
 }
@@ -585,13 +652,13 @@ TEST_F(BackendPty, AHugeReportedSizeDuringTheShellOrAfterIsSurvived) {
   ASSERT_TRUE(promptShown) << visible(pty.outputSince(mark));
   pty.reportSize(40000, 100);
   pty.send("exit 0\r");
-  ASSERT_TRUE(waitLog("S 0", 3000)) << visible(pty.outputSince(mark));
+  ASSERT_TRUE(waitLog("S 0", kGuardMs)) << visible(pty.outputSince(mark));
   pty.reportSize(100, 40000);
   pty.send("x");
-  ASSERT_TRUE(pty.waitFor([&] { return !keys().empty() && keys().back() == "x"; }, 3000));
+  ASSERT_TRUE(pty.waitFor([&] { return !keys().empty() && keys().back() == "x"; }, kGuardMs));
   pty.reportSize(25, 80);
   pty.send("y");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().back() == "y"; }, 3000));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().back() == "y"; }, kGuardMs));
   EXPECT_EQ(pty.rowText(1).rfind(" TITEL", 0), 0u) << pty.rowText(1);
   stop();
 }
@@ -600,7 +667,7 @@ TEST_F(BackendPty, AShellThatCannotBeStartedFallsBackToBinSh) {
   const size_t mark = startShellAtS("/nonexistent/sh");
   ASSERT_TRUE(promptShown) << visible(pty.outputSince(mark));
   pty.send("exit 5\r");
-  EXPECT_TRUE(waitLog("S 5", 3000)) << visible(pty.outputSince(mark));
+  EXPECT_TRUE(waitLog("S 5", kGuardMs)) << visible(pty.outputSince(mark));
   stop();
 }
 

@@ -236,7 +236,11 @@ std::optional<int> PtySession::waitExit(int timeoutMs) {
     pid_t r = waitpid(pid_, &st, WNOHANG);
     if (r == pid_) {
       status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-      pump(20);  // what is still in the pty buffer
+      // What is still on its way: the kernel passes pty output on in a
+      // worker of its own, and a loaded machine runs that late. The read
+      // fails once the last of it is in.
+      const auto drain = Clock::now();
+      while (!eof_ && msSince(drain) < 2000) pump(10);
       break;
     }
     if (msSince(start) >= timeoutMs) break;
