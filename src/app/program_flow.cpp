@@ -13,6 +13,7 @@
 #include "app/self_check.h"
 #include "textops/tab_window.h"
 #include "core/string_helpers.h"
+#include "files/journal_recovery.h"
 #include "files/loader.h"
 #include "files/protected_start.h"
 #include "files/saver.h"
@@ -334,6 +335,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   loadStartDocument(s);
   drawPageLine(s);
   setCursorShape(s, s.insertMode);
+  offerJournal(s);
   s.hotKeysOn = true;
 }
 
@@ -346,6 +348,7 @@ void startNewDocument(EditorState& s) {
 
 void exitEditor(EditorState& s) {
   if (!askSaveChanges(s)) return;
+  s.journal.removeFile();
   if (s.config.exitToProgramDir) changeToDirectory(s, dosDirectoryOf(s.carried.helpPath));
   s.screen().color(7, 0);
   s.screen().cls();
@@ -359,6 +362,8 @@ void rescueOnLostTerminal(EditorState& s, const std::function<void()>& body) {
     // Nobody can answer a question now, so a changed text goes to a rescue
     // copy first; the shell is told where (in UTF-8, as the terminal
     // takes it), when it is still there.
+    // The journal stays too, written up to the last change.
+    s.journal.flush();
     const std::string copy = writeRescueCopy(s);
     if (!copy.empty()) {
       const std::optional<std::string> host = s.machine.drives.toHost(copy);
@@ -380,6 +385,8 @@ int runEditor(Machine& machine, const RunHooks& hooks) {
         mainLoop(s, hooks.betweenKeys);
       });
     } catch (const RestartRequest& r) {
+      // A new document or a load: the changes were saved or given up.
+      s.journal.removeFile();
       carried = r.carried;
     } catch (const ProgramEnd& e) {
       machine.present();

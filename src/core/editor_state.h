@@ -10,6 +10,7 @@
 #include "core/screen_context.h"
 #include "core/document_layout.h"
 #include "core/editor_config.h"
+#include "core/journal.h"
 #include "core/document.h"
 #include "core/undo_history.h"
 #include "core/view.h"
@@ -159,7 +160,10 @@ struct DocumentFile {
 };
 
 struct EditorState {
-  explicit EditorState(Machine& m) : machine(m), text(m.textBudget) { text.addListener(&undo); }
+  explicit EditorState(Machine& m) : machine(m), text(m.textBudget), journal(text, m) {
+    text.addListener(&undo);
+    text.addListener(&journal);
+  }
   EditorState(const EditorState&) = delete;
   EditorState& operator=(const EditorState&) = delete;
 
@@ -170,6 +174,8 @@ struct EditorState {
   // undo.pending; undo listens to its changes.
   Document text;
   UndoHistory undo;
+  // Every change also goes to the journal file, once a document is open.
+  DocumentJournal journal;
   EditorConfig config;
   ColourSet colours;  // the set in force (configured or monochrome)
 

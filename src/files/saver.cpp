@@ -11,6 +11,7 @@
 #include "core/display.h"
 #include "core/string_helpers.h"
 #include "files/document_format.h"
+#include "files/journal_recovery.h"
 #include "files/loader.h"
 #include "files/file_names.h"
 #include "files/file_selector.h"
@@ -477,7 +478,11 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, FileKind 
     if (err > 0) reportRuntimeError(s, err);
     return finish();
   }
-  if (isDocument) adoptSavedDocument(s, name, password, sealed);
+  if (isDocument) {
+    adoptSavedDocument(s, name, password, sealed);
+    // The file holds the text now, flushed: its journal starts afresh.
+    startJournal(s);
+  }
   finish();
 }
 

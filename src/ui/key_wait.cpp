@@ -52,13 +52,28 @@ namespace {
 // The screen saver's delay counts from here.
 void noteKey(EditorState& s) { s.lastKeyTime = s.machine.steadySeconds(); }
 
+}  // namespace
+
+void serviceJournal(EditorState& s, bool idle) {
+  if (!s.journal.recording()) return;
+  // The last key's screen goes out before the write, which then waits for
+  // nobody.
+  if (s.journal.due(idle, s.lastKeyTime)) s.machine.present();
+  s.journal.service(idle, s.lastKeyTime);
+}
+
+namespace {
+
 // paste, when given, takes pasted text; other waits refuse it.
 KeyPress readPressOrPaste(EditorState& s, std::optional<PastedText>* paste) {
   serviceClock(s);
+  serviceJournal(s, false);
   const bool held = s.machine.backend.mouse().buttons != 0;
   InputEvent ev = s.machine.poll(held ? kHeldPollMs : kPollMs);
   switch (ev.kind) {
     case InputEvent::Kind::None:
+      serviceJournal(s, true);
+      [[fallthrough]];
     case InputEvent::Kind::Mouse: {
       // A terminal reports a press once; the button state says whether it
       // is still held.
@@ -124,7 +139,9 @@ KeyCode waitForKey(EditorState& s) {
 KeyCode waitForKeyboard(EditorState& s) {
   for (;;) {
     serviceClock(s);
+    serviceJournal(s, false);
     InputEvent ev = s.machine.poll(kPollMs);
+    if (ev.kind == InputEvent::Kind::None) serviceJournal(s, true);
     if (ev.kind == InputEvent::Kind::Hangup || ev.kind == InputEvent::Kind::Terminate) endOnSignal(s);
     if (ev.kind == InputEvent::Kind::Key && !ev.key.code.empty()) {
       noteKey(s);

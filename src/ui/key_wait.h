@@ -40,6 +40,9 @@ KeyCode waitForKeyboard(EditorState& s);
 void clockEvent(EditorState& s);
 // Runs the clock event when it is due.
 void serviceClock(EditorState& s);
+// Writes the journal's pending changes when they are due (idle: no input
+// came for a moment).
+void serviceJournal(EditorState& s, bool idle);
 // The terminal is gone or the system asks the editor to end: every loop
 // that reads input itself ends the program through this (TerminalLost,
 // which the app layer answers).

@@ -41,6 +41,11 @@ class HostIo {
     if (failed(HostCall::Flush)) return -1;
     return ::fsync(fd);
   }
+  // The data and the length, not the times: what a journal needs.
+  int fdatasync(int fd) const {
+    if (failed(HostCall::Flush)) return -1;
+    return ::fdatasync(fd);
+  }
   int rename(const char* from, const char* to) const {
     if (failed(HostCall::Rename)) return -1;
     return ::rename(from, to);

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/journal_file.h"
+
 namespace orv::term {
 
 namespace {
@@ -51,6 +53,8 @@ void onFlagSignal(int sig) {
 }
 
 void onCrash(int sig) {
+  // The journal first: its pending records are the text typed last.
+  flushJournalOnCrash();
   restoreTerminalRaw();
   // SA_RESETHAND has put back the default action; the signal is blocked
   // until the handler returns and then ends the process as it would have.

@@ -1,0 +1,181 @@
+#include "core/journal_records.h"
+
+#include <cstring>
+
+#include "platform/crc32.h"
+
+namespace orv {
+
+namespace {
+
+constexpr char kHeadTag = 'H';
+constexpr char kEditTag = 'E';
+constexpr std::string_view kMagic = "ORVJ1";
+constexpr size_t kFrame = 8;
+
+void put32(std::string& out, uint32_t v) {
+  char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+  out.append(b, 4);
+}
+
+void put64(std::string& out, uint64_t v) {
+  put32(out, static_cast<uint32_t>(v));
+  put32(out, static_cast<uint32_t>(v >> 32));
+}
+
+void putText(std::string& out, std::string_view t) {
+  put32(out, static_cast<uint32_t>(t.size()));
+  out.append(t);
+}
+
+void set32(std::string& out, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) out[at + static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k));
+}
+
+// Reads a payload field by field; any read past its end makes it bad.
+class Reader {
+ public:
+  explicit Reader(std::string_view p) : p_(p) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return at_ == p_.size(); }
+  uint32_t u32() {
+    if (p_.size() - at_ < 4) return fail();
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(p_[at_ + static_cast<size_t>(k)]);
+    at_ += 4;
+    return v;
+  }
+  uint64_t u64() {
+    const uint64_t lo = u32();
+    return lo | uint64_t{u32()} << 32;
+  }
+  char byte() {
+    if (at_ >= p_.size()) return static_cast<char>(fail());
+    return p_[at_++];
+  }
+  std::string_view text() {
+    const uint32_t n = u32();
+    if (!ok_ || p_.size() - at_ < n) return fail(), std::string_view();
+    std::string_view t = p_.substr(at_, n);
+    at_ += n;
+    return t;
+  }
+
+ private:
+  std::string_view p_;
+  size_t at_ = 0;
+  bool ok_ = true;
+  uint32_t fail() {
+    ok_ = false;
+    at_ = p_.size();
+    return 0;
+  }
+};
+
+void frame(std::string& out, size_t start) {
+  const std::string_view payload(out.data() + start + kFrame, out.size() - start - kFrame);
+  set32(out, start, static_cast<uint32_t>(payload.size()));
+  set32(out, start + 4, crc32(payload));
+}
+
+std::optional<JournalHead> parseHead(std::string_view payload) {
+  Reader r(payload);
+  JournalHead h;
+  if (r.byte() != kHeadTag || r.text() != kMagic) return std::nullopt;
+  h.path = r.text();
+  h.fileExisted = r.byte() != 0;
+  h.size = static_cast<int64_t>(r.u64());
+  h.modifiedNs = static_cast<int64_t>(r.u64());
+  h.checksum = r.u32();
+  h.passwordCheck = r.text();
+  if (!r.ok() || !r.atEnd()) return std::nullopt;
+  return h;
+}
+
+std::optional<JournalEdit> parseEdit(std::string_view payload, const LineOpener& open) {
+  Reader r(payload);
+  JournalEdit e;
+  if (r.byte() != kEditTag) return std::nullopt;
+  e.first = static_cast<int32_t>(r.u32());
+  e.removed = static_cast<int32_t>(r.u32());
+  e.lineCount = static_cast<int32_t>(r.u32());
+  const uint32_t n = r.u32();
+  if (!r.ok() || e.first < 1 || e.removed < 0 || e.lineCount < 1) return std::nullopt;
+  // Each line takes at least its length field.
+  if (n > payload.size() / 4) return std::nullopt;
+  e.lines.reserve(n);
+  for (uint32_t k = 0; k < n && r.ok(); ++k) {
+    const std::string_view t = r.text();
+    e.lines.push_back(open ? open(t) : std::string(t));
+  }
+  if (!r.ok() || !r.atEnd()) return std::nullopt;
+  return e;
+}
+
+}  // namespace
+
+std::string journalHeadRecord(const JournalHead& h) {
+  std::string out(kFrame, '\0');
+  out += kHeadTag;
+  putText(out, kMagic);
+  putText(out, h.path);
+  out += static_cast<char>(h.fileExisted ? 1 : 0);
+  put64(out, static_cast<uint64_t>(h.size));
+  put64(out, static_cast<uint64_t>(h.modifiedNs));
+  put32(out, h.checksum);
+  putText(out, h.passwordCheck);
+  frame(out, 0);
+  return out;
+}
+
+EditRecordWriter::EditRecordWriter(std::string& out, int32_t first, int32_t removed, int32_t lineCount,
+                                   int32_t lines)
+    : out_(out), start_(out.size()) {
+  out_.append(kFrame, '\0');
+  out_ += kEditTag;
+  put32(out_, static_cast<uint32_t>(first));
+  put32(out_, static_cast<uint32_t>(removed));
+  put32(out_, static_cast<uint32_t>(lineCount));
+  put32(out_, static_cast<uint32_t>(lines));
+}
+
+void EditRecordWriter::line(std::string_view text, const LineSealer& seal) {
+  if (!seal) {
+    putText(out_, text);
+    return;
+  }
+  const size_t at = out_.size();
+  put32(out_, 0);
+  seal(out_, text);
+  set32(out_, at, static_cast<uint32_t>(out_.size() - at - 4));
+}
+
+void EditRecordWriter::finish() { frame(out_, start_); }
+
+JournalContents readJournalRecords(std::string_view bytes, const LineOpener& open) {
+  JournalContents c;
+  size_t at = 0;
+  while (bytes.size() - at >= kFrame) {
+    Reader fr(bytes.substr(at, kFrame));
+    const uint32_t length = fr.u32();
+    const uint32_t sum = fr.u32();
+    if (length > bytes.size() - at - kFrame) break;  // torn: the rest never came
+    const std::string_view payload = bytes.substr(at + kFrame, length);
+    if (crc32(payload) != sum) break;
+    if (!c.head) {
+      c.head = parseHead(payload);
+      if (!c.head) break;
+    } else {
+      std::optional<JournalEdit> e = parseEdit(payload, open);
+      if (!e) break;
+      c.edits.push_back(std::move(*e));
+    }
+    at += kFrame + length;
+    c.wholeBytes = at;
+  }
+  c.damaged = c.wholeBytes != bytes.size();
+  if (!c.head) c.edits.clear();
+  return c;
+}
+
+}  // namespace orv

@@ -1,0 +1,12 @@
+// CRC-32 (the polynomial of zip and PNG), for records that must tell a torn
+// or damaged write from a whole one.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace orv {
+
+// crc continues an earlier sum: crc32(b, crc32(a)) == crc32(a + b).
+uint32_t crc32(std::string_view bytes, uint32_t crc = 0);
+
+}  // namespace orv
