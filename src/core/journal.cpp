@@ -133,4 +133,19 @@ bool DocumentJournal::flush() {
   return true;
 }
 
+void applyJournalEdits(Document& d, const std::vector<JournalEdit>& edits) {
+  for (const JournalEdit& e : edits) {
+    if (e.first > d.capacity()) continue;
+    LineList lines;
+    for (const std::string& l : e.lines) lines.add(l);
+    d.replaceLines(e.first, e.removed, lines);
+    // Where the text ended is the edit's own, whatever the replacement
+    // made of the lines beyond it.
+    if (d.lineCount() < e.lineCount)
+      d.extendTo(e.lineCount);
+    else if (d.lineCount() > e.lineCount)
+      d.endAt(e.lineCount);
+  }
+}
+
 }  // namespace orv

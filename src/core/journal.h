@@ -81,4 +81,8 @@ class DocumentJournal : public ChangeListener {
   void stopRecording();
 };
 
+// The edits of a journal made again on the text they were made on, through
+// the document's own edits.
+void applyJournalEdits(Document& d, const std::vector<JournalEdit>& edits);
+
 }  // namespace orv

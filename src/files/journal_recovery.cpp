@@ -72,21 +72,6 @@ void note(EditorState& s, const std::string& text) {
   restoreScreenRows(s, rows, 17);
 }
 
-void applyEdits(EditorState& s, const std::vector<JournalEdit>& edits) {
-  Document& d = s.text;
-  for (const JournalEdit& e : edits) {
-    if (e.first > d.capacity()) continue;
-    LineList lines;
-    for (const std::string& l : e.lines) lines.add(l);
-    d.replaceLines(e.first, e.removed, lines);
-    if (d.lineCount() < e.lineCount)
-      d.extendTo(e.lineCount);
-    else if (d.lineCount() > e.lineCount)
-      d.endAt(e.lineCount);
-  }
-  d.setModified(true);
-}
-
 }  // namespace
 
 std::string journalName(const std::string& path, int number) {
@@ -135,7 +120,8 @@ void offerJournal(EditorState& s) {
       continue;
     }
     if (askYesNo(s, kQuestion, "journal") == YesNo::Yes) {
-      applyEdits(s, c.edits);
+      applyJournalEdits(s.text, c.edits);
+      s.text.setModified(true);
       drawFrame(s);
       redrawWindow(s);
       drawStatusPath(s);
