@@ -119,7 +119,7 @@ void offerJournal(EditorState& s) {
                                   kPressKey);
       continue;
     }
-    if (askYesNo(s, kQuestion, "journal") == YesNo::Yes) {
+    if (askYesNo(s, kQuestion, ScreenContext::OverwriteQuestion) == YesNo::Yes) {
       applyJournalEdits(s.text, c.edits);
       s.text.setModified(true);
       drawFrame(s);
