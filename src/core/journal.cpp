@@ -27,7 +27,7 @@ void DocumentJournal::begin(JournalTarget target) {
   }
   recording_ = true;
   publishJournalPlace(this, {}, 0, -1, {});
-  headReady();
+  if (!head_.empty()) publishPlace();
 }
 
 void DocumentJournal::resume(JournalTarget target, const std::string& place, uint64_t keep) {
@@ -63,12 +63,18 @@ bool DocumentJournal::headReady() {
   }
   target_.head.checksum = *sum;
   head_ = journalHeadRecord(target_.head);
+  publishPlace();
+  return true;
+}
+
+// Before the file exists, a fatal signal makes it where the first flush
+// would, with the head in front.
+void DocumentJournal::publishPlace() {
   if (!file_.isOpen() && !target_.places.empty()) {
     const std::optional<std::string> host = machine_.drives.toHost(target_.places.front());
     if (host) publishJournalPlace(this, *host, target_.mode, -1, head_);
   }
   publishPending();
-  return true;
 }
 
 void DocumentJournal::publishPending() { publishJournalPending(this, pending_.data(), pending_.size()); }

@@ -78,6 +78,7 @@ class DocumentJournal : public ChangeListener {
 
   bool headReady();
   void publishPending();
+  void publishPlace();
   void stopRecording();
 };
 
