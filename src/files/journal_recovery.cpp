@@ -102,6 +102,8 @@ void offerJournal(EditorState& s) {
     return decryptLine(std::string(sealed), key);
   });
   for (const std::string& place : journalPlaces(s)) {
+    // Another editor on the same document: its journal is its own.
+    if (journalInUse(s.machine.drives, place)) continue;
     const std::optional<std::string> bytes = readJournal(s.machine.drives, place);
     if (!bytes) continue;
     const JournalContents c = readJournalRecords(*bytes, open);

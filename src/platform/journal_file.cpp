@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,9 @@ int JournalFile::create(const DriveTable& drives, const std::string& dosPath, mo
   // comes once the head is in. The owner keeps writing to it.
   const int fd = io.open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);
   if (fd < 0) return errno == ELOOP ? kFileExists : errnoToRuntimeError(errno, true, *host);
+  // Held while the editor writes it, so that a second editor on the same
+  // document leaves it alone; the system lets go of it however we end.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   int err = writeAll(io, fd, head);
   if (!err && ::fchmod(fd, (mode & 0777) | 0600) != 0) err = errno;
   if (!err) err = flushData(io, fd);
@@ -69,6 +73,10 @@ int JournalFile::reopen(const DriveTable& drives, const std::string& dosPath, ui
   const HostIo io = drives.io();
   const int fd = io.open(host->c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_APPEND);
   if (fd < 0) return errnoToRuntimeError(errno, true, *host);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    io.close(fd);
+    return kAccessDenied;
+  }
   // A torn record at the end would hide every record written behind it.
   int err = 0;
   if (::ftruncate(fd, static_cast<off_t>(keep)) != 0) err = errno;
@@ -129,6 +137,16 @@ std::optional<std::string> readJournal(const DriveTable& drives, const std::stri
   }
   io.close(fd);
   return out;
+}
+
+bool journalInUse(const DriveTable& drives, const std::string& dosPath) {
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  if (!host) return false;
+  const int fd = ::open(host->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
 }
 
 int renameIfFree(const DriveTable& drives, const std::string& from, const std::string& to) {

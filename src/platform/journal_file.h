@@ -47,6 +47,9 @@ class JournalFile {
 // The whole journal at dosPath; none when there is none (or it is no
 // regular file, or cannot be read).
 std::optional<std::string> readJournal(const DriveTable& drives, const std::string& dosPath);
+// Whether a running editor writes the journal at dosPath (it holds it
+// locked).
+bool journalInUse(const DriveTable& drives, const std::string& dosPath);
 // Renames from to to unless to exists (kFileExists then).
 int renameIfFree(const DriveTable& drives, const std::string& from, const std::string& to);
 // The CRC-32 of a file's bytes; none when it cannot be read. It takes the

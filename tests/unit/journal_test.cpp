@@ -310,6 +310,7 @@ TEST_F(JournalTest, JaPutsTheChangesIntoTheTextAndTheJournalGoesOn) {
   // Further changes go behind those of the journal.
   b->s->text.setLine(1, "weiter");
   ASSERT_TRUE(b->s->journal.flush());
+  b.reset();  // killed again
   auto c = editor();
   offer(*c, "J");
   Lines expected = typed;
@@ -375,6 +376,24 @@ TEST_F(JournalTest, AJournalOfAnotherVersionOfTheFileIsKeptAside) {
     EXPECT_TRUE(exists("BRIEF.TXT.J01"));
     EXPECT_FALSE(exists("BRIEF.TXT.J00"));
   }
+}
+
+TEST_F(JournalTest, ASecondEditorOnTheDocumentLeavesTheFirstOnesJournalAlone) {
+  auto a = editor();
+  startJournal(*a->s);
+  a->s->text.setLine(1, "von A");
+  ASSERT_TRUE(a->s->journal.flush());
+  auto b = editor();
+  offer(*b, "J");  // were it asked, J would take A's changes
+  EXPECT_EQ(text(*b->s), fileLines());
+  EXPECT_TRUE(exists("BRIEF.TXT.J00"));
+  b->s->text.setLine(2, "von B");
+  ASSERT_TRUE(b->s->journal.flush());
+  EXPECT_TRUE(exists("prog/BRIEF.TXT.J00"));
+  // A's journal still reads as A wrote it.
+  a->s->text.setLine(1, "wieder A");
+  ASSERT_TRUE(a->s->journal.flush());
+  EXPECT_EQ(readJournalRecords(readBytes(host("BRIEF.TXT.J00"))).edits.size(), 2u);
 }
 
 TEST_F(JournalTest, AProtectedTextsJournalHoldsNoPlainLine) {
