@@ -30,13 +30,16 @@ void DocumentJournal::begin(JournalTarget target) {
   if (!head_.empty()) publishPlace();
 }
 
-void DocumentJournal::resume(JournalTarget target, const std::string& place, uint64_t keep) {
+bool DocumentJournal::resume(JournalTarget target, const std::string& place, uint64_t keep) {
   begin(std::move(target));
-  if (file_.reopen(machine_.drives, place, keep) != 0) return;
+  if (file_.reopen(machine_.drives, place, keep) != 0) return false;
   // The open descriptor is what a fatal signal writes to now.
   publishJournalPlace(this, {}, 0, file_.fd(), {});
   publishPending();
+  return true;
 }
+
+void DocumentJournal::recordWholeText(int32_t fileLines) { changed(Change{1, fileLines, text_.lineCount()}); }
 
 void DocumentJournal::removeFile() {
   stopRecording();

@@ -43,8 +43,12 @@ class DocumentJournal : public ChangeListener {
   // From now on every change is journalled for target.
   void begin(JournalTarget target);
   // The same, behind the first keep bytes of the journal at place, which
-  // holds the changes already in the text.
-  void resume(JournalTarget target, const std::string& place, uint64_t keep);
+  // holds the changes already in the text; false when it cannot be
+  // written to (the journal is then begun).
+  bool resume(JournalTarget target, const std::string& place, uint64_t keep);
+  // One record of the whole text in place of the fileLines lines of the
+  // file: a fresh journal of a text that differs from its file already.
+  void recordWholeText(int32_t fileLines);
   // Nothing more is journalled and the file goes (saved, ended, replaced).
   void removeFile();
   // Whether pending records should go out now; idle: no key came for a

@@ -122,12 +122,18 @@ void offerJournal(EditorState& s) {
       continue;
     }
     if (askYesNo(s, kQuestion, ScreenContext::OverwriteQuestion) == YesNo::Yes) {
+      const int32_t fileLines = s.text.lineCount();
       applyJournalEdits(s.text, c.edits);
       s.text.setModified(true);
       drawFrame(s);
       redrawWindow(s);
       drawStatusPath(s);
-      s.journal.resume(targetOf(s), place, c.wholeBytes);
+      if (!s.journal.resume(targetOf(s), place, c.wholeBytes)) {
+        // Then a journal of its own, and the old one out of the way, so
+        // that the next start finds only the new one.
+        setAside(s, place);
+        s.journal.recordWholeText(fileLines);
+      }
       return;
     }
     repaintTextRows(s, 17);

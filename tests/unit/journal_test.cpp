@@ -318,6 +318,25 @@ TEST_F(JournalTest, JaPutsTheChangesIntoTheTextAndTheJournalGoesOn) {
   EXPECT_EQ(text(*c->s), expected);
 }
 
+TEST_F(JournalTest, AJournalThatCannotBeContinuedIsReplacedByOneOfTheWholeText) {
+  const Lines typed = killedSession();
+  auto b = editor();
+  int opens = 0;  // the journal is read, then opened to go on: that fails
+  b->machine->drives.injectFault = [&](HostCall call) { return call == HostCall::Open && ++opens == 2 ? EACCES : 0; };
+  offer(*b, "J");
+  b->machine->drives.injectFault = nullptr;
+  EXPECT_EQ(text(*b->s), typed);
+  EXPECT_TRUE(exists("BRIEF.TXT.J01"));
+  b->s->text.setLine(1, "weiter");
+  ASSERT_TRUE(b->s->journal.flush());
+  b.reset();
+  auto c = editor();
+  offer(*c, "J");
+  Lines expected = typed;
+  expected[0] = "weiter";
+  EXPECT_EQ(text(*c->s), expected);
+}
+
 TEST_F(JournalTest, NeinKeepsTheJournalAsideAndTheFilesText) {
   killedSession();
   auto b = editor();
