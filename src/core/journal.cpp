@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/dos_errors.h"
+#include "platform/machine/dos_errors.h"
 
 namespace orv {
 

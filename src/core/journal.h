@@ -14,8 +14,8 @@
 
 #include "core/document.h"
 #include "core/journal_records.h"
-#include "platform/journal_file.h"
-#include "platform/machine.h"
+#include "platform/disk/journal_file.h"
+#include "platform/machine/machine.h"
 
 namespace orv {
 

@@ -9,9 +9,9 @@
 #include "core/journal_records.h"
 #include "files/document_format.h"
 #include "files/journal_recovery.h"
-#include "platform/file_stamp.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/disk/file_stamp.h"
+#include "platform/machine/headless_backend.h"
+#include "platform/machine/machine.h"
 #include "scratch_fs.h"
 
 namespace orv {

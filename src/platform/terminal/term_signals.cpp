@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/journal_file.h"
+#include "platform/disk/journal_file.h"
 
 namespace orv::term {
 

@@ -1,4 +1,4 @@
-#include "platform/journal_file.h"
+#include "platform/disk/journal_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/crc32.h"
-#include "platform/dos_errors.h"
-#include "platform/files.h"
-#include "platform/host_io.h"
+#include "platform/machine/crc32.h"
+#include "platform/machine/dos_errors.h"
+#include "platform/disk/files.h"
+#include "platform/disk/host_io.h"
 
 namespace orv {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drives.h"
+#include "platform/disk/drives.h"
 
 namespace orv {
 
