@@ -607,7 +607,10 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.doc.tail = reader.tail();
   s.doc.tailSize = reader.tailSize();
   s.doc.marginFromText = false;
-  if (!s.layout.saveLayout) deriveMargins(s, isDosDocument(s.doc.encoding, s.doc.lineEnd, s.doc.path));
+  // Plain ASCII is CP437 as much as UTF-8: the kind is the one its saved
+  // file loads as, so that a load, a save and a load give the same text.
+  const TextEncoding kind = scan.plainAscii() && !s.doc.bom ? TextEncoding::Cp437 : s.doc.encoding;
+  if (!s.layout.saveLayout) deriveMargins(s, isDosDocument(kind, s.doc.lineEnd, s.doc.path));
   s.view.curCol = s.layout.leftMargin + 2;
   s.doc.stamp = stamp;
   drawFrame(s);
