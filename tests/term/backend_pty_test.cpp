@@ -22,6 +22,7 @@
 namespace {
 
 using namespace orv;
+using orvtest::kGuardMs;
 using orvtest::PtySession;
 using orvtest::TempDir;
 using orvtest::visible;
@@ -145,9 +146,6 @@ int runBackendChild(const std::string& logPath, Frame frame, const KeyHook& hook
   writeSyncMark(log);
   return 0;
 }
-
-// Only against a hang: every wait ends as soon as its condition holds.
-constexpr int kGuardMs = 10000;
 
 class BackendPty : public testing::Test {
  protected:

@@ -11,6 +11,8 @@
 
 namespace {
 
+using orvtest::kGuardMs;
+
 namespace fs = std::filesystem;
 
 class RunnerPty : public testing::Test {
@@ -46,21 +48,27 @@ TEST_F(RunnerPty, AKeyAtTheMessageIsNotTypedIntoTheEditor) {
     };
     ASSERT_TRUE(session.waitFor(
         [&] { return text().find("Befehl oder Dateiname nicht gefunden: NIRGENDS.EXE") != std::string::npos; },
-        5000))
+        kGuardMs))
         << text();
     EXPECT_NE(text().find("-- Taste drücken --"), std::string::npos) << text();
     session.send(key.bytes);
-    ASSERT_TRUE(session.waitFor([&] { return session.rowText(1).rfind(" ORVELL-EDT", 0) == 0; }, 5000))
+    ASSERT_TRUE(session.waitFor([&] { return session.rowText(1).rfind(" ORVELL-EDT", 0) == 0; }, kGuardMs))
         << text();
-    session.waitQuiet(100, 3000);
+    // The rows come one after the other; the key lines last.
+    session.waitFor(
+        [&] {
+          return session.rowText(2).find("Se 1   Ze 1   Sp 1 ") != std::string::npos &&
+                 session.rowText(25).find("Alt-X - Ende") != std::string::npos;
+        },
+        kGuardMs);
     // The text is empty and the cursor at its start.
     const std::string row = session.rowText(4);
     EXPECT_EQ(row.substr(3, 78), std::string(78, ' ')) << text();
     EXPECT_NE(session.rowText(2).find("Se 1   Ze 1   Sp 1 "), std::string::npos) << session.rowText(2);
     session.send("\x1bx");
-    session.waitFor([&] { return session.ended() || text().find("abspeichern") != std::string::npos; }, 3000);
+    session.waitFor([&] { return session.ended() || text().find("abspeichern") != std::string::npos; }, kGuardMs);
     if (!session.ended()) session.send("N");
-    EXPECT_EQ(session.waitExit(3000), std::optional<int>(0)) << text();
+    EXPECT_EQ(session.waitExit(kGuardMs), std::optional<int>(0)) << text();
   }
 }
 

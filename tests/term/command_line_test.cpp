@@ -16,6 +16,7 @@
 
 namespace {
 
+using orvtest::kGuardMs;
 using orvtest::PtySession;
 using orvtest::readFile;
 using orvtest::TempDir;
@@ -99,7 +100,7 @@ TEST(LinuxOptions, HelpAndVersionGoToStandardOutputWithoutTheTerminal) {
     const std::string out = at.work + "/ausgabe";
     PtySession pty;
     spawnEditor(pty, at, c.args, {"/dev/null", out});
-    EXPECT_EQ(pty.waitExit(5000), std::optional<int>(0));
+    EXPECT_EQ(pty.waitExit(kGuardMs), std::optional<int>(0));
     const std::string text = readFile(out);
     if (c.help) {
       EXPECT_EQ(text.rfind("Aufruf von ORVELL-EDT mit:\n\n  OE [/F|M] [Dateiname]\n", 0), 0u) << text;
@@ -123,7 +124,7 @@ TEST(LinuxOptions, HelpOnTheTerminalIsPlainLines) {
   Scratch at;
   PtySession pty;
   spawnEditor(pty, at, {"--help"}, {});
-  EXPECT_EQ(pty.waitExit(5000), std::optional<int>(0));
+  EXPECT_EQ(pty.waitExit(kGuardMs), std::optional<int>(0));
   EXPECT_EQ(pty.output().find('\x1b'), std::string::npos) << visible(pty.output());
   EXPECT_EQ(pty.rowText(1).rfind("Aufruf von ORVELL-EDT mit:", 0), 0u) << screenText(pty);
   EXPECT_EQ(pty.rowText(10).rfind("  Sie k\xC3\xB6nnen entweder", 0), 0u) << screenText(pty);
@@ -148,7 +149,7 @@ TEST(NoTerminal, PipeOrFileEndsAtOnceWithAMessageAndLeavesNothing) {
     std::ofstream(in, std::ios::binary) << "hallo\r\x1bx";
     PtySession pty;
     spawnEditor(pty, at, {}, {c.pipedIn ? in : "", c.redirectedOut ? out : ""});
-    EXPECT_EQ(pty.waitExit(5000), std::optional<int>(1));
+    EXPECT_EQ(pty.waitExit(kGuardMs), std::optional<int>(1));
     // One line on standard error (here the terminal), nothing else on it.
     const std::string line = std::string("ORVELL-EDT l\xC3\xA4uft nur in einem Terminal: ") + c.message;
     EXPECT_EQ(pty.output(), line + "\r\n") << visible(pty.output());
@@ -165,20 +166,20 @@ TEST(LinuxOptions, UnknownLongOptionShowsTheUsageScreenButAFileOfThatNameOpens) 
     PtySession pty;
     spawnEditor(pty, at, {"--farbe"}, {});
     ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(21).find("Taste dr\xC3\xBC" "cken") != std::string::npos; },
-                            5000))
+                            kGuardMs))
         << screenText(pty);
     EXPECT_EQ(pty.rowText(1).rfind("Aufruf von ORVELL-EDT mit:", 0), 0u);
     pty.send(" ");
-    EXPECT_EQ(pty.waitExit(3000), std::optional<int>(1));
+    EXPECT_EQ(pty.waitExit(kGuardMs), std::optional<int>(1));
     EXPECT_TRUE(at.leftovers().empty()) << at.leftovers().front();
   }
   std::ofstream(at.work + "/--notiz.txt", std::ios::binary) << "meine Notiz\n";
   PtySession pty;
   spawnEditor(pty, at, {"--notiz.txt"}, {});
-  ASSERT_TRUE(pty.waitFor([&] { return screenText(pty).find("meine Notiz") != std::string::npos; }, 5000))
+  ASSERT_TRUE(pty.waitFor([&] { return screenText(pty).find("meine Notiz") != std::string::npos; }, kGuardMs))
       << screenText(pty);
   pty.send("\x1bx");
-  EXPECT_EQ(pty.waitExit(3000), std::optional<int>(0)) << screenText(pty);
+  EXPECT_EQ(pty.waitExit(kGuardMs), std::optional<int>(0)) << screenText(pty);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class EditorPtyTest : public testing::Test {
           return pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0 &&
                  pty.rowText(25).find_first_not_of(' ') != std::string::npos;
         },
-        5000))
+        kGuardMs))
         << "no start screen:\n"
         << screenText() << visible(pty.output().substr(0, 400));
   }
@@ -50,9 +50,9 @@ class EditorPtyTest : public testing::Test {
   // Ends the editor with Alt+X and answers a question about saving with N.
   std::optional<int> quit() {
     pty.send("\x1bx");
-    pty.waitFor([&] { return pty.ended() || screenShows("abspeichern"); }, 2000);
+    pty.waitFor([&] { return pty.ended() || screenShows("abspeichern"); }, kGuardMs);
     if (!pty.ended() && screenShows("abspeichern")) pty.send("N");
-    return pty.waitExit(2000);
+    return pty.waitExit(kGuardMs);
   }
 };
 

@@ -21,6 +21,8 @@
 
 namespace {
 
+using orvtest::kGuardMs;
+
 using namespace orv;
 using orvtest::PtySession;
 using orvtest::TempDir;
@@ -65,22 +67,27 @@ TEST_F(EditorPty, StartScreenIsTheVideoMemoryCellForCell) {
   }
 
   const VideoMemory ref = referenceStartScreen(cwd.path());
-  int mismatches = 0;
-  for (int row = 1; row <= kRows; ++row)
-    for (int col = 1; col <= kCols; ++col) {
-      if (row == 1 && col >= 50) continue;  // the clock
-      const auto cell = pty.cell(row, col);
-      const uint8_t attr = ref.attr(row, col);
-      const char32_t want = cp437ToUnicode(ref.ch(row, col));
-      const char32_t got = cell.ch == 0 ? U' ' : cell.ch;  // erased cells read as 0
-      const bool same = got == want && cell.fg == term::paletteIndex(attr & 15) &&
-                        cell.bg == term::paletteIndex((attr >> 4) & 7) && cell.blink == ((attr & 0x80) != 0);
-      if (!same && ++mismatches <= 5)
-        ADD_FAILURE() << "row " << row << " col " << col << ": U+" << std::hex << static_cast<uint32_t>(got)
-                      << " fg " << std::dec << cell.fg << " bg " << cell.bg << ", wanted U+" << std::hex
-                      << static_cast<uint32_t>(want) << " attr " << static_cast<int>(attr);
-    }
-  EXPECT_EQ(mismatches, 0) << screenText();
+  auto compare = [&](bool report) {
+    int mismatches = 0;
+    for (int row = 1; row <= kRows; ++row)
+      for (int col = 1; col <= kCols; ++col) {
+        if (row == 1 && col >= 50) continue;  // the clock
+        const auto cell = pty.cell(row, col);
+        const uint8_t attr = ref.attr(row, col);
+        const char32_t want = cp437ToUnicode(ref.ch(row, col));
+        const char32_t got = cell.ch == 0 ? U' ' : cell.ch;  // erased cells read as 0
+        const bool same = got == want && cell.fg == term::paletteIndex(attr & 15) &&
+                          cell.bg == term::paletteIndex((attr >> 4) & 7) && cell.blink == ((attr & 0x80) != 0);
+        if (!same && ++mismatches <= 5 && report)
+          ADD_FAILURE() << "row " << row << " col " << col << ": U+" << std::hex << static_cast<uint32_t>(got)
+                        << " fg " << std::dec << cell.fg << " bg " << cell.bg << ", wanted U+" << std::hex
+                        << static_cast<uint32_t>(want) << " attr " << static_cast<int>(attr);
+      }
+    return mismatches;
+  };
+  // The screen may still be on its way on a loaded machine.
+  pty.waitFor([&] { return compare(false) == 0; }, kGuardMs);
+  EXPECT_EQ(compare(true), 0) << screenText();
   EXPECT_EQ(quit(), std::optional<int>(0));
 }
 
@@ -91,7 +98,7 @@ TEST_F(EditorPty, IdleEditorKeepsRunning) {
   pty.pump(25000);
   ASSERT_FALSE(pty.ended()) << "the editor ended while idle:\n" << screenText();
   pty.send("da");
-  EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("da") != std::string::npos; }, 2000))
+  EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("da") != std::string::npos; }, kGuardMs))
       << screenText();
   EXPECT_EQ(quit(), std::optional<int>(0));
 }
@@ -113,7 +120,10 @@ TEST_F(EditorPty, TypedCharacterChangesOnlyItsCellsAndSendsLittle) {
     const size_t mark = pty.output().size();
     const char typed = static_cast<char>('a' + i);
     pty.send(std::string(1, typed));
-    ASSERT_TRUE(pty.waitFor([&] { return pty.cursorPos() == std::make_pair(row, col + 1); }, 2000)) << i;
+    // The cursor is placed last, after the character and the ruler marker.
+    ASSERT_TRUE(pty.waitFor([&] { return pty.cursorPos() == std::make_pair(row, col + 1); }, kGuardMs)) << i;
+    pty.waitFor([&] { return pty.cell(row, col).ch == static_cast<char32_t>(typed) && pty.cell(3, col + 1).ch == U'▀'; },
+                kGuardMs);
     pty.waitQuiet(30, 1000);
     const std::string out = pty.outputSince(mark);
     const auto after = snapshot();
@@ -159,17 +169,21 @@ TEST_F(EditorPty, XtermKeysReachTheEditorAsDosKeys) {
       {"\x1b\x02", "Strg+Alt+B", false},
   };
   std::vector<std::string> want;
+  // Each key is sent once the one before it is read: an Esc is only Esc
+  // once the editor has waited for more after it.
+  auto keyRead = [&] {
+    return pty.waitFor([&] { return orvtest::readLines(keyLog).size() >= want.size(); }, kGuardMs);
+  };
   for (const Case& c : cases) {
     pty.send(c.bytes);
     want.push_back(c.token);
-    pty.waitQuiet(30, 1500);
+    ASSERT_TRUE(keyRead()) << c.token << "\n" << orvtest::readFile(keyLog);
     if (c.closeWithEsc) {
       pty.send("\x1b");
       want.push_back("Esc");
-      pty.waitQuiet(60, 1500);  // Esc is only Esc after the pause
+      ASSERT_TRUE(keyRead()) << c.token << " Esc\n" << orvtest::readFile(keyLog);
     }
   }
-  pty.waitFor([&] { return orvtest::readLines(keyLog).size() >= want.size(); }, 2000);
   EXPECT_EQ(orvtest::readLines(keyLog), want);
 
   const size_t mark = pty.output().size();
@@ -187,8 +201,8 @@ TEST_F(EditorPty, XtermKeysReachTheEditorAsDosKeys) {
 
 TEST_F(EditorPty, TypedUmlautsAreStoredAsCp437AndShownAsTheirGlyphs) {
   pty.send("Gr\xc3\xbc\xc3\x9f" "e \xc2\xa7" "5");
-  pty.waitFor([&] { return orvtest::readLines(keyLog).size() >= 8; }, 2000);
-  pty.waitQuiet(30, 1500);
+  pty.waitFor([&] { return orvtest::readLines(keyLog).size() >= 8; }, kGuardMs);
+  pty.waitFor([&] { return screenShows("Grüße §5"); }, kGuardMs);
   // § is code 21, which the notation names by its control key.
   EXPECT_EQ(orvtest::readLines(keyLog),
             (std::vector<std::string>{"G", "r", "ü", "ß", "e", "Leer", "Strg+U", "5"}));
@@ -200,7 +214,7 @@ TEST_F(EditorPty, TypedUmlautsAreStoredAsCp437AndShownAsTheirGlyphs) {
 TEST_F(EditorPty, TerminationBySignalStillRestoresTheTerminal) {
   const size_t mark = pty.output().size();
   kill(pty.pid(), SIGTERM);
-  const auto status = pty.waitExit(3000);
+  const auto status = pty.waitExit(kGuardMs);
   ASSERT_TRUE(status.has_value());
   EXPECT_NE(*status, 128 + SIGTERM) << "handled, not killed";
   const std::string tail = pty.outputSince(mark);
@@ -213,7 +227,7 @@ TEST_F(EditorPty, TerminationBySignalStillRestoresTheTerminal) {
 // screen again and paints all of it.
 TEST_F(EditorPty, StopFromTheShellGivesTheTerminalBackAndContinuingRepaints) {
   pty.send("abc");
-  ASSERT_TRUE(pty.waitFor([&] { return screenShows("abc"); }, 2000));
+  ASSERT_TRUE(pty.waitFor([&] { return screenShows("abc"); }, kGuardMs));
   const size_t mark = pty.output().size();
   auto stopped = [&] {
     std::ifstream stat("/proc/" + std::to_string(pty.pid()) + "/stat");
@@ -222,8 +236,15 @@ TEST_F(EditorPty, StopFromTheShellGivesTheTerminalBackAndContinuingRepaints) {
     return paren != std::string::npos && paren + 2 < all.size() && all[paren + 2] == 'T';
   };
   kill(pty.pid(), SIGTSTP);
-  ASSERT_TRUE(pty.waitFor(stopped, 3000)) << "the editor did not stop";
-  pty.pump(50);
+  ASSERT_TRUE(pty.waitFor(stopped, kGuardMs)) << "the editor did not stop";
+  // It wrote all that before it stopped; the pty may still be passing it on.
+  pty.waitFor(
+      [&] {
+        const std::string out = pty.outputSince(mark);
+        return out.find("\x1b[?1049l") != std::string::npos && out.find("\x1b[?1002l") != std::string::npos &&
+               !screenShows("ORVELL-EDT");
+      },
+      kGuardMs);
   const std::string tail = pty.outputSince(mark);
   EXPECT_NE(tail.find("\x1b[?1049l"), std::string::npos) << visible(tail);
   EXPECT_NE(tail.find("\x1b[?1002l"), std::string::npos) << visible(tail);
@@ -235,7 +256,7 @@ TEST_F(EditorPty, StopFromTheShellGivesTheTerminalBackAndContinuingRepaints) {
         return pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0 && screenShows("abc") &&
                pty.rowText(25).find("Ende") != std::string::npos;
       },
-      3000))
+      kGuardMs))
       << screenText();
   EXPECT_EQ(quit(), std::optional<int>(0));
 }

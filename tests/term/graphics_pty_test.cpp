@@ -2,6 +2,7 @@
 // what the terminal answers to the device attributes request.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "editor_fixture.h"
@@ -9,21 +10,24 @@
 
 namespace {
 
+using orvtest::kGuardMs;
 using orvtest::visible;
 
 class GraphicsPty : public orvtest::EditorPtyTest {
  protected:
-  // Opens the preview on page 1 and waits until its labels are drawn.
-  // Returns the output from the request on.
-  std::string openPreview() {
+  // Opens the preview on page 1 and waits until its labels are drawn and
+  // the output holds the picture drawn says it should. Returns the output
+  // from the request on.
+  std::string openPreview(const std::function<bool(const std::string&)>& drawn) {
     pty.waitQuiet(30, 2000);
     const size_t mark = pty.output().size();
     pty.send("\x1bv");
-    EXPECT_TRUE(pty.waitFor([&] { return screenShows("Seitenvorschau beginnend mit Seite (1-1)"); }, 3000))
+    EXPECT_TRUE(pty.waitFor([&] { return screenShows("Seitenvorschau beginnend mit Seite (1-1)"); }, kGuardMs))
         << screenText();
     pty.send("\r");
-    EXPECT_TRUE(pty.waitFor([&] { return screenShows("S E I T E N V O R S C H A U"); }, 3000)) << screenText();
-    pty.waitQuiet(50, 2000);
+    EXPECT_TRUE(pty.waitFor([&] { return screenShows("S E I T E N V O R S C H A U"); }, kGuardMs)) << screenText();
+    // The picture may come well after the labels on a loaded machine.
+    pty.waitFor([&] { return drawn(pty.outputSince(mark)) && screenShows("Anzahl der Seiten :"); }, kGuardMs);
     return pty.outputSince(mark);
   }
 
@@ -38,7 +42,7 @@ class GraphicsPty : public orvtest::EditorPtyTest {
   }
 
   void expectBlockPatterns() {
-    const std::string out = openPreview();
+    const std::string out = openPreview(hasQuarterBlocks);
     EXPECT_EQ(out.find("\x1bP"), std::string::npos);
     EXPECT_TRUE(hasQuarterBlocks(out)) << visible(out.substr(0, 300));
     EXPECT_TRUE(screenShows("Anzahl der Seiten :")) << screenText();
@@ -48,7 +52,7 @@ class GraphicsPty : public orvtest::EditorPtyTest {
 
   void closePreview() {
     pty.send("\x1b");
-    EXPECT_TRUE(pty.waitFor([&] { return !screenShows("S E I T E N V O R S C H A U") && pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0; }, 3000))
+    EXPECT_TRUE(pty.waitFor([&] { return !screenShows("S E I T E N V O R S C H A U") && pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0; }, kGuardMs))
         << screenText();
   }
 };
@@ -57,7 +61,7 @@ TEST_F(GraphicsPty, ATerminalWithSixelGetsASixelImage) {
   startEditor(false);
   if (HasFatalFailure()) return;
   pty.deviceAttributes = std::string("\x1b[?62;4;22c");
-  const std::string out = openPreview();
+  const std::string out = openPreview([](const std::string& o) { return o.find("\x1bP0;1;0q") != std::string::npos; });
   EXPECT_NE(out.find("\x1bP0;1;0q"), std::string::npos) << visible(out.substr(0, 300));
   EXPECT_FALSE(hasQuarterBlocks(out));
   // Text stays ordinary cells.
@@ -93,7 +97,7 @@ TEST_F(GraphicsPty, LateAnswersOfTheTerminalAreNotTyped) {
   pty.send("\x1b[?62;4;22c");
   pty.send("\x1b_Gi=31;OK\x1b\\");
   pty.send("xy");
-  EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("xy") != std::string::npos; }, 3000)) << screenText();
+  EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("xy") != std::string::npos; }, kGuardMs)) << screenText();
   EXPECT_EQ(pty.rowText(4).substr(0, 5), "\xE2\x94\x82xy") << screenText();  // "│xy"
 }
 

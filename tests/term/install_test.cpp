@@ -19,6 +19,7 @@
 
 namespace {
 
+using orvtest::kGuardMs;
 using orvtest::PtySession;
 using orvtest::readFile;
 using orvtest::TempDir;
@@ -53,7 +54,7 @@ class Installed : public testing::Test {
           return pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0 &&
                  pty.rowText(25).find("Alt-X - Ende") != std::string::npos;
         },
-        8000);
+        kGuardMs);
   }
   std::string screenText() {
     std::string s;
@@ -62,9 +63,9 @@ class Installed : public testing::Test {
   }
   std::optional<int> quit() {
     pty.send("\x1bx");
-    pty.waitFor([&] { return pty.ended() || screenText().find("abspeichern") != std::string::npos; }, 3000);
+    pty.waitFor([&] { return pty.ended() || screenText().find("abspeichern") != std::string::npos; }, kGuardMs);
     if (!pty.ended()) pty.send("N");
-    return pty.waitExit(3000);
+    return pty.waitExit(kGuardMs);
   }
   // A directory with nothing of the editor in it.
   std::string elsewhere(const std::string& name) {
@@ -157,10 +158,13 @@ TEST_F(Installed, EditorMakesTheUsersProgramDirectoryOnFirstStart) {
   // The manual is read from there.
   pty.send("\x1bOP");
   EXPECT_TRUE(pty.waitFor([&] { return screenText().find("Handbuch") != std::string::npos ||
-                                       screenText().find("HANDBUCH") != std::string::npos; }, 3000))
+                                       screenText().find("HANDBUCH") != std::string::npos; }, kGuardMs))
       << screenText();
   pty.send("\x1b");
-  pty.waitQuiet(100, 2000);
+  // Alt+X only once the Esc has closed the manual.
+  EXPECT_TRUE(pty.waitFor([&] { return screenText().find("Handbuch") == std::string::npos &&
+                                       screenText().find("HANDBUCH") == std::string::npos; }, kGuardMs))
+      << screenText();
   EXPECT_EQ(quit(), std::optional<int>(0)) << screenText();
 }
 
@@ -194,10 +198,10 @@ TEST_F(Installed, UpgradeBringsTheNewManualAndKeepsTheUsersOwnFiles) {
             {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"HOME", home},
              {"XDG_DATA_HOME", ""}, {"ORVELLED", ""}, {"ORVELLPG", ""}, {"ORVELLED_MEM", "16M"}},
             elsewhere("texte3"));
-    EXPECT_TRUE(p.waitFor([&] { return p.rowText(25).find("Alt-X - Ende") != std::string::npos; }, 8000))
+    EXPECT_TRUE(p.waitFor([&] { return p.rowText(25).find("Alt-X - Ende") != std::string::npos; }, kGuardMs))
         << p.rowText(1);
     p.send("\x1bx");
-    EXPECT_EQ(p.waitExit(3000), std::optional<int>(0));
+    EXPECT_EQ(p.waitExit(kGuardMs), std::optional<int>(0));
   };
   run(prefix());
   ASSERT_EQ(readFile(own + "/ORVELLED.DOC"), readFile(kShipped + "/ORVELLED.DOC"));

@@ -12,6 +12,8 @@
 
 namespace {
 
+using orvtest::kGuardMs;
+
 using orv::kRows;
 using orvtest::PtySession;
 using orvtest::TempDir;
@@ -37,7 +39,7 @@ class MousePty : public orvtest::EditorPtyTest {
   }
 
   bool rowShows(int row, const std::string& text) {
-    return pty.waitFor([&] { return pty.rowText(row).find(text) != std::string::npos; }, 2000);
+    return pty.waitFor([&] { return pty.rowText(row).find(text) != std::string::npos; }, kGuardMs);
   }
 };
 
@@ -50,14 +52,14 @@ TEST_F(MousePty, ClicksInTheTextMoveTheCursor) {
   pty.send(click(5, 30));
   ASSERT_TRUE(rowShows(2, "Ze 2 ")) << pty.rowText(2);
   EXPECT_TRUE(rowShows(2, "Sp 7 ")) << pty.rowText(2);
-  pty.waitQuiet(30, 1000);
+  pty.waitFor([&] { return pty.cursorPos() == std::make_pair(5, 8); }, kGuardMs);
   EXPECT_EQ(pty.cursorPos(), std::make_pair(5, 8));
 
   // Inside line 1.
   pty.send(click(4, 4));
   ASSERT_TRUE(rowShows(2, "Ze 1 ")) << pty.rowText(2);
   EXPECT_TRUE(rowShows(2, "Sp 3 ")) << pty.rowText(2);
-  pty.waitQuiet(30, 1000);
+  pty.waitFor([&] { return pty.cursorPos() == std::make_pair(4, 4); }, kGuardMs);
   EXPECT_EQ(pty.cursorPos(), std::make_pair(4, 4));
 }
 
@@ -74,7 +76,7 @@ TEST_F(MousePty, AClickOnAKeyLabelPressesItsKeyOnce) {
 
 TEST_F(MousePty, DraggingTheRightMarginMarker) {
   pty.send("Ein Satz, der deutlich l\xc3\xa4nger ist als zwanzig Spalten");
-  pty.waitQuiet(30, 1500);
+  ASSERT_TRUE(rowShows(4, "zwanzig Spalten")) << screenText();
   // The right marker of the ruler is in column 80; the status line shows
   // the column while the button is held.
   pty.send(press(3, 80));
@@ -84,7 +86,7 @@ TEST_F(MousePty, DraggingTheRightMarginMarker) {
   pty.send(release(3, 31));
   // Right margin 29: the scroll bar stands in column 31 and the text is
   // broken to 29 columns.
-  ASSERT_TRUE(pty.waitFor([&] { return pty.cell(4, 31).ch == U'\u2191'; }, 2000)) << screenText();
+  ASSERT_TRUE(pty.waitFor([&] { return pty.cell(4, 31).ch == U'\u2191'; }, kGuardMs)) << screenText();
   EXPECT_EQ(pty.cell(3, 31).ch, U'\u2502');
   EXPECT_TRUE(rowShows(4, "Ein Satz, der deutlich l\xc3\xa4nger\xe2\x86\x91")) << screenText();
   EXPECT_TRUE(rowShows(5, "ist als zwanzig Spalten")) << screenText();

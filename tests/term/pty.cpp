@@ -144,7 +144,7 @@ void PtySession::spawn(const std::function<int()>& body, const std::map<std::str
 void PtySession::send(const std::string& bytes) {
   size_t done = 0;
   const auto start = Clock::now();
-  while (done < bytes.size() && msSince(start) < 2000) {
+  while (done < bytes.size() && msSince(start) < kGuardMs) {
     ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
     if (n > 0)
       done += static_cast<size_t>(n);

@@ -15,6 +15,10 @@ struct VTermScreen;
 
 namespace orvtest {
 
+// The bound of a wait that ends as soon as its condition holds: only a
+// guard against a hang, so generous for a loaded machine.
+inline constexpr int kGuardMs = 10000;
+
 struct Cell {
   char32_t ch = 0;
   int fg = -1;  // palette index, -1: default or not indexed

@@ -11,6 +11,7 @@
 
 namespace {
 
+using orvtest::kGuardMs;
 using orvtest::PtySession;
 using orvtest::TempDir;
 using orvtest::visible;
@@ -35,7 +36,7 @@ void startSmall(PtySession& pty, const TempDir& cwd, const std::map<std::string,
                                             {"ORVELLED_MEM", "16M"}};
   for (const auto& [k, v] : extra) env[k] = v;
   pty.spawn(ORV_BINARY, {}, env, cwd.path());
-  ASSERT_TRUE(pty.waitFor([&] { return shows(pty, 24, "tmux resize-window -y 25"); }, 5000))
+  ASSERT_TRUE(pty.waitFor([&] { return shows(pty, 24, "tmux resize-window -y 25"); }, kGuardMs))
       << screenText(pty, 24) << visible(pty.output());
 }
 
@@ -45,14 +46,14 @@ bool startScreen(PtySession& pty) {
         return pty.rowText(1).rfind(" ORVELL-EDT", 0) == 0 &&
                pty.rowText(25).find("Alt-X - Ende") != std::string::npos;
       },
-      3000);
+      kGuardMs);
 }
 
 std::optional<int> quit(PtySession& pty) {
   pty.send("\x1bx");
-  pty.waitFor([&] { return pty.ended() || shows(pty, 25, "abspeichern"); }, 2000);
+  pty.waitFor([&] { return pty.ended() || shows(pty, 25, "abspeichern"); }, kGuardMs);
   if (!pty.ended() && shows(pty, 25, "abspeichern")) pty.send("N");
-  return pty.waitExit(3000);
+  return pty.waitExit(kGuardMs);
 }
 
 TEST(SizeNote, SaysHowToGet25RowsAndInAnXtermAsksForThemOnEnter) {
@@ -70,17 +71,25 @@ TEST(SizeNote, SaysHowToGet25RowsAndInAnXtermAsksForThemOnEnter) {
     PtySession pty(24, 80);
     startSmall(pty, cwd, {});
     if (testing::Test::HasFatalFailure()) return;
-    const std::string note = screenText(pty, 24);
     const std::string wanted[] = {"zu klein", "(Jetzt: 80" + kNbsp + "x" + kNbsp + "24)", "xterm -geometry 80x25",
                                   "printf '\\e[8;25;80t'",
                                   "Eingabetaste: das Fenster jetzt auf 80" + kNbsp + "x" + kNbsp + "25"};
+    // The note comes row by row.
+    pty.waitFor(
+        [&] {
+          for (const std::string& text : wanted)
+            if (!shows(pty, 24, text)) return false;
+          return true;
+        },
+        kGuardMs);
+    const std::string note = screenText(pty, 24);
     for (const std::string& text : wanted)
       EXPECT_NE(note.find(text), std::string::npos) << text << "\n" << note;
 
     const size_t asked = pty.output().size();
     pty.send("\r");
     ASSERT_TRUE(pty.waitFor([&] { return pty.outputSince(asked).find("\x1b[8;25;80t") != std::string::npos; },
-                            3000))
+                            kGuardMs))
         << visible(pty.outputSince(asked));
     pty.resize(25, 80);
     ASSERT_TRUE(startScreen(pty)) << screenText(pty, 25);
@@ -103,7 +112,7 @@ TEST(SizeNote, TerminalThatKeepsItsSizeIsToldAbout) {
   startSmall(pty, cwd, {});
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   pty.send("\r");
-  ASSERT_TRUE(pty.waitFor([&] { return shows(pty, 24, "hat seine Gr\xC3\xB6\xC3\x9F" "e nicht ge\xC3\xA4ndert"); }, 5000))
+  ASSERT_TRUE(pty.waitFor([&] { return shows(pty, 24, "hat seine Gr\xC3\xB6\xC3\x9F" "e nicht ge\xC3\xA4ndert"); }, kGuardMs))
       << screenText(pty, 24);
   EXPECT_FALSE(shows(pty, 24, "Eingabetaste"));
   // The user makes the window bigger by hand; it stays so at the end.

@@ -13,6 +13,7 @@
 
 namespace {
 
+using orvtest::kGuardMs;
 using orvtest::visible;
 
 class TerminalKeys : public orvtest::EditorPtyTest {
@@ -46,8 +47,8 @@ TEST_F(TerminalKeys, ReportsAndUnknownKeysNeverReachTheText) {
   all += "z";
   letters += "z";
   pty.send(all);
-  ASSERT_TRUE(pty.waitFor([&] { return logHas("z"); }, 3000)) << visible(orvtest::readFile(keyLog));
-  pty.waitQuiet(30, 1500);
+  ASSERT_TRUE(pty.waitFor([&] { return logHas("z"); }, kGuardMs)) << visible(orvtest::readFile(keyLog));
+  pty.waitFor([&] { return pty.rowText(4).find(letters) != std::string::npos; }, kGuardMs);
   EXPECT_EQ(pty.rowText(4).substr(0, 3 + letters.size() + 1), "\xE2\x94\x82" + letters + " ") << screenText();
   for (const char* bytes : unknown) {
     std::string shown = "Verworfen: \\e";
@@ -57,7 +58,7 @@ TEST_F(TerminalKeys, ReportsAndUnknownKeysNeverReachTheText) {
   }
   // The cursor keys are still keys after all that.
   pty.send("\x1b[D\x1b[D!");
-  EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("abcdefghi!jz") != std::string::npos; }, 2000))
+  EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("abcdefghi!jz") != std::string::npos; }, kGuardMs))
       << screenText();
   EXPECT_EQ(quit(), std::optional<int>(0));
 }
@@ -88,10 +89,10 @@ TEST_P(MetaMode, XtermIsAskedForAltAsEscAndGetsItsModeBack) {
 
   // The mode is on: xterm sends Alt as ESC and the key.
   pty.send("\x1b" "i");
-  ASSERT_TRUE(pty.waitFor([&] { return logHas("Alt+I"); }, 2000)) << orvtest::readFile(keyLog);
-  pty.waitQuiet(30, 1500);
+  ASSERT_TRUE(pty.waitFor([&] { return logHas("Alt+I"); }, kGuardMs)) << orvtest::readFile(keyLog);
+  // Alt+X only once the Esc is read as Esc.
   pty.send("\x1b");
-  pty.waitQuiet(60, 1500);
+  ASSERT_TRUE(pty.waitFor([&] { return logHas("Esc"); }, kGuardMs)) << orvtest::readFile(keyLog);
   const size_t mark = pty.output().size();
   EXPECT_EQ(quit(), std::optional<int>(0));
   const std::string tail = pty.outputSince(mark);
@@ -118,18 +119,17 @@ TEST_F(TerminalKeys, EighthBitAltWhereItCannotBeText) {
   if (HasFatalFailure()) return;
   pty.waitQuiet(30, 2000);
   pty.send("\xc3\xa9\xc3\xa4");  // é ä typed
-  ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("éä") != std::string::npos; }, 2000)) << screenText();
+  ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("éä") != std::string::npos; }, kGuardMs)) << screenText();
   pty.send("\xc2\x82");  // Ctrl+Alt+B with the eighth bit, in UTF-8
-  ASSERT_TRUE(pty.waitFor([&] { return logged().size() >= 3; }, 2000));
+  ASSERT_TRUE(pty.waitFor([&] { return logged().size() >= 3; }, kGuardMs));
   pty.send("\xe9");  // Alt+I as one raw byte
-  ASSERT_TRUE(pty.waitFor([&] { return logged().size() >= 4; }, 2000));
-  pty.waitQuiet(30, 1500);
+  ASSERT_TRUE(pty.waitFor([&] { return logged().size() >= 4; }, kGuardMs));
   pty.send("\x1b");
-  pty.waitQuiet(60, 1500);
+  ASSERT_TRUE(pty.waitFor([&] { return logged().size() >= 5; }, kGuardMs)) << orvtest::readFile(keyLog);
   pty.send("\xf8");  // Alt+X: the end
-  ASSERT_TRUE(pty.waitFor([&] { return pty.ended() || screenShows("abspeichern"); }, 2000)) << screenText();
+  ASSERT_TRUE(pty.waitFor([&] { return pty.ended() || screenShows("abspeichern"); }, kGuardMs)) << screenText();
   if (!pty.ended()) pty.send("N");
-  EXPECT_EQ(pty.waitExit(2000), std::optional<int>(0));
+  EXPECT_EQ(pty.waitExit(kGuardMs), std::optional<int>(0));
   EXPECT_EQ(logged(), (std::vector<std::string>{"é", "ä", "Strg+Alt+B", "Alt+I", "Esc", "Alt+X", "N"}));
 }
 
