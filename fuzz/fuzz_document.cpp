@@ -13,21 +13,13 @@
 
 #include "core/document.h"
 
+#include "fuzz_reader.h"
+
 using namespace orv;
 
 namespace {
 
-struct Reader {
-  const uint8_t* p;
-  size_t left;
-  uint32_t byte() {
-    if (left == 0) return 0;
-    --left;
-    return *p++;
-  }
-  // 0..n-1 (n > 0)
-  int32_t below(int32_t n) { return static_cast<int32_t>(byte() % static_cast<uint32_t>(n)); }
-};
+using Reader = FuzzReader;
 
 struct Counter : ChangeListener {
   int calls = 0;

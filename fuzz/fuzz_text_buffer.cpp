@@ -17,19 +17,13 @@
 
 #include "core/text_buffer.h"
 
+#include "fuzz_reader.h"
+
 using namespace orv;
 
 namespace {
 
-struct Reader {
-  const uint8_t* p;
-  size_t left;
-  uint32_t byte() {
-    if (left == 0) return 0;
-    --left;
-    return *p++;
-  }
-};
+using Reader = FuzzReader;
 
 // The waste compaction keeps the chunks within: a quarter megabyte beyond
 // an eighth of the text.
