@@ -19,6 +19,13 @@ struct View {
   int rowInWindow() const { return static_cast<int>(curLine - topLine); }
   // The last line the window shows.
   int32_t bottomLine() const { return topLine + kTextRows - 1; }
+  // A cursor line below the window becomes its last line; true when the
+  // window moved for it.
+  bool scrollDownToCursor() {
+    if (curLine <= bottomLine()) return false;
+    topLine = curLine - (kTextRows - 1);
+    return true;
+  }
   bool operator==(const View&) const = default;
 };
 

@@ -103,7 +103,7 @@ void insertPastedText(EditorState& s, const PastedText& text) {
   const Place p = cursorBeforeRest(broken, count, restNonBlanks, restLeadingBlanks);
   s.view.curLine = first + p.line - 1;
   s.view.curCol = std::min(s.layout.leftMargin + 2 + static_cast<int>(p.index), s.layout.rightMargin + 1);
-  if (s.view.curLine > s.view.bottomLine()) s.view.topLine = s.view.curLine - (kTextRows - 1);
+  s.view.scrollDownToCursor();
   if (text.unmapped > 0) tellUnmapped(s, text.unmapped);
 }
 

@@ -166,7 +166,7 @@ void formatParagraph(EditorState& s, FormatKind kind) {
   if (e < count) ++e;
   while (s.text.line(e).empty() && e < count) ++e;
   s.view.curLine = e;
-  if (s.view.curLine > s.view.bottomLine()) s.view.topLine = s.view.curLine - (kTextRows - 1);
+  s.view.scrollDownToCursor();
   s.view.curCol = std::max(s.view.curCol, 2 + s.layout.leftMargin);
   s.text.setModified();
 }

@@ -30,10 +30,7 @@ bool fitsInMemory(const EditorState& s, int64_t addedChars, int32_t addedLines) 
 void placeCursor(EditorState& s, TextPosition p) {
   s.view.curLine = p.line;
   s.view.curCol = static_cast<int>(p.index) + 1 + s.layout.leftMargin;
-  if (s.view.curLine > s.view.bottomLine()) {
-    s.view.topLine = s.view.curLine - (kTextRows - 1);
-    redrawWindow(s);
-  }
+  if (s.view.scrollDownToCursor()) redrawWindow(s);
 }
 
 constexpr Box kBox{6, 12, 52, 14};
