@@ -39,11 +39,12 @@ std::vector<Entry> feastsOf(int year, int month) {
   };
   // Second Sunday in May.
   all.push_back({{year, 5, 15 - weekday({year, 5, 1})}, DayMark::Observance, "Muttertag"});
-  // The two Sundays of remembrance stand around the Wednesday between 16
-  // and 22 November, which itself is no holiday in this calendar.
+  // Buss- und Bettag is the Wednesday between 16 and 22 November, a
+  // holiday in Saxony; the two Sundays of remembrance stand around it.
   Date bb{year, 11, 16};
   while (weekday(bb) != 3) bb = addDays(bb, 1);
   all.push_back({addDays(bb, -3), DayMark::Observance, "Volkstrauertag"});
+  all.push_back({bb, DayMark::Regional, "Bu\xE1- und Bettag"});
   all.push_back({addDays(bb, 4), DayMark::Observance, "Totensonntag"});
   const Date e = easterSunday(year);
   const struct {

@@ -111,9 +111,9 @@ TEST(CalendarMonth, TagDerDeutschenEinheitByYear) {
 
 TEST(CalendarMonth, NovemberOf1995) {
   const MonthSheet nov = buildMonth(1995, 11, {});
-  // The Wednesday between the two Sundays is neither listed nor marked.
-  EXPECT_EQ(nov.list, (List{" 1. Allerheiligen", "19. Volkstrauertag", "26. Totensonntag"}));
-  EXPECT_EQ(nov.marks[22], DayMark::None);
+  // Buss- und Bettag, the Wednesday between the two Sundays, is regional.
+  EXPECT_EQ(nov.list, (List{" 1. Allerheiligen", "19. Volkstrauertag", "22. Bu\xE1- und Bettag", "26. Totensonntag"}));
+  EXPECT_EQ(nov.marks[22], DayMark::Regional);
   EXPECT_EQ(nov.marks[19], DayMark::Observance);
   EXPECT_EQ(buildMonth(1995, 5, {}).list[1], "14. Muttertag");
 }
