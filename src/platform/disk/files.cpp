@@ -84,6 +84,15 @@ int openRegularFile(const HostIo& io, const std::string& host, int& fd, struct s
   return err;
 }
 
+// The same for a DOS name: a name on no drive is a device not there.
+int openRegularFile(const DriveTable& drives, const std::string& dosPath, const HostIo& io, int& fd,
+                    struct stat& st) {
+  fd = -1;
+  const std::optional<std::string> host = drives.toHost(dosPath);
+  if (!host) return kDeviceUnavailable;
+  return openRegularFile(io, *host, fd, st);
+}
+
 }  // namespace
 
 bool fileExists(const DriveTable& drives, const std::string& dosPath) {
@@ -103,24 +112,20 @@ long long fileLength(const DriveTable& drives, const std::string& dosPath) {
 }
 
 int checkReadable(const DriveTable& drives, const std::string& dosPath) {
-  const std::optional<std::string> host = drives.toHost(dosPath);
-  if (!host) return kDeviceUnavailable;
   const HostIo io = drives.io();
   int fd = -1;
   struct stat st;
-  if (const int err = openRegularFile(io, *host, fd, st)) return err;
+  if (const int err = openRegularFile(drives, dosPath, io, fd, st)) return err;
   io.close(fd);
   return kDosOk;
 }
 
 int readFileChunks(const DriveTable& drives, const std::string& dosPath,
                    const std::function<bool(const char* data, size_t size)>& sink) {
-  const std::optional<std::string> host = drives.toHost(dosPath);
-  if (!host) return kDeviceUnavailable;
   const HostIo io = drives.io();
   int fd = -1;
   struct stat st;
-  if (const int err = openRegularFile(io, *host, fd, st)) return err;
+  if (const int err = openRegularFile(drives, dosPath, io, fd, st)) return err;
   // Small enough to stay in the processor's cache between the kernel's copy
   // and the caller's pass over it; bigger pieces load a large file slower.
   constexpr size_t kPiece = size_t{64} << 10;
