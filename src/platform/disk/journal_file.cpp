@@ -39,6 +39,13 @@ int flushData(const HostIo& io, int fd) {
 
 }  // namespace
 
+void JournalFile::adopt(const DriveTable& drives, const std::string& dosPath, const std::string& hostPath, int fd) {
+  fd_ = fd;
+  dosPath_ = dosPath;
+  hostPath_ = hostPath;
+  drives_ = &drives;
+}
+
 int JournalFile::create(const DriveTable& drives, const std::string& dosPath, mode_t mode, std::string_view head) {
   close();
   const std::optional<std::string> host = drives.toHost(dosPath);
@@ -59,10 +66,7 @@ int JournalFile::create(const DriveTable& drives, const std::string& dosPath, mo
     ::unlink(host->c_str());
     return errnoToRuntimeError(err, true, *host);
   }
-  fd_ = fd;
-  dosPath_ = dosPath;
-  hostPath_ = *host;
-  drives_ = &drives;
+  adopt(drives, dosPath, *host, fd);
   return 0;
 }
 
@@ -85,10 +89,7 @@ int JournalFile::reopen(const DriveTable& drives, const std::string& dosPath, ui
     io.close(fd);
     return errnoToRuntimeError(err, true, *host);
   }
-  fd_ = fd;
-  dosPath_ = dosPath;
-  hostPath_ = *host;
-  drives_ = &drives;
+  adopt(drives, dosPath, *host, fd);
   return 0;
 }
 

@@ -39,6 +39,9 @@ class JournalFile {
   void remove();
 
  private:
+  // What create and reopen end with: fd, open on the journal, is this one's.
+  void adopt(const DriveTable& drives, const std::string& dosPath, const std::string& hostPath, int fd);
+
   int fd_ = -1;
   std::string dosPath_, hostPath_;
   const DriveTable* drives_ = nullptr;
