@@ -75,11 +75,12 @@ void formatBlockToMargins(EditorState& s) {
   if (s.text.roomFor(0, 0, Document::Keep::reserve)) reflowLines(s, lines, left, right, from);
   const int32_t m = lines.lineCount();
 
-  // As the format menu does with the block's own margins: a line is
-  // justified only when the one after it (behind the block, the text's
-  // next line) is longer than the left margin.
+  // A line is justified when the one after it is not empty (the block's last line
+  // when text follows the block): its lines are still unindented here, so
+  // the test of the format menu against the left margin would justify
+  // nothing.
   lines.setLine(m + 1, s.text.line(last + 1));
-  formatLines(lines, kind, 1, m, left, right, left);
+  formatLines(lines, kind, 1, m, left, right, 0);
   lines.setLine(m + 1, "");
   const std::string indent(static_cast<size_t>(left - s.layout.leftMargin), ' ');
   if (!indent.empty())

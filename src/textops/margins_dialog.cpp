@@ -169,8 +169,7 @@ void marginsDialog(EditorState& s, int& left, int& right, int& mode) {
         complain(s, block ? "  Rechter Rand: max. " + std::to_string(highest) + " !!!"
                           : "  Rechter Rand: max. 79 !!!  ");
       } else if (v <= L + 19) {
-        // The block form asks again without a word.
-        if (!block) complain(s, "Abstand: mind. 20 Zeichen !!!");
+        complain(s, "Abstand: mind. 20 Zeichen !!!");
       } else {
         R = v;
         break;
