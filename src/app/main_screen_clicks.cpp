@@ -29,7 +29,7 @@ void placeCursor(EditorState& s, int row, int col) {
 // screen row.
 void scrollBarClick(EditorState& s, int row) {
   const int32_t lineCount = s.text.lineCount();
-  const int32_t step = std::max<int32_t>(1, lineCount / (kTextRows - 2));
+  const int32_t step = linesPerTrackRow(s.text);
   int32_t top = step * (row - s.rows.firstText);
   if (row == s.rows.lastText - 1) top = lineCount - (kTextRows - 1);
   if (row == s.rows.firstText + 1) top = 1;

@@ -106,11 +106,18 @@ bool windowMoved(const EditorState& s) {
          p.colours != windowColours(s.colours);
 }
 
+}  // namespace
+
+int32_t linesPerTrackRow(const Document& text) {
+  // The track is the window's rows between the two arrows.
+  return std::max<int32_t>(1, text.lineCount() / (kTextRows - 2));
+}
+
+namespace {
+
 // The row of the scroll bar's thumb for the window and the cursor.
 int thumbRow(const EditorState& s) {
-  // The track is the window's rows between the two arrows.
-  int32_t k = s.text.lineCount() / (kTextRows - 2);
-  if (k == 0) k = 1;
+  const int32_t k = linesPerTrackRow(s.text);
   int64_t t = (k == 1) ? s.rows.firstText + 1 : s.view.topLine / k + s.rows.firstText + 1;
   if (s.view.curLine >= s.text.lineCount())
     t = s.rows.lastText - 1;

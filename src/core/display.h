@@ -44,6 +44,9 @@ void paintChanges(EditorState& s);
 // one older than the rows painted meanwhile): the next paintChanges draws
 // every row.
 void markWindowCovered(EditorState& s);
+// Lines of the text one row of the scroll bar's track stands for: the
+// thumb is drawn by it and a click on the track reads it back.
+int32_t linesPerTrackRow(const Document& text);
 void drawScrollBar(EditorState& s);
 // Rows fromRow..toRow were given back as they were when the thumb stood in
 // oldRow: moves it to s.rows.thumb there, in cells that show the track.
