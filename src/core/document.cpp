@@ -275,6 +275,7 @@ void Document::assign(const Document& from) {
   buf_.reserve(from.lastTextLine());
   for (int32_t n = 1; n <= from.lastTextLine(); ++n) buf_.setLine(n, from.line(n));
   buf_.utf8Sequences = from.buf_.utf8Sequences;
+  charset_ = from.charset_;
   count_ = from.count_;
   report({1, before, count_});
   // Re-broken as a whole, the text keeps its block by number.

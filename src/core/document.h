@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/char_set.h"
 #include "core/text_buffer.h"
 
 namespace orv {
@@ -86,6 +87,10 @@ class Document {
   bool utf8Sequences() const { return buf_.utf8Sequences; }
   void setUtf8Sequences(bool on) { buf_.utf8Sequences = on; }
   const TextBuffer& store() const { return buf_; }
+  // What the bytes of the lines stand for (CP437, or a UTF-8 text's own
+  // code page); a load sets it, typing and pasting take codes from it.
+  CharSet& charset() { return charset_; }
+  const CharSet& charset() const { return charset_; }
   // The first occurrence of term from index from of line n on, up to the
   // text's last line (line 0 for none).
   TextBuffer::Place find(int32_t n, size_t from, std::string_view term) const {
@@ -188,6 +193,7 @@ class Document {
 
  private:
   TextBuffer buf_;
+  CharSet charset_;
   int32_t count_ = 1;
   int32_t blockStart_ = 0, blockEnd_ = 0;
   std::array<int32_t, 10> markers_{};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/machine/cp437.h"
 #include "platform/machine/screen.h"
 
 namespace orv {
@@ -68,6 +69,19 @@ void renderKeyName(Screen& screen, KeyCode& key, int row, int column) {
   }
   const size_t first = name.find_first_not_of(' ');
   key = first == std::string::npos ? std::string() : name.substr(first);
+}
+
+KeyCode unicodeKey(char32_t ch) {
+  KeyCode k{'\0', '\xFE'};
+  return k + encodeUtf8(ch);
+}
+
+char32_t unicodeOfKey(const KeyCode& k) {
+  if (k.size() < 3 || k[0] != '\0' || k[1] != '\xFE') return 0;
+  size_t pos = 2;
+  const std::string utf8 = k;
+  const std::optional<char32_t> ch = decodeUtf8(utf8, pos);
+  return ch && pos == k.size() ? *ch : 0;
 }
 
 }  // namespace orv

@@ -69,6 +69,12 @@ constexpr int kCtrlAltA = 21;
 
 inline KeyCode extendedKey(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
 inline bool isExtended(const KeyCode& k) { return k.size() == 2 && k[0] == '\0'; }
+// A typed character that has no CP437 code (€, „, –): NUL, 0xFE, then its
+// UTF-8 form. A UTF-8 document takes it in; everything else refuses it as
+// it refuses any key it does not know.
+KeyCode unicodeKey(char32_t ch);
+// The character of such a key; 0 for any other key.
+char32_t unicodeOfKey(const KeyCode& k);
 inline int scanCode(const KeyCode& k) { return isExtended(k) ? static_cast<unsigned char>(k[1]) : -1; }
 
 // The keys the dialogs and the main loop name.

@@ -16,6 +16,10 @@ void Screen::putChar(int row, int col, uint8_t c) {
   if (row >= 1 && row <= kRows && col >= 1 && col <= kCols) video.set(row, col, c, attr());
 }
 
+void Screen::putGlyph(int row, int col, char32_t ch, uint8_t fallback) {
+  if (row >= 1 && row <= kRows && col >= 1 && col <= kCols) video.setGlyph(row, col, ch, fallback, attr());
+}
+
 void Screen::cls() {
   fill(1, kRows, 1, kCols, ' ', attr());
   locate(1, 1);

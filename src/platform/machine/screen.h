@@ -26,6 +26,9 @@ class Screen {
   void print(std::string_view text);
   void printAt(int row, int col, std::string_view text) { locate(row, col); print(text); }
   void putChar(int row, int col, uint8_t c);
+  // A character beyond CP437 in the current colours; fallback is the byte
+  // the cell holds for readers of CP437 (a "?" or a stand-in).
+  void putGlyph(int row, int col, char32_t ch, uint8_t fallback = '?');
   // Fills the screen with blanks in the current colours; cursor to 1,1.
   void cls();
   // Blank rectangle in the current foreground on background bg.

@@ -18,13 +18,26 @@ constexpr uint8_t makeAttr(int fg, int bg) {
 
 struct VideoMemory {
   std::array<uint8_t, kRows * kRowBytes> bytes{};
+  // A character beyond CP437 shown in a cell (a UTF-8 document's text);
+  // 0 where the cell shows its CP437 byte. Writing the byte clears it.
+  std::array<char32_t, kRows * kCols> glyphs{};
 
   static int offset(int row, int col) { return (row - 1) * kRowBytes + (col - 1) * 2; }
+  static int cell(int row, int col) { return (row - 1) * kCols + (col - 1); }
   uint8_t ch(int row, int col) const { return bytes[offset(row, col)]; }
   uint8_t attr(int row, int col) const { return bytes[offset(row, col) + 1]; }
+  char32_t glyph(int row, int col) const { return glyphs[cell(row, col)]; }
   void set(int row, int col, uint8_t c, uint8_t a) {
     bytes[offset(row, col)] = c;
     bytes[offset(row, col) + 1] = a;
+    glyphs[cell(row, col)] = 0;
+  }
+  // The cell shows ch; its byte (what rowText and old readers see) is
+  // fallback, a CP437 stand-in.
+  void setGlyph(int row, int col, char32_t ch, uint8_t fallback, uint8_t a) {
+    bytes[offset(row, col)] = fallback;
+    bytes[offset(row, col) + 1] = a;
+    glyphs[cell(row, col)] = ch;
   }
   bool operator==(const VideoMemory&) const = default;
 };
