@@ -275,6 +275,7 @@ class Session {
     waitIdle(quietMs, timeoutMs);
     Reply r;
     r.bytes = out_.size() - mark;
+    if (const char* dump = getenv("COMPARE_DUMP")) dumpKey(dump, keys, out_.substr(mark));
     if (r.bytes > 0) r.ms = msSince(sent, lastOut_);
     return r;
   }
@@ -284,6 +285,23 @@ class Session {
   bool saw(const std::string& text) const { return out_.find(text) != std::string::npos; }
 
  private:
+  // COMPARE_DUMP=file: each key and the bytes that came for it, escaped,
+  // to see which controls an editor spends them on.
+  static void dumpKey(const char* file, const std::string& keys, const std::string& out) {
+    auto escaped = [](const std::string& s) {
+      std::string e;
+      for (const unsigned char c : s) {
+        char buf[8];
+        if (c == 0x1b) e += "\\e";
+        else if (c < 0x20 || c == 0x7f) std::snprintf(buf, sizeof buf, "\\x%02x", c), e += buf;
+        else e += static_cast<char>(c);
+      }
+      return e;
+    };
+    std::ofstream log(file, std::ios::app);
+    log << escaped(keys) << " -> " << out.size() << ": " << escaped(out) << "\n";
+  }
+
   void pump(int ms) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, ms) <= 0) return;

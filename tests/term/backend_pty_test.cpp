@@ -321,6 +321,44 @@ TEST_F(BackendPty, GlyphsAndColoursOfEveryCode) {
   stop();
 }
 
+// Characters beyond CP437 reach the terminal as themselves, and a cell
+// whose character changes is sent again even where its CP437 stand-in
+// stays the same.
+TEST_F(BackendPty, CharactersBeyondCp437ShowAsThemselves) {
+  const std::u32string row = U"\u20AC \u201E\u201C \u2013 \uFFFD";
+  Frame base = sampleFrame();
+  for (size_t i = 0; i < row.size(); ++i) {
+    const int col = 5 + static_cast<int>(i);
+    if (row[i] == U' ')
+      base.video.set(3, col, ' ', makeAttr(14, 1));
+    else
+      base.video.setGlyph(3, col, row[i], '?', makeAttr(14, 1));
+  }
+  start(
+      [base](TerminalBackend& b, const KeyEvent& k, FILE* log) {
+        Frame f = base;
+        if (k.code == "b") f.video.setGlyph(3, 5, U'\u201E', '?', makeAttr(14, 1));  // the same '?' behind it
+        if (k.code == "c") f.video.set(3, 5, '?', makeAttr(14, 1));
+        b.present(f.video, f.cursor);
+        std::fputs("presented\n", log);
+        std::fflush(log);
+        return true;
+      },
+      base);
+  const std::string rest = " \u201E\u201C \u2013 \uFFFD";
+  EXPECT_EQ(pty.rowText(3).substr(4, 3 + rest.size()), "\u20AC" + rest);
+  EXPECT_EQ(pty.cell(3, 5).fg, term::paletteIndex(14));
+  EXPECT_EQ(pty.cell(3, 5).bg, term::paletteIndex(1));
+  for (const auto& [key, first] : {std::pair{"b", "\u201E"}, std::pair{"c", "?"}, std::pair{"a", "\u20AC"}}) {
+    const size_t before = events().size();
+    pty.send(key);
+    ASSERT_TRUE(waitEvents(before + 2)) << key;
+    const std::string want = first + rest;
+    EXPECT_EQ(pty.rowText(3).substr(4, want.size()), want) << key;
+  }
+  stop();
+}
+
 TEST_F(BackendPty, PresentSendsOnlyWhatChanged) {
   Frame base = sampleFrame();
   start([base](TerminalBackend& b, const KeyEvent& k, FILE* log) {

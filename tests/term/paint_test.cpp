@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine/cp437.h"
+#include "platform/machine/unicode_text.h"
 #include "platform/terminal/term_paint.h"
 #include "pty.h"
 
@@ -162,11 +163,14 @@ class Model {
         vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
         const uint8_t attr = video.attr(row, col);
         const CellLook look = cellLook(attr, mode);
-        const char32_t want = look.hidden ? U' ' : cp437ToUnicode(video.ch(row, col));
+        const char32_t foreign = video.glyph(row, col);
+        const char32_t want = look.hidden                         ? U' '
+                              : foreign != 0 && cellWidth(foreign) == 1 ? foreign
+                                                                        : cp437ToUnicode(video.ch(row, col));
         const char32_t got = cell.chars[0] == 0 ? U' ' : cell.chars[0];
         const bool blank = want == U' ';
         std::string why;
-        if (got != want) why = "glyph";
+        if (got != want) why = "glyph " + std::to_string(got) + " not " + std::to_string(want);
         if (mode == ColourMode::Mono) {
           if (cell.attrs.reverse != look.reverse) why += " reverse";
           if (cell.attrs.underline != (look.underline ? 1u : 0u)) why += " underline";
@@ -234,6 +238,10 @@ class ScreenChanges {
 
  private:
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+  // A cell moved with its character beyond CP437, if it has one.
+  void copyCell(int row, int col, const VideoMemory& from, int fromRow, int fromCol) {
+    video.setGlyph(row, col, from.glyph(fromRow, fromCol), from.ch(fromRow, fromCol), from.attr(fromRow, fromCol));
+  }
   uint8_t anyAttr() { return static_cast<uint8_t>(pick(0, 255)); }
 
   void typeCharacter() {
@@ -262,7 +270,7 @@ class ScreenChanges {
 
   void scroll() {
     for (int r = 4; r < 23; ++r)
-      for (int c = 2; c < kCols; ++c) video.set(r, c, video.ch(r + 1, c), video.attr(r + 1, c));
+      for (int c = 2; c < kCols; ++c) copyCell(r, c, video, r + 1, c);
     for (int c = 2; c < kCols; ++c) video.set(23, c, ' ', makeAttr(15, 1));
   }
 
@@ -278,7 +286,7 @@ class ScreenChanges {
       const int from = r + n;
       for (int c = frame ? 2 : 1; c <= (frame ? kCols - 2 : kCols); ++c) {
         if (from >= top && from <= bottom)
-          video.set(r, c, before.ch(from, c), before.attr(from, c));
+          copyCell(r, c, before, from, c);
         else
           video.set(r, c, static_cast<uint8_t>(pick('a', 'z')), makeAttr(15, 1));
       }
@@ -294,7 +302,7 @@ class ScreenChanges {
     for (int c = at; c <= end; ++c) {
       const int from = c - n;
       if (from >= at && from <= end)
-        video.set(row, c, before.ch(row, from), before.attr(row, from));
+        copyCell(row, c, before, row, from);
       else
         video.set(row, c, static_cast<uint8_t>(pick('A', 'Z')), makeAttr(15, 1));
     }
@@ -302,7 +310,7 @@ class ScreenChanges {
 
   void scrollBack() {
     for (int r = 23; r > 4; --r)
-      for (int c = 2; c < kCols; ++c) video.set(r, c, video.ch(r - 1, c), video.attr(r - 1, c));
+      for (int c = 2; c < kCols; ++c) copyCell(r, c, video, r - 1, c);
     for (int c = 2; c < kCols; ++c) video.set(4, c, static_cast<uint8_t>(pick('a', 'z')), makeAttr(15, 1));
   }
 
@@ -323,6 +331,13 @@ class ScreenChanges {
   void strayCells() {
     for (int i = pick(1, 12); i > 0; --i)
       video.set(pick(1, kRows), pick(1, kCols), static_cast<uint8_t>(pick(0, 255)), anyAttr());
+    // Characters beyond CP437, over a byte that differs or not; a wide one
+    // and a combining mark, which a terminal cell cannot hold alone.
+    static constexpr char32_t kForeign[] = {U'\u20AC', U'\u201E', U'\u201C', U'\u2013', U'\uFFFD', U'\u4E2D', U'\u0301'};
+    for (int i = pick(0, 6); i > 0; --i) {
+      const int row = pick(1, kRows), col = pick(1, kCols);
+      video.setGlyph(row, col, kForeign[pick(0, 6)], pick(0, 1) ? '?' : video.ch(row, col), video.attr(row, col));
+    }
   }
 
   std::mt19937 random_;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/machine/cp437.h"
+#include "platform/machine/unicode_text.h"
 
 namespace orv::term {
 
@@ -147,8 +148,21 @@ const std::string& Painter::colour(bool foreground, int cga) const {
   return foreground ? fromCache(fgCache_, cga, caps_.foreground) : fromCache(bgCache_, cga, caps_.background);
 }
 
-const std::string& Painter::glyph(uint16_t cell) const {
-  return kGlyphs[hidden_[cell >> 8] ? ' ' : (cell & 0xFF)];
+Painter::Cell Painter::cellOf(const VideoMemory& video, int row, int col) {
+  const size_t at = static_cast<size_t>(VideoMemory::offset(row + 1, col + 1));
+  return video.bytes[at] | static_cast<Cell>(video.bytes[at + 1]) << 8 |
+         static_cast<Cell>(video.glyphs[static_cast<size_t>(VideoMemory::cell(row + 1, col + 1))]) << 16;
+}
+
+const std::string& Painter::glyph(Cell cell) const {
+  const uint8_t attr = attrOf(cell);
+  const char32_t foreign = static_cast<char32_t>(cell >> 16);
+  if (hidden_[attr] || foreign == 0) return kGlyphs[hidden_[attr] ? ' ' : (cell & 0xFF)];
+  auto [it, added] = foreignGlyphs_.try_emplace(foreign);
+  // A character that does not take exactly one cell would move everything
+  // behind it on the row (kept as empty here): its CP437 stand-in instead.
+  if (added && cellWidth(foreign) == 1) it->second = encodeUtf8(foreign);
+  return it->second.empty() ? kGlyphs[cell & 0xFF] : it->second;
 }
 
 void Painter::setLook(Run& run, const Look& to) const {
@@ -179,7 +193,7 @@ int Painter::overwriteBytes(const Run& run, int row, int fromCol, int toCol) con
   for (int c = fromCol; c < toCol; ++c) {
     const size_t at = static_cast<size_t>(row * kCols + c);
     // A cell written in this frame is not what shown_ says any more.
-    if (run.written[at] || !known_[at] || !(looks_[shown_[at] >> 8] == *run.pen)) return -1;
+    if (run.written[at] || !known_[at] || !(looks_[attrOf(shown_[at])] == *run.pen)) return -1;
     total += static_cast<int>(glyph(shown_[at]).size());
   }
   return total;
@@ -294,9 +308,11 @@ void Painter::emitSpan(Run& run, const VideoMemory& video, const Span& span) con
   // look: the background without reverse, underline or blink.
   const bool erasable = caps_.erase && !look.reverse && !look.underline && !look.blink &&
                         (look.bg < 0 || caps_.backColourErase);
-  const uint8_t* row = &video.bytes[static_cast<size_t>(VideoMemory::offset(span.row + 1, 1))];
-  auto cell = [row](int c) { return static_cast<uint16_t>(row[2 * c] | (row[2 * c + 1] << 8)); };
-  auto blank = [&](int c) { return row[2 * c] == ' ' || row[2 * c] == 0 || hidden_[row[2 * c + 1]]; };
+  auto cell = [&](int c) { return cellOf(video, span.row, c); };
+  auto blank = [&](int c) {
+    const Cell at = cell(c);
+    return hidden_[attrOf(at)] || (at >> 16 == 0 && ((at & 0xFF) == ' ' || (at & 0xFF) == 0));
+  };
   const int end = span.col + span.len;
   for (int c = span.col; c < end;) {
     if (erasable && blank(c)) {
@@ -335,10 +351,7 @@ Painter::Run Painter::paintCells(const VideoMemory& video, std::optional<std::pa
   const bool skipCorner = caps_.autoMargins && !caps_.deferredWrap;
   std::vector<Span> spans;
   std::vector<Look> groups;
-  auto cellAt = [&](int row, int col) {
-    const int at = VideoMemory::offset(row + 1, col + 1);
-    return static_cast<uint16_t>(video.bytes[static_cast<size_t>(at)] | (video.bytes[static_cast<size_t>(at) + 1] << 8));
-  };
+  auto cellAt = [&](int row, int col) { return cellOf(video, row, col); };
   auto changed = [&](int row, int col) {
     if (skipCorner && row == kRows - 1 && col == kCols - 1) return false;
     const size_t i = static_cast<size_t>(row * kCols + col);
@@ -351,9 +364,9 @@ Painter::Run Painter::paintCells(const VideoMemory& video, std::optional<std::pa
         ++col;
         continue;
       }
-      const Look& look = looks_[cellAt(row, col) >> 8];
+      const Look& look = looks_[attrOf(cellAt(row, col))];
       const int first = col;
-      while (col < kCols && changed(row, col) && looks_[cellAt(row, col) >> 8] == look) ++col;
+      while (col < kCols && changed(row, col) && looks_[attrOf(cellAt(row, col))] == look) ++col;
       auto g = std::find(groups.begin(), groups.end(), look);
       if (g == groups.end()) g = groups.insert(groups.end(), look);
       spans.push_back(Span{row, first, col - first, static_cast<int>(g - groups.begin())});
@@ -410,7 +423,7 @@ Painter::Run Painter::paintCells(const VideoMemory& video, std::optional<std::pa
   return best;
 }
 
-bool Painter::shows(int row, int col, uint16_t cell) const {
+bool Painter::shows(int row, int col, Cell cell) const {
   const size_t i = static_cast<size_t>(row * kCols + col);
   return known_[i] && shown_[i] == cell;
 }
@@ -427,10 +440,7 @@ bool Painter::canMoveCells() const {
 }
 
 std::optional<Painter::Shift> Painter::planRowShift(const VideoMemory& video) const {
-  auto cellAt = [&](int row, int col) {
-    const size_t at = static_cast<size_t>(VideoMemory::offset(row + 1, col + 1));
-    return static_cast<uint16_t>(video.bytes[at] | (video.bytes[at + 1] << 8));
-  };
+  auto cellAt = [&](int row, int col) { return cellOf(video, row, col); };
   // Only a frame in which several rows changed much can have moved rows.
   int changedRows = 0;
   for (int row = 0; row < kRows; ++row) {
@@ -450,7 +460,7 @@ std::optional<Painter::Shift> Painter::planRowShift(const VideoMemory& video) co
     uint64_t h = 1469598103934665603ull;
     for (int col = kEdge; col < kCols - kEdge; ++col) {
       const size_t i = static_cast<size_t>(row * kCols + col);
-      const uint64_t cell = wanted ? cellAt(row, col) : known_[i] ? shown_[i] : 0x10000u;
+      const uint64_t cell = wanted ? cellAt(row, col) : known_[i] ? shown_[i] : ~uint64_t{0};
       h = (h ^ cell) * 1099511628211ull;
     }
     return h;
@@ -480,7 +490,7 @@ std::optional<Painter::Shift> Painter::planRowShift(const VideoMemory& video) co
       }
       int gain = 0;
       for (int col = 0; col < kCols; ++col) {
-        const uint16_t want = cellAt(row, col);
+        const Cell want = cellAt(row, col);
         gain += (shows(from, col, want) ? 1 : 0) - (shows(row, col, want) ? 1 : 0);
       }
       if (runStart < 0 || runGain <= 0) {
@@ -500,11 +510,7 @@ std::optional<Painter::Shift> Painter::planRowShift(const VideoMemory& video) co
 
 std::optional<Painter::Shift> Painter::planCellShift(const VideoMemory& video, int row) const {
   if (row == kRows - 1 && caps_.autoMargins && !caps_.deferredWrap) return std::nullopt;
-  const size_t base = static_cast<size_t>(VideoMemory::offset(row + 1, 1));
-  auto want = [&](int col) {
-    return static_cast<uint16_t>(video.bytes[base + 2 * static_cast<size_t>(col)] |
-                                 (video.bytes[base + 2 * static_cast<size_t>(col) + 1] << 8));
-  };
+  auto want = [&](int col) { return cellOf(video, row, col); };
   int first = 0;
   while (first < kCols && shows(row, first, want(first))) ++first;
   if (first >= kCols - 1) return std::nullopt;
@@ -657,7 +663,7 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
   // terminal where that costs fewer bytes than sending their cells again.
   struct Attempt {
     Run run;
-    std::array<uint16_t, kRows * kCols> shown;
+    std::array<Cell, kRows * kCols> shown;
     std::array<bool, kRows * kCols> known;
   };
   std::optional<Attempt> moved;

@@ -120,12 +120,17 @@ class Painter {
   bool canMoveCells() const;
   void emitShift(Run& run, const Shift& shift) const;
   void applyShift(const Shift& shift);
-  bool shows(int row, int col, uint16_t cell) const;  // the terminal shows cell there, as far as known
+  // A cell as the terminal shows it: character | attribute << 8 | the
+  // character beyond CP437 (0: none) << 16.
+  using Cell = uint64_t;
+  static Cell cellOf(const VideoMemory& video, int row, int col);  // 0-based
+  static uint8_t attrOf(Cell cell) { return static_cast<uint8_t>(cell >> 8); }
+  bool shows(int row, int col, Cell cell) const;  // the terminal shows cell there, as far as known
   void emitSpan(Run& run, const VideoMemory& video, const Span& span) const;
   void moveCursor(Run& run, int row, int col) const;
   void setLook(Run& run, const Look& look) const;
   int overwriteBytes(const Run& run, int row, int fromCol, int toCol) const;
-  const std::string& glyph(uint16_t cell) const;  // character | attribute << 8
+  const std::string& glyph(Cell cell) const;  // UTF-8
 
   const std::string& moveToCached(int row, int col) const;
   const std::string& fromCache(std::vector<std::optional<std::string>>& cache, int n,
@@ -136,7 +141,7 @@ class Painter {
   ColourMode mode_;
   std::array<Look, 256> looks_{};  // by attribute
   std::array<bool, 256> hidden_{};  // the attribute shows no glyph
-  std::array<uint16_t, kRows * kCols> shown_{};  // character | attribute << 8
+  std::array<Cell, kRows * kCols> shown_{};
   std::array<bool, kRows * kCols> known_{};
   bool clearFirst_ = true;
   std::optional<Look> pen_;  // nullopt: not known
@@ -147,6 +152,7 @@ class Painter {
   mutable std::vector<std::optional<std::string>> rowCache_, colCache_;
   mutable std::vector<std::optional<std::string>> upCache_, downCache_, leftCache_, rightCache_, eraseCache_;
   mutable std::vector<std::optional<std::string>> fgCache_, bgCache_;
+  mutable std::unordered_map<char32_t, std::string> foreignGlyphs_;  // UTF-8 of characters beyond CP437
 };
 
 }  // namespace orv::term
