@@ -1,6 +1,8 @@
 #include "edit/undo.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "core/display.h"
 
@@ -189,6 +191,33 @@ bool redoStep(EditorState& s) {
   s.text.setModified(static_cast<long long>(h.position) != h.savePoint);
   redrawAll(s);
   return true;
+}
+
+TextCheckpoint::TextCheckpoint(EditorState& s)
+    : s_(s),
+      journal_(s.text.journal()),
+      mark_(0),
+      shape_(s.text.shape()),
+      view_(s.view),
+      modified_(s.text.modified()) {
+  if (journal_ == nullptr) {
+    journal_ = &own_;
+    s.text.setJournal(journal_);
+  }
+  mark_ = journal_->size();
+}
+
+TextCheckpoint::~TextCheckpoint() {
+  if (journal_ == &own_) s_.text.setJournal(nullptr);
+}
+
+void TextCheckpoint::rollBack() {
+  std::vector<Splice> since(std::make_move_iterator(journal_->begin() + static_cast<std::ptrdiff_t>(mark_)),
+                            std::make_move_iterator(journal_->end()));
+  journal_->erase(journal_->begin() + static_cast<std::ptrdiff_t>(mark_), journal_->end());
+  s_.text.undoSplices(since, shape_);
+  s_.view = view_;
+  s_.text.setModified(modified_);
 }
 
 }  // namespace orv

@@ -29,6 +29,28 @@ struct UndoStepScope {
 bool undoStep(EditorState& s);
 bool redoStep(EditorState& s);
 
+// A point the text goes back to when long work is broken off: the changes
+// made since are taken back and leave no step behind, and the cursor, the
+// window and the modified mark are as they were. It journals the changes
+// itself where no history does (before the main loop, in tests).
+class TextCheckpoint {
+ public:
+  explicit TextCheckpoint(EditorState& s);
+  ~TextCheckpoint();
+  TextCheckpoint(const TextCheckpoint&) = delete;
+  TextCheckpoint& operator=(const TextCheckpoint&) = delete;
+  void rollBack();
+
+ private:
+  EditorState& s_;
+  std::vector<Splice> own_;
+  std::vector<Splice>* journal_;
+  size_t mark_;
+  Document::Shape shape_;
+  View view_;
+  bool modified_;
+};
+
 // Pause after which typing starts a new step, in seconds.
 constexpr double kTypingPause = 2.0;
 

@@ -20,6 +20,7 @@
 #include "platform/disk/files.h"
 #include "platform/machine/sealed_text.h"
 #include "ui/dialog_scope.h"
+#include "ui/progress_box.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
 #include "platform/disk/dos_path.h"
@@ -162,7 +163,7 @@ class FileReader {
       b_.reserveText(0);
       return err;
     }
-    for (int pass = 0; (gaveUp_ || undecided_) && pass < 3; ++pass) {
+    for (int pass = 0; (gaveUp_ || undecided_) && !cancelled && pass < 3; ++pass) {
       forgetWhatWasRead();
       err = readOnce();
     }
@@ -182,6 +183,8 @@ class FileReader {
   long long tailSize() const { return tailAt_ ? std::max(0LL, fileBytes_ - *tailAt_) : 0; }
   // The bytes of the file that did not come into the text (a file loaded
   // in part): from where reading stopped to the end.
+  // The user stopped the load before the text was whole.
+  bool stoppedShort() const { return cancelled && restAt_.has_value(); }
   long long unloadedBytes() const {
     if (restAt_) return std::max(0LL, fileBytes_ - static_cast<long long>(*restAt_ + bomSkipped_));
     if (failed) return std::max(0LL, fileBytes_ - readUpTo_);
@@ -204,6 +207,8 @@ class FileReader {
   bool failed = false;           // a read failed: what came before it is part of the file
   int64_t replaced = 0;          // characters without a code that went in as "?"
   std::optional<ReflowingWriter> writer;
+  ProgressBox* progress = nullptr;  // told how far each pass is; Esc there stops the load
+  bool cancelled = false;        // stopped by the user: the lines before are the text
 
  private:
   // Whether the lines taken would differ under one decision or another.
@@ -391,6 +396,7 @@ class FileReader {
   // One piece of the file: scanned, and split while the lines taken so far
   // still hold. False when the pass needs no more of the file.
   bool readPiece(DocumentLineSplitter& splitter, Pass& pass, const char* data, size_t size) {
+    if (progress && !progress->step(pass.at, fileBytes_)) return stopHere(splitter);
     // A sealed file is opened whole first (loadFile); none of it is text.
     if (pass.at == 0 && !bytes_ && isSealedImage(std::string_view(data, size))) {
       sealed = true;
@@ -444,9 +450,33 @@ class FileReader {
     return tailAt_ && tail_.size() < kTailKept && pass.at < fileBytes_;
   }
 
+  // Broken off: the whole lines taken are the text, and the rest of the
+  // file begins behind them. Lines taken under a decision that the file
+  // has overturned meanwhile, or re-broken into more than fits, would not
+  // save as they came: then none are kept.
+  bool stopHere(const DocumentLineSplitter& splitter) {
+    cancelled = true;
+    if (undecided_ || gaveUp_) {
+      forgetWhatWasRead();
+      index = firstLine_;
+      restAt_ = 0;
+    } else if (!restAt_ && !tailAt_) {
+      // Behind a Ctrl-Z the text is whole; only the tail stays short,
+      // which a save asks about anyway.
+      restAt_ = splitter.lineStart();
+    }
+    return false;
+  }
+
   // After the pass: the whole file must agree with what was taken, and its
   // end still gives the lines every text has.
   void finishPass(DocumentLineSplitter& splitter, const Pass& pass) {
+    if (cancelled) {
+      readUpTo_ = pass.at;
+      textLinesFromFile_ = fileLine_ - markerLines_;
+      if (writer && !gaveUp_) writer->finish();
+      return;
+    }
     if (pass.splitting) splitter.finish();
     readUpTo_ = pass.at;
     if (undecided_ || gaveUp_ || wrongPassword) return;
@@ -601,7 +631,7 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   // into it are written in UTF-8, as its other programs expect.
   if (!reader.sawPasswordLine && scan.plainAscii() && scan.lineEnd() == '\n') s.doc.encoding = TextEncoding::Utf8;
   s.doc.bom = scan.hasBom() && !reader.sawPasswordLine;
-  s.doc.partlyLoaded = reader.full || reader.tooLong || reader.failed;
+  s.doc.partlyLoaded = reader.full || reader.tooLong || reader.failed || reader.stoppedShort();
   s.doc.unloadedBytes = s.doc.partlyLoaded ? reader.unloadedBytes() : 0;
   s.doc.finalLineEnd = reader.finalLineEnd();
   s.doc.tail = reader.tail();
@@ -624,8 +654,12 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
 // A block file that does not fit goes in not at all rather than in part:
 // the text is left as it was. True when it was refused.
 bool refuseBlockThatDoesNotFit(EditorState& s, const FileReader& reader, int32_t firstLine) {
-  if (!reader.tooLong && !reader.full) return false;
-  for (int32_t n = firstLine; n <= reader.index && n <= s.text.capacity(); ++n) s.text.setLine(n, "");
+  if (!reader.tooLong && !reader.full && !reader.stoppedShort()) return false;
+  // Lines broken on the way went in behind the count of lines read.
+  const int32_t last = reader.writer ? std::max(reader.index, reader.writer->nextLine()) : reader.index;
+  for (int32_t n = firstLine; n <= last && n <= s.text.capacity(); ++n) s.text.setLine(n, "");
+  // Broken off with Esc: the user knows, and the text is as it was.
+  if (reader.stoppedShort()) return true;
   showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
   return true;
 }
@@ -636,7 +670,9 @@ int32_t settleLinesRead(EditorState& s, const FileReader& reader, int32_t firstL
   if (reader.tooLong) showError(s, kTooLong);
   s.text.finishLoad(firstLine, reader.index);
   const int32_t linesRead = reader.index - firstLine;
-  if (reader.full)
+  if (reader.stoppedShort())
+    hintAndWait(s, " Laden abgebrochen: nur " + std::to_string(linesRead) + " Zeilen geladen" + kPressKey);
+  else if (reader.full)
     showError(s, " Die Datei ist zu gro\xE1: nur " + std::to_string(linesRead) + " Zeilen geladen" + kPressKey);
   return linesRead;
 }
@@ -688,7 +724,15 @@ int32_t loadFile(EditorState& s, FileKind kind, const std::string& fileName, int
 
   const FileStamp stamp = fileStamp(s.machine.drives, name);
   FileReader reader(s, document, name, password, firstLine, wrapFrom);
-  int err = reader.read();
+  // A big file shows how far it is; Esc keeps what came in so far.
+  const auto readShowingProgress = [&] {
+    ProgressBox progress(s, "Die Datei wird geladen ...", true);
+    reader.progress = &progress;
+    const int e = reader.read();
+    reader.progress = nullptr;
+    return e;
+  };
+  int err = readShowingProgress();
   std::string sealedText;
   const Sealed sealed = reader.sealed && err == 0 ? openSealed(s, name, password, sealedText, err) : Sealed::No;
   if (sealed == Sealed::TooLong || sealed == Sealed::Unreadable) {
@@ -702,7 +746,7 @@ int32_t loadFile(EditorState& s, FileKind kind, const std::string& fileName, int
   }
   if (sealed == Sealed::Opened) {
     reader.readFrom(sealedText);
-    err = reader.read();
+    err = readShowingProgress();
   }
   failed(s, err);
   if (document) s.text.setUtf8Sequences(reader.scan().encoding() == TextEncoding::Utf8Foreign);

@@ -24,6 +24,7 @@
 #include "ui/help_viewer.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
+#include "ui/progress_box.h"
 #include "ui/runtime_errors.h"
 #include "ui/window_services.h"
 #include "platform/machine/dos_errors.h"
@@ -371,6 +372,19 @@ bool mayOverwrite(EditorState& s, bool isDocument, const std::string& name, cons
   return true;
 }
 
+// The pieces as they go out, counted in the box; total is what the save
+// expects to write.
+BytePieces countedPieces(const BytePieces& bytes, ProgressBox& progress, long long total) {
+  return [&bytes, &progress, total](const std::function<void(std::string_view)>& put) {
+    long long done = 0;
+    bytes([&](std::string_view piece) {
+      put(piece);
+      done += static_cast<long long>(piece.size());
+      progress.step(done, total);
+    });
+  };
+}
+
 // The safe save; when only the backup copy could not be made (a directory
 // that takes no new files), the user may save without it.
 int writeFile(EditorState& s, const std::string& name, const BytePieces& bytes, SafeSaveOptions options) {
@@ -473,7 +487,13 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, FileKind 
     showError(s, kCannotSeal);
     return finish();
   }
-  const int err = writeFile(s, name, *bytes, options);
+  int err = 0;
+  {
+    // A save is not broken off: the safe save would keep the old file,
+    // but the user asked for the text to be on the disk.
+    ProgressBox progress(s, "Die Datei wird gespeichert ...", false);
+    err = writeFile(s, name, countedPieces(*bytes, progress, needed), options);
+  }
   if (err != 0) {
     if (err > 0) reportRuntimeError(s, err);
     return finish();

@@ -8,12 +8,14 @@
 
 #include "core/display.h"
 #include "edit/editing.h"
+#include "edit/undo.h"
 #include "edit/word_wrap.h"
 #include "ui/name_field.h"
 #include "textops/search.h"
 #include "ui/click_zones.h"
 #include "ui/dialog_scope.h"
 #include "ui/help_viewer.h"
+#include "ui/progress_box.h"
 #include "ui/window_services.h"
 #include "platform/machine/keys.h"
 
@@ -215,9 +217,23 @@ void replaceDialog(EditorState& s) {
   drawFrame(s);
   scope.change(ScreenContext::ReplaceQuestion, replaceQuestionZones());
   bool found = false;
+  bool stopped = false;
   std::string next;
+  // Without questions a run over a big text shows how far it is, and Esc
+  // gives back the text as it was before.
+  std::optional<TextCheckpoint> before;
+  std::optional<ProgressBox> progress;
+  if (!ask) {
+    before.emplace(s);
+    progress.emplace(s, "Der Suchbegriff wird ersetzt ...", true, 64);
+  }
   while (s.view.curLine <= s.text.lineCount()) {
     if (!ask) {
+      if (!progress->step(s.view.curLine, s.text.lineCount())) {
+        before->rollBack();
+        stopped = true;
+        break;
+      }
       const LineRun run = replaceOnLine(s, next);
       if (run == LineRun::NoneLeft) break;
       found = true;
@@ -238,8 +254,11 @@ void replaceDialog(EditorState& s) {
       break;
     }
   }
+  progress.reset();
   drawFrame(s);
-  if (!found) {
+  if (stopped) {
+    // Nothing of the run is left, neither in the text nor as a change.
+  } else if (!found) {
     repaintTextRows(s, 12);
     showError(s, " Der Suchbegriff ist im Text nicht vorhanden  -- Taste dr\x81" "cken -- ");
   } else {

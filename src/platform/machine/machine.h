@@ -3,9 +3,11 @@
 // One Machine per editor; tests create as many as they like.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/backend.h"
@@ -75,11 +77,20 @@ class Machine {
     backend.endGraphics();
   }
   std::unique_ptr<GraphicsScreen> graphics;
-  // Present, then wait up to timeoutMs for input.
+  // Present, then wait up to timeoutMs for input; input held back comes
+  // first.
   InputEvent poll(int timeoutMs) {
     present();
+    if (!held_.empty()) {
+      InputEvent ev = std::move(held_.front());
+      held_.pop_front();
+      return ev;
+    }
     return backend.poll(timeoutMs);
   }
+  // Input that long work took from the backend while it looked for Esc;
+  // the next polls hand it out in order, so that no key typed ahead is lost.
+  void holdInput(InputEvent ev) { held_.push_back(std::move(ev)); }
   // Every interval (lastKeyTime, the clock event, pauses) is measured on
   // this clock, never on the time of day, which jumps at midnight; the day
   // clock (backend.now()) is only for showing.
@@ -87,6 +98,7 @@ class Machine {
 
  private:
   std::map<std::string, std::string> env_;
+  std::deque<InputEvent> held_;
 };
 
 }  // namespace orv
