@@ -145,6 +145,17 @@ bool CharSet::isLetterCode(uint8_t code) const {
   return isLetter(char_[code]);
 }
 
+std::optional<uint8_t> CharSet::cp437Of(uint8_t code) const {
+  if (!unicode_) return code;
+  if (!kept_[code].empty()) return std::nullopt;
+  const char32_t ch = char_[code];
+  // Control codes stand for themselves, as in a DOS document.
+  if (ch < 0x20 || ch == 0x7F) return static_cast<uint8_t>(ch);
+  const std::optional<uint8_t> c = unicodeToCp437(ch);
+  if (c && cp437ToUnicode(*c) == ch) return c;
+  return std::nullopt;
+}
+
 void CharSet::appendBytes(std::string& out, uint8_t code) const {
   if (!unicode_) {
     out.push_back(static_cast<char>(code));

@@ -56,6 +56,11 @@ class CharSet {
   uint8_t toLower(uint8_t code);
   bool isLetterCode(uint8_t code) const;
 
+  // The CP437 code of a code's character, for what works on CP437 (line
+  // junctions, the printer): a DOS document's code itself; none for a
+  // character without a CP437 form and for kept bytes.
+  std::optional<uint8_t> cp437Of(uint8_t code) const;
+
   // What a save writes for a code: its UTF-8 form or its kept bytes (a
   // DOS document: the byte).
   void appendBytes(std::string& out, uint8_t code) const;

@@ -33,7 +33,8 @@ int cellWidth(char32_t ch) {
 }
 
 char32_t upperCase(char32_t ch) {
-  if (ch == U'\u00DF') return ch;
+  // The micro sign of "µm" would become a Greek capital that reads as M.
+  if (ch == U'\u00DF' || ch == U'\u00B5') return ch;
   const locale_t loc = utf8Locale();
   if (!loc) return ch < 0x80 && ch >= 'a' && ch <= 'z' ? ch - 32 : ch;
   return static_cast<char32_t>(towupper_l(static_cast<wint_t>(ch), loc));

@@ -10,7 +10,8 @@ namespace orv {
 // control code.
 int cellWidth(char32_t ch);
 // Capital and small forms where Unicode defines a single character for
-// them (ß has no single capital of its own in German use: it stays).
+// them (ß has no single capital of its own in German use, and µ is the
+// micro sign: both stay).
 char32_t upperCase(char32_t ch);
 char32_t lowerCase(char32_t ch);
 bool isLetter(char32_t ch);
