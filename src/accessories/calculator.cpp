@@ -117,7 +117,7 @@ void calculatorCommand(EditorState& s) {
   // front of it, so that the number can be checked where it landed.
   const std::string before = curLineText(s);
   const bool modifiedBefore = s.text.modified();
-  if (!insertTyped(s, " " + result + " ")) return;  // no memory left
+  if (!insertTyped(s, s.text.charset().fromCp437(" " + result + " "))) return;  // no memory left
   const int length = static_cast<int>(curLineText(s).size());
   if (s.layout.leftMargin + length + 2 > s.layout.rightMargin) {
     // A wrap without room would leave the line past the margin: the result

@@ -105,7 +105,7 @@ void showPages(EditorState& s, GraphicsMode mode, const PreviewLayout& layout, i
   drawLabels(g, s, layout);
   const PreviewStamps stamps = prepareStamps(g);
   PreviewPager pager(layout, page);
-  const auto lineText = [&](int32_t n) { return std::string(s.text.line(n)); };
+  const auto lineText = [&](int32_t n) { return previewCodes(s.text.charset(), s.text.line(n)); };
   for (;;) {
     pager.draw(g, stamps, lineText);
     g.printText(14, 71, number(pager.page()) + "  ", kAccent);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+
+#include "platform/machine/unicode_text.h"
 
 namespace orv {
 
@@ -108,6 +111,29 @@ void drawMark(GraphicsScreen& g, uint8_t ch, int x, int y, const PreviewStamps& 
     case Mark::LeftTee: V(1, -1, 3), P(2, 1); break;
     case Mark::Cross: H(-1, 2, 1), V(1, -1, 3); break;
   }
+}
+
+std::string previewCodes(const CharSet& cs, std::string_view codes) {
+  std::string out(codes);
+  if (!cs.isUnicode()) return out;
+  for (char& c : out) {
+    const auto code = static_cast<uint8_t>(c);
+    if (const std::optional<uint8_t> dos = cs.cp437Of(code)) {
+      c = static_cast<char>(*dos);
+      continue;
+    }
+    const char32_t ch = cs.charOf(code);
+    switch (ch) {
+      case U'\u201E': case U'\u201A': c = ','; break;
+      case U'\u201C': case U'\u201D': case U'\u201F': c = '"'; break;
+      case U'\u2018': case U'\u2019': case U'\u201B': c = '\''; break;
+      case U'\u2010': case U'\u2011': case U'\u2012': case U'\u2013': case U'\u2014': case U'\u2015':
+      case U'\u2212': c = '-'; break;
+      case U'\u2026': c = '.'; break;
+      default: c = isLetter(ch) && lowerCase(ch) == ch ? 'a' : 'A';
+    }
+  }
+  return out;
 }
 
 void drawPreviewLine(GraphicsScreen& g, const std::string& line, int leftMargin, int y,

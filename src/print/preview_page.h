@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "core/char_set.h"
 #include "platform/picture/graphics_screen.h"
 
 namespace orv {
@@ -40,6 +42,10 @@ int previewMarkColour(GraphicsMode mode);
 PreviewStamps prepareStamps(GraphicsScreen& g);
 // The mark of one character with its cell's left edge at x and top at y.
 void drawMark(GraphicsScreen& g, uint8_t ch, int x, int y, const PreviewStamps& stamps);
+// A line of a UTF-8 document as the CP437 codes whose marks show it: a
+// character without a CP437 form as the nearest one (a capital as A, a
+// small letter as a, quotation marks and dashes as theirs).
+std::string previewCodes(const CharSet& cs, std::string_view codes);
 // One text line whose cells start at row y (leading blanks shift it).
 void drawPreviewLine(GraphicsScreen& g, const std::string& line, int leftMargin, int y,
                      const PreviewStamps& stamps);

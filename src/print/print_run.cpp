@@ -1,8 +1,11 @@
 #include "print/print_run.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/machine/cp437.h"
 #include "core/display.h"
 #include "ui/key_wait.h"
 #include "print/print_dialog.h"
@@ -27,12 +30,38 @@ class Run {
     const int port = s_.layout.printerPort.size() > 3 ? s_.layout.printerPort[3] - '0' : 1;
     return check(job_.open(port, s_.doc.name));
   }
-  void add(const std::string& bytes) { pending_ += bytes; }
-  void add(char c) { pending_ += c; }
-  bool flushIfFull() { return pending_.size() < kChunk || flush(); }
+  // ASCII of the run's own: blanks and line ends.
+  void add(const std::string& ascii) {
+    if (unicode_) pendingText_.append(ascii.begin(), ascii.end());
+    else pending_ += ascii;
+  }
+  void add(char c) { add(std::string(1, c)); }
+  // A line of the text: a UTF-8 document's codes go as their characters,
+  // one each, kept bytes that are no character as U+FFFD.
+  void addLine(std::string_view codes) {
+    if (!unicode_) {
+      pending_ += codes;
+      return;
+    }
+    const CharSet& cs = s_.text.charset();
+    for (char c : codes) {
+      const auto code = static_cast<uint8_t>(c);
+      char32_t ch = cs.charOf(code);
+      if (ch == CharSet::kPlaceholder) {
+        std::string bytes;
+        cs.appendBytes(bytes, code);
+        size_t pos = 0;
+        const std::optional<char32_t> one = decodeUtf8(bytes, pos);
+        if (one && pos == bytes.size()) ch = *one;
+      }
+      pendingText_ += ch;
+    }
+  }
+  bool flushIfFull() { return pending_.size() + pendingText_.size() < kChunk || flush(); }
   bool flush() {
-    const int err = job_.write(pending_);
+    const int err = unicode_ ? job_.writeText(pendingText_) : job_.write(pending_);
     pending_.clear();
+    pendingText_.clear();
     return check(err);
   }
   bool finish() { return flush() && check(job_.finish()); }
@@ -47,7 +76,9 @@ class Run {
 
   EditorState& s_;
   PrinterJob job_;
+  bool unicode_ = s_.text.charset().isUnicode();
   std::string pending_;
+  std::u32string pendingText_;
 };
 
 void pauseForPaper(EditorState& s) {
@@ -76,7 +107,7 @@ void printLines(EditorState& s, int32_t first, int32_t last, const PrinterOption
   int onPage = 0;
   for (int32_t n = first; n <= last; ++n) {
     run.add(indent);
-    run.add(std::string(s.text.line(n)));
+    run.addLine(s.text.line(n));
     run.add(kLineEnd);
     ++onPage;
     if (onPage == s.layout.linesPerPage) {

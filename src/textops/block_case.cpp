@@ -38,4 +38,14 @@ std::string lowerCaseText(std::string text) {
   return text;
 }
 
+std::string upperCaseText(CharSet& cs, std::string codes) {
+  for (char& c : codes) c = static_cast<char>(cs.toUpper(static_cast<uint8_t>(c)));
+  return codes;
+}
+
+std::string lowerCaseText(CharSet& cs, std::string codes) {
+  for (char& c : codes) c = static_cast<char>(cs.toLower(static_cast<uint8_t>(c)));
+  return codes;
+}
+
 }  // namespace orv

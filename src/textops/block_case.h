@@ -4,11 +4,18 @@
 #pragma once
 #include <string>
 
+#include "core/char_set.h"
+
 namespace orv {
 
 char upperCaseChar(char c);
 char lowerCaseChar(char c);
 std::string upperCaseText(std::string text);
 std::string lowerCaseText(std::string text);
+// The same for a UTF-8 document's codes, through their characters: every
+// letter with a single other form in Unicode (Greek, Cyrillic, accented
+// Latin) changes, ß stays; a form the text has no code for yet takes one.
+std::string upperCaseText(CharSet& cs, std::string codes);
+std::string lowerCaseText(CharSet& cs, std::string codes);
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "textops/block_commands.h"
 
 #include <string>
+#include <utility>
 
 #include "core/display.h"
 #include "platform/machine/cp437.h"
@@ -50,10 +51,15 @@ std::string convertKeepingUtf8(const std::string& text, std::string (*convert)(s
   return out;
 }
 
-void convertBlock(EditorState& s, std::string (*convert)(std::string), bool letters = true) {
+// convertCodes does it for a UTF-8 document, through its characters.
+void convertBlock(EditorState& s, std::string (*convert)(std::string),
+                  std::string (*convertCodes)(CharSet&, std::string), bool letters = true) {
+  CharSet& cs = s.text.charset();
   for (int32_t n = s.text.blockStart(); n <= s.text.blockEnd(); ++n) {
     std::string line(s.text.line(n));
-    s.text.setLine(n, s.text.utf8Sequences() ? convertKeepingUtf8(line, convert, letters) : convert(line));
+    if (cs.isUnicode()) line = convertCodes(cs, std::move(line));
+    else line = s.text.utf8Sequences() ? convertKeepingUtf8(line, convert, letters) : convert(line);
+    s.text.setLine(n, std::move(line));
   }
   s.text.setModified();
 }
@@ -61,7 +67,8 @@ void convertBlock(EditorState& s, std::string (*convert)(std::string), bool lett
 void convertCharset(EditorState& s) {
   bool& toDos = s.block.lastConversionToDos;
   toDos = !toDos;
-  convertBlock(s, toDos ? ansiToDos : dosToAnsi, false);
+  if (toDos) convertBlock(s, ansiToDos, ansiToDos, false);
+  else convertBlock(s, dosToAnsi, dosToAnsi, false);
 }
 
 void beginBlock(EditorState& s) { s.text.setBlock(s.view.curLine, 0); }
@@ -107,8 +114,8 @@ void runCommand(EditorState& s, BlockCommand c) {
     case BlockCommand::Copy: copyBlock(s); break;
     case BlockCommand::Move: moveBlock(s); break;
     case BlockCommand::Delete: deleteBlock(s); break;
-    case BlockCommand::Upper: convertBlock(s, upperCaseText); break;
-    case BlockCommand::Lower: convertBlock(s, lowerCaseText); break;
+    case BlockCommand::Upper: convertBlock(s, upperCaseText, upperCaseText); break;
+    case BlockCommand::Lower: convertBlock(s, lowerCaseText, lowerCaseText); break;
     case BlockCommand::Info: showBlockInfo(s); break;
     case BlockCommand::Save: saveBlock(s); break;
     case BlockCommand::Sort:

@@ -138,11 +138,14 @@ void writePenCharacter(EditorState& s, const PenSet& set, const Pen& pen) {
   uint8_t ch = penCharacter(set, pen.dir, pen.prevDir, pen.eraser);
   const std::string& line = curLineText(s);
   const size_t at = static_cast<size_t>(s.view.curCol - 2 - s.layout.leftMargin);
+  CharSet& cs = s.text.charset();
   if (at < line.size()) {
-    const uint8_t standing = static_cast<uint8_t>(line[at]);
+    // Lines join by their CP437 box characters, whatever code a UTF-8
+    // text gave them.
+    const uint8_t standing = cs.cp437Of(static_cast<uint8_t>(line[at])).value_or(0);
     if (standing > 178 && !pen.eraser) ch = mergeJunction(ch, standing);
   }
-  insertTyped(s, std::string(1, static_cast<char>(ch)));
+  insertTyped(s, cs.fromCp437(std::string(1, static_cast<char>(ch))));
 }
 
 }  // namespace

@@ -148,6 +148,27 @@ TEST_F(PrintRunTest, DefaultLpt1IsOneSpoolerJobInUtf8) {
   EXPECT_EQ(backend.beeps, 0);  // no error box
 }
 
+// A UTF-8 document prints its characters: as they are to the spooler, and
+// to a CP437 target with their CP437 codes, quotation marks and dashes in
+// their ASCII forms, one byte each so that the columns stay.
+TEST_F(PrintRunTest, AUtf8DocumentPrintsItsCharacters) {
+  CharSet& cs = s.text.charset();
+  cs.useUnicode();
+  std::string line;
+  for (char32_t ch : std::u32string(U"„Grüße“ – 5 € ─ω"))
+    line += static_cast<char>(*cs.codeFor(ch));
+  setText({line});
+  s.layout.linesPerPage = 0;
+  script("");
+  printLines(s, 1, 1);
+  EXPECT_EQ(readBytes(target), "\"Gr\x81\xE1" "e\" - 5 ? \xC4?\r\n\f");
+  machine.setenv("ORVELLED_LPT1", "");
+  fakeSpooler("cat > '" + dir.path() + "/job'\n");
+  printLines(s, 1, 1);
+  EXPECT_EQ(readBytes(dir.path() + "/job"), "„Grüße“ – 5 € ─ω\r\n\f");
+  EXPECT_EQ(backend.beeps, 0);
+}
+
 struct FailureCase {
   const char* what;
   const char* port;

@@ -32,6 +32,21 @@ int remainingMs(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// What a CP437 printer gets for a character without a CP437 code.
+char printerSubstitute(char32_t ch) {
+  switch (ch) {
+    case U'\u201C': case U'\u201D': case U'\u201E': case U'\u201F': case U'\u2033': return '"';
+    case U'\u2018': case U'\u2019': case U'\u201A': case U'\u201B': case U'\u2032': return '\'';
+    case U'\u2010': case U'\u2011': case U'\u2012': case U'\u2013': case U'\u2014': case U'\u2015':
+    case U'\u2212': return '-';
+    case U'\u2026': return '.';
+    case U'\u2039': return '<';
+    case U'\u203A': return '>';
+    case U'\u202F': case U'\u2007': case U'\u2009': return ' ';
+    default: return '?';
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> splitCommand(const std::string& command) {
@@ -130,6 +145,26 @@ int PrinterJob::write(std::string_view bytes) {
   switch (kind_) {
     case Kind::None: return kPrinterNotAvailable;
     case Kind::Spooler: spooled_ += cp437ToUtf8(std::string(bytes)); return 0;
+    default: return writeAll(bytes);
+  }
+}
+
+int PrinterJob::writeText(std::u32string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (char32_t ch : text) {
+    if (kind_ == Kind::Spooler) {
+      if (ch != 0) bytes += encodeUtf8(ch);
+    } else if (ch < 0x80) {
+      bytes += static_cast<char>(ch);
+    } else {
+      const std::optional<uint8_t> code = unicodeToCp437(ch);
+      bytes += code ? static_cast<char>(*code) : printerSubstitute(ch);
+    }
+  }
+  switch (kind_) {
+    case Kind::None: return kPrinterNotAvailable;
+    case Kind::Spooler: spooled_ += bytes; return 0;
     default: return writeAll(bytes);
   }
 }

@@ -51,6 +51,12 @@ class PrinterJob {
   int open(int port, const std::string& title);
   // CP437 bytes of the run. Returns 0 or an error number.
   int write(std::string_view bytes);
+  // Characters of the run (a UTF-8 text's): the spooler takes them as they
+  // are; a device, file or command, which take CP437 as a printer does,
+  // gets each with its CP437 code, a quotation mark or dash without one as
+  // its ASCII form and anything else as "?", one byte a character, so that
+  // columns stay. Returns 0 or an error number.
+  int writeText(std::u32string_view text);
   // Ends the run: closes a device or file, lets a command end and checks its
   // exit status, submits the spooler job. Returns 0 or an error number.
   int finish();
