@@ -13,6 +13,7 @@
 #include "textops/block_print.h"
 #include "textops/block_sort.h"
 #include "textops/block_transfer.h"
+#include "ui/progress_box.h"
 #include "ui/window_services.h"
 #include "platform/machine/keys.h"
 
@@ -55,11 +56,14 @@ std::string convertKeepingUtf8(const std::string& text, std::string (*convert)(s
 void convertBlock(EditorState& s, std::string (*convert)(std::string),
                   std::string (*convertCodes)(CharSet&, std::string), bool letters = true) {
   CharSet& cs = s.text.charset();
-  for (int32_t n = s.text.blockStart(); n <= s.text.blockEnd(); ++n) {
+  const int32_t first = s.text.blockStart(), last = s.text.blockEnd();
+  ProgressBox progress(s, "Der Block wird umgewandelt ...", false, 1024);
+  for (int32_t n = first; n <= last; ++n) {
     std::string line(s.text.line(n));
     if (cs.isUnicode()) line = convertCodes(cs, std::move(line));
     else line = s.text.utf8Sequences() ? convertKeepingUtf8(line, convert, letters) : convert(line);
     s.text.setLine(n, std::move(line));
+    progress.step(n - first, last - first + 1);
   }
   s.text.setModified();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "config/key_codes.h"
@@ -12,6 +13,7 @@
 #include "textops/format.h"
 #include "textops/margins_dialog.h"
 #include "ui/dialog_scope.h"
+#include "ui/progress_box.h"
 #include "ui/window_services.h"
 #include "platform/machine/keys.h"
 
@@ -60,11 +62,16 @@ void formatBlockToMargins(EditorState& s) {
   const int32_t n = last - first + 1;
   int64_t chars = 0, bytesBefore = 0;
   LineList trimmed;
+  // Taking the lines, re-breaking and justifying them, and putting them
+  // back: a third of the count each.
+  std::optional<ProgressBox> progress;
+  progress.emplace(s, "Der Block wird formatiert ...", false, 1024);
   for (int32_t i = 0; i < n; ++i) {
     const LineView line = s.text.line(first + i);
     chars += static_cast<int64_t>(line.size());
     bytesBefore += TextBuffer::storedBytes(line.size()) + TextBuffer::kRecordBytes;
     trimmed.add(line.substr(std::min(line.size(), line.find_first_not_of(' '))));
+    progress->step(i, 3 * int64_t{n});
   }
   // Every break keeps at least one character, so this many lines always do.
   const int64_t room = std::min<int64_t>(int64_t{n} + chars + 2, std::numeric_limits<int32_t>::max() - 21);
@@ -92,19 +99,24 @@ void formatBlockToMargins(EditorState& s) {
   // left even when the block shrinks.
   const int64_t growth = std::max<int64_t>(lines.bytesUsed() - bytesBefore, 0);
   if (!s.text.roomFor(m - n, growth - TextBuffer::kLineOverhead * std::max(m - n, 0), Document::Keep::reserve)) {
+    progress.reset();
     showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");
     closeWindows(s);
     return;
   }
 
   LineList formatted;
-  for (int32_t i = 1; i <= m; ++i) formatted.add(lines.line(i));
+  for (int32_t i = 1; i <= m; ++i) {
+    formatted.add(lines.line(i));
+    progress->step(2 * int64_t{n} + int64_t{n} * i / m, 3 * int64_t{n});
+  }
   s.text.replaceLines(first, n, formatted);
   if (s.view.curLine > s.text.lineCount()) {
     s.view.curLine = s.view.topLine;
   }
   s.text.setBlock(first, first + m - 1);
   s.text.setModified();
+  progress.reset();
   closeWindows(s);
 }
 

@@ -1,11 +1,13 @@
 #include "textops/block_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/machine/cp437.h"
+#include "ui/progress_box.h"
 
 namespace orv {
 
@@ -56,15 +58,32 @@ bool sortsBefore(const SortKeys& keys, std::string_view a, std::string_view b) {
 }
 
 void sortBlockLines(EditorState& s) {
+  const int32_t first = s.text.blockStart(), last = s.text.blockEnd();
+  const int64_t count = last - first + 1;
+  // Reading the lines, sorting them (about n log n comparisons) and writing
+  // them back, counted as one piece of work.
+  const int64_t comparisons = count * std::bit_width(static_cast<uint64_t>(count));
+  const int64_t total = 2 * count + comparisons;
+  int64_t done = 0;
+  ProgressBox progress(s, "Der Block wird sortiert ...", false, 4096);
   std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(s.text.blockEnd() - s.text.blockStart() + 1));
-  for (int32_t n = s.text.blockStart(); n <= s.text.blockEnd(); ++n) lines.push_back(s.text.line(n));
+  lines.reserve(static_cast<size_t>(count));
+  for (int32_t n = first; n <= last; ++n) {
+    lines.push_back(s.text.line(n));
+    progress.step(++done, total);
+  }
   const SortKeys keys = sortKeys(s.text.charset());
   // Stable, so that lines equal but for case stay as the user wrote them.
-  std::stable_sort(lines.begin(), lines.end(),
-                   [&keys](const std::string& a, const std::string& b) { return sortsBefore(keys, a, b); });
-  int32_t n = s.text.blockStart();
-  for (std::string& line : lines) s.text.setLine(n++, std::move(line));
+  std::stable_sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
+    progress.step(std::min(++done, count + comparisons), total);
+    return sortsBefore(keys, a, b);
+  });
+  done = count + comparisons;
+  int32_t n = first;
+  for (std::string& line : lines) {
+    s.text.setLine(n++, std::move(line));
+    progress.step(++done, total);
+  }
 }
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/progress_box.h"
 #include "ui/window_services.h"
 
 namespace orv {
@@ -10,13 +11,20 @@ namespace {
 
 // The block copied into one piece of memory, which goes back into the
 // buffer as one insertion (one undo record however long the block).
-LineList blockLines(const EditorState& s, int64_t chars) {
+LineList blockLines(const EditorState& s, int64_t chars, ProgressBox& progress) {
   LineList out;
+  const int32_t first = s.text.blockStart(), last = s.text.blockEnd();
   out.chars.reserve(static_cast<size_t>(chars));
-  out.lengths.reserve(static_cast<size_t>(s.text.blockEnd() - s.text.blockStart() + 1));
-  for (int32_t n = s.text.blockStart(); n <= s.text.blockEnd(); ++n) out.add(s.text.line(n));
+  out.lengths.reserve(static_cast<size_t>(last - first + 1));
+  for (int32_t n = first; n <= last; ++n) {
+    out.add(s.text.line(n));
+    progress.step(n - first, last - first + 1);
+  }
   return out;
 }
+
+// Lines are counted in the box a thousand at a time.
+constexpr int kLinesPerLook = 1024;
 
 int64_t blockChars(const EditorState& s) {
   int64_t chars = 0;
@@ -43,7 +51,8 @@ void copyBlock(EditorState& s) {
   }
   // The text below moves down by the block and grows by it; the copy
   // becomes the block.
-  s.text.insertLines(s.view.curLine, blockLines(s, chars));
+  ProgressBox progress(s, "Der Block wird kopiert ...", false, kLinesPerLook);
+  s.text.insertLines(s.view.curLine, blockLines(s, chars, progress));
   s.text.setBlock(s.view.curLine, s.view.curLine + n - 1);
   s.text.setModified();
 }
@@ -55,7 +64,8 @@ void moveBlockToCursor(EditorState& s) {
     // Directly below the block: it goes behind that line.
     ++s.view.curLine;
   }
-  LineList lines = blockLines(s, blockChars(s));
+  ProgressBox progress(s, "Der Block wird verschoben ...", false, kLinesPerLook);
+  LineList lines = blockLines(s, blockChars(s), progress);
   // The count shrinks by the block and grows by it again.
   s.text.deleteLines(start, n);
   if (start < s.view.curLine) {

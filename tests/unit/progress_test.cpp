@@ -3,6 +3,7 @@
 // of the work took that long, so nothing here depends on real time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "files/saver.h"
 #include "platform/machine/key_notation.h"
 #include "scratch_fs.h"
+#include "textops/block_commands.h"
 #include "textops/replace.h"
 #include "ui/progress_box.h"
 
@@ -271,6 +273,47 @@ TEST_F(ProgressTest, SaveShowsProgressAndKeepsTypedKeys) {
   EXPECT_GE(saved.size(), doc.size() * (doc[0].size() + 2) - 2);
   EXPECT_EQ(saved.substr(saved.size() - doc[0].size() - 2, 2), "\r\n");
   EXPECT_EQ(machine.poll(0).key.code, "x");
+}
+
+// The block commands over a big block show how far they are, and their
+// work is still done as before.
+TEST_F(ProgressTest, BigBlockCommandsShowTheirProgress) {
+  constexpr int32_t kLines = 20000;
+  Lines doc;
+  for (int32_t i = 0; i < kLines; ++i) doc.push_back("zeile " + std::to_string(kLines - 1 - i));
+  doc.push_back("ende");
+  const struct {
+    const char* letter;
+    const char* script;  // what the command asks
+    const char* label;
+    std::function<void()> check;
+  } cases[] = {
+      {"K", "", "Der Block wird kopiert ...", [&] { EXPECT_EQ(s.text.line(2 * kLines + 1), "ende"); }},
+      {"V", "", "Der Block wird verschoben ...", [&] { EXPECT_EQ(s.text.line(1), "ende"); }},
+      {"G", "", "Der Block wird umgewandelt ...", [&] { EXPECT_EQ(s.text.line(1), "ZEILE 19999"); }},
+      {"S", "", "Der Block wird sortiert ...", [&] {
+         EXPECT_EQ(s.text.line(1), "zeile 0");
+         EXPECT_EQ(s.text.line(kLines), "zeile 9999");
+       }},
+      // Margins 4 and 78, then left-aligned: every line moves in by four.
+      {"R", "Entf \"4\" Enter Entf \"78\" Enter \"j\" \"L\"", "Der Block wird formatiert ...", [&] {
+         EXPECT_EQ(s.text.line(1), "    zeile 19999");
+         EXPECT_EQ(s.text.line(kLines), "    zeile 0");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    setText(doc, 200000);
+    s.text.setBlock(1, kLines);
+    at(kLines + 1, 1, kLines - 5);
+    backend.tick = 0.1;
+    backend.shownRows.clear();
+    keys(c.script);
+    s.block.blockMenuMode = true;
+    runBlockCommand(s, c.letter);
+    EXPECT_TRUE(sent(c.label));
+    c.check();
+  }
 }
 
 }  // namespace
