@@ -45,8 +45,9 @@ void CharSet::useUnicode() {
   unicode_ = true;
   for (int c = 0; c < 256; ++c) {
     const auto i = static_cast<size_t>(c);
-    // Control codes stand for themselves in a UTF-8 text.
-    if (c < 0x20 || c == 0x7F) char_[i] = static_cast<char32_t>(c);
+    // Control codes stand for themselves in a UTF-8 text, but for § and ¶,
+    // which keep the codes German text has for them in a DOS document.
+    if ((c < 0x20 && c != 0x14 && c != 0x15) || c == 0x7F) char_[i] = static_cast<char32_t>(c);
     claimed_[i] = fixedCode(static_cast<uint8_t>(c));
     if (!(c >= 0x20 && c < 0x7F)) index_[char_[i]] = static_cast<uint8_t>(c);
   }
@@ -165,8 +166,9 @@ void CharSet::appendBytes(std::string& out, uint8_t code) const {
     out.append(kept_[code]);
     return;
   }
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
+  // A control code stands for itself, also where it took another code.
+  if (char_[code] < 0x80) {
+    out.push_back(static_cast<char>(char_[code]));
     return;
   }
   out.append(encodeUtf8(char_[code]));

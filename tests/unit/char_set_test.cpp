@@ -39,6 +39,17 @@ TEST(CharSetTest, Utf8DocumentKeepsGermanCodesAndGivesOthersFreeOnes) {
   std::string out;
   cs.appendLine(out, std::string("f\x81r ") + static_cast<char>(*euro));
   EXPECT_EQ(out, "für €");
+  // § and ¶ keep their DOS codes; the control codes there are other characters.
+  EXPECT_EQ(cs.codeFor(U'§'), uint8_t{0x15});
+  EXPECT_EQ(cs.codeFor(U'¶'), uint8_t{0x14});
+  const std::optional<uint8_t> nak = cs.codeFor(U'\x15');
+  ASSERT_TRUE(nak);
+  EXPECT_NE(*nak, uint8_t{0x15});
+  EXPECT_TRUE(cs.isPlaceholder(*nak));
+  EXPECT_EQ(cs.codeFor(U'\x01'), uint8_t{0x01});
+  out.clear();
+  cs.appendLine(out, std::string("\x15 \x01") + static_cast<char>(*nak));
+  EXPECT_EQ(out, "§ \x01\x15");
 }
 
 TEST(CharSetTest, KeptBytesShowAsPlaceholderAndSaveUnchanged) {
