@@ -43,18 +43,26 @@ void makeFile(const fs::path& path, const bench::DocumentShape& shape) {
 // times, each in a fresh editor (for a profile of the load alone); the
 // median time is shown. --lines N writes N lines instead (60000000 in the
 // short shape: the 4 GB file of compare, without the other editors).
+// --utf8 writes a Linux text instead: LF line ends, every q a UTF-8 ä.
 int main(int argc, char** argv) {
   bool compareShape = false;
+  bool utf8 = false;
   int loads = 1;
   long fileLines = kLines;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "short") compareShape = true;
+    else if (std::string(argv[i]) == "--utf8") utf8 = true;
     else if (std::string(argv[i]) == "--lines" && i + 1 < argc) fileLines = std::max(1L, std::atol(argv[++i]));
     else loads = std::max(1, std::atoi(argv[i]));
   }
   const fs::path dir = bench::makeScratchDirectory("load-bench");
   const fs::path file = dir / "gross.txt";
-  makeFile(file, compareShape ? bench::DocumentShape{fileLines, 54, 25, 0} : bench::DocumentShape{fileLines});
+  bench::DocumentShape shape = compareShape ? bench::DocumentShape{fileLines, 54, 25, 0} : bench::DocumentShape{fileLines};
+  if (utf8) {
+    shape.lineEnd = "\n";
+    shape.umlauts = true;
+  }
+  makeFile(file, shape);
   bench::copyShippedConfig(dir);
 
   struct rusage before;

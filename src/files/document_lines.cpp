@@ -245,6 +245,22 @@ size_t nextSpecialByte(const char* data, size_t from, size_t size) {
 
 }  // namespace
 
+namespace {
+
+// A byte below 128 that a UTF-8 document keeps only under a code of its
+// page: a control code other than the white space, line and end codes.
+bool needsCode(uint8_t b) {
+  return (b < 0x20 || b == 0x7F) && b != 0 && !(b >= 0x09 && b <= 0x0D) && b != 0x1A && b != 0x1B;
+}
+
+bool hasControlCodes(const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i)
+    if (needsCode(static_cast<uint8_t>(data[i]))) return true;
+  return false;
+}
+
+}  // namespace
+
 void HostTextScan::feed(const char* data, size_t size) {
   if (size == 0) return;
 #if defined(__SSE2__)
@@ -254,7 +270,8 @@ void HostTextScan::feed(const char* data, size_t size) {
   // for up to 63 blocks before the counts are added up.
   if (pending_ == 0 && size >= 64) {
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    const __m128i evenMask = _mm_set1_epi8(static_cast<char>(0xFE)), para = _mm_set1_epi8(20);
+    const __m128i space = _mm_set1_epi8(0x20), tab = _mm_set1_epi8(9), four = _mm_set1_epi8(4);
+    const __m128i del = _mm_set1_epi8(0x7F);
     const __m128i zero = _mm_setzero_si128();
     __m128i lfs = zero, alone = zero;
     auto addUp = [&] {
@@ -271,14 +288,17 @@ void HostTextScan::feed(const char* data, size_t size) {
     int rounds = 0;
     for (; i + 64 <= size; i += 64) {
       __m128i v[4];
-      __m128i high = zero, codes = zero;
+      __m128i other = zero;
       for (int k = 0; k < 4; ++k) {
         v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * k));
-        // Above 127, or 20 or 21.
-        high = _mm_or_si128(high, v[k]);
-        codes = _mm_or_si128(codes, _mm_cmpeq_epi8(_mm_and_si128(v[k], evenMask), para));
+        // Above 126, or a control code other than TAB..CR (signed, bytes
+        // from 128 are below 32 too).
+        const __m128i low = _mm_cmplt_epi8(v[k], space);
+        const __m128i d = _mm_sub_epi8(v[k], tab);
+        const __m128i white = _mm_cmpeq_epi8(_mm_min_epu8(d, four), d);
+        other = _mm_or_si128(other, _mm_or_si128(_mm_andnot_si128(white, low), _mm_cmpeq_epi8(v[k], del)));
       }
-      if (_mm_movemask_epi8(_mm_or_si128(high, codes)) != 0) break;
+      if (_mm_movemask_epi8(other) != 0) break;
       for (int k = 0; k < 4; ++k) {
         // The byte before each: from the piece, or for its first byte what
         // the piece before ended with.
@@ -305,7 +325,7 @@ void HostTextScan::feed(const char* data, size_t size) {
     }
   }
 #endif
-  if (pending_ == 0 && !hasSpecialBytes(data, size)) {
+  if (pending_ == 0 && !hasSpecialBytes(data, size) && !hasControlCodes(data, size)) {
     // Only the line ends to count.
     for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(data + size - p))));
          ++p) {
@@ -330,18 +350,19 @@ void HostTextScan::feed(const char* data, size_t size) {
         if (--pending_ == 0) endSequence();
         continue;
       }
-      invalid_ = true;
+      invalidByte();
       pending_ = 0;
     }
     if (b < 0x80) {
       // A raw § or ¶ code would be written back as its UTF-8 form.
       if (b == 20 || b == 21) foreign_ = true;
+      if (needsCode(b)) controls_ = true;
       continue;
     }
     nonAscii_ = true;
     const int len = utf8SequenceLength(b);
     if (len < 2) {
-      invalid_ = true;
+      invalidByte();
       continue;
     }
     pending_ = len - 1;
@@ -356,13 +377,14 @@ void HostTextScan::endSequence() {
   static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
   const char32_t ch = codePoint_;
   if (ch < kMin[sequenceLength_] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
-    invalid_ = true;
+    invalidByte();
     return;
   }
   if (ch == 0xFEFF && sequenceAtStart_) {
     bom_ = true;
     return;
   }
+  ++sequences_;
   if (!editableCode(ch)) foreign_ = true;
 }
 
@@ -484,6 +506,163 @@ std::string mendedUtf8Line(std::string_view line) {
   out.reserve(line.size());
   appendMendedUtf8(out, line);
   return out;
+}
+
+namespace {
+
+// Bytes a UTF-8 document keeps as their own codes whatever its code page
+// holds: ASCII text and the white space, line and end codes.
+constexpr bool plainCode(uint8_t b) {
+  return (b >= 0x20 && b < 0x7F) || b == 0 || (b >= 0x09 && b <= 0x0D) || b == 0x1A || b == 0x1B;
+}
+
+// The top bit of each byte of w that may need a code of its own: above
+// 126, or below 32. Exact for the lowest such byte of the eight.
+uint64_t decodeMarks(uint64_t w) {
+  return (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | (((w & ~kHigh) + kOnes) & kHigh);
+}
+
+// The first byte from from on that may need a code; size for none.
+size_t nextToDecode(const char* data, size_t from, size_t size) {
+  size_t i = from;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    if (const uint64_t m = decodeMarks(w)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+  }
+  for (; i < size; ++i)
+    if (!plainCode(static_cast<uint8_t>(data[i]))) return i;
+  return size;
+}
+
+bool continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+}  // namespace
+
+bool Utf8LineDecoder::taken(std::optional<uint8_t> code) {
+  if (code) {
+    out_.push_back(static_cast<char>(*code));
+    if (cs_.isPlaceholder(*code)) placeholders_ = true;
+    return true;
+  }
+  if (!lenient_) return false;
+  out_.push_back('?');
+  ++replaced_;
+  return true;
+}
+
+bool Utf8LineDecoder::put(char32_t ch) {
+  if (ch < 0x800) {
+    if (const uint8_t c = small_[ch]) {
+      out_.push_back(static_cast<char>(c));
+      return true;
+    }
+    const std::optional<uint8_t> c = cs_.codeFor(ch);
+    if (c) small_[ch] = *c;
+    return taken(c);
+  }
+  Slot& slot = large_[(ch ^ (ch >> 8)) & 0xFF];
+  if (slot.ch == ch) {
+    out_.push_back(static_cast<char>(slot.code));
+    return true;
+  }
+  const std::optional<uint8_t> c = cs_.codeFor(ch);
+  if (c) slot = {ch, *c};
+  return taken(c);
+}
+
+bool Utf8LineDecoder::putKept(uint8_t byte) {
+  if (const uint8_t c = kept_[byte]) {
+    out_.push_back(static_cast<char>(c));
+    return true;
+  }
+  const char b = static_cast<char>(byte);
+  const std::optional<uint8_t> c = cs_.codeForKept(std::string_view(&b, 1));
+  if (c) kept_[byte] = *c;
+  return taken(c);
+}
+
+std::optional<std::string_view> Utf8LineDecoder::decode(std::string_view line) {
+  const char* const p = line.data();
+  const size_t n = line.size();
+  size_t i = nextToDecode(p, 0, n);
+  if (i == n) return line;
+  out_.clear();
+  size_t plain = 0;  // start of the bytes not yet taken over
+  while (i < n) {
+    out_.append(p + plain, i - plain);
+    const auto b = static_cast<uint8_t>(p[i]);
+    const auto at = [&](size_t k) { return static_cast<uint8_t>(p[i + k]); };
+    bool ok;
+    if (b < 0x80) {
+      ok = plainCode(b) ? (out_.push_back(static_cast<char>(b)), true) : put(b);
+      i += 1;
+    } else if (b >= 0xC2 && b <= 0xDF && i + 1 < n && continuation(at(1))) {
+      ok = put((char32_t{b & 0x1Fu} << 6) | (at(1) & 0x3Fu));
+      i += 2;
+    } else if (b >= 0xE0 && b <= 0xEF && i + 2 < n && continuation(at(1)) && continuation(at(2)) &&
+               (b != 0xE0 || at(1) >= 0xA0) && (b != 0xED || at(1) < 0xA0)) {
+      ok = put((char32_t{b & 0x0Fu} << 12) | (char32_t{at(1) & 0x3Fu} << 6) | (at(2) & 0x3Fu));
+      i += 3;
+    } else if (b >= 0xF0 && b <= 0xF4 && i + 3 < n && continuation(at(1)) && continuation(at(2)) &&
+               continuation(at(3)) && (b != 0xF0 || at(1) >= 0x90) && (b != 0xF4 || at(1) < 0x90)) {
+      ok = put((char32_t{b & 0x07u} << 18) | (char32_t{at(1) & 0x3Fu} << 12) | (char32_t{at(2) & 0x3Fu} << 6) |
+               (at(3) & 0x3Fu));
+      i += 4;
+    } else {
+      ok = putKept(b);
+      i += 1;
+    }
+    if (!ok) return std::nullopt;
+    plain = i;
+    i = nextToDecode(p, i, n);
+  }
+  out_.append(p + plain, n - plain);
+  return std::string_view(out_);
+}
+
+std::optional<std::string_view> Utf8LineDecoder::decodeCp437(std::string_view line) {
+  const char* const p = line.data();
+  const size_t n = line.size();
+  size_t i = nextToDecode(p, 0, n);
+  if (i == n) return line;
+  out_.clear();
+  size_t plain = 0;
+  while (i < n) {
+    out_.append(p + plain, i - plain);
+    const auto b = static_cast<uint8_t>(p[i]);
+    // § and ¶ are characters in a CP437 text, the other codes below 32
+    // control codes.
+    const bool character = b >= 0x80 || b == 0x14 || b == 0x15;
+    if (!(plainCode(b) ? (out_.push_back(static_cast<char>(b)), true) : put(character ? cp437ToUnicode(b) : b)))
+      return std::nullopt;
+    plain = ++i;
+    i = nextToDecode(p, i, n);
+  }
+  out_.append(p + plain, n - plain);
+  return std::string_view(out_);
+}
+
+CodeBytes::CodeBytes(const CharSet& charset) {
+  for (int c = 0; c < 256; ++c) {
+    const auto code = static_cast<uint8_t>(c);
+    charset.appendBytes(bytes_[code], code);
+    same_[code] = bytes_[code].size() == 1 && static_cast<uint8_t>(bytes_[code][0]) == code;
+  }
+}
+
+void CodeBytes::append(std::string& out, std::string_view codes) const {
+  const char* const p = codes.data();
+  const size_t n = codes.size();
+  size_t plain = 0;  // start of the codes not yet written
+  for (size_t i = nextToDecode(p, 0, n); i < n; i = nextToDecode(p, i + 1, n)) {
+    const auto c = static_cast<uint8_t>(p[i]);
+    if (same_[c]) continue;
+    out.append(p + plain, i - plain);
+    out.append(bytes_[c]);
+    plain = i + 1;
+  }
+  out.append(p + plain, n - plain);
 }
 
 std::vector<std::string> splitDocumentLines(const std::string& bytes) {

@@ -1,6 +1,7 @@
 // Splitting the bytes of a document file into lines, piece by piece, so that
 // a large file is never held twice.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/char_set.h"
 #include "platform/machine/cp437.h"
 
 namespace orv {
@@ -106,14 +108,27 @@ class HostTextScan {
   // Nothing but ASCII text (no § or ¶ codes either): such a file is UTF-8
   // as much as CP437.
   bool plainAscii() const { return !nonAscii_ && !foreign_; }
+  // Control codes other than the white space and line codes were seen: in
+  // a UTF-8 document even a line of ASCII then needs decoding.
+  bool controlCodes() const { return controls_; }
   // The file begins with the UTF-8 byte order mark: it is no part of the
   // text and marks the file as UTF-8.
   bool hasBom() const { return bom_; }
+  // The bytes seen so far are a UTF-8 text to be edited as characters: the
+  // byte order mark, or more characters beyond ASCII in UTF-8 than bytes
+  // that are none (a stray byte in a UTF-8 text is kept as it is, while a
+  // CP437 text, whose umlauts are no UTF-8, stays CP437).
+  // whole: the file ends here, and a sequence it ends inside counts too.
+  bool readsAsUtf8(bool whole = true) const {
+    const uint64_t invalid = invalidBytes_ + (whole && pending_ > 0 ? 1 : 0);
+    return bom_ || (sequences_ > 0 && invalid < sequences_);
+  }
 
  private:
   uint64_t lfAlone_ = 0, lfAfterCr_ = 0;
   bool lastWasCr_ = false;
-  bool nonAscii_ = false, invalid_ = false, foreign_ = false;
+  bool nonAscii_ = false, invalid_ = false, foreign_ = false, controls_ = false;
+  uint64_t sequences_ = 0, invalidBytes_ = 0;  // characters in UTF-8 beyond ASCII; bytes in none
   bool bom_ = false;
   uint64_t offset_ = 0;            // bytes before the current piece
   bool sequenceAtStart_ = false;  // the sequence being read began the file
@@ -121,6 +136,49 @@ class HostTextScan {
   int sequenceLength_ = 0;
   char32_t codePoint_ = 0;
   void endSequence();
+  void invalidByte() {
+    invalid_ = true;
+    ++invalidBytes_;
+  }
+};
+
+// Decodes the lines of a UTF-8 file into the codes of a UTF-8 document's
+// code page: each character its code (taken where it has none yet), each
+// byte that belongs to no character a code that keeps it. One decoder
+// serves one read of a file and remembers the codes it found, so that the
+// text's characters cost a table look-up each.
+class Utf8LineDecoder {
+ public:
+  // lenient: a character for which no code is left becomes "?" and is
+  // counted; otherwise the decode fails.
+  Utf8LineDecoder(CharSet& charset, bool lenient) : cs_(charset), lenient_(lenient) {}
+  // The line in codes: a view of the line itself when it needs no change,
+  // else of the decoder's buffer until the next call. None when the code
+  // page ran full.
+  std::optional<std::string_view> decode(std::string_view line);
+  // The same for a line of CP437 bytes (a file that is no UTF-8).
+  std::optional<std::string_view> decodeCp437(std::string_view line);
+  // A code that shows as a placeholder came in (a wide or combining
+  // character, a control code, a byte that is no UTF-8).
+  bool placeholders() const { return placeholders_; }
+  int64_t replaced() const { return replaced_; }
+
+ private:
+  CharSet& cs_;
+  const bool lenient_;
+  bool placeholders_ = false;
+  int64_t replaced_ = 0;
+  std::string out_;
+  std::array<uint8_t, 0x800> small_{};  // code of U+0000..U+07FF; 0 not yet known
+  std::array<uint8_t, 256> kept_{};     // code of a lone byte kept as it is
+  struct Slot {
+    char32_t ch = 0;
+    uint8_t code = 0;
+  };
+  std::array<Slot, 256> large_{};  // codes of characters from U+0800 on, recently met
+  bool put(char32_t ch);
+  bool putKept(uint8_t byte);
+  bool taken(std::optional<uint8_t> code);
 };
 
 // Decodes one line of a UTF-8 file of TextEncoding::Utf8 into CP437, and
@@ -137,6 +195,18 @@ void appendCp437AsUtf8(std::string& out, std::string_view line);
 // typed in the editor) is written as the UTF-8 form of its CP437 glyph.
 std::string mendedUtf8Line(std::string_view line);
 void appendMendedUtf8(std::string& out, std::string_view line);
+
+// What a save writes for each code of a UTF-8 document, looked up once a
+// save rather than once a character.
+class CodeBytes {
+ public:
+  explicit CodeBytes(const CharSet& charset);
+  void append(std::string& out, std::string_view codes) const;
+
+ private:
+  std::array<std::string, 256> bytes_;
+  std::array<bool, 256> same_{};  // the code is the byte written
+};
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 

@@ -210,9 +210,22 @@ class FileReader {
   ProgressBox* progress = nullptr;  // told how far each pass is; Esc there stops the load
   bool cancelled = false;        // stopped by the user: the lines before are the text
 
+  // The document's text is a UTF-8 text of its own code page: a UTF-8
+  // file, or a Linux file of plain ASCII.
+  bool unicodeDocument() const {
+    return document_ && codes() && !sawPasswordLine &&
+           (kindTaken_ == Kind::Unicode || (kindTaken_ == Kind::Ascii && scan_.lineEnd() == '\n'));
+  }
+  // The code page ran full: the document was read as bytes, the old way.
+  bool bytesMode() const { return bytesMode_; }
+  // Some character came in that shows as a placeholder.
+  bool placeholders() const { return placeholders_; }
+
  private:
   // Whether the lines taken would differ under one decision or another.
-  enum class Kind { Ascii, Cp437, Utf8, Utf8Foreign };
+  // Unicode: a UTF-8 text whose characters become codes of the text's own
+  // code page; the other two UTF-8 kinds are for a text of CP437 codes.
+  enum class Kind { Ascii, Cp437, Utf8, Utf8Foreign, Unicode };
 
   EditorState& s_;
   TextBuffer& b_;  // the text's store: the lines go straight in, reported when the load is done
@@ -225,6 +238,9 @@ class FileReader {
   long long scanned_ = 0;        // bytes of the file the scan has seen
   bool scanComplete_ = false;
   Kind kindTaken_ = Kind::Ascii;  // under which the lines so far were taken
+  bool bytesMode_ = false;        // the code page ran full: a document of bytes
+  bool placeholders_ = false;
+  std::optional<Utf8LineDecoder> decoder_;  // for a text of codes, one each pass
   bool undecided_ = false;       // lines were taken under a decision the file overturned
   bool mayReflow_;
   bool gaveUp_ = false;
@@ -252,7 +268,15 @@ class FileReader {
   std::optional<long long> tailAt_;
   std::string tail_;
 
+  // The lines go into a text of codes: a document, unless its code page
+  // ran full, or a block into a UTF-8 document.
+  bool codes() const { return document_ ? !bytesMode_ : s_.text.charset().isUnicode(); }
+
   Kind kindNow(bool whole) const {
+    if (codes()) {
+      if (scan_.plainAscii()) return Kind::Ascii;
+      return scan_.readsAsUtf8(whole) ? Kind::Unicode : Kind::Cp437;
+    }
     if (!scan_.anyNonAscii()) return Kind::Ascii;
     switch (whole ? scan_.encoding() : scan_.encodingSoFar()) {
       case TextEncoding::Utf8: return Kind::Utf8;
@@ -321,9 +345,27 @@ class FileReader {
     // cipher). One with characters CP437 lacks keeps its bytes as a
     // document; as a block in a text of CP437 codes alone, those become "?".
     std::string decoded;
-    const bool decode = !sawPasswordLine && (kindTaken_ == Kind::Utf8 || replacesForeign());
-    if (decode) decoded = utf8LineToCp437(raw, kindTaken_ == Kind::Utf8 ? nullptr : &replaced);
-    const std::string_view line = decode ? std::string_view(decoded) : raw;
+    std::string_view line = raw;
+    if (!sawPasswordLine && codes()) {
+      // A UTF-8 text takes each character as a code of its own page; a
+      // document whose page runs full is read again as bytes.
+      // Plain ASCII needs nothing; a DOS document's lines are its bytes.
+      const bool plain = kindTaken_ == Kind::Ascii && !scan_.controlCodes();
+      if (!plain && !(document_ && kindTaken_ == Kind::Cp437)) {
+        const int64_t before = decoder_->replaced();
+        const std::optional<std::string_view> d =
+            kindTaken_ == Kind::Cp437 ? decoder_->decodeCp437(raw) : decoder_->decode(raw);
+        if (!d) {
+          bytesMode_ = undecided_ = true;
+          return false;
+        }
+        replaced += decoder_->replaced() - before;
+        line = *d;
+      }
+    } else if (!sawPasswordLine && (kindTaken_ == Kind::Utf8 || replacesForeign())) {
+      decoded = utf8LineToCp437(raw, kindTaken_ == Kind::Utf8 ? nullptr : &replaced);
+      line = decoded;
+    }
     if (index == firstLine_ && mayReflow_ && !sawPasswordLine && s_.layout.rightMargin - s_.layout.leftMargin >= 1)
       writer.emplace(b_, s_.layout.rightMargin - s_.layout.leftMargin, firstLine_);
     if (writer) {
@@ -505,6 +547,12 @@ class FileReader {
 
   int readOnce() {
     index = firstLine_;
+    // A document's code page begins anew with each read of it.
+    if (document_) {
+      if (bytesMode_) s_.text.charset().useCp437();
+      else s_.text.charset().useUnicode();
+    }
+    if (codes()) decoder_.emplace(s_.text.charset(), !document_);
     DocumentLineSplitter splitter([this](std::string_view line) { return take(line); });
     splitter_ = &splitter;
     // The text goes into room taken at once for the whole file.
@@ -521,6 +569,7 @@ class FileReader {
     if (err == 0 && !wrongPassword) scanComplete_ = true;
     finishPass(splitter, pass);
     splitter_ = nullptr;
+    if (decoder_) placeholders_ = decoder_->placeholders();
     return err;
   }
 
@@ -584,8 +633,9 @@ void rejectWrongPassword(EditorState& s, bool document, int32_t firstLine, int32
 }
 
 // Deciphers the lines read, counting them in the box as it goes; the clock
-// is stopped meanwhile so that it does not write over the count.
-void decipherLines(EditorState& s, int32_t firstLine, const std::string& password) {
+// is stopped meanwhile so that it does not write over the count. A
+// protected file holds CP437: into a UTF-8 text its characters go as codes.
+void decipherLines(EditorState& s, int32_t firstLine, const std::string& password, bool intoCodes) {
   Document& b = s.text;
   const int key = textKey(password);
   showMessage(s, "  Der Text wird entschl\x81sselt       ", " Hinweis ", s.colours.colorDialogFg,
@@ -594,7 +644,10 @@ void decipherLines(EditorState& s, int32_t firstLine, const std::string& passwor
   s.clockOn = false;
   for (int32_t n = firstLine; n <= b.lineCount(); ++n) {
     const std::string& line = b.line(n);
-    if (!line.empty()) b.setLine(n, decryptLine(line, key));
+    if (!line.empty()) {
+      const std::string plain = decryptLine(line, key);
+      b.setLine(n, intoCodes ? b.charset().fromCp437(plain) : plain);
+    }
     s.screen().printAt(14, 36, std::to_string(n));
     // Let the count be seen moving on a long text.
     if ((n & 4095) == 0) s.machine.present();
@@ -626,10 +679,11 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   s.text.setModified(false);
   adoptDocumentPath(s, name);
   s.doc.lineEnd = scan.savedLineEnd();
-  s.doc.encoding = reader.sawPasswordLine ? TextEncoding::Cp437 : scan.encoding();
   // A plain ASCII file with LF line ends comes from Linux: characters typed
   // into it are written in UTF-8, as its other programs expect.
-  if (!reader.sawPasswordLine && scan.plainAscii() && scan.lineEnd() == '\n') s.doc.encoding = TextEncoding::Utf8;
+  s.doc.encoding = s.text.charset().isUnicode() ? TextEncoding::Utf8
+                   : reader.sawPasswordLine     ? TextEncoding::Cp437
+                                                : scan.encoding();
   s.doc.bom = scan.hasBom() && !reader.sawPasswordLine;
   s.doc.partlyLoaded = reader.full || reader.tooLong || reader.failed || reader.stoppedShort();
   s.doc.unloadedBytes = s.doc.partlyLoaded ? reader.unloadedBytes() : 0;
@@ -646,7 +700,7 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   drawFrame(s);
   redrawWindow(s);
   drawStatusPath(s);  // the hints below belong to this file
-  if (s.doc.encoding == TextEncoding::Utf8Foreign)
+  if (reader.bytesMode() || reader.placeholders())
     hintAndWait(s, " Die Datei hat Zeichen, die ich nicht zeigen kann" + std::string(kPressKey));
   mentionNewerRescueCopy(s, s.doc.path, stamp);
 }
@@ -749,7 +803,12 @@ int32_t loadFile(EditorState& s, FileKind kind, const std::string& fileName, int
     err = readShowingProgress();
   }
   failed(s, err);
-  if (document) s.text.setUtf8Sequences(reader.scan().encoding() == TextEncoding::Utf8Foreign);
+  if (document) {
+    // A file whose characters did not fit its code page keeps its UTF-8
+    // sequences as bytes.
+    if (!reader.unicodeDocument()) s.text.charset().useCp437();
+    s.text.setUtf8Sequences(reader.bytesMode() && reader.scan().encoding() == TextEncoding::Utf8Foreign);
+  }
 
   if (reader.wrongPassword) {
     rejectWrongPassword(s, document, firstLine, reader.index);
@@ -762,7 +821,7 @@ int32_t loadFile(EditorState& s, FileKind kind, const std::string& fileName, int
   // A password given for a file without a password line does not touch the
   // text: deciphering plain lines would garble them, and a typo in the name
   // field must not do that. The password still protects the next save.
-  if (!password.empty() && reader.sawPasswordLine) decipherLines(s, firstLine, password);
+  if (!password.empty() && reader.sawPasswordLine) decipherLines(s, firstLine, password, !document && s.text.charset().isUnicode());
   breakLongLines(s, reader, wrapFrom);
   if (document) {
     adoptLoadedDocument(s, name, reader, stamp);

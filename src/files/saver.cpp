@@ -122,7 +122,10 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
   }
   const std::string indent(static_cast<size_t>(password.empty() ? std::max(0, plainIndent(s)) : 0), ' ');
   const bool lfEnds = lineEnd == "\n";
-  return [&s, first, last, password, lineEnd, lfEnds, head, key, indent, unended, tail](
+  // A UTF-8 document's codes go out as the bytes they stand for.
+  std::shared_ptr<const CodeBytes> codes;
+  if (password.empty() && s.text.charset().isUnicode()) codes = std::make_shared<const CodeBytes>(s.text.charset());
+  return [&s, first, last, password, lineEnd, lfEnds, head, key, indent, unended, tail, codes](
              const std::function<void(std::string_view)>& put) {
     constexpr size_t kPiece = size_t{4} << 20;
     std::string out;
@@ -134,7 +137,8 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
         appendEncryptedLine(out, line, key);
       } else if (n < last || !line.empty()) {
         out += indent;
-        appendHostLine(s, out, line);
+        if (codes) codes->append(out, line);
+        else appendHostLine(s, out, line);
       }
       // With LF line ends one CR before the LF belongs to the line end; a
       // line that ends in CR keeps it only with a second one.

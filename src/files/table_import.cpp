@@ -115,14 +115,21 @@ void importTable(EditorState& s) {
     // the characters they are, as in a loaded file, so that the columns
     // stay aligned. A text that keeps its file's UTF-8 sequences takes
     // the sequences; any other text takes "?" for a character it has no
-    // code for.
+    // code for (in a UTF-8 text: once its code page is full).
     HostTextScan scan;
     scan.feed(bytes.data(), bytes.size());
     if (scan.hasBom()) bytes.erase(0, kUtf8Bom.size());
-    if (scan.encoding() == TextEncoding::Utf8)
+    if (s.text.charset().isUnicode()) {
+      // A UTF-8 text takes the characters as codes of its own.
+      Utf8LineDecoder codes(s.text.charset(), true);
+      const std::optional<std::string_view> d =
+          scan.plainAscii() || scan.readsAsUtf8() ? codes.decode(bytes) : codes.decodeCp437(bytes);
+      bytes = std::string(d.value_or(""));
+    } else if (scan.encoding() == TextEncoding::Utf8) {
       bytes = utf8LineToCp437(bytes);
-    else if (scan.encoding() == TextEncoding::Utf8Foreign && !s.text.utf8Sequences())
+    } else if (scan.encoding() == TextEncoding::Utf8Foreign && !s.text.utf8Sequences()) {
       bytes = utf8ToCp437(bytes);
+    }
     rows = parseTable(bytes, lineWidth(s));
     if (!rows) {
       showError(s, kNoTable);

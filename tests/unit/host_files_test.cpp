@@ -112,6 +112,60 @@ TEST(HostText, Utf8Detection) {
   EXPECT_EQ(mendedUtf8Line("\xE2\x82\xAC \x84"), "\xE2\x82\xAC \xC3\xA4");
 }
 
+// A UTF-8 text is edited as characters when its UTF-8 characters beyond
+// ASCII outnumber the bytes that belong to none; a CP437 text has hardly
+// any of the first.
+TEST(HostText, Utf8TextsByTheirMajority) {
+  const struct {
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"plain ASCII\n", false},
+      {"\xEF\xBB\xBFplain ASCII\n", true},
+      {"5 \xE2\x82\xAC f\xC3\xBCr\n", true},
+      {"caf\xE9 \xC3\xA4\xC3\xB6\n", true},  // one stray byte
+      {"gr\x81\xE1" "e aus K\x94ln\r\n", false},
+      {"\xC3\xA4 und \x84\n", false},  // as many of each
+      {"\xC3\xA4\xC3\xB6\xE2\x82", true},  // cut short at the end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    HostTextScan scan;
+    for (char ch : c.bytes) scan.feed(&ch, 1);
+    EXPECT_EQ(scan.readsAsUtf8(), c.utf8);
+  }
+  // Decoded, a character is one code, a stray byte one that keeps it; a
+  // line of plain ASCII is passed as it is.
+  CharSet cs;
+  cs.useUnicode();
+  Utf8LineDecoder decoder(cs, false);
+  const std::string plain = "nur ASCII";
+  EXPECT_EQ(decoder.decode(plain)->data(), plain.data());
+  const std::string line = "\xE2\x80\x9Eja\xE2\x80\x9C \xFF \xC3\xBC\t\x01";
+  const std::string codes(decoder.decode(line).value());
+  ASSERT_EQ(codes.size(), 10u);
+  EXPECT_EQ(cs.charOf(static_cast<uint8_t>(codes[0])), U'„');
+  EXPECT_EQ(codes.substr(1, 2), "ja");
+  EXPECT_EQ(codes.substr(7, 2), "\x81\t");
+  EXPECT_TRUE(cs.isPlaceholder(static_cast<uint8_t>(codes[5])));
+  EXPECT_TRUE(cs.isPlaceholder(static_cast<uint8_t>(codes[9])));
+  EXPECT_TRUE(decoder.placeholders());
+  std::string back;
+  CodeBytes(cs).append(back, codes);
+  EXPECT_EQ(back, line);
+  // A full page: a strict decoder gives up, a lenient one puts "?".
+  std::string many;
+  for (char32_t ch = U'\u4E00'; ch < U'\u4E00' + 300; ++ch) many += encodeUtf8(ch);
+  EXPECT_FALSE(Utf8LineDecoder(cs, false).decode(many));
+  CharSet other;
+  other.useUnicode();
+  Utf8LineDecoder lenient(other, true);
+  const std::string got(lenient.decode(many).value());
+  EXPECT_EQ(got.size(), 300u);
+  EXPECT_GT(lenient.replaced(), 0);
+  EXPECT_EQ(static_cast<int64_t>(std::count(got.begin(), got.end(), '?')), lenient.replaced());
+}
+
 // Every code that goes out as UTF-8, at the start of a line, inside a long
 // run of plain characters and at its end, comes back as itself; the rest
 // of the line stays in place.
@@ -290,7 +344,8 @@ TEST_F(HostFilesTest, UntouchedFilesSaveByteForByte) {
     const char* what;
     const char* name;
     std::string bytes;
-    int leftMargin;  // after the load
+    int leftMargin;       // after the load
+    bool notice = false;  // some characters show as placeholders
   } cases[] = {
       {"Python with common indentation", "snippet.py", "    if a:\n        b()\n    c()\n", 0},
       {"LF, indented by a tab and blanks", "liste.txt", "\t  eins\n\t  zwei\n", 0},
@@ -315,12 +370,26 @@ TEST_F(HostFilesTest, UntouchedFilesSaveByteForByte) {
       {"Ctrl-Z first", "BRIEF.TXT", "\x1A" "eins\r\n", 0},
       {"Ctrl-Z in a UTF-8 CR LF file", "gruss.txt", "Gr\xC3\xBC\xC3\x9F" "e\r\n\x1A" "M\xC3\xBCll\r\n", 0},
       {"Ctrl-Z inside an LF file is a character", "notiz.txt", "ein\x1A" "s\nzwei\n", 0},
+      // UTF-8 with characters CP437 lacks, and what cannot be shown in a cell.
+      {"UTF-8 letter, LF", "brief.txt", "Frau M\xC3\xBCller,\n\xE2\x80\x9E" "Angebot\xE2\x80\x9C \xE2\x80\x93 5 \xE2\x82\xAC \xE2\x80\xA6\n", 0},
+      {"UTF-8 letter, CR LF, no final line end", "brief.txt", "\xE2\x80\x9Eja\xE2\x80\x9C \xE2\x80\x93 nein\r\n\xE2\x82\xAC", 0},
+      {"UTF-8 letter with a byte order mark", "brief.txt", "\xEF\xBB\xBF\xE2\x80\x9Eja\xE2\x80\x9C\r\n\xC2\xA7 3 \xC2\xB6\r\n", 0},
+      {"a Latin-1 byte in UTF-8", "brief.txt", "caf\xE9 \xE2\x80\x93 sonst \xC3\xA4\xC3\xB6\n", 0, true},
+      {"UTF-8 cut short at the end", "brief.txt", "\xC3\xA4\xC3\xB6\xE2\x82", 0, true},
+      {"lone continuation bytes", "brief.txt", "\xC3\xA4\xC3\xB6\xC3\xBC \x80\xBF\n", 0, true},
+      {"wide characters", "brief.txt", "\xE6\x97\xA5\xE6\x9C\xAC und \xC3\xA4\n\xF0\x9F\x98\x80\n", 0, true},
+      {"combining marks", "brief.txt", "e\xCC\x81 und a\xCC\x88\n", 0, true},
+      {"control codes in UTF-8", "brief.txt", "a\x01" "b \xC3\xA4 \x7F \x15 \x14\n", 0, true},
+      {"control codes in plain ASCII", "notiz.txt", "a\x01" "b\x7F\n", 0, true},
+      {"Ctrl-Z in a UTF-8 CR LF file with a euro sign", "brief.txt", "5 \xE2\x82\xAC\r\n\x1A" "Rest \xE2\x82\xAC\r\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     start(root_);
     writeBytes(host(c.name), c.bytes);
+    keys(c.notice ? "Enter" : "");
     load(std::string("D:\\") + c.name);
+    EXPECT_EQ(asked("Die Datei hat Zeichen, die ich nicht zeigen kann"), c.notice) << shownRow(18);
     EXPECT_EQ(s_->layout.leftMargin, c.leftMargin);
     EXPECT_FALSE(s_->text.modified());
     save();
@@ -348,6 +417,39 @@ TEST_F(HostFilesTest, UntouchedFilesSaveByteForByte) {
   edit("EINS");
   save();
   EXPECT_EQ(readBytes(host("BRIEF.TXT")), "EINS\r\nzwei\x1A" "Rest");
+}
+
+// A UTF-8 document holds a code a character: what fits a cell shows as
+// itself, the rest as one placeholder cell each, and an edit elsewhere
+// leaves their bytes as they were.
+TEST_F(HostFilesTest, Utf8CharactersAreOneCodeEach) {
+  const struct {
+    std::string utf8;
+    std::u32string shown;
+  } cases[] = {
+      {"\xE2\x80\x9E" "Angebot\xE2\x80\x9C \xE2\x80\x93 5 \xE2\x82\xAC \xE2\x80\xA6", U"„Angebot“ – 5 € …"},
+      {"Gr\xC3\xBC\xC3\x9F" "e \xC2\xA7 3 \xCE\xB1\xE2\x95\x94", U"Grüße § 3 α╔"},
+      {"caf\xE9 \xE6\x97\xA5 e\xCC\x81 \x01 \xC3\xA4", U"caf\uFFFD \uFFFD e\uFFFD \uFFFD ä"},
+  };
+  std::string file = "erste Zeile\n";
+  for (const auto& c : cases) file += c.utf8 + "\n";
+  writeBytes(host("u.txt"), file);
+  keys("Enter");
+  load("D:\\u.txt");
+  const CharSet& cs = s_->text.charset();
+  ASSERT_TRUE(cs.isUnicode());
+  EXPECT_EQ(s_->doc.encoding, TextEncoding::Utf8);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    std::u32string shown;
+    for (char code : std::string(s_->text.line(static_cast<int32_t>(k) + 2))) shown += cs.glyphOf(static_cast<uint8_t>(code));
+    EXPECT_EQ(shown, cases[k].shown);
+  }
+  // ü and ß keep their CP437 codes.
+  EXPECT_EQ(std::string(s_->text.line(3)).substr(0, 5), "Gr\x81\xE1" "e");
+  edit("neue Zeile \x84");
+  save();
+  EXPECT_EQ(readBytes(host("u.txt")), "neue Zeile \xC3\xA4" + file.substr(file.find('\n')));
 }
 
 // Bytes of the file that a save cannot write back are named in a question
@@ -447,17 +549,33 @@ TEST_F(HostFilesTest, PartlyLoadedNamesTheBytesLeftInTheFile) {
   }
 }
 
-TEST_F(HostFilesTest, ForeignUtf8IsSaidOnceAndNeverSplit) {
-  // 40 euro signs (three bytes each) without a blank: breaking at the width
-  // must not cut one.
+// More characters than a code page has room for: the file is read as
+// bytes, as said once, and a line broken at the width keeps each character
+// whole; a save gives the file back.
+TEST_F(HostFilesTest, TooManyCharactersAreKeptAsBytesAndNeverSplit) {
   std::string line;
-  for (int i = 0; i < 40; ++i) line += "\xE2\x82\xAC";
+  for (char32_t ch = U'\u4E00'; ch < U'\u4E00' + 200; ++ch) line += encodeUtf8(ch);
   writeBytes(host("e.txt"), line + "\n");
+  // With a byte that is no UTF-8 as well, the file is taken as CP437 bytes.
+  // (Lines short enough as bytes, so that none is broken at the width.)
+  std::string stray = "\xFF";
+  for (size_t at = 0; at < line.size(); at += 60) stray += line.substr(at, 60) + "\n";
+  writeBytes(host("f.txt"), stray);
+  keys("Enter");
+  load("D:\\f.txt");
+  EXPECT_EQ(s_->doc.encoding, TextEncoding::Cp437);
+  EXPECT_FALSE(s_->text.charset().isUnicode());
+  EXPECT_NE(shownRow(18).find("Die Datei hat Zeichen, die ich nicht zeigen kann"), std::string::npos);
+  s_->text.setModified(true);
+  save();
+  EXPECT_EQ(readBytes(host("f.txt")), stray);
+  start(root_);
   s_->layout.rightMargin = 77;  // no multiple of three
   keys("Enter");
   load("D:\\e.txt");
   EXPECT_NE(shownRow(18).find("Die Datei hat Zeichen, die ich nicht zeigen kann"), std::string::npos);
   EXPECT_EQ(s_->doc.encoding, TextEncoding::Utf8Foreign);
+  EXPECT_FALSE(s_->text.charset().isUnicode());
   std::string joined;
   for (int32_t n = 1; n < s_->text.lineCount(); ++n) {
     const std::string l = s_->text.line(n);

@@ -634,6 +634,7 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
     TextEncoding encoding;
     std::string lineEnd;  // what a save writes
     bool once;            // read in one pass
+    bool notice = false;  // of characters that cannot be shown
   } cases[] = {
       {"all CR LF", "a\r\n", "z\r\n", TextEncoding::Cp437, "\r\n", true},
       // Plain ASCII read by the LF rule takes typed characters in UTF-8.
@@ -644,13 +645,16 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
       {"Ctrl-Z ends a DOS text", "a\x1A" "b\r\n", "z\r\n", TextEncoding::Cp437, "\r\n", true},
       {"Ctrl-Z, then a lone LF: it is text", "a\x1A" "b\r\n", "y\nz\r\n", TextEncoding::Utf8, "\r\n", false},
       {"UTF-8 throughout", umlauts, umlauts, TextEncoding::Utf8, "\r\n", true},
-      {"UTF-8, then a CP437 byte", umlauts, "gr\x81n\r\n", TextEncoding::Cp437, "\r\n", false},
-      {"UTF-8, then a character without CP437", umlauts, "5 \xE2\x82\xAC\r\n", TextEncoding::Utf8Foreign, "\r\n", false},
-      {"UTF-8, cut short at the end", umlauts, "\xC3", TextEncoding::Cp437, "\r\n", false},
+      // More bytes that are no UTF-8 than characters that are: CP437.
+      {"UTF-8, then CP437 text", umlauts, "gr\x81n \x84\x94\r\n", TextEncoding::Cp437, "\r\n", false},
+      // A stray byte in a UTF-8 text is kept as it is.
+      {"UTF-8, then a stray byte", umlauts, "gr\x81n\r\n", TextEncoding::Utf8, "\r\n", true, true},
+      {"UTF-8, then a character without CP437", umlauts, "5 \xE2\x82\xAC\r\n", TextEncoding::Utf8, "\r\n", true},
+      {"UTF-8, cut short at the end", umlauts, "\xC3", TextEncoding::Utf8, "\r\n", true, true},
       {"ASCII, then UTF-8", "a\r\n", umlauts, TextEncoding::Utf8, "\r\n", true},
-      {"CP437 from the start", "gr\x81n\r\n", umlauts, TextEncoding::Cp437, "\r\n", true},
+      {"CP437 from the start", "gr\x81n \x84\x94\r\n", umlauts, TextEncoding::Cp437, "\r\n", true},
       {"a line that fits as UTF-8", nearlyFull, "z\r\n", TextEncoding::Utf8, "\r\n", true},
-      {"the same line, CP437 after all", nearlyFull, "gr\x81n\r\n", TextEncoding::Cp437, "\r\n", false},
+      {"the same line, CP437 after all", nearlyFull, "gr\x81n \x84\x94\r\n", TextEncoding::Cp437, "\r\n", false},
       {"lone CR at the end of a piece, a lone LF later", crAtPieceEnd("q\r\n"), "y\nz", TextEncoding::Utf8,
        "\r\n", false},
       {"CR LF across two pieces, a lone LF later", crAtPieceEnd("\nq\r\n"), "y\nz", TextEncoding::Utf8, "\r\n",
@@ -669,7 +673,7 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
     s_->layout.leftMargin = 0;
     s_->layout.rightMargin = 78;
     // The hint that some characters cannot be shown waits for a key.
-    keys(c.encoding == TextEncoding::Utf8Foreign ? "Esc" : "");
+    keys(c.notice ? "Esc" : "");
     loadFile(*s_, FileKind::Document, "GANZ.TXT", 1, 1);
     machine_->drives.injectFault = nullptr;
 
@@ -677,11 +681,13 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
     HostTextScan whole;
     whole.feed(bytes.data(), bytes.size());
     Lines lines = splitDocumentLines(bytes);
-    if (whole.encoding() == TextEncoding::Utf8)
-      for (std::string& l : lines) l = utf8LineToCp437(l);
     EditorState want(*machine_);
     want.text.reset(50000);
-    want.text.setUtf8Sequences(c.encoding == TextEncoding::Utf8Foreign);
+    if (c.encoding == TextEncoding::Utf8) {
+      want.text.charset().useUnicode();
+      Utf8LineDecoder decoder(want.text.charset(), false);
+      for (std::string& l : lines) l = std::string(decoder.decode(l).value());
+    }
     for (size_t i = 0; i < lines.size(); ++i) want.text.setLine(static_cast<int32_t>(i + 1), lines[i]);
     want.text.extendTo(static_cast<int32_t>(lines.size()) + 1);
     int32_t from = 1;
@@ -692,7 +698,7 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
 
     EXPECT_EQ(text(), wanted);
     EXPECT_EQ(s_->doc.encoding, c.encoding);
-    EXPECT_EQ(s_->text.utf8Sequences(), c.encoding == TextEncoding::Utf8Foreign);
+    EXPECT_FALSE(s_->text.utf8Sequences());
     EXPECT_EQ(s_->doc.lineEnd, c.lineEnd);
     EXPECT_FALSE(s_->doc.partlyLoaded);
     const int pieces = static_cast<int>((bytes.size() + 65535) / 65536);
