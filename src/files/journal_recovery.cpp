@@ -1,10 +1,13 @@
 #include "files/journal_recovery.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "core/display.h"
 #include "core/string_helpers.h"
 #include "files/document_format.h"
+#include "files/document_lines.h"
 #include "platform/machine/dos_errors.h"
 #include "platform/disk/dos_path.h"
 #include "platform/disk/journal_file.h"
@@ -36,6 +39,22 @@ JournalTarget targetOf(EditorState& s) {
     t.head.passwordCheck = passwordCheckValue(password);
     const int key = textKey(password);
     t.seal = [key](std::string& out, std::string_view line) { appendEncryptedLine(out, line, key); };
+  } else if (s.text.charset().isUnicode()) {
+    // A UTF-8 text stands in its journal as its file would hold it: the
+    // codes are this session's, the characters are what comes back.
+    struct Encoding {
+      const CharSet& charset;
+      int taken = -1;  // the codes taken when bytes were made
+      std::optional<CodeBytes> bytes;
+    };
+    auto e = std::make_shared<Encoding>(Encoding{s.text.charset(), -1, std::nullopt});
+    t.seal = [e](std::string& out, std::string_view line) {
+      if (e->taken != e->charset.taken()) {
+        e->bytes.emplace(e->charset);
+        e->taken = e->charset.taken();
+      }
+      e->bytes->append(out, line);
+    };
   }
   return t;
 }
@@ -98,9 +117,14 @@ void startJournal(EditorState& s) {
 void offerJournal(EditorState& s) {
   const std::string& password = s.carried.documentPassword;
   const int key = password.empty() ? 0 : textKey(password);
-  const LineOpener open = password.empty() ? LineOpener{} : LineOpener([key](std::string_view sealed) {
-    return decryptLine(std::string(sealed), key);
-  });
+  LineOpener open;
+  if (!password.empty()) {
+    open = [key](std::string_view sealed) { return decryptLine(std::string(sealed), key); };
+  } else if (s.text.charset().isUnicode()) {
+    // The journal's UTF-8 in this session's codes.
+    auto decoder = std::make_shared<Utf8LineDecoder>(s.text.charset(), true);
+    open = [decoder](std::string_view utf8) { return std::string(decoder->decode(utf8).value_or("")); };
+  }
   for (const std::string& place : journalPlaces(s)) {
     // Another editor on the same document: its journal is its own.
     if (journalInUse(s.machine.drives, place)) continue;

@@ -8,6 +8,7 @@
 #include "core/journal.h"
 #include "core/journal_records.h"
 #include "files/document_format.h"
+#include "files/document_lines.h"
 #include "files/journal_recovery.h"
 #include "platform/disk/file_stamp.h"
 #include "platform/machine/headless_backend.h"
@@ -413,6 +414,47 @@ TEST_F(JournalTest, ASecondEditorOnTheDocumentLeavesTheFirstOnesJournalAlone) {
   a->s->text.setLine(1, "wieder A");
   ASSERT_TRUE(a->s->journal.flush());
   EXPECT_EQ(readJournalRecords(readBytes(host("BRIEF.TXT.J00"))).edits.size(), 2u);
+}
+
+// A UTF-8 text's journal holds its lines as the file would, so that the
+// text comes back with the characters typed though the next session gives
+// them other codes (here a search term took one first).
+TEST_F(JournalTest, AUtf8TextComesBackWithItsCharacters) {
+  writeBytes(host("BRIEF.TXT"), "5 \xE2\x82\xAC\r\nzwei\r\n");
+  // What the loader makes of the file: a code page of its own.
+  const auto asUtf8 = [](Editor& e) {
+    e.s->text.charset().useUnicode();
+    Utf8LineDecoder decoder(e.s->text.charset(), false);
+    for (int32_t n = 1; n <= e.s->text.lineCount(); ++n)
+      e.s->text.setLine(n, std::string(decoder.decode(e.s->text.lineCopy(n)).value()));
+  };
+  const auto shown = [](const Editor& e) {
+    std::u32string all;
+    for (int32_t n = 1; n <= e.s->text.lineCount(); ++n) {
+      for (char code : e.s->text.lineCopy(n)) all += e.s->text.charset().glyphOf(static_cast<uint8_t>(code));
+      all += U'\n';
+    }
+    return all;
+  };
+  auto a = editor();
+  asUtf8(*a);
+  startJournal(*a->s);
+  CharSet& cs = a->s->text.charset();
+  ASSERT_TRUE(cs.codeFor(U'ω'));
+  std::string typed;
+  for (char32_t ch : std::u32string(U"„Preis“ 5 € – ü")) typed += static_cast<char>(cs.codeFor(ch).value());
+  a->s->text.setLine(2, typed);
+  ASSERT_TRUE(a->s->journal.flush());
+  const std::u32string before = shown(*a);
+  EXPECT_EQ(before, U"5 €\n„Preis“ 5 € – ü\n\n");
+  a.reset();  // killed
+
+  auto b = editor();
+  asUtf8(*b);
+  offer(*b, "J");
+  EXPECT_EQ(shown(*b), before);
+  EXPECT_NE(b->s->text.lineCopy(2), typed);  // other codes, the same characters
+  EXPECT_TRUE(b->s->text.modified());
 }
 
 TEST_F(JournalTest, AProtectedTextsJournalHoldsNoPlainLine) {
