@@ -120,6 +120,7 @@ struct Terminal {
   const char* name;
   PaintCaps caps;
   ColourMode mode;
+  int rows = kRows;  // the terminal's, of which the screen takes the top ones
 };
 
 std::vector<Terminal> terminals() {
@@ -130,14 +131,15 @@ std::vector<Terminal> terminals() {
       {"vt100", vt100Caps(), ColourMode::Mono},
       {"lines only", linesOnlyCaps(), ColourMode::Palette256},
       {"sparse", sparseCaps(), ColourMode::Palette256},
+      {"xterm-256color, taller", xtermCaps(), ColourMode::Palette256, kRows + 5},
   };
 }
 
 // libvterm as the terminal the bytes go to.
 class Model {
  public:
-  Model() {
-    vt_ = vterm_new(kRows, kCols);
+  explicit Model(int rows = kRows) {
+    vt_ = vterm_new(rows, kCols);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
@@ -278,7 +280,8 @@ class ScreenChanges {
   // line or a page of a scroll does, with the frame and scroll bar beside
   // them staying where they are.
   void moveRows() {
-    const int top = pick(1, 24), bottom = std::min(kRows, top + pick(1, 20));
+    int top = pick(1, 24), bottom = std::min(kRows, top + pick(1, 20));
+    if (pick(0, 4) == 0) top = 1, bottom = kRows;  // the whole screen, as a full-screen list scrolls
     const int n = pick(1, 4) * (pick(0, 1) ? 1 : -1);
     const VideoMemory before = video;
     const bool frame = pick(0, 1) == 1;
@@ -346,8 +349,9 @@ class ScreenChanges {
 
 TEST(Painter, EveryFrameLeavesTheTerminalShowingTheVideoMemory) {
   for (const Terminal& t : terminals()) {
-    Model model;
+    Model model(t.rows);
     Painter painter(t.caps, t.mode);
+    painter.setTerminalRows(t.rows);
     ScreenChanges screen(7);
     for (int frame = 0; frame < 400; ++frame) {
       if (frame > 0) screen.next();
@@ -409,6 +413,46 @@ TEST(Painter, TypedCharacterCostsLittleMoreThanItsCells) {
     EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(bytes.find("48;5;"), std::string::npos) << "the background stays: " << visible(bytes);
   }
+}
+
+// A window that scrolls line by line: the scroll region is set once and
+// stays, so that each further line costs a line feed and the new row; it
+// goes again before anyone else gets the terminal.
+TEST(Painter, ScrollRegionStaysUntilReleased) {
+  Painter painter(xtermCaps(), ColourMode::Palette256);
+  Model model;
+  VideoMemory video;
+  std::mt19937 random(5);
+  auto textRow = [&](int row) {
+    video.set(row, 1, 0xB3, makeAttr(3, 1));
+    for (int col = 2; col < kCols; ++col)
+      video.set(row, col, col < 60 && random() % 5 ? static_cast<uint8_t>('a' + random() % 26) : ' ', makeAttr(15, 1));
+  };
+  for (int row = 1; row <= kRows; ++row) textRow(row);
+  for (int row = 4; row <= 23; ++row) video.set(row, kCols, 0xB0, makeAttr(3, 1));
+  std::pair<int, int> cursor{23, 2};
+  model.feed(painter.frame(video, cursor));
+  for (int i = 0; i < 3; ++i) {
+    for (int row = 4; row < 23; ++row)
+      for (int col = 1; col < kCols; ++col) video.set(row, col, video.ch(row + 1, col), video.attr(row + 1, col));
+    textRow(23);
+    const std::string bytes = painter.frame(video, cursor);
+    model.feed(bytes);
+    ASSERT_EQ(model.difference(video, ColourMode::Palette256), "") << i << ": " << visible(bytes);
+    if (i == 0) {
+      EXPECT_NE(bytes.find("\x1b[4;23r"), std::string::npos) << visible(bytes);
+    } else {
+      EXPECT_EQ(bytes.find("\x1b[4;23r"), std::string::npos) << i << ": " << visible(bytes);
+      EXPECT_EQ(bytes.rfind("\n", 0), 0u) << i << ": " << visible(bytes);
+    }
+  }
+  const std::string released = painter.release();
+  EXPECT_NE(released.find("\x1b[r"), std::string::npos) << visible(released);
+  // A line feed on the window's last row no longer scrolls it: the window
+  // stays, the X lands below it.
+  model.feed(released + "\x1b[23;1H\nX");
+  EXPECT_EQ(model.difference(video, ColourMode::Palette256).rfind("row 24 col 1:", 0), 0u);
+  EXPECT_EQ(visible(painter.release()), "");
 }
 
 TEST(Painter, ColoursGoOutTogetherAndOnlyWhenTheyChange) {
@@ -490,7 +534,7 @@ TEST(Painter, CornerIsLeftAloneWhereAGlyphThereWouldScroll) {
   EXPECT_EQ(bytes.find('Z'), std::string::npos) << visible(bytes);
   // After the last column the terminal has wrapped (or scrolled): the next
   // move is absolute.
-  EXPECT_NE(bytes.find(std::string(kCols, 'b') + "\x1b[25;1H" + std::string(kCols - 1, 'a')), std::string::npos)
+  EXPECT_NE(bytes.find(std::string(kCols, 'b') + "\x1b[25H" + std::string(kCols - 1, 'a')), std::string::npos)
       << visible(bytes);
 }
 

@@ -89,7 +89,9 @@ void TerminalBackend::Impl::presentGraphics(const GraphicsScreen& picture) {
   std::string out;
   if (!graphics->shown) {
     // A clean screen in the terminal's own colours, no cursor; the text
-    // painter knows nothing of what is shown from here on.
+    // painter knows nothing of what is shown from here on, and its scroll
+    // region goes.
+    out += painter->release();
     painter->invalidate();
     out += caps.reset;
     if (cursorVisible != 0) out += cursorHidden;

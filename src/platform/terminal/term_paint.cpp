@@ -30,6 +30,8 @@ constexpr int kMinRowGain = 24;
 constexpr int kMinCellGain = 3;
 // A typed or deleted word shifts the rest of its line by this much at most.
 constexpr int kMaxCellShift = 8;
+// Rows of a frame whose shifts are weighed by painting the frame each way.
+constexpr int kMaxWeighedRows = 4;
 
 const std::string kNone;
 
@@ -45,6 +47,23 @@ bool renditionParams(std::string_view s, std::string_view& params) {
   if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
   params = s.substr(2, s.size() - 3);
   return params.find_first_not_of("0123456789;") == std::string_view::npos;
+}
+
+// A control sequence without the parameters that are its defaults anyway
+// (ESC [ 1 @ is ESC [ @, ESC [ 5 ; 1 H is ESC [ 5 H): every terminal that
+// takes the long form takes the short one.
+std::string compact(std::string s) {
+  if (s.size() < 4 || s[0] != '\x1b' || s[1] != '[') return s;
+  const char final = s.back();
+  const std::string_view params = std::string_view(s).substr(2, s.size() - 3);
+  if (params.find_first_not_of("0123456789;") != std::string_view::npos) return s;
+  if (params == "1" && std::string_view("@PXLMABCDSTGdEF").find(final) != std::string_view::npos) return "\x1b[" + std::string(1, final);
+  if (final == 'H' && params.size() >= 2 && params.substr(params.size() - 2) == ";1") {
+    const std::string_view row = params.substr(0, params.size() - 2);
+    if (row.find(';') != std::string_view::npos) return s;
+    return row == "1" ? std::string("\x1b[H") : "\x1b[" + std::string(row) + "H";
+  }
+  return s;
 }
 
 std::string repeated(const std::string& step, int n) {
@@ -101,6 +120,7 @@ struct Painter::Run {
   std::string out;
   std::optional<Look> pen;
   int row = -1, col = -1;
+  std::pair<int, int> region;  // the terminal's scroll region after out
   std::array<bool, kRows * kCols> written{};
 };
 
@@ -128,19 +148,27 @@ void Painter::invalidate() {
   clearFirst_ = true;
   pen_.reset();
   row_ = col_ = -1;
+  // A region of ours may have gone with what the terminal showed, or not.
+  if (region_ != fullRegion()) region_.reset();
+}
+
+void Painter::setTerminalRows(int rows) {
+  if (rows == terminalRows_ || rows < kRows) return;
+  terminalRows_ = rows;
+  region_.reset();
 }
 
 const std::string& Painter::fromCache(std::vector<std::optional<std::string>>& cache, int n,
                                       const std::function<std::string(int)>& make) const {
   if (!make || n < 0 || n >= static_cast<int>(cache.size())) return kNone;
   auto& slot = cache[static_cast<size_t>(n)];
-  if (!slot) slot = make(n);
+  if (!slot) slot = compact(make(n));
   return *slot;
 }
 
 const std::string& Painter::moveToCached(int row, int col) const {
   auto [it, added] = moveCache_.try_emplace(row * kCols + col);
-  if (added) it->second = caps_.moveTo(row, col);
+  if (added) it->second = compact(caps_.moveTo(row, col));
   return it->second;
 }
 
@@ -222,10 +250,15 @@ void Painter::moveCursor(Run& run, int row, int col) const {
       if (bytes < vBytes) vBytes = bytes, v = kind;
     };
     consider(V::Row, fromCache(rowCache_, row, caps_.toRow), 1);
-    if (dr > 0) {
+    // Relative moves stop at the scroll region's edge from either side of
+    // it in some terminals and not in others, and a line feed at its
+    // bottom scrolls: none of them crosses an edge.
+    const bool acrossEdge = (run.row <= run.region.second && row > run.region.second) ||
+                            (run.row >= run.region.first && row < run.region.first);
+    if (!acrossEdge && dr > 0) {
       if (dr <= kMaxRepeat) consider(V::Down1, caps_.down1, dr);
       consider(V::Down, fromCache(downCache_, dr, caps_.down), 1);
-    } else {
+    } else if (!acrossEdge) {
       if (-dr <= kMaxRepeat) consider(V::Up1, caps_.up1, -dr);
       consider(V::Up, fromCache(upCache_, -dr, caps_.up), 1);
     }
@@ -501,38 +534,53 @@ std::optional<Painter::Shift> Painter::planRowShift(const VideoMemory& video) co
       if (runGain > bestGain) {
         bestGain = runGain;
         const int a = runStart, b = row;
-        best = n > 0 ? Shift{true, a, b + n, 0, 0, n} : Shift{true, a + n, b, 0, 0, n};
+        best = n > 0 ? Shift{true, a, b + n, 0, 0, 0, n} : Shift{true, a + n, b, 0, 0, 0, n};
       }
     }
   }
   return best;
 }
 
-std::optional<Painter::Shift> Painter::planCellShift(const VideoMemory& video, int row) const {
+std::optional<Painter::Shift> Painter::planCellShift(const VideoMemory& video, int row, bool bounded) const {
   if (row == kRows - 1 && caps_.autoMargins && !caps_.deferredWrap) return std::nullopt;
   auto want = [&](int col) { return cellOf(video, row, col); };
   int first = 0;
   while (first < kCols && shows(row, first, want(first))) ++first;
   if (first >= kCols - 1) return std::nullopt;
+  // right[c]: the cell is right now, 1 or 0; prefix sums from first.
+  std::array<int, kCols + 1> rightNow{};
+  for (int col = first; col < kCols; ++col)
+    rightNow[static_cast<size_t>(col + 1)] = rightNow[static_cast<size_t>(col)] + (shows(row, col, want(col)) ? 1 : 0);
+  auto nowIn = [&](int from, int to) {  // cells right now in from..to
+    return to < from ? 0 : rightNow[static_cast<size_t>(to + 1)] - rightNow[static_cast<size_t>(from)];
+  };
   std::optional<Shift> best;
-  int bestGain = kMinCellGain - 1;
+  // A shift that keeps the cells behind its end in place takes two
+  // controls; whether it pays is for the bytes to decide.
+  int bestGain = bounded ? 0 : kMinCellGain - 1;
+  const int lastEnd = bounded ? kCols - 2 : kCols - 1;
+  auto consider = [&](int gain, const Shift& shift) {
+    // Of two that gain as much, the one to the row's end takes one control.
+    const bool simpler = shift.end == kCols - 1 && best && best->end < kCols - 1;
+    if (gain > bestGain || (gain == bestGain && simpler)) bestGain = gain, best = shift;
+  };
   for (int n = 1; n <= kMaxCellShift && first + n < kCols; ++n) {
-    // Inserting n blanks at first: the cells from there move right.
+    // Inserting n blanks at first: the cells first..end-n move right.
     int gain = 0;
-    for (int col = first; col < kCols; ++col) {
-      const bool now = shows(row, col, want(col));
-      const bool after = col >= first + n && shows(row, col - n, want(col));
-      gain += (after ? 1 : 0) - (now ? 1 : 0);
+    for (int end = first; end < kCols; ++end) {
+      const bool after = end >= first + n && shows(row, end - n, want(end));
+      gain += after ? 1 : 0;
+      if (end == kCols - 1 || (bounded && end >= first + n && end <= lastEnd))
+        consider(gain - nowIn(first, end), Shift{false, 0, 0, row, first, end, n});
     }
-    if (gain > bestGain) bestGain = gain, best = Shift{false, 0, 0, row, first, n};
-    // Deleting n cells at first: the cells behind them move left.
+    // Deleting n cells at first: the cells first+n..end move left, blanks
+    // come in before end.
     gain = 0;
-    for (int col = first; col < kCols; ++col) {
-      const bool now = shows(row, col, want(col));
-      const bool after = col + n < kCols && shows(row, col + n, want(col));
-      gain += (after ? 1 : 0) - (now ? 1 : 0);
+    for (int end = first + n; end < kCols; ++end) {
+      const int col = end - n;  // the cell that gets end's
+      gain += shows(row, end, want(col)) ? 1 : 0;
+      if (end == kCols - 1 || (bounded && end <= lastEnd)) consider(gain - nowIn(first, end), Shift{false, 0, 0, row, first, end, -n});
     }
-    if (gain > bestGain) bestGain = gain, best = Shift{false, 0, 0, row, first, -n};
   }
   return best;
 }
@@ -540,88 +588,126 @@ std::optional<Painter::Shift> Painter::planCellShift(const VideoMemory& video, i
 void Painter::emitShift(Run& run, const Shift& s) const {
   auto counted = [&](const std::function<std::string(int)>& many, const std::string& one, int n) {
     if (many && (one.empty() || n > 1)) {
-      run.out += many(n);
+      run.out += compact(many(n));
     } else {
       run.out += repeated(one, n);
     }
   };
-  if (!s.rows) {
-    moveCursor(run, s.row, s.col);
-    if (s.n > 0)
-      counted(caps_.insertChars, caps_.insertChar1, s.n);
+  auto cells = [&](bool insert, int col, int n) {
+    moveCursor(run, s.row, col);
+    if (insert)
+      counted(caps_.insertChars, caps_.insertChar1, n);
     else
-      counted(caps_.deleteChars, caps_.deleteChar1, -s.n);
+      counted(caps_.deleteChars, caps_.deleteChar1, n);
+  };
+  if (!s.rows) {
+    // Cells behind the moved ones (a frame, a scroll bar) are kept in place
+    // by taking out or putting in as many at the end of the moved ones.
+    const bool bounded = s.end < kCols - 1;
+    // Outside the scroll region a terminal may ignore them.
+    if (s.row < run.region.first || s.row > run.region.second) setRegion(run, fullRegion().first, fullRegion().second);
+    if (s.n > 0) {
+      if (bounded) cells(false, s.end - s.n + 1, s.n);
+      cells(true, s.col, s.n);
+    } else {
+      cells(false, s.col, -s.n);
+      if (bounded) cells(true, s.end + s.n + 1, -s.n);
+    }
     return;
   }
   const int n = std::abs(s.n);
   const Run before = run;
-  std::optional<Run> viaRegion;
-  if (caps_.scrollRegion && (caps_.scrollForwardN || !caps_.scrollForward.empty()) &&
-      (caps_.scrollReverseN || !caps_.scrollReverse.empty())) {
-    const bool whole = s.top == 0 && s.bottom == kRows - 1;
-    if (!whole) run.out += caps_.scrollRegion(s.top, s.bottom);
-    run.row = run.col = -1;
+  std::optional<Run> best;
+  auto keep = [&] {
+    if (!best || run.out.size() < best->out.size()) best = run;
+    run = before;
+  };
+  // Where the cursor's column does not matter, it stays where it is.
+  auto toRow = [&](int row) { moveCursor(run, row, run.row >= 0 && run.col >= 0 ? run.col : 0); };
+  if (canScrollRegion()) {
+    // The region stays set for the next frames: a window that scrolls on
+    // needs nothing but the scroll.
+    setRegion(run, s.top, s.bottom);
     if (s.n > 0) {
-      moveCursor(run, s.bottom, 0);
+      toRow(s.bottom);
       counted(caps_.scrollForwardN, caps_.scrollForward, n);
     } else {
-      moveCursor(run, s.top, 0);
+      toRow(s.top);
       counted(caps_.scrollReverseN, caps_.scrollReverse, n);
     }
-    if (!whole) run.out += caps_.scrollRegion(0, kRows - 1);
-    run.row = run.col = -1;
-    viaRegion = run;
-    run = before;
+    // A line feed may have returned the cursor to the first column.
+    run.col = -1;
+    keep();
   }
   if ((caps_.insertLines || !caps_.insertLine1.empty()) && (caps_.deleteLines || !caps_.deleteLine1.empty())) {
     // Lines deleted at one edge and inserted at the other, so that the rows
-    // below the moved ones stay where they are.
-    auto lines = [&](bool insert, int at) {
-      moveCursor(run, at, 0);
-      if (insert)
-        counted(caps_.insertLines, caps_.insertLine1, n);
-      else
-        counted(caps_.deleteLines, caps_.deleteLine1, n);
-      run.row = run.col = -1;
+    // below the moved ones stay where they are; they move only inside the
+    // scroll region, which the cursor must be in.
+    auto linesIn = [&](int bottom) {
+      auto lines = [&](bool insert, int at) {
+        toRow(at);
+        if (insert)
+          counted(caps_.insertLines, caps_.insertLine1, n);
+        else
+          counted(caps_.deleteLines, caps_.deleteLine1, n);
+        run.col = -1;
+      };
+      if (s.n > 0) {
+        lines(false, s.top);
+        if (s.bottom < bottom) lines(true, s.bottom - n + 1);
+      } else {
+        if (s.bottom < bottom) lines(false, s.bottom - n + 1);
+        lines(true, s.top);
+      }
+      keep();
     };
-    if (s.n > 0) {
-      lines(false, s.top);
-      if (s.bottom < kRows - 1) lines(true, s.bottom - n + 1);
-    } else {
-      if (s.bottom < kRows - 1) lines(false, s.bottom - n + 1);
-      lines(true, s.top);
+    if (run.region.first <= s.top && s.bottom <= run.region.second) linesIn(run.region.second);
+    if (run.region != fullRegion()) {
+      setRegion(run, fullRegion().first, fullRegion().second);
+      linesIn(fullRegion().second);
     }
-    if (viaRegion && viaRegion->out.size() <= run.out.size()) run = std::move(*viaRegion);
-    return;
   }
-  if (viaRegion) run = std::move(*viaRegion);
+  if (best) run = std::move(*best);
+}
+
+bool Painter::canScrollRegion() const {
+  return caps_.scrollRegion && (caps_.scrollForwardN || !caps_.scrollForward.empty()) &&
+         (caps_.scrollReverseN || !caps_.scrollReverse.empty());
+}
+
+std::pair<int, int> Painter::fullRegion() const { return {0, terminalRows_ - 1}; }
+
+std::string Painter::regionControl(int top, int bottom) const {
+  std::string csr = caps_.scrollRegion(top, bottom);
+  // The whole screen is the region's default.
+  if (std::make_pair(top, bottom) == fullRegion() && csr == "\x1b[1;" + std::to_string(terminalRows_) + "r") return "\x1b[r";
+  return csr;
+}
+
+void Painter::setRegion(Run& run, int top, int bottom) const {
+  if (run.region == std::make_pair(top, bottom) || !caps_.scrollRegion) return;
+  run.out += regionControl(top, bottom);
+  run.region = {top, bottom};
+  // Setting it sends the cursor home, or to the region's top.
+  run.row = run.col = -1;
 }
 
 void Painter::applyShift(const Shift& s) {
   if (!s.rows) {
     const size_t base = static_cast<size_t>(s.row * kCols);
-    if (s.n > 0) {
-      for (int col = kCols - 1; col >= s.col; --col) {
-        const size_t to = base + static_cast<size_t>(col);
-        if (col - s.n >= s.col) {
-          shown_[to] = shown_[to - static_cast<size_t>(s.n)];
-          known_[to] = known_[to - static_cast<size_t>(s.n)];
-        } else {
-          known_[to] = false;
-        }
+    auto cell = [&](int to, int from) {
+      const size_t at = base + static_cast<size_t>(to);
+      if (from < s.col || from > s.end) {
+        known_[at] = false;
+      } else {
+        shown_[at] = shown_[base + static_cast<size_t>(from)];
+        known_[at] = known_[base + static_cast<size_t>(from)];
       }
-    } else {
-      const int n = -s.n;
-      for (int col = s.col; col < kCols; ++col) {
-        const size_t to = base + static_cast<size_t>(col);
-        if (col + n < kCols) {
-          shown_[to] = shown_[to + static_cast<size_t>(n)];
-          known_[to] = known_[to + static_cast<size_t>(n)];
-        } else {
-          known_[to] = false;
-        }
-      }
-    }
+    };
+    if (s.n > 0)
+      for (int col = s.end; col >= s.col; --col) cell(col, col - s.n);
+    else
+      for (int col = s.col; col <= s.end; ++col) cell(col, col - s.n);
     return;
   }
   auto copyRow = [&](int to, int from) {
@@ -645,11 +731,53 @@ void Painter::applyShift(const Shift& s) {
   }
 }
 
+bool Painter::shiftCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor, Run& run) {
+  bool any = false;
+  // A frame that changes much is not painted again for each row.
+  int changed = 0;
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < kCols; ++col) changed += shows(row, col, cellOf(video, row, col)) ? 0 : 1;
+  int weighed = changed <= kMaxPermutedCells ? 0 : kMaxWeighedRows;
+  for (int row = 0; row < kRows; ++row) {
+    const std::optional<Shift> plain = planCellShift(video, row, false);
+    const std::optional<Shift> wide = weighed < kMaxWeighedRows ? planCellShift(video, row, true) : std::nullopt;
+    std::optional<Shift> chosen = plain;
+    if (wide && wide != plain) {
+      // A shift that gains few cells, or keeps the end of the row in
+      // place, is worth it only where it saves bytes: each way is painted.
+      ++weighed;
+      const auto shown0 = shown_;
+      const auto known0 = known_;
+      size_t fewest = std::string::npos;
+      std::vector<std::optional<Shift>> ways = {std::nullopt, wide};
+      if (plain) ways.push_back(plain);
+      for (const std::optional<Shift>& way : ways) {
+        Run trial = run;
+        if (way) {
+          emitShift(trial, *way);
+          applyShift(*way);
+        }
+        const size_t bytes = paintCells(video, cursor, trial).out.size();
+        shown_ = shown0;
+        known_ = known0;
+        if (bytes < fewest) fewest = bytes, chosen = way;
+      }
+    }
+    if (chosen) {
+      emitShift(run, *chosen);
+      applyShift(*chosen);
+      any = true;
+    }
+  }
+  return any;
+}
+
 std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int, int>> cursor) {
   Run start;
   start.pen = pen_;
   start.row = row_;
   start.col = col_;
+  start.region = region_.value_or(fullRegion());
   const bool cleared = clearFirst_;
   if (clearFirst_) {
     start.out = caps_.reset + caps_.clear;
@@ -658,6 +786,11 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
     known_.fill(false);
     clearFirst_ = false;
   }
+  if (!region_ && caps_.scrollRegion) {
+    start.out += regionControl(fullRegion().first, fullRegion().second);
+    if (!cleared) start.row = start.col = -1;
+  }
+  region_ = start.region;
 
   // Rows that scrolled and lines whose rest shifted are moved by the
   // terminal where that costs fewer bytes than sending their cells again.
@@ -683,13 +816,7 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
         applyShift(*s);
         any = true;
       }
-      if (canMoveCells())
-        for (int row = 0; row < kRows; ++row)
-          if (const std::optional<Shift> s = planCellShift(video, row)) {
-            emitShift(run, *s);
-            applyShift(*s);
-            any = true;
-          }
+      if (canMoveCells()) any = shiftCells(video, cursor, run) || any;
       if (!any) continue;
       Run done = paintCells(video, cursor, run);
       if (!moved || done.out.size() < moved->run.out.size()) moved = Attempt{std::move(done), shown_, known_};
@@ -706,20 +833,29 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
   pen_ = best.pen;
   row_ = best.row;
   col_ = best.col;
+  region_ = best.region;
   return std::move(best.out);
 }
 
 std::string Painter::note(const std::vector<std::string>& lines) {
-  std::string out = caps_.reset + caps_.clear;
+  std::string out = caps_.reset + caps_.clear + wholeRegion();
   for (size_t i = 0; i < lines.size(); ++i) out += caps_.moveTo(static_cast<int>(i), 0) + lines[i];
   invalidate();
   return out;
 }
 
+std::string Painter::wholeRegion() {
+  if (region_ == fullRegion() || !caps_.scrollRegion) return {};
+  region_ = fullRegion();
+  row_ = col_ = -1;
+  return regionControl(fullRegion().first, fullRegion().second);
+}
+
 std::string Painter::release() {
-  if (pen_ && *pen_ == Look{}) return {};
+  std::string out = wholeRegion();
+  if (!pen_ || !(*pen_ == Look{})) out += caps_.reset;
   pen_ = Look{};
-  return caps_.reset;
+  return out;
 }
 
 }  // namespace orv::term

@@ -93,9 +93,12 @@ class Painter {
   // Lines of UTF-8 text from the top left of a cleared screen in the
   // terminal's own colours; the next frame repaints everything.
   std::string note(const std::vector<std::string>& lines);
-  // Bytes that put the rendition back to the terminal's own before someone
-  // else writes to it.
+  // Bytes that put the rendition and the scroll region back to the
+  // terminal's own before someone else writes to it.
   std::string release();
+  // The terminal's rows, of which the screen takes the top ones: its whole
+  // scroll region.
+  void setTerminalRows(int rows);
 
  private:
   struct Span {
@@ -104,21 +107,29 @@ class Painter {
   };
   struct Run;
   // What the terminal is told to move: rows top..bottom scrolled up by n
-  // (down for n < 0), or the cells of row from col on moved right by n
+  // (down for n < 0), or the cells of row from col to end moved right by n
   // (left for n < 0). Whatever comes in is blank, and taken as unknown.
   struct Shift {
     bool rows;
-    int top, bottom;  // rows
-    int row, col;     // cells
+    int top, bottom;    // rows
+    int row, col, end;  // cells
     int n;
+    bool operator==(const Shift&) const = default;
   };
 
   Run paintCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor, const Run& start);
   std::optional<Shift> planRowShift(const VideoMemory& video) const;
-  std::optional<Shift> planCellShift(const VideoMemory& video, int row) const;
+  std::optional<Shift> planCellShift(const VideoMemory& video, int row, bool bounded) const;
+  // Shifts the rows' cells where that pays; false if none.
+  bool shiftCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor, Run& run);
   bool canMoveRows() const;
   bool canMoveCells() const;
   void emitShift(Run& run, const Shift& shift) const;
+  bool canScrollRegion() const;
+  std::pair<int, int> fullRegion() const;
+  std::string regionControl(int top, int bottom) const;
+  void setRegion(Run& run, int top, int bottom) const;
+  std::string wholeRegion();  // the control that gives the whole screen back to scrolling, if needed
   void applyShift(const Shift& shift);
   // A cell as the terminal shows it: character | attribute << 8 | the
   // character beyond CP437 (0: none) << 16.
@@ -147,6 +158,10 @@ class Painter {
   std::optional<Look> pen_;  // nullopt: not known
   int row_ = -1;             // -1: not known
   int col_ = -1;             // -1 with a known row: after the last column
+  int terminalRows_ = kRows;
+  // The scroll region the terminal has (0-based rows); nullopt: not known,
+  // the next frame sets the whole screen.
+  std::optional<std::pair<int, int>> region_;
 
   mutable std::unordered_map<int, std::string> moveCache_;  // by row * kCols + col
   mutable std::vector<std::optional<std::string>> rowCache_, colCache_;

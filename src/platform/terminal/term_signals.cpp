@@ -36,6 +36,7 @@ constexpr char kReset[] =
     "\x1b[?2004l"                        // bracketed paste off
     "\x1b[0 q"                           // cursor shape as the terminal likes it
     "\x1b[?1l\x1b>"                      // cursor and keypad keys in normal mode
+    "\x1b[r"                             // the whole screen scrolls
     "\x1b[?1049l"                        // normal screen
     "\x1b[0m\x1b[?25h";                  // attributes off, cursor visible
 
