@@ -12,6 +12,7 @@
 #include "platform/machine/unicode_text.h"
 #include "platform/terminal/term_paint.h"
 #include "pty.h"
+#include "terminfo_caps.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ struct Terminal {
 };
 
 std::vector<Terminal> terminals() {
-  return {
+  std::vector<Terminal> list = {
       {"xterm-256color", xtermCaps(), ColourMode::Palette256},
       {"direct colour", xtermCaps(ColourMode::Direct), ColourMode::Direct},
       {"8 colours", xtermCaps(ColourMode::Basic8), ColourMode::Basic8},
@@ -133,6 +134,16 @@ std::vector<Terminal> terminals() {
       {"sparse", sparseCaps(), ColourMode::Palette256},
       {"xterm-256color, taller", xtermCaps(), ColourMode::Palette256, kRows + 5},
   };
+  // The entries themselves, as the editor reads them.
+  const std::pair<const char*, ColourMode> installed[] = {{"xterm-256color", ColourMode::Palette256},
+                                                          {"tmux-256color", ColourMode::Palette256},
+                                                          {"screen", ColourMode::Basic8},
+                                                          {"linux", ColourMode::Basic8},
+                                                          {"vt100", ColourMode::Mono}};
+  for (const auto& [name, mode] : installed)
+    if (std::optional<PaintCaps> caps = orvtest::terminfoCaps(name, mode))
+      list.push_back({name, std::move(*caps), mode});
+  return list;
 }
 
 // libvterm as the terminal the bytes go to.

@@ -1,0 +1,30 @@
+#include "terminfo_caps.h"
+
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "platform/terminal/term_impl.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+
+namespace orvtest {
+
+std::optional<orv::term::PaintCaps> terminfoCaps(const char* name, orv::term::ColourMode mode) {
+  // Each entry is read once and stays loaded to the end: the controls are
+  // worked out from it as they are used.
+  static auto* loaded = new std::map<std::string, TERMINAL*>;
+  auto it = loaded->find(name);
+  if (it == loaded->end()) {
+    int error = 0;
+    if (setupterm(name, STDOUT_FILENO, &error) != OK) return std::nullopt;
+    it = loaded->emplace(name, cur_term).first;
+  }
+  set_curterm(it->second);
+  return orv::term::describeTerminal(mode).paint;
+}
+
+}  // namespace orvtest
