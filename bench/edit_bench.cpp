@@ -3,9 +3,9 @@
 // through the main loop's own handling (one undo step, or a typing run) and
 // the screen is presented as the key wait would. Times Enter, deleting a
 // line, joining with Backspace and typing a page (20 lines of 78
-// characters, wrapping at the margin), each key on its own: the first key
-// (which opens the gap in the line records there), the median and the worst;
-// and Enter alternately at the top and in the middle, which moves that gap.
+// characters, wrapping at the margin), each key on its own: the first key,
+// the median and the worst; and Enter alternately at the top and in the
+// middle, far from the change before.
 // Then the memory the undo history holds for that page, measured in the
 // heap by dropping the history, against the peak memory of the process.
 #include <malloc.h>

@@ -7,7 +7,9 @@
 // putting them in force again gives the latest text; an undo may also be
 // followed by new changes, as a new step drops the steps taken back.
 // The second flags bit lays every chunk out by pairs of bytes, as the
-// text past the first 2 GiB is.
+// text past the first 2 GiB is; the next three bits, when not all 0, keep
+// the line records in blocks of 2 to 8, so that most changes split, merge
+// or empty a block or cross from one into the next.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t flags = in.byte();
   const bool journalled = (flags & 1) != 0;
   const size_t unit = (flags & 2) != 0 ? 2 : 1;
-  TextBuffer b(TextBuffer::Geometry{.exactSlots = unit == 2 ? 1u : size_t{1} << 11});
+  const size_t smallBlocks = (flags >> 2) & 7;
+  TextBuffer b(TextBuffer::Geometry{.exactSlots = unit == 2 ? 1u : size_t{1} << 11,
+                                    .blockRecords = smallBlocks != 0 ? smallBlocks + 1 : size_t{1} << 12});
   // As the undo history keeps them: the splices of the open step, which
   // may extend one another, and those of the steps closed before.
   std::vector<Splice> pending;

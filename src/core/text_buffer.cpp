@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "platform/disk/page_memory.h"
 
@@ -108,10 +109,15 @@ TextBuffer::TextBuffer(Geometry g) {
   geometry_.slots = std::clamp<size_t>(g.slots, 1, kMostSlots);
   geometry_.exactSlots = std::clamp<size_t>(g.exactSlots, 1, geometry_.slots);
   geometry_.apartLines = std::min<size_t>(g.apartLines, kOffMask);
+  geometry_.blockRecords = std::clamp<size_t>(g.blockRecords, 2, size_t{1} << 20);
+  blockRecords_ = geometry_.blockRecords;
   chunks_.emplace_back();
   base_.push_back(nullptr);
 }
-TextBuffer::~TextBuffer() { reserveText(0); }
+TextBuffer::~TextBuffer() {
+  reserveText(0);
+  dropBlocks();
+}
 
 void TextBuffer::reserveText(int64_t bytes) {
   // The fillers stop before the pages they fill go.
@@ -146,13 +152,13 @@ void TextBuffer::expectText(int64_t bytes, int32_t lines) {
   fillLimit_ = writtenInRegion() + static_cast<size_t>(std::max<int64_t>(bytes, 0));
   fillAhead();
   // The records take a few megabytes at most: their pages at once, those
-  // wholly inside the room reserve made.
+  // wholly inside the room reserve made, where the next blocks come from.
   recordFiller_.reset();
-  if (lines <= 0) return;
+  if (lines <= 0 || roomLeft_ == 0) return;
   constexpr uintptr_t kPage = 4096;
-  const size_t upTo = std::min(recs_.capacity(), recs_.size() + static_cast<size_t>(lines));
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(recs_.data() + recs_.size()) + kPage - 1) & ~(kPage - 1);
-  const uintptr_t to = reinterpret_cast<uintptr_t>(recs_.data() + upTo) & ~(kPage - 1);
+  const size_t upTo = std::min(roomLeft_, static_cast<size_t>(lines));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(roomNext_) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(roomNext_ + upTo) & ~(kPage - 1);
   if (to <= from) return;
   try {
     recordFiller_ = std::make_unique<PageFiller>(reinterpret_cast<char*>(from), static_cast<size_t>(to - from));
@@ -185,8 +191,7 @@ void TextBuffer::reset(int32_t maxLines) {
   maxLines_ = std::max<int32_t>(maxLines, 1);
   // The fillers stop before the chunks and records go.
   reserveText(0);
-  recs_.clear();
-  recs_.shrink_to_fit();
+  dropBlocks();
   chunks_.clear();
   chunks_.shrink_to_fit();
   chunks_.emplace_back();
@@ -196,8 +201,6 @@ void TextBuffer::reset(int32_t maxLines) {
   freeBigs_.clear();
   freeBigs_.shrink_to_fit();
   appendChunk_ = 0;
-  gap_ = 0;
-  gapLen_ = 0;
   live_ = 0;
   chunkHeld_ = 0;
   bigBytes_ = 0;
@@ -350,14 +353,16 @@ void TextBuffer::maybeCompact() {
     base_[k] = nullptr;
   };
   try {
-    for (uint32_t& r : recs_) {
-      if (!victim[r >> kOffBits]) continue;
-      const size_t k = slotOf(r);
-      const uint32_t moved = store(view(r));
-      // The chunk goes with its last line; a new chunk may take its slot.
-      release(r);
-      r = moved;
-      if (!chunks_[k]) victim[k] = 0;
+    for (const Block& b : blocks_) {
+      for (uint32_t& r : std::span(b.recs, b.count)) {
+        if (!victim[r >> kOffBits]) continue;
+        const size_t k = slotOf(r);
+        const uint32_t moved = store(view(r));
+        // The chunk goes with its last line; a new chunk may take its slot.
+        release(r);
+        r = moved;
+        if (!chunks_[k]) victim[k] = 0;
+      }
     }
   } catch (const std::bad_alloc&) {
     // Out of memory: the lines moved so far stay moved, the rest in place.
@@ -368,51 +373,217 @@ void TextBuffer::maybeCompact() {
     if (victim[k] && chunks_[k] && chunks_[k]->live == 0 && k != appendChunk_) drop(k);
 }
 
-void TextBuffer::moveGap(size_t to) {
-  if (gapLen_ == 0) {
-    gap_ = to;
-    return;
+size_t TextBuffer::findBlock(size_t k) const {
+  const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), k,
+                                   [](size_t v, const Block& b) { return v < b.start; });
+  return hint_ = static_cast<size_t>(it - blocks_.begin()) - 1;
+}
+
+uint32_t* TextBuffer::newBlock() {
+  if (!spareBlocks_.empty()) {
+    uint32_t* p = spareBlocks_.back();
+    spareBlocks_.pop_back();
+    return p;
   }
-  // Gap records are kept empty (0), so that a record taken from the gap
-  // holds no stale line; only the part the move left behind needs clearing.
-  uint32_t* base = recs_.data();
-  if (to < gap_) {
-    std::memmove(base + to + gapLen_, base + to, (gap_ - to) * sizeof(uint32_t));
-    std::fill(base + to, base + std::min(gap_, to + gapLen_), 0u);
-  } else if (to > gap_) {
-    std::memmove(base + gap_, base + gap_ + gapLen_, (to - gap_) * sizeof(uint32_t));
-    std::fill(base + std::max(to, gap_ + gapLen_), base + to + gapLen_, 0u);
+  if (roomLeft_ >= blockRecords_) {
+    uint32_t* p = roomNext_;
+    roomNext_ += blockRecords_;
+    roomLeft_ -= blockRecords_;
+    return p;
   }
-  gap_ = to;
+  return new uint32_t[blockRecords_];
+}
+
+void TextBuffer::freeBlock(uint32_t* recs) {
+  // A few kept for the next split; those of a room stay with it anyway.
+  constexpr size_t kSpare = 16;
+  const bool room = inRoom(recs);
+  if (room || spareBlocks_.size() < kSpare) {
+    try {
+      spareBlocks_.push_back(recs);
+      return;
+    } catch (const std::bad_alloc&) {
+      // One of a room is then simply not used again.
+    }
+  }
+  if (!room) delete[] recs;
+}
+
+bool TextBuffer::inRoom(const uint32_t* recs) const {
+  return std::any_of(rooms_.begin(), rooms_.end(), [&](const Room& r) {
+    return recs >= r.base && recs < r.base + r.bytes / sizeof(uint32_t);
+  });
+}
+
+void TextBuffer::dropBlocks() {
+  for (const Block& b : blocks_) spareBlocks_.push_back(b.recs);
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  for (uint32_t* p : spareBlocks_)
+    if (!inRoom(p)) delete[] p;
+  spareBlocks_.clear();
+  spareBlocks_.shrink_to_fit();
+  for (const Room& r : rooms_) unmapRegion(reinterpret_cast<char*>(r.base), r.bytes);
+  rooms_.clear();
+  roomNext_ = nullptr;
+  roomLeft_ = 0;
+  hint_ = 0;
+}
+
+void TextBuffer::appendBlock(uint32_t r) {
+  // The block is taken before the list grows, so that a failure leaves both as they were.
+  uint32_t* recs = newBlock();
+  try {
+    blocks_.push_back({recs, 1, static_cast<uint32_t>(stored())});
+  } catch (...) {
+    freeBlock(recs);
+    throw;
+  }
+  recs[0] = r;
+}
+
+void TextBuffer::renumber(size_t from) {
+  uint32_t at = from == 0 ? 0 : blocks_[from - 1].start + blocks_[from - 1].count;
+  for (size_t b = from; b < blocks_.size(); ++b) {
+    blocks_[b].start = at;
+    at += blocks_[b].count;
+  }
+}
+
+void TextBuffer::splitBlock(size_t b, size_t at) {
+  uint32_t* recs = newBlock();
+  const Block old = blocks_[b];
+  try {
+    blocks_.insert(blocks_.begin() + static_cast<long>(b) + 1,
+                   Block{recs, static_cast<uint32_t>(old.count - at), static_cast<uint32_t>(old.start + at)});
+  } catch (...) {
+    freeBlock(recs);
+    throw;
+  }
+  std::memcpy(recs, old.recs + at, (old.count - at) * sizeof(uint32_t));
+  blocks_[b].count = static_cast<uint32_t>(at);
+}
+
+void TextBuffer::mergeSmall(size_t b) {
+  // A block under a quarter full goes into a neighbour that stays at most
+  // three quarters full, so that deleting lines leaves no trail of nearly
+  // empty blocks and the next insert there does not split at once.
+  if (b >= blocks_.size() || blocks_[b].count * size_t{4} >= blockRecords_) return;
+  const size_t most = blockRecords_ * 3 / 4;
+  size_t into;
+  if (b > 0 && blocks_[b - 1].count + blocks_[b].count <= most) into = b - 1;
+  else if (b + 1 < blocks_.size() && blocks_[b + 1].count + blocks_[b].count <= most) into = b + 1;
+  else return;
+  const size_t first = std::min(b, into), second = first + 1;
+  Block& a = blocks_[first];
+  const Block& c = blocks_[second];
+  std::memcpy(a.recs + a.count, c.recs, c.count * sizeof(uint32_t));
+  a.count += c.count;
+  freeBlock(c.recs);
+  blocks_.erase(blocks_.begin() + static_cast<long>(second));
 }
 
 void TextBuffer::insertAt(size_t k, size_t count) {
-  moveGap(k);
-  if (gapLen_ < count) {
-    // A gap in proportion to the text keeps the cost of opening it small
-    // per inserted line; capped, so that the first key in the middle of a
-    // long text does not also clear a megabyte of fresh records.
-    constexpr size_t kMostGrown = size_t{1} << 14;
-    const size_t grow = std::max({size_t{64}, std::min(stored() / 4, kMostGrown), count - gapLen_});
-    recs_.insert(recs_.begin() + static_cast<long>(k), grow, 0u);
-    gapLen_ += grow;
+  if (count == 0) return;
+  if (k >= stored()) {
+    growTo(stored() + count);
+    return;
   }
-  gap_ += count;
-  gapLen_ -= count;
+  size_t b = blockOf(k);
+  if (blocks_[b].count + count > blockRecords_) {
+    if (count <= blockRecords_ / 2) {
+      // Halves, each with room for the new records.
+      splitBlock(b, blocks_[b].count / 2);
+      if (k - blocks_[b].start > blocks_[b].count) ++b;
+    } else {
+      // Many records: the block ends at k, blocks of empty records follow,
+      // then its rest. All blocks are taken before the list changes.
+      const size_t o = k - blocks_[b].start;
+      const size_t n = (count + blockRecords_ - 1) / blockRecords_;
+      std::vector<Block> fresh;
+      fresh.reserve(n);
+      try {
+        for (size_t i = 0; i < n; ++i) {
+          const size_t c = std::min(blockRecords_, count - i * blockRecords_);
+          uint32_t* recs = newBlock();
+          fresh.push_back({recs, static_cast<uint32_t>(c), 0});
+          std::fill(recs, recs + c, 0u);
+        }
+        blocks_.reserve(blocks_.size() + n + 1);
+        if (o > 0) splitBlock(b++, o);
+      } catch (...) {
+        for (const Block& f : fresh) freeBlock(f.recs);
+        throw;
+      }
+      blocks_.insert(blocks_.begin() + static_cast<long>(b), fresh.begin(), fresh.end());
+      renumber(b);
+      return;
+    }
+  }
+  Block& bl = blocks_[b];
+  const size_t o = k - bl.start;
+  std::memmove(bl.recs + o + count, bl.recs + o, (bl.count - o) * sizeof(uint32_t));
+  std::fill(bl.recs + o, bl.recs + o + count, 0u);
+  bl.count += static_cast<uint32_t>(count);
+  for (size_t i = b + 1; i < blocks_.size(); ++i) blocks_[i].start += static_cast<uint32_t>(count);
 }
 
 void TextBuffer::eraseAt(size_t k, size_t count) {
-  moveGap(k);
-  for (size_t i = 0; i < count; ++i) {
-    release(recs_[gap_ + gapLen_]);
-    recs_[gap_ + gapLen_] = 0;
-    ++gapLen_;
+  count = std::min(count, stored() - std::min(k, stored()));
+  if (count == 0) return;
+  const size_t first = blockOf(k);
+  // The lines go first, then their records.
+  for (size_t b = first, o = k - blocks_[first].start, left = count; left > 0; ++b, o = 0) {
+    const size_t n = std::min(left, blocks_[b].count - o);
+    for (size_t i = 0; i < n; ++i) release(blocks_[b].recs[o + i]);
+    left -= n;
   }
+  size_t b = first, left = count;
+  const size_t o = k - blocks_[b].start;
+  if (o > 0) {
+    Block& bl = blocks_[b];
+    const size_t n = std::min(left, bl.count - o);
+    std::memmove(bl.recs + o, bl.recs + o + n, (bl.count - o - n) * sizeof(uint32_t));
+    bl.count -= static_cast<uint32_t>(n);
+    left -= n;
+    ++b;
+  }
+  size_t whole = b;
+  while (left > 0 && left >= blocks_[whole].count) {
+    left -= blocks_[whole].count;
+    freeBlock(blocks_[whole].recs);
+    ++whole;
+  }
+  blocks_.erase(blocks_.begin() + static_cast<long>(b), blocks_.begin() + static_cast<long>(whole));
+  if (left > 0) {
+    Block& bl = blocks_[b];
+    std::memmove(bl.recs, bl.recs + left, (bl.count - left) * sizeof(uint32_t));
+    bl.count -= static_cast<uint32_t>(left);
+  }
+  // What is left around the cut may be small now.
+  if (b < blocks_.size()) mergeSmall(b);
+  if (o > 0) mergeSmall(first);
+  renumber(first);
 }
 
 void TextBuffer::growTo(size_t n) {
-  // Appending always lands at the logical end, whether the gap is there or not.
-  if (n > stored()) recs_.resize(recs_.size() + (n - stored()), 0u);
+  size_t have = stored();
+  if (n <= have) return;
+  if (!blocks_.empty()) {
+    Block& last = blocks_.back();
+    const size_t c = std::min(n - have, blockRecords_ - last.count);
+    std::fill(last.recs + last.count, last.recs + last.count + c, 0u);
+    last.count += static_cast<uint32_t>(c);
+    have += c;
+  }
+  while (have < n) {
+    const size_t c = std::min(n - have, blockRecords_);
+    appendBlock(0);
+    Block& last = blocks_.back();
+    std::fill(last.recs, last.recs + c, 0u);
+    last.count = static_cast<uint32_t>(c);
+    have += c;
+  }
 }
 
 LineView TextBuffer::line(int32_t n) const {
@@ -491,7 +662,7 @@ void TextBuffer::storeLine(int32_t n, std::string_view s) {
     // one, so nothing after it needs trimming.
     const uint32_t r = store(s);
     growTo(i);
-    recs_.push_back(r);
+    appendRecord(r);
     return;
   }
   if (journal_) record(i, 1, 1);
@@ -696,31 +867,39 @@ void TextBuffer::applySplice(size_t at, size_t removeCount, const LineList& inse
 }
 
 void TextBuffer::reserve(int32_t lines) {
-  // Also room for the gap that inserting among those lines opens, so that
-  // re-breaking them does not move them all to a bigger array.
+  // Blocks enough for the lines, filled as a load fills them; a room only
+  // for a big text, beside what the blocks in use and the spare ones hold.
   const size_t want = static_cast<size_t>(std::clamp<int32_t>(lines, 0, capacity()));
-  const size_t total = want + std::max<size_t>(64, want / 4) + gapLen_;
-  if (total <= recs_.capacity()) return;
+  const size_t have = blocks_.size() * blockRecords_ + spareBlocks_.size() * blockRecords_ + roomLeft_;
+  if (want <= have || want - have < (size_t{1} << 16)) return;
+  const size_t bytes = ((want - have) * sizeof(uint32_t) + kRegionGranule - 1) / kRegionGranule * kRegionGranule;
+  const size_t records = bytes / sizeof(uint32_t) / blockRecords_ * blockRecords_;
+  char* p = mapRegion(bytes);
+  // Without the room the lines still go in, their blocks taken one by one.
+  if (!p) return;
   try {
-    recs_.reserve(total);
+    rooms_.push_back({reinterpret_cast<uint32_t*>(p), bytes});
   } catch (const std::bad_alloc&) {
-    // Without the room the lines still go in, only more slowly.
+    unmapRegion(p, bytes);
+    return;
   }
+  // What the older room still has goes on as spare blocks.
+  try {
+    for (; roomLeft_ >= blockRecords_; roomLeft_ -= blockRecords_, roomNext_ += blockRecords_)
+      spareBlocks_.push_back(roomNext_);
+  } catch (const std::bad_alloc&) {
+  }
+  roomNext_ = reinterpret_cast<uint32_t*>(p);
+  roomLeft_ = records;
 }
 
 void TextBuffer::trimTail() {
-  while (stored() > 0 && rec(stored() - 1) == 0) {
-    if (gap_ + gapLen_ < recs_.size()) {
-      recs_.pop_back();
-    } else {
-      --gap_;
-      ++gapLen_;
-    }
-  }
-  // A gap left at the very end holds nothing worth keeping.
-  if (gap_ == stored() && gapLen_ > 0 && gapLen_ > recs_.size() / 2) {
-    recs_.resize(gap_);
-    gapLen_ = 0;
+  while (!blocks_.empty()) {
+    Block& last = blocks_.back();
+    while (last.count > 0 && last.recs[last.count - 1] == 0) --last.count;
+    if (last.count > 0) break;
+    freeBlock(last.recs);
+    blocks_.pop_back();
   }
 }
 

@@ -5,12 +5,14 @@
 //
 // The characters of all lines live in large chunks, each line behind a byte
 // or two that give its length; a line is one 4-byte record (which chunk,
-// where in it). A changed line is written behind the last one and its old
-// bytes count as waste until the chunks are compacted, which happens when
-// the waste passes a bound: the lines of the chunks with the most waste
-// move behind the last line written and those chunks go. Nothing is
-// allocated per line but for the rare very long ones, so a 100 MB document
-// costs little more than its bytes.
+// where in it). The records lie in blocks of a few thousand, each knowing
+// the number of its first line, so that a line put in or taken out anywhere
+// moves the records of one block only. A changed line is written behind
+// the last one and its old bytes count as waste until the chunks are
+// compacted, which happens when the waste passes a bound: the lines of the
+// chunks with the most waste move behind the last line written and those
+// chunks go. Nothing is allocated per line but for the rare very long
+// ones, so a 100 MB document costs little more than its bytes.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -91,12 +93,13 @@ class TextBuffer {
   static constexpr uint32_t kOffBits = 20;
   static constexpr uint32_t kSlotBits = 12;
   // Where the slots change from bytes to pairs, how many there are, how
-  // many lines may be kept apart: tests shrink them to reach the ends
-  // without gigabytes of text.
+  // many lines may be kept apart, how many records a block holds (at least
+  // 2): tests shrink them to reach the ends without gigabytes of text.
   struct Geometry {
     size_t exactSlots = size_t{1} << 11;
     size_t slots = size_t{1} << kSlotBits;
     size_t apartLines = (size_t{1} << kOffBits) - 1;
+    size_t blockRecords = size_t{1} << 12;
   };
   static constexpr size_t kFillStep = size_t{512} << 10;
 
@@ -143,7 +146,7 @@ class TextBuffer {
         c.live += static_cast<int64_t>(need);
         live_ += static_cast<int64_t>(need);
         chunkHeld_ += static_cast<int64_t>(need);
-        recs_.push_back(static_cast<uint32_t>((appendChunk_ << kOffBits) | (off >> c.shift)));
+        appendRecord(static_cast<uint32_t>((appendChunk_ << kOffBits) | (off >> c.shift)));
         if (filler_ && ((off ^ c.used) & ~(kFillStep - 1)) != 0) fillAhead();
         return;
       }
@@ -170,8 +173,9 @@ class TextBuffer {
   void keepFront(int32_t n, size_t length);
   void dropFront(int32_t n, size_t count);
 
-  // Makes room for about lines stored lines at once, so that loading a big
-  // file does not move the records again and again; only a hint.
+  // Makes room for the records of about lines stored lines at once, so
+  // that loading a big file takes their pages in one piece that expectText
+  // can fill ahead; only a hint.
   void reserve(int32_t lines);
   // Room for about bytes more characters, taken from the host at once;
   // only a hint, and none for a small text. 0 gives back what is left of
@@ -240,11 +244,25 @@ class TextBuffer {
     std::unique_ptr<char[]> data;
     size_t size = 0;
   };
-  // Records (element 0 is line 1) with a gap at gap_, so that inserting and
-  // deleting near the last change moves only the records in between.
-  std::vector<uint32_t> recs_;
-  size_t gap_ = 0;
-  size_t gapLen_ = 0;
+  // The records (line 1 first) in blocks of at most blockRecords_; no
+  // block is empty. start is the index of a block's first record.
+  struct Block {
+    uint32_t* recs;
+    uint32_t count;
+    uint32_t start;
+  };
+  std::vector<Block> blocks_;
+  mutable size_t hint_ = 0;            // the block last looked up
+  size_t blockRecords_;
+  std::vector<uint32_t*> spareBlocks_;  // freed blocks, taken again first
+  // Room that reserve took for blocks, which go to the host with it.
+  struct Room {
+    uint32_t* base;
+    size_t bytes;
+  };
+  std::vector<Room> rooms_;
+  uint32_t* roomNext_ = nullptr;  // the next block of the newest room
+  size_t roomLeft_ = 0;           // records left in it
   std::vector<std::unique_ptr<Chunk>> chunks_;  // by slot; slot 0 is never used
   std::vector<char*> base_;                     // the bytes of each slot's chunk
   std::vector<BigLine> bigs_;                   // lines too long for a chunk (record k + 1)
@@ -263,9 +281,43 @@ class TextBuffer {
   std::unique_ptr<PageFiller> recordFiller_;  // and those of the records to come
   size_t fillLimit_ = 0;                // and no further than this into the room
 
-  size_t stored() const { return recs_.size() - gapLen_; }
-  uint32_t& rec(size_t k) { return recs_[k < gap_ ? k : k + gapLen_]; }
-  uint32_t rec(size_t k) const { return recs_[k < gap_ ? k : k + gapLen_]; }
+  size_t stored() const { return blocks_.empty() ? 0 : size_t{blocks_.back().start} + blocks_.back().count; }
+  // The block that holds record k (k < stored()): the one last looked up
+  // or the next, as reading on through the text asks, else found by its start.
+  size_t blockOf(size_t k) const {
+    const size_t h = hint_;
+    if (h < blocks_.size()) {
+      if (k - blocks_[h].start < blocks_[h].count) return h;
+      if (h + 1 < blocks_.size() && k - blocks_[h + 1].start < blocks_[h + 1].count) return hint_ = h + 1;
+    }
+    return findBlock(k);
+  }
+  size_t findBlock(size_t k) const;
+  uint32_t& rec(size_t k) {
+    const Block& b = blocks_[blockOf(k)];
+    return b.recs[k - b.start];
+  }
+  uint32_t rec(size_t k) const {
+    const Block& b = blocks_[blockOf(k)];
+    return b.recs[k - b.start];
+  }
+  // r behind the last record, as loading adds them.
+  void appendRecord(uint32_t r) {
+    if (!blocks_.empty() && blocks_.back().count < blockRecords_) {
+      Block& b = blocks_.back();
+      b.recs[b.count++] = r;
+      return;
+    }
+    appendBlock(r);
+  }
+  void appendBlock(uint32_t r);
+  uint32_t* newBlock();                 // blockRecords_ records, not cleared
+  void freeBlock(uint32_t* recs);
+  bool inRoom(const uint32_t* recs) const;
+  void dropBlocks();
+  void renumber(size_t from);           // the starts of blocks from on
+  void splitBlock(size_t b, size_t at);  // records at.. of b go to a block after it
+  void mergeSmall(size_t b);            // b joins a neighbour when both fit one
   std::string_view view(uint32_t r) const;
   void storeLine(int32_t n, std::string_view s);  // setLine's way for every case
   std::unique_ptr<Chunk> freshChunk(size_t slot);
@@ -284,7 +336,6 @@ class TextBuffer {
   void appendLines(size_t at, size_t count, LineList& to) const;
   // The present lines of sp (count of them) and the ones it holds change places.
   void exchange(Splice& sp, size_t present);
-  void moveGap(size_t to);
   void insertAt(size_t k, size_t count = 1);  // count empty records at k
   void eraseAt(size_t k, size_t count);
   void growTo(size_t n);               // empty records appended up to n

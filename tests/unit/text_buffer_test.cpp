@@ -260,13 +260,18 @@ void expectSame(const TextBuffer& b, const ModelBuffer& want, int step, size_t u
 
 // The buffer as it starts, and one whose chunks all count pairs of bytes,
 // as the text past the first 2 GiB is kept: every cut and every move there
-// must find the lines at even starts.
+// must find the lines at even starts. With blocks of a few records, nearly
+// every change splits, merges or empties a block of records, or crosses
+// from one into the next.
 struct Layout {
   const char* name;
   TextBuffer::Geometry geometry;
   size_t unit;
 };
-const Layout kLayouts[] = {{"bytes", {}, 1}, {"pairs", {.exactSlots = 1}, 2}};
+const Layout kLayouts[] = {{"bytes", {}, 1},
+                           {"pairs", {.exactSlots = 1}, 2},
+                           {"blocks of 2", {.blockRecords = 2}, 1},
+                           {"blocks of 5, pairs", {.exactSlots = 1, .blockRecords = 5}, 2}};
 
 // Random edits, from short lines to lines of their own chunk, checked
 // against the model after every step; enough changes to compact many times.
@@ -411,6 +416,81 @@ TEST(TextBuffer, JournalReplaysBackwardsAndForwards) {
 
 namespace orv {
 namespace {
+
+// Lines as a load stores them, several blocks of records of the size the
+// editor uses, then changes that cut across those blocks: one line at the
+// seams and inside, more lines at once than a block holds, deletions that
+// take whole blocks and parts of their neighbours, until one block is left.
+// Each step is checked against a plain list, and the journal of all of them
+// takes the text back to the loaded one and forth again.
+TEST(TextBuffer, ChangesAcrossBlocksOfRecordsMatchAPlainList) {
+  const int32_t block = static_cast<int32_t>(TextBuffer::Geometry{}.blockRecords);
+  const int32_t loaded = 5 * block + 17;
+  const int32_t maxLines = 12 * block;
+  TextBuffer b;
+  b.reset(maxLines);
+  std::vector<std::string> want;  // line n at n - 1
+  for (int32_t n = 1; n <= loaded; ++n) {
+    want.push_back("z" + std::to_string(n));
+    b.setLine(n, want.back());
+  }
+  std::vector<Splice> journal;
+  b.setJournal(&journal);
+  int serial = 0;
+  const auto insert = [&](int32_t n, int32_t count) {
+    LineList lines;
+    std::vector<std::string> added;
+    for (int32_t k = 0; k < count; ++k) {
+      added.push_back(k % 5 == 3 ? std::string() : "neu" + std::to_string(++serial));
+      lines.add(added.back());
+    }
+    if (count == 1) b.insertLine(n, added[0], static_cast<int32_t>(want.size()));
+    else b.insertLines(n, std::move(lines), static_cast<int32_t>(want.size()));
+    want.insert(want.begin() + (n - 1), added.begin(), added.end());
+  };
+  const auto erase = [&](int32_t n, int32_t count) {
+    b.deleteLines(n, count, static_cast<int32_t>(want.size()));
+    want.erase(want.begin() + (n - 1), want.begin() + std::min<int32_t>(n - 1 + count, static_cast<int32_t>(want.size())));
+  };
+  struct Step {
+    bool insert;
+    int32_t n, count;
+  };
+  const Step steps[] = {
+      {true, block, 1},          {true, block + 1, 1},      {true, 1, 1},
+      {true, 2 * block + 1, 1},  {true, 3 * block, block / 2}, {true, 3 * block, block / 2 + 1},
+      {true, block / 3, 2 * block + 5}, {true, loaded, 3},  {false, block - 2, 4},
+      {false, block / 2, 2 * block + 9}, {false, 1, block + 1}, {false, 7, 3 * block},
+      {true, 5, 1},              {false, 2, block},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const Step& st = steps[i];
+    // First single lines put in and taken out along a block's length.
+    for (int32_t k = 0; k < 40 && st.insert; ++k) {
+      insert(st.n + k * (block / 40), 1);
+      erase(st.n + k * (block / 40) + 1, 1);
+    }
+    if (st.insert) insert(st.n, st.count);
+    else erase(st.n, st.count);
+    int32_t wrong = 0, last = 0;
+    for (int32_t n = 1; n <= static_cast<int32_t>(want.size()) + 2; ++n) {
+      const std::string& w = n <= static_cast<int32_t>(want.size()) ? want[static_cast<size_t>(n - 1)] : std::string();
+      wrong += b.line(n) != w;
+      if (!w.empty()) last = n;
+    }
+    ASSERT_EQ(wrong, 0);
+    ASSERT_EQ(b.lastTextLine(), last);
+  }
+  b.setJournal(nullptr);
+  for (auto it = journal.rbegin(); it != journal.rend(); ++it) b.undoSplice(*it);
+  EXPECT_EQ(b.lastTextLine(), loaded);
+  int32_t wrong = 0;
+  for (int32_t n = 1; n <= loaded; ++n) wrong += b.line(n) != "z" + std::to_string(n);
+  EXPECT_EQ(wrong, 0);
+  for (Splice& sp : journal) b.redoSplice(sp);
+  EXPECT_EQ(contents(b, static_cast<int32_t>(want.size())), want);
+}
 
 // A command that goes through a block line by line (a case change, a paste)
 // leaves one journal entry, and that entry still undoes and redoes exactly.
