@@ -373,7 +373,12 @@ void TextBuffer::maybeCompact() {
     if (victim[k] && chunks_[k] && chunks_[k]->live == 0 && k != appendChunk_) drop(k);
 }
 
-size_t TextBuffer::findBlock(size_t k) const {
+size_t TextBuffer::blockOf(size_t k) const {
+  const size_t h = hint_;
+  if (h < blocks_.size()) {
+    if (k - blocks_[h].start < blocks_[h].count) return h;
+    if (h + 1 < blocks_.size() && k - blocks_[h + 1].start < blocks_[h + 1].count) return hint_ = h + 1;
+  }
   const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), k,
                                    [](size_t v, const Block& b) { return v < b.start; });
   return hint_ = static_cast<size_t>(it - blocks_.begin()) - 1;
@@ -395,6 +400,7 @@ uint32_t* TextBuffer::newBlock() {
 }
 
 void TextBuffer::freeBlock(uint32_t* recs) {
+  forgetHint();
   // A few kept for the next split; those of a room stay with it anyway.
   constexpr size_t kSpare = 16;
   const bool room = inRoom(recs);
@@ -428,6 +434,7 @@ void TextBuffer::dropBlocks() {
   roomNext_ = nullptr;
   roomLeft_ = 0;
   hint_ = 0;
+  forgetHint();
 }
 
 void TextBuffer::appendBlock(uint32_t r) {
@@ -443,6 +450,7 @@ void TextBuffer::appendBlock(uint32_t r) {
 }
 
 void TextBuffer::renumber(size_t from) {
+  forgetHint();
   uint32_t at = from == 0 ? 0 : blocks_[from - 1].start + blocks_[from - 1].count;
   for (size_t b = from; b < blocks_.size(); ++b) {
     blocks_[b].start = at;
@@ -451,6 +459,7 @@ void TextBuffer::renumber(size_t from) {
 }
 
 void TextBuffer::splitBlock(size_t b, size_t at) {
+  forgetHint();
   uint32_t* recs = newBlock();
   const Block old = blocks_[b];
   try {
@@ -526,6 +535,7 @@ void TextBuffer::insertAt(size_t k, size_t count) {
   std::fill(bl.recs + o, bl.recs + o + count, 0u);
   bl.count += static_cast<uint32_t>(count);
   for (size_t i = b + 1; i < blocks_.size(); ++i) blocks_[i].start += static_cast<uint32_t>(count);
+  forgetHint();
 }
 
 void TextBuffer::eraseAt(size_t k, size_t count) {
@@ -540,6 +550,7 @@ void TextBuffer::eraseAt(size_t k, size_t count) {
   }
   size_t b = first, left = count;
   const size_t o = k - blocks_[b].start;
+  forgetHint();
   if (o > 0) {
     Block& bl = blocks_[b];
     const size_t n = std::min(left, bl.count - o);
@@ -587,8 +598,15 @@ void TextBuffer::growTo(size_t n) {
 }
 
 LineView TextBuffer::line(int32_t n) const {
-  if (n < 1 || static_cast<size_t>(n) > stored()) return {};
-  return view(rec(static_cast<size_t>(n - 1)));
+  // A line of the block last read is there without a look at the others
+  // (the hint never holds more records than its block has).
+  const size_t k = static_cast<size_t>(n) - 1;
+  if (k - hintStart_ >= hintCount_ && (n < 1 || k >= stored())) return {};
+  const uint32_t r = rec(k);
+  // A line in a chunk, read here: the save and the painter ask for every line.
+  if (const size_t slot = slotOf(r); slot != 0)
+    return readLine(base_[slot] + (offOf(r) << (slot >= geometry_.exactSlots ? 1 : 0)));
+  return view(r);
 }
 
 TextBuffer::Place TextBuffer::find(int32_t n, size_t from, std::string_view term, int32_t last) const {
@@ -596,6 +614,18 @@ TextBuffer::Place TextBuffer::find(int32_t n, size_t from, std::string_view term
   const size_t end = std::min(static_cast<size_t>(std::max(last, 0)), stored());
   if (m == 0 || n < 1 || static_cast<size_t>(n) > end) return {};
   const Finder finder(term);
+  // The records of the block read last, at hand without a look-up.
+  const uint32_t* recs = nullptr;
+  size_t lo = 0, count = 0;
+  const auto rec = [&](size_t k) {
+    if (k - lo >= count) {
+      const Block& b = blocks_[blockOf(k)];
+      recs = b.recs;
+      lo = b.start;
+      count = b.count;
+    }
+    return recs[k - lo];
+  };
   const auto inLine = [&](size_t k, size_t start) -> Place {
     const std::string_view line = view(rec(k));
     if (start >= line.size()) return {};
@@ -894,6 +924,7 @@ void TextBuffer::reserve(int32_t lines) {
 }
 
 void TextBuffer::trimTail() {
+  forgetHint();
   while (!blocks_.empty()) {
     Block& last = blocks_.back();
     while (last.count > 0 && last.recs[last.count - 1] == 0) --last.count;

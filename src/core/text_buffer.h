@@ -252,7 +252,12 @@ class TextBuffer {
     uint32_t start;
   };
   std::vector<Block> blocks_;
-  mutable size_t hint_ = 0;            // the block last looked up
+  // The block last looked up, and its records at hand; forgotten by every
+  // change of the blocks.
+  mutable size_t hint_ = 0;
+  mutable uint32_t* hintRecs_ = nullptr;
+  mutable size_t hintStart_ = 0;
+  mutable size_t hintCount_ = 0;
   size_t blockRecords_;
   std::vector<uint32_t*> spareBlocks_;  // freed blocks, taken again first
   // Room that reserve took for blocks, which go to the host with it.
@@ -284,25 +289,20 @@ class TextBuffer {
   size_t stored() const { return blocks_.empty() ? 0 : size_t{blocks_.back().start} + blocks_.back().count; }
   // The block that holds record k (k < stored()): the one last looked up
   // or the next, as reading on through the text asks, else found by its start.
-  size_t blockOf(size_t k) const {
-    const size_t h = hint_;
-    if (h < blocks_.size()) {
-      if (k - blocks_[h].start < blocks_[h].count) return h;
-      if (h + 1 < blocks_.size() && k - blocks_[h + 1].start < blocks_[h + 1].count) return hint_ = h + 1;
+  size_t blockOf(size_t k) const;
+  void forgetHint() const { hintCount_ = 0; }
+  uint32_t& rec(size_t k) const {
+    if (k - hintStart_ >= hintCount_) {
+      const Block& b = blocks_[blockOf(k)];
+      hintRecs_ = b.recs;
+      hintStart_ = b.start;
+      hintCount_ = b.count;
     }
-    return findBlock(k);
-  }
-  size_t findBlock(size_t k) const;
-  uint32_t& rec(size_t k) {
-    const Block& b = blocks_[blockOf(k)];
-    return b.recs[k - b.start];
-  }
-  uint32_t rec(size_t k) const {
-    const Block& b = blocks_[blockOf(k)];
-    return b.recs[k - b.start];
+    return hintRecs_[k - hintStart_];
   }
   // r behind the last record, as loading adds them.
   void appendRecord(uint32_t r) {
+    // The hint keeps the count it had: it knows fewer records, not wrong ones.
     if (!blocks_.empty() && blocks_.back().count < blockRecords_) {
       Block& b = blocks_.back();
       b.recs[b.count++] = r;
