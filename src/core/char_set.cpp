@@ -189,4 +189,18 @@ std::string CharSet::fromCp437(std::string_view cp437) {
   return out;
 }
 
+std::string CharSet::fromUtf8(std::string_view utf8, int* missing) {
+  std::string out;
+  out.reserve(utf8.size());
+  const std::string bytes(utf8);
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::optional<char32_t> ch = decodeUtf8(bytes, pos);
+    const std::optional<uint8_t> code = ch && *ch != kPlaceholder ? codeFor(*ch) : std::nullopt;
+    if (!code && missing != nullptr) ++*missing;
+    out.push_back(static_cast<char>(code.value_or('?')));
+  }
+  return out;
+}
+
 }  // namespace orv

@@ -71,6 +71,10 @@ class CharSet {
   // graphic, a character of the ASCII table) in this text's codes; a
   // character with no code left becomes "?".
   std::string fromCp437(std::string_view cp437);
+  // UTF-8 text that comes in as typed (a paste) in this text's codes; a
+  // character without a code (beyond CP437 in a DOS document, or the code
+  // page full) and a byte that is no UTF-8 become "?", counted in missing.
+  std::string fromUtf8(std::string_view utf8, int* missing = nullptr);
 
   // How many codes were taken since useUnicode: a listener (the journal)
   // sees a new one by this number growing.

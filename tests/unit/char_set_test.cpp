@@ -86,6 +86,28 @@ TEST(CharSetTest, FullPageRefusesAndCaseFollowsUnicode) {
   EXPECT_EQ(cs.codeFor(U'\n'), uint8_t{'\n'});
 }
 
+TEST(CharSetTest, TextFromUtf8InTheDocumentsCodes) {
+  const struct {
+    bool utf8;
+    std::string in, saved;
+    int missing;
+  } cases[] = {
+      {false, "für 5 €", "f\x81r 5 ?", 1},
+      {true, "für 5 €", "für 5 €", 0},
+      {true, "a\xFF\xEF\xBF\xBD", "a??", 2},  // no UTF-8, and U+FFFD
+  };
+  for (const auto& c : cases) {
+    CharSet cs;
+    if (c.utf8) cs.useUnicode();
+    int missing = 0;
+    const std::string codes = cs.fromUtf8(c.in, &missing);
+    std::string out;
+    cs.appendLine(out, codes);
+    EXPECT_EQ(out, c.saved) << c.in;
+    EXPECT_EQ(missing, c.missing) << c.in;
+  }
+}
+
 TEST(UnicodeTextTest, Widths) {
   EXPECT_EQ(cellWidth(U'a'), 1);
   EXPECT_EQ(cellWidth(U'€'), 1);
