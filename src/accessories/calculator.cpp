@@ -75,7 +75,7 @@ std::string runCalculator(EditorState& s) {
   const KeyCode helpKey = s.config.keyHelp.empty() ? keys::kF1 : s.config.keyHelp;
   CalculatorWindow w{s, s.config.keyCalculator, CalculatorWindow::makeKeyLine(sc, s.config.keyCalculator),
                      s.rows.firstText + 1};
-  const std::string saved = saveScreenRows(s, w.top, w.top + kWindowRows - 1);
+  const SavedRows saved = saveScreenRows(s, w.top, w.top + kWindowRows - 1);
   sc.showCursor(false);
   CalcEngine calc;
   bool withKey = false;

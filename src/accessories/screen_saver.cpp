@@ -124,7 +124,7 @@ void runScreenSaver(EditorState& s, int /*textWidth*/, uint64_t seed) {
   // The colours in force and the cursor, whatever the cell under it shows.
   const CursorState cursor = sc.cursor;
   const int fg = sc.fg(), bg = sc.bg();
-  const std::string rows = saveScreenRows(s, 1, 25);
+  const SavedRows rows = saveScreenRows(s, 1, 25);
   std::optional<ErrorsSuppressed> quiet(std::in_place, s);
   Machine& m = s.machine;
   GraphicsScreen& g = m.graphicsMode(saverMode(s));

@@ -336,7 +336,7 @@ void dosShell(EditorState& s) {
     return;
   }
   Screen& sc = s.screen();
-  const std::string saved = saveScreenRows(s, 1, 25);
+  const SavedRows saved = saveScreenRows(s, 1, 25);
   const int thumbBefore = s.rows.thumb;
   const CursorState cursor = sc.cursor;
   sc.color(7, 0);

@@ -84,7 +84,7 @@ std::string setAside(EditorState& s, const std::string& journal) {
 }
 
 void note(EditorState& s, const std::string& text) {
-  const std::string rows = saveScreenRows(s, 17, 19);
+  const SavedRows rows = saveScreenRows(s, 17, 19);
   showMessage(s, text, " Hinweis ", s.colours.colorKeyName, s.colours.colorFrame, 17);
   s.screen().showCursor(false);
   waitForKeyboard(s);

@@ -89,7 +89,7 @@ void deriveMargins(EditorState& s, bool dosDocument) {
 
 // A hint that waits for a key, in the style of the space check's.
 void hintAndWait(EditorState& s, const std::string& text) {
-  const std::string rows = saveScreenRows(s, 17, 19);
+  const SavedRows rows = saveScreenRows(s, 17, 19);
   showMessage(s, text, " Hinweis ", s.colours.colorKeyName, s.colours.colorFrame, 17);
   s.screen().showCursor(false);
   waitForKeyboard(s);

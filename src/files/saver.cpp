@@ -289,7 +289,7 @@ const char* const kNoBackup = " Keine Sicherungskopie m\x94glich - ohne sie spei
 // The questions before anything is written: the name (while one is to be
 // asked), the space on the drive, the layout line and overwriting. False
 // when the user cancelled.
-bool settleName(EditorState& s, FileKind kind, long long needed, const std::string& savedRows,
+bool settleName(EditorState& s, FileKind kind, long long needed, const SavedRows& savedRows,
                 std::string& name, std::string& password) {
   const bool isDocument = kind == FileKind::Document;
   for (;;) {
@@ -456,7 +456,7 @@ ClickZones layoutQuestionZones() {
 void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, FileKind kind,
                   const std::string& documentPath) {
   const bool isDocument = kind == FileKind::Document;
-  const std::string savedRows = saveScreenRows(s, 6, 19);
+  const SavedRows savedRows = saveScreenRows(s, 6, 19);
   const int thumbBefore = s.rows.thumb;
   const long long needed = neededBytes(s, firstLine, lastLine);
   s.carried.loadName = isDocument ? documentPath : s.doc.dir + "\\";

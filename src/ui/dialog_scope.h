@@ -39,7 +39,7 @@ class DialogScope {
   CursorState cursor_;
   int fg_, bg_;
   CoveredRows rows_;
-  std::string savedRows_;
+  SavedRows savedRows_;
   int thumbAtOpen_;
   uint64_t paintsAtOpen_;
   int exceptionsAtEntry_;

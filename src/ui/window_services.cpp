@@ -159,11 +159,11 @@ void repaintTextRows(EditorState& s, int row) {
   }
 }
 
-std::string saveScreenRows(EditorState& s, int fromRow, int toRow) {
+SavedRows saveScreenRows(EditorState& s, int fromRow, int toRow) {
   return s.screen().saveRows(fromRow, toRow);
 }
 
-void restoreScreenRows(EditorState& s, const std::string& rows, int row) {
+void restoreScreenRows(EditorState& s, const SavedRows& rows, int row) {
   s.screen().restoreRows(rows, row);
 }
 

@@ -38,8 +38,8 @@ void drawYesNoButtons(EditorState& s, const Box& buttons, int fg, int bg, int ou
 // Their zones: J and N.
 ClickZones yesNoButtonZones(const Box& buttons);
 void repaintTextRows(EditorState& s, int row);
-std::string saveScreenRows(EditorState& s, int fromRow, int toRow);
-void restoreScreenRows(EditorState& s, const std::string& rows, int row);
+SavedRows saveScreenRows(EditorState& s, int fromRow, int toRow);
+void restoreScreenRows(EditorState& s, const SavedRows& rows, int row);
 void clearArea(EditorState& s, int fromRow, int toRow, int fromColumn, int toColumn, int bg);
 
 }  // namespace orv

@@ -14,6 +14,8 @@
 //   args      command-line arguments, split at blanks outside double
 //             quotes (optional)
 //   doc       text placed in the buffer after start-up (optional, UTF-8)
+//   zeichensatz  "utf8": the text after start-up (the doc, or an empty
+//             one) is a UTF-8 document with its own codes (optional)
 //   config    entry replacements "NN text" for ORVELLED.CFG, or the single
 //             line "#keine" for a program directory without it (optional)
 //   env       VAR=value lines (optional); $PROG stands for the host path
@@ -206,11 +208,15 @@ class ScreenCase : public testing::Test {
     Machine machine(backend, setup);
 
     RunHooks hooks;
-    if (fs::exists(dir_ / "doc")) {
-      std::vector<std::string> doc = splitLines(readFile(dir_ / "doc"));
-      hooks.afterStartup = [doc](EditorState& s) {
+    const bool utf8 = fs::exists(dir_ / "zeichensatz") && readFile(dir_ / "zeichensatz").rfind("utf8", 0) == 0;
+    if (fs::exists(dir_ / "doc") || utf8) {
+      std::vector<std::string> doc;
+      if (fs::exists(dir_ / "doc")) doc = splitLines(readFile(dir_ / "doc"));
+      hooks.afterStartup = [doc, utf8](EditorState& s) {
+        if (utf8) s.text.charset().useUnicode();
         for (size_t i = 0; i < doc.size(); ++i)
-          s.text.setLine(static_cast<int32_t>(i + 1), utf8ToCp437(doc[i]));
+          s.text.setLine(static_cast<int32_t>(i + 1),
+                         utf8 ? s.text.charset().fromUtf8(doc[i]) : utf8ToCp437(doc[i]));
         s.text.extendTo(std::max<int32_t>(1, static_cast<int32_t>(doc.size())));
         redrawWindow(s);
       };
@@ -254,12 +260,7 @@ class ScreenCase : public testing::Test {
 
   void compare(Machine& machine, HeadlessBackend& backend, const Outcome& outcome) {
     std::vector<std::string> actual;
-    // Cells as the terminal shows them: tab, LF and CR are glyphs there too.
-    for (int r = 1; r <= kRows; ++r) {
-      std::string row;
-      for (unsigned char c : machine.screen.rowText(r)) row += encodeUtf8(cp437ToUnicode(c));
-      actual.push_back(rtrim(row));
-    }
+    for (int r = 1; r <= kRows; ++r) actual.push_back(rtrim(machine.screen.rowShown(r)));
 
     std::vector<std::string> expected =
         fs::exists(dir_ / "expected") ? splitLines(readFile(dir_ / "expected")) : std::vector<std::string>{};

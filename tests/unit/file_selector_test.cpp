@@ -170,7 +170,7 @@ TEST_F(SelectorTest, EscGivesTheDirectoryAndRestoresTheScreen) {
     sc.color(r % 16, r % 8);
     sc.printAt(r, 1, std::string(80, static_cast<char>('a' + r)));
   }
-  const std::string before = sc.saveRows(1, 25);
+  const SavedRows before = sc.saveRows(1, 25);
   EXPECT_EQ(run("D:\\TEXTE\\EINS.ASC", "Rechts Hoch Esc"), "D:\\Texte\\");
   EXPECT_TRUE(finished_);
   EXPECT_EQ(sc.saveRows(1, 25), before);

@@ -37,7 +37,7 @@ class PaintChangesTest : public testing_editor::EditorTest<> {
     redrawWindow(s);
   }
 
-  std::string wholeScreen() { return machine.screen.saveRows(1, 25); }
+  SavedRows wholeScreen() { return machine.screen.saveRows(1, 25); }
 };
 
 // Each step as a command leaves it, then painted; a full redraw afterwards
@@ -83,7 +83,7 @@ TEST_F(PaintChangesTest, EachRepaintShowsWhatAFullRedrawShows) {
     SCOPED_TRACE(name);
     step(s);
     paintChanges(s);
-    const std::string painted = wholeScreen();
+    const SavedRows painted = wholeScreen();
     redrawWindow(s);
     EXPECT_EQ(wholeScreen(), painted);
   }
@@ -118,7 +118,7 @@ TEST_F(PaintChangesTest, RowsGivenBackOlderThanAPaintAreDrawnAgain) {
     paintChanges(s);
   }
   paintChanges(s);
-  const std::string painted = wholeScreen();
+  const SavedRows painted = wholeScreen();
   redrawWindow(s);
   EXPECT_EQ(wholeScreen(), painted);
   EXPECT_EQ(machine.screen.rowText(s.rows.firstText).substr(1, 8), "Zeile 12");

@@ -89,7 +89,7 @@ TEST_F(WindowServicesTest, RepaintTextRowsMatchesAFullRedraw) {
     s.text.setBlock(16, 17);
     drawFrame(s);
     redrawWindow(s);
-    const std::string before = machine.screen.saveRows(17, 19);
+    const SavedRows before = machine.screen.saveRows(17, 19);
     machine.screen.color(15, 4);
     drawBoxFrame(s, messageBox(17, 40));
     ASSERT_NE(machine.screen.saveRows(17, 19), before);
@@ -98,19 +98,34 @@ TEST_F(WindowServicesTest, RepaintTextRowsMatchesAFullRedraw) {
   }
 }
 
-TEST_F(WindowServicesTest, SavedRowsComeBackByteForByte) {
-  machine.screen.color(7, 1);
-  machine.screen.printAt(5, 1, "Zeile f\x81nf");
-  machine.screen.color(14, 4);
-  machine.screen.printAt(6, 3, "sechs");
-  const std::string saved = saveScreenRows(s, 4, 8);
-  EXPECT_EQ(saved.size(), 5u * 160u);
+TEST_F(WindowServicesTest, SavedRowsComeBackByteForByteWithTheirGlyphs) {
+  Screen& sc = machine.screen;
+  sc.color(7, 1);
+  sc.printAt(5, 1, "Zeile f\x81nf");
+  sc.putGlyph(5, 12, U'€');
+  sc.color(14, 4);
+  sc.printAt(6, 3, "sechs");
+  sc.putGlyph(8, 80, U'„', ',');
+  const SavedRows saved = saveScreenRows(s, 4, 8);
+  EXPECT_EQ(saved.cells.size(), 5u * 160u);
   clearArea(s, 1, 25, 1, 80, 2);
+  // A glyph where the saved rows had none goes with the restore, too.
+  sc.putGlyph(4, 1, U'–');
+  sc.putGlyph(3, 1, U'–');
   restoreScreenRows(s, saved, 4);
-  EXPECT_EQ(machine.screen.saveRows(4, 8), saved);
-  EXPECT_EQ((machine.screen.attrAt(3, 1) >> 4) & 7, 2);  // rows outside stay cleared
-  EXPECT_EQ(machine.screen.rowText(5).substr(0, 10), "Zeile f\x81nf");
-  EXPECT_EQ(machine.screen.attrAt(6, 3), makeAttr(14, 4));
+  EXPECT_EQ(sc.saveRows(4, 8), saved);
+  EXPECT_EQ((sc.attrAt(3, 2) >> 4) & 7, 2);  // rows outside stay as they were
+  EXPECT_EQ(sc.video.glyph(3, 1), U'–');
+  EXPECT_EQ(sc.rowText(5).substr(0, 10), "Zeile f\x81nf");
+  EXPECT_EQ(sc.rowShown(5).substr(0, 15), "Zeile fünf €");
+  EXPECT_EQ(sc.rowShown(4).substr(0, 1), " ");
+  EXPECT_EQ(sc.charAt(8, 80), ',');
+  EXPECT_EQ(sc.video.glyph(8, 80), U'„');
+  EXPECT_EQ(sc.attrAt(6, 3), makeAttr(14, 4));
+  // Rows given back lower down are cut at the last row, glyphs and all.
+  restoreScreenRows(s, saved, 24);
+  EXPECT_EQ(sc.video.glyph(25, 12), U'€');
+  EXPECT_EQ(sc.rowText(25).substr(0, 5), "Zeile");
 }
 
 TEST_F(WindowServicesTest, BoxFrameShape) {

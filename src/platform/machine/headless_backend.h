@@ -15,6 +15,7 @@
 
 #include "platform/machine/backend.h"
 #include "platform/machine/key_notation.h"
+#include "platform/machine/screen.h"
 
 namespace orv {
 
@@ -49,6 +50,8 @@ class HeadlessBackend : public Backend {
   BiosFacts bios() const override { return bios_; }
 
   VideoMemory lastVideo;
+  // A row of what was presented last as a terminal shows it (UTF-8).
+  std::string shownRow(int row) const { return orv::shownRow(lastVideo, row); }
   CursorState lastCursor;
   int presents = 0;
   int beeps = 0;

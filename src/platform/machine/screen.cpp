@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/machine/cp437.h"
+
 namespace orv {
 
 void Screen::print(std::string_view text) {
@@ -37,20 +39,36 @@ std::string Screen::rowText(int row) const {
   return s;
 }
 
-std::string Screen::saveRows(int fromRow, int toRow) const {
+SavedRows Screen::saveRows(int fromRow, int toRow) const {
   if (fromRow < 1) fromRow = 1;
   if (toRow > kRows) toRow = kRows;
   if (toRow < fromRow) return {};
-  auto begin = video.bytes.begin() + VideoMemory::offset(fromRow, 1);
-  auto end = video.bytes.begin() + VideoMemory::offset(toRow, 1) + kRowBytes;
-  return std::string(begin, end);
+  SavedRows saved;
+  saved.cells.assign(video.bytes.begin() + VideoMemory::offset(fromRow, 1),
+                     video.bytes.begin() + VideoMemory::offset(toRow, 1) + kRowBytes);
+  saved.glyphs.assign(video.glyphs.begin() + VideoMemory::cell(fromRow, 1),
+                      video.glyphs.begin() + VideoMemory::cell(toRow, 1) + kCols);
+  return saved;
 }
 
-void Screen::restoreRows(const std::string& rows, int row) {
-  if (row < 1) return;
-  size_t start = static_cast<size_t>(VideoMemory::offset(row, 1));
-  for (size_t i = 0; i < rows.size() && start + i < video.bytes.size(); ++i)
-    video.bytes[start + i] = static_cast<uint8_t>(rows[i]);
+void Screen::restoreRows(const SavedRows& rows, int row) {
+  if (row < 1 || row > kRows) return;
+  const size_t start = static_cast<size_t>(VideoMemory::offset(row, 1));
+  const size_t bytes = std::min(rows.cells.size(), video.bytes.size() - start);
+  std::copy_n(rows.cells.begin(), bytes, video.bytes.begin() + static_cast<std::ptrdiff_t>(start));
+  const size_t first = static_cast<size_t>(VideoMemory::cell(row, 1));
+  const size_t cells = std::min(bytes / 2, video.glyphs.size() - first);
+  for (size_t i = 0; i < cells; ++i) video.glyphs[first + i] = i < rows.glyphs.size() ? rows.glyphs[i] : 0;
+}
+
+std::string shownRow(const VideoMemory& video, int row) {
+  std::string out;
+  if (row < 1 || row > kRows) return out;
+  for (int c = 1; c <= kCols; ++c) {
+    const char32_t g = video.glyph(row, c);
+    out += encodeUtf8(g != 0 ? g : cp437ToUnicode(video.ch(row, c)));
+  }
+  return out;
 }
 
 }  // namespace orv

@@ -4,10 +4,23 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine/video_memory.h"
 
 namespace orv {
+
+// Whole rows of cells as a box found them, to be given back when it closes:
+// the bytes (160 a row) and the characters beyond CP437 that cells showed.
+struct SavedRows {
+  std::string cells;
+  std::vector<char32_t> glyphs;
+  bool operator==(const SavedRows&) const = default;
+};
+
+// A row as a terminal shows it, in UTF-8: each cell its glyph or its CP437
+// character (tab, LF and CR are glyphs there too). For tests and logs.
+std::string shownRow(const VideoMemory& video, int row);
 
 class Screen {
  public:
@@ -44,10 +57,12 @@ class Screen {
   uint8_t attrAt(int row, int col) const { return video.attr(row, col); }
   // Row text as CP437 bytes (80 characters).
   std::string rowText(int row) const;
+  // The row as it is shown, in UTF-8 (see shownRow).
+  std::string rowShown(int row) const { return shownRow(video, row); }
 
-  // Whole rows as 160 bytes each, for boxes that must give back what they hid.
-  std::string saveRows(int fromRow, int toRow) const;
-  void restoreRows(const std::string& rows, int row);
+  SavedRows saveRows(int fromRow, int toRow) const;
+  // Puts saved rows back from row on (rows past the screen are dropped).
+  void restoreRows(const SavedRows& rows, int row);
 
  private:
   int fg_ = 7;
