@@ -254,6 +254,8 @@ void handlePaste(EditorState& s, const PastedText& text) {
 }
 
 void handleKey(EditorState& s) {
+  // In a DOS document § and ¶ are the keys they always were.
+  if (!s.text.charset().isUnicode()) s.lastKey = cp437KeyOf(s.lastKey);
   const KeyCode& k = s.lastKey;
   if (k.empty()) return;
   if (s.prefix != PrefixMode::None) {
@@ -268,7 +270,7 @@ void handleKey(EditorState& s) {
     return;
   }
   unsigned char first = static_cast<unsigned char>(k[0]);
-  if (k.size() == 2 || (first < 28 && first != 21)) {
+  if (unicodeOfKey(k) == 0 && (k.size() == 2 || (first < 28 && first != 21))) {
     UndoStepScope step(s, false);
     dispatchCommand(s);
     return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/machine/cp437.h"
 #include "platform/machine/keys.h"
 #include "core/string_helpers.h"
 #include "platform/disk/dos_path.h"
@@ -230,7 +231,21 @@ void drawTextRow(EditorState& s, int row, int32_t n) {
   setLineColours(s, n);
   std::string text = visiblePart(s, s.text.line(n));
   text.resize(static_cast<size_t>(std::max(0, R - L)), ' ');
-  s.screen().printAt(row, L + 2, text);
+  printCodes(s.screen(), row, L + 2, text, s.text.charset());
+}
+
+void printCodes(Screen& sc, int row, int col, std::string_view codes, const CharSet& cs) {
+  sc.printAt(row, col, codes);
+  if (!cs.isUnicode()) return;
+  // A UTF-8 document's codes that stand for another character than their
+  // CP437 one show it; a tab shows as in a DOS document.
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const auto code = static_cast<uint8_t>(codes[i]);
+    const char32_t glyph = cs.glyphOf(code);
+    if (glyph < 0x20 || glyph == cp437ToUnicode(code)) continue;
+    const std::optional<uint8_t> stand = unicodeToCp437(glyph);
+    sc.putGlyph(row, col + static_cast<int>(i), glyph, stand.value_or('?'));
+  }
 }
 
 

@@ -3,6 +3,7 @@
 // drawColumnMark ends by calling the next one.
 #pragma once
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "core/editor_state.h"
@@ -55,6 +56,9 @@ void drawPageLine(EditorState& s);
 void drawColumnMark(EditorState& s);
 // Writes one text-window row for line n in block or text colours.
 void drawTextRow(EditorState& s, int row, int32_t n);
+// Writes text in a document's codes at (row, col) in the current colours,
+// each cell showing the character its code stands for.
+void printCodes(Screen& sc, int row, int col, std::string_view codes, const CharSet& cs);
 void drawStatusPath(EditorState& s);
 void toggleStatusPosition(EditorState& s);
 // The ruler line's fill as the status line's place has it: "~" with the

@@ -51,9 +51,13 @@ void tellUnmapped(EditorState& s, int count) {
 }  // namespace
 
 void insertPastedText(EditorState& s, const PastedText& text) {
-  const std::vector<std::string>& pieces = text.lines;
-  if (pieces.empty() || (pieces.size() == 1 && pieces[0].empty())) return;
+  if (text.lines.empty() || (text.lines.size() == 1 && text.lines[0].empty())) return;
   Document& b = s.text;
+  // In the text's codes; what has none stands as "?" and is counted.
+  int unmapped = text.unmapped;
+  std::vector<std::string> pieces;
+  pieces.reserve(text.lines.size());
+  for (const std::string& l : text.lines) pieces.push_back(b.charset().fromUtf8(l, &unmapped));
   const int32_t first = s.view.curLine;
   const std::string line = b.lineCopy(first);
   const size_t at = static_cast<size_t>(std::max(textIndex(s) - 1, 0));
@@ -104,7 +108,7 @@ void insertPastedText(EditorState& s, const PastedText& text) {
   s.view.curLine = first + p.line - 1;
   s.view.curCol = std::min(s.layout.leftMargin + 2 + static_cast<int>(p.index), s.layout.rightMargin + 1);
   s.view.scrollDownToCursor();
-  if (text.unmapped > 0) tellUnmapped(s, text.unmapped);
+  if (unmapped > 0) tellUnmapped(s, unmapped);
 }
 
 }  // namespace orv

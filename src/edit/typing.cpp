@@ -1,10 +1,13 @@
 // Typing at the cursor, the margin bell and the word wrap that follows.
 #include <algorithm>
+#include <optional>
 
 #include "core/display.h"
 #include "edit/editing.h"
 #include "core/string_helpers.h"
 #include "edit/word_wrap.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 
@@ -74,6 +77,27 @@ void takeBackTyped(EditorState& s) {
   line.erase(static_cast<size_t>(t - 1), 1);
   s.text.setLine(s.view.curLine, std::move(line));
   s.view.curCol -= 1;
+}
+
+// What a typed key puts into the text. In a UTF-8 document a CP437 key
+// (ü, a line graphic from the ASCII table) and a character beyond CP437
+// take the text's code for their character; none is left when the code
+// page is full, and a DOS document has none for a character beyond CP437.
+std::optional<std::string> typedCode(CharSet& cs, const KeyCode& key) {
+  if (const char32_t ch = unicodeOfKey(key)) {
+    // U+FFFD is what bytes kept as they are show as; typed, it would stand
+    // for none of them.
+    if (ch == CharSet::kPlaceholder) return std::nullopt;
+    const std::optional<uint8_t> c = cs.codeFor(ch);
+    if (!c) return std::nullopt;
+    return std::string(1, static_cast<char>(*c));
+  }
+  if (!cs.isUnicode() || key.size() != 1) return key;
+  const auto c = static_cast<uint8_t>(key[0]);
+  if (c >= 0x20 && c < 0x7F) return key;
+  const std::optional<uint8_t> code = cs.codeFor(cp437ToUnicode(c));
+  if (!code) return std::nullopt;
+  return std::string(1, static_cast<char>(*code));
 }
 
 }  // namespace
@@ -146,7 +170,12 @@ bool wrapLines(EditorState& s) {
 }
 
 bool typeCharacter(EditorState& s, const KeyCode& key) {
-  if (!insertTyped(s, key)) return false;
+  const std::optional<std::string> code = typedCode(s.text.charset(), key);
+  if (!code) {
+    s.machine.backend.beep();
+    return false;
+  }
+  if (!insertTyped(s, *code)) return false;
   wrapAfterTyping(s);
   s.view.curCol += 1;
   return true;

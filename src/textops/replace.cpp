@@ -67,7 +67,7 @@ NameFieldResult editText(EditorState& s, const std::string& text, int row) {
   shown.resize(46, ' ');
   sc.color(s.colours.colorDialogInput, s.colours.colorDialogBg);
   sc.printAt(row, 15, shown);
-  return nameField(s, text, row, 15, s.colours.colorDialogInput, {});
+  return nameField(s, text, row, 15, s.colours.colorDialogInput, {.charset = &s.text.charset()});
 }
 
 // While the texts are edited only the close box takes clicks: a click is a

@@ -110,7 +110,7 @@ void findDialog(EditorState& s) {
     sc.color(c.colorDialogInput, c.colorDialogBg);
     const int fieldRow = kFindBox.top + 1, fieldCol = kFindBox.left + 2;
     sc.printAt(fieldRow, fieldCol, shown);
-    r = nameField(s, s.search.searchTerm, fieldRow, fieldCol, c.colorDialogInput, {});
+    r = nameField(s, s.search.searchTerm, fieldRow, fieldCol, c.colorDialogInput, {.charset = &s.text.charset()});
   }
   repaintTextRows(s, 6);
   // Esc empties the term, like clearing the field, and searches nothing.

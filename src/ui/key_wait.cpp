@@ -64,8 +64,18 @@ void serviceJournal(EditorState& s, bool idle) {
 
 namespace {
 
+// A key as a wait that takes no characters beyond CP437 hands it over;
+// empty, after the beep, for such a character.
+KeyCode keyFor(EditorState& s, const KeyCode& key, UnicodeKeys unicode) {
+  if (unicode == UnicodeKeys::taken || unicodeOfKey(key) == 0) return key;
+  KeyCode known = cp437KeyOf(key);
+  if (unicodeOfKey(known) == 0) return known;
+  s.machine.backend.beep();
+  return {};
+}
+
 // paste, when given, takes pasted text; other waits refuse it.
-KeyPress readPressOrPaste(EditorState& s, std::optional<PastedText>* paste) {
+KeyPress readPressOrPaste(EditorState& s, std::optional<PastedText>* paste, UnicodeKeys unicode) {
   serviceClock(s);
   serviceJournal(s, false);
   const bool held = s.machine.backend.mouse().buttons != 0;
@@ -107,24 +117,27 @@ KeyPress readPressOrPaste(EditorState& s, std::optional<PastedText>* paste) {
     // work as plain arrows in dialogs.
     if (ev.key.hotKey >= trap::kCtrlAltL) return {};
   }
-  return pressOf(ev.key.code);
+  const KeyCode key = keyFor(s, ev.key.code, unicode);
+  if (key.empty()) return {};
+  return pressOf(key);
 }
 
 }  // namespace
 
-KeyPress readKeyPress(EditorState& s) { return readPressOrPaste(s, nullptr); }
+KeyPress readKeyPress(EditorState& s, UnicodeKeys unicode) { return readPressOrPaste(s, nullptr, unicode); }
 
 KeyCode readKey(EditorState& s) { return readKeyPress(s).key; }
 
 KeyOrPaste readKeyOrPaste(EditorState& s) {
   KeyOrPaste in;
-  in.key = readPressOrPaste(s, &in.paste).key;
+  const bool intoText = s.text.charset().isUnicode() && s.prefix == PrefixMode::None;
+  in.key = readPressOrPaste(s, &in.paste, intoText ? UnicodeKeys::taken : UnicodeKeys::refused).key;
   return in;
 }
 
-KeyPress waitForPress(EditorState& s) {
+KeyPress waitForPress(EditorState& s, UnicodeKeys unicode) {
   for (;;) {
-    KeyPress p = readKeyPress(s);
+    KeyPress p = readKeyPress(s, unicode);
     if (!p.empty()) return p;
   }
 }
@@ -145,7 +158,8 @@ KeyCode waitForKeyboard(EditorState& s) {
     if (ev.kind == InputEvent::Kind::Hangup || ev.kind == InputEvent::Kind::Terminate) endOnSignal(s);
     if (ev.kind == InputEvent::Kind::Key && !ev.key.code.empty()) {
       noteKey(s);
-      return ev.key.code;
+      const KeyCode key = keyFor(s, ev.key.code, UnicodeKeys::refused);
+      if (!key.empty()) return key;
     }
   }
 }

@@ -11,12 +11,17 @@
 
 namespace orv {
 
+// Whether a wait hands over a typed character that has no CP437 code (a
+// unicodeKey): only where it goes into a UTF-8 document's text. Elsewhere
+// it is refused with a beep, and § and ¶ come as their CP437 keys.
+enum class UnicodeKeys { refused, taken };
+
 // Returns the next press, or an empty one when none arrived within a short
 // wait (the callers loop). Keyboard keys come first; without one, a held
 // mouse button is translated for the current screen context (which may act
 // on the main screen and give nothing). Hot keys that are on go to the
 // app's hook and give nothing.
-KeyPress readKeyPress(EditorState& s);
+KeyPress readKeyPress(EditorState& s, UnicodeKeys unicode = UnicodeKeys::refused);
 // The key of readKeyPress alone (empty also for a press that is a pick only).
 KeyCode readKey(EditorState& s);
 // What the main loop's wait gives: a key, or text the terminal pasted.
@@ -27,10 +32,11 @@ struct KeyOrPaste {
 };
 // readKey for the main loop, the one wait that takes pasted text; every
 // other wait answers a paste with a beep, so that pasted bytes never pick
-// a button or answer a question.
+// a button or answer a question. It takes characters beyond CP437 for the
+// text of a UTF-8 document, unless a prefix waits for its letter.
 KeyOrPaste readKeyOrPaste(EditorState& s);
 // Blocks until a key or a pick from the keyboard or the mouse arrives.
-KeyPress waitForPress(EditorState& s);
+KeyPress waitForPress(EditorState& s, UnicodeKeys unicode = UnicodeKeys::refused);
 // Blocks until a key from the keyboard or the mouse arrives; picks are
 // passed over.
 KeyCode waitForKey(EditorState& s);

@@ -18,7 +18,11 @@ struct NameFieldOptions {
   bool fileMode = false;  // 65 columns for a file name and its password, else 47 of text
   // Set: the help key opens this file selector (given the field's text, it
   // returns the name chosen, or nothing) instead of the manual.
-  std::function<std::string(EditorState&, const std::string&)> chooseFile;
+  std::function<std::string(EditorState&, const std::string&)> chooseFile = {};
+  // Set: the text is in this document's codes (a search text). A typed
+  // character takes its code there, and the field shows the characters;
+  // in a UTF-8 document that takes € or „ as well.
+  CharSet* charset = nullptr;
 };
 NameFieldResult nameField(EditorState& s, const std::string& text, int row, int column, int colour,
                           NameFieldOptions options);

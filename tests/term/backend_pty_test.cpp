@@ -231,7 +231,8 @@ TEST_F(BackendPty, BracketedPasteIsOneEventAndKeysBehindItStayKeys) {
   std::vector<std::string> pastes;
   for (const std::string& l : events())
     if (l.rfind("P ", 0) == 0) pastes.push_back(l);
-  EXPECT_EQ(pastes, (std::vector<std::string>{"P 3001 3000"}));
+  // The snowman stays a character: the document it goes into decides.
+  EXPECT_EQ(pastes, (std::vector<std::string>{"P 3001 0"}));
   EXPECT_EQ(keys(), (std::vector<std::string>{tokenOf(ext(59)), tokenOf(chr('a'))}));
   stop();
 }
@@ -256,7 +257,8 @@ TEST_F(BackendPty, XtermKeySequencesArriveAsDosKeys) {
       {"\x1b" "1", ext(120)},       {"\x1b" "0", ext(129)},     {"\x19", chr(25)},
       {"\r", chr(13)},              {"\t", chr(9)},             {"\x7f", chr(8)},
       {"\x13", chr(19)},            {"\x11", chr(17)},          {"\x1a", chr(26)},
-      {"\x03", chr(3)},             {"\xc3\xa4", chr(0x84)},    {"\xc2\xa7", chr(21)},
+      {"\x03", chr(3)},             {"\xc3\xa4", chr(0x84)},    {"\xc2\xa7", KeyEvent{unicodeKey(U'§')}},
+      {"\xe2\x82\xac", KeyEvent{unicodeKey(U'€')}},
   };
   // All in one go, as a fast typist or a paste would send them.
   std::string all;
@@ -278,20 +280,21 @@ TEST_F(BackendPty, EscapeAloneAndBeforeALetterAndUnknownGlyphs) {
   pty.send("\x1b");
   ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 1; }, kGuardMs));
   EXPECT_EQ(keys()[0], "Esc");
-  // The euro sign has no CP437 form: a bell and no key; the letter after it arrives.
+  // The euro sign has no CP437 form: it comes as itself, for the editor to
+  // take or refuse, and the letter after it arrives.
   pty.send("\xe2\x82\xac" "a");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 2; }, kGuardMs));
-  EXPECT_EQ(keys()[1], "a");
-  // The bell may come after the key: wait for it as for the keys.
-  EXPECT_TRUE(pty.waitFor([&] { return pty.bells() >= 1; }, kGuardMs));
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 3; }, kGuardMs));
+  EXPECT_EQ(keys()[1], "€");
+  EXPECT_EQ(keys()[2], "a");
   // ESC O and ESC [ alone, as Alt+O and Alt+[ send them, are one key each.
   pty.send("\x1bO");
-  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 3; }, kGuardMs));
-  pty.send("\x1b[");
   ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 4; }, kGuardMs));
-  pty.send("\x1b" "b");
+  pty.send("\x1b[");
   ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 5; }, kGuardMs));
-  EXPECT_EQ(keys(), (std::vector<std::string>{"Esc", "a", "Alt+O", tokenOf(ext(26)), "Alt+B"}));
+  pty.send("\x1b" "b");
+  ASSERT_TRUE(pty.waitFor([&] { return keys().size() == 6; }, kGuardMs));
+  EXPECT_EQ(keys(), (std::vector<std::string>{"Esc", "€", "a", "Alt+O", tokenOf(ext(26)), "Alt+B"}));
+  EXPECT_EQ(pty.bells(), 0);
   stop();
 }
 

@@ -200,14 +200,16 @@ TEST_F(EditorPty, XtermKeysReachTheEditorAsDosKeys) {
 }
 
 TEST_F(EditorPty, TypedUmlautsAreStoredAsCp437AndShownAsTheirGlyphs) {
-  pty.send("Gr\xc3\xbc\xc3\x9f" "e \xc2\xa7" "5");
-  pty.waitFor([&] { return orvtest::readLines(keyLog).size() >= 8; }, kGuardMs);
+  // The euro sign has no CP437 code: a DOS document refuses it with a bell.
+  pty.send("Gr\xc3\xbc\xc3\x9f" "e \xc2\xa7" "\xe2\x82\xac" "5");
+  pty.waitFor([&] { return orvtest::readLines(keyLog).size() >= 9; }, kGuardMs);
   pty.waitFor([&] { return screenShows("Grüße §5"); }, kGuardMs);
-  // § is code 21, which the notation names by its control key.
+  // § comes from the terminal as the character; its CP437 code is 21.
   EXPECT_EQ(orvtest::readLines(keyLog),
-            (std::vector<std::string>{"G", "r", "ü", "ß", "e", "Leer", "Strg+U", "5"}));
+            (std::vector<std::string>{"G", "r", "ü", "ß", "e", "Leer", "U+00A7", "€", "5"}));
   const std::string text = screenText();
   EXPECT_NE(text.find("Grüße §5"), std::string::npos) << text;
+  EXPECT_TRUE(pty.waitFor([&] { return pty.bells() >= 1; }, kGuardMs));
   EXPECT_EQ(quit(), std::optional<int>(0));
 }
 

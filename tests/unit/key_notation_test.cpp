@@ -121,7 +121,8 @@ TEST(KeyNotation, KeysWithoutName) {
     EXPECT_THROW(printKeyScript({s}), std::runtime_error) << k.code;
   }
   for (const char* t : {"", "F11", "Hochh", "Leer2", "Strg+Alt+X", "Shift+Links", "Code:256",
-                        "Code:-1", "Code:0+", "Code:x", "Warte:1", "\"a\"", "ab", "€"})
+                        "Code:-1", "Code:0+", "Code:x", "Warte:1", "\"a\"", "ab", "U+0041", "U+D800",
+                        "U+110000", "U+20ACx", "\xC2\x85"})
     EXPECT_FALSE(keyFromToken(t).has_value()) << t;
 }
 
@@ -157,6 +158,21 @@ TEST(KeyNotation, ScriptRoundTrip) {
   EXPECT_EQ(printKeyScript(parseKeyScript(messy)), script);
   EXPECT_TRUE(parseKeyScript("  # nur ein Kommentar\n\n").empty());
   EXPECT_EQ(parseKeyScript("\"# kein Kommentar\"")[0].text, "# kein Kommentar");
+}
+
+// A character without a CP437 code is typed as a terminal sends it, alone
+// and in a text; U+ names any character so, § and ¶ among them.
+TEST(KeyNotation, CharactersBeyondCp437AsTheTerminalSendsThem) {
+  const std::string script = "€ U+00A7 \"5 € „x“\" U+00B6 §";
+  const std::vector<ScriptStep> steps = parseKeyScript(script);
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0].key.code, unicodeKey(U'€'));
+  EXPECT_EQ(steps[1].key.code, unicodeKey(U'§'));
+  EXPECT_EQ(textKeys(steps[2].text), (std::vector<KeyCode>{"5", " ", unicodeKey(U'€'), " ", unicodeKey(U'„'), "x",
+                                                            unicodeKey(U'“')}));
+  EXPECT_EQ(steps[3].key.code, unicodeKey(U'¶'));
+  EXPECT_EQ(steps[4].key.code, "\x15");
+  EXPECT_EQ(printKeyScript(steps), "€ U+00A7 \"5 € „x“\" U+00B6 Strg+U");
 }
 
 TEST(KeyNotation, EveryTextCharacterRoundTrips) {
@@ -198,7 +214,7 @@ TEST(KeyNotation, BadTokensAreNamed) {
       {"\"offen\nEnter", "\"offen"},
       {"\"a\"b", "\"a\"b"},
       {"\"a\\nb\"", "\\n"},
-      {"\"5 €\"", "\"5 €\""},
+      {"\"a\xC2\x85\"", "\"a\xC2\x85\""},
       {"a\"b\"", "a\"b\""},
       {"ab", "ab"},
   };

@@ -1,5 +1,5 @@
-// Bracketed paste: the bytes between the markers as CP437 lines, and those
-// lines put into the text at the cursor.
+// Bracketed paste: the bytes between the markers as UTF-8 lines, and those
+// lines put into the text at the cursor in the text's codes.
 #include "edit/paste.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +29,8 @@ TEST(PasteDecoding, LineEndsControlsAndCharactersWithoutCp437Form) {
       {"CR LF, LF and CR each end one line", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, 0},
       {"a last line end leaves an empty line", "a\r\n", {"a", ""}, 0},
       {"empty lines stay", "a\n\n\r\n\r\rb", {"a", "", "", "", "", "b"}, 0},
-      {"umlauts, sharp s and section sign", "Grüße § ÄÖÜ", {"Gr\x81\xE1" "e \x15 \x8E\x99\x9A"}, 0},
-      {"box drawing", "┌─┐", {"\xDA\xC4\xBF"}, 0},
-      {"no CP437 form", "a☃b€c", {"a?b?c"}, 2},
+      {"umlauts, sharp s and section sign", "Grüße § ÄÖÜ", {"Grüße § ÄÖÜ"}, 0},
+      {"characters beyond CP437 stay for the document to take", "a☃b€c„d“", {"a☃b€c„d“"}, 0},
       {"broken UTF-8", std::string("a\xC3(b\xFF"), {"a?(b?"}, 2},
       {"tab to the next multiple of eight", "ab\tc\t\td", {"ab      c               d"}, 0},
       {"ESC, other control codes, DEL and C1 codes are dropped",
@@ -162,9 +161,22 @@ TEST_F(PasteTest, CharactersWithoutFormAreCountedInAMessage) {
   setText({""});
   at(1, 2);
   dialogColours();
-  EXPECT_THROW(paste({"a?b??"}, 3), ScriptFinished);
+  // One "?" stands for a byte that was no UTF-8; € and ☃ have no CP437 code.
+  EXPECT_THROW(paste({"a☃b€c?"}, 1), ScriptFinished);
   EXPECT_TRUE(screenShows(" 3 Zeichen ohne CP437-Form als \"?\" eingef\x81gt  -- Taste dr\x81" "cken -- "));
-  EXPECT_EQ(text(), (Lines{"a?b??"}));
+  EXPECT_EQ(text(), (Lines{"a?b?c?"}));
+}
+
+TEST_F(PasteTest, Utf8DocumentTakesEveryCharacterInItsCodes) {
+  s.text.charset().useUnicode();
+  setText({""});
+  at(1, 2);
+  paste({"Grüße „€“ – ☃"});
+  std::string saved;
+  s.text.charset().appendLine(saved, s.text.line(1));
+  EXPECT_EQ(saved, "Grüße „€“ – ☃");
+  EXPECT_EQ(s.text.line(1).substr(0, 5), "Gr\x81\xE1" "e");  // the German letters keep their codes
+  EXPECT_EQ(backend.beeps, 0);
 }
 
 // 10 000 lines must go in well within a fifth of a second in an optimised

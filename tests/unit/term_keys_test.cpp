@@ -226,7 +226,6 @@ std::string kindName(Kind k) {
     case Kind::Key: return "Key";
     case Kind::Nothing: return "Nothing";
     case Kind::Dropped: return "Dropped";
-    case Kind::Refused: return "Refused";
   }
   return "?";
 }
@@ -291,9 +290,10 @@ TEST(TermKeys, BytesCursesLeavesBecomeKeys) {
       // A sequence broken off by a control code goes; the code is read again.
       {"\x1b[12\r", Kind::Dropped, std::nullopt, 4},
       {"\x1b]11;rgb\x1b[A", Kind::Dropped, std::nullopt, 8},
-      // UTF-8 characters; ones without a CP437 form are refused.
+      // UTF-8 characters; ones without a CP437 form come as themselves.
       {"\xc3\xa4", Kind::Key, chr(0x84), 2},   {"\xc3\xa9", Kind::Key, chr(0x82), 2},
-      {"\xc3\x9f", Kind::Key, chr(0xE1), 2},   {"\xe2\x82\xac", Kind::Refused, std::nullopt, 3},
+      {"\xc3\x9f", Kind::Key, chr(0xE1), 2},   {"\xe2\x82\xac", Kind::Key, KeyEvent{unicodeKey(U'€')}, 3},
+      {"\xe2\x80\x9e", Kind::Key, KeyEvent{unicodeKey(U'„')}, 3},
       // The eighth bit for Alt: bytes that are no UTF-8, and the C1 codes.
       {"\xf8", Kind::Key, ext(45), 1},         {"\xe9", Kind::Key, ext(23), 1},
       {"\xe9" "a", Kind::Key, ext(23), 1},     {"\xb1", Kind::Key, ext(120), 1},
@@ -331,24 +331,22 @@ TEST(TermKeys, AltLetterFollowsTheLetterTable) {
 }
 
 TEST(TermKeys, CharactersFromTheKeyboard) {
+  const KeyEvent euro{unicodeKey(U'€')};
   struct Case {
     char32_t ch;
     std::optional<KeyEvent> key;
-    bool refused;
   } cases[] = {
-      {U'a', chr('a'), false},     {U'Z', chr('Z'), false},   {U' ', chr(' '), false},
-      {1, chr(1), false},          {19, chr(19), false},      {17, chr(17), false},
-      {26, chr(26), false},        {3, chr(3), false},        {9, chr(9), false},
-      {13, chr(13), false},        {27, chr(27), false},      {127, chr(8), false},
-      {8, chr(8), false},          {U'ä', chr(0x84), false},  {U'Ö', chr(0x99), false},
-      {U'ß', chr(0xE1), false},    {U'§', chr(21), false},    {U'€', std::nullopt, true},
-      {U'中', std::nullopt, true}, {0, std::nullopt, false},
+      {U'a', chr('a')},     {U'Z', chr('Z')},    {U' ', chr(' ')},    {1, chr(1)},
+      {19, chr(19)},        {17, chr(17)},       {26, chr(26)},       {3, chr(3)},
+      {9, chr(9)},          {13, chr(13)},       {27, chr(27)},       {127, chr(8)},
+      {8, chr(8)},          {U'ä', chr(0x84)},   {U'Ö', chr(0x99)},   {U'ß', chr(0xE1)},
+      {U'⌂', chr(0x7F)},    {U'€', euro},        {U'中', KeyEvent{unicodeKey(U'中')}},
+      {0, std::nullopt},
+      // Their CP437 codes are control keys (Ctrl+U, Ctrl+T): typed, they
+      // come as the characters, and a wait that takes none turns them back.
+      {U'§', KeyEvent{unicodeKey(U'§')}}, {U'¶', KeyEvent{unicodeKey(U'¶')}},
   };
-  for (const Case& c : cases) {
-    const CharDecode d = decodeCharacter(c.ch);
-    EXPECT_EQ(show(d.key), show(c.key)) << static_cast<uint32_t>(c.ch);
-    EXPECT_EQ(d.refused, c.refused) << static_cast<uint32_t>(c.ch);
-  }
+  for (const Case& c : cases) EXPECT_EQ(show(decodeCharacter(c.ch)), show(c.key)) << static_cast<uint32_t>(c.ch);
 }
 
 TEST(TermKeys, FixedCursesCodes) {

@@ -27,8 +27,9 @@ struct MouseState {
   int buttons = 0;
 };
 
-// Text the terminal pasted: code-page-437 lines without their ends, and
-// the number of characters that had no CP437 form (each stands as "?").
+// Text the terminal pasted: UTF-8 lines without their ends or other
+// control codes, and the number of bytes that were no UTF-8 (each stands
+// as "?"). The document it goes into takes the characters in its codes.
 struct PastedText {
   std::vector<std::string> lines;
   int unmapped = 0;

@@ -102,18 +102,20 @@ InputEvent HeadlessBackend::poll(int /*timeoutMs*/) {
       ev.kind = InputEvent::Kind::Key;
       ev.key = step.key;
       break;
-    case ScriptStep::Kind::Text:
+    case ScriptStep::Kind::Text: {
       // Typed text arrives key by key; the later characters wait in front of
       // the rest of the script.
-      for (size_t i = step.text.size(); i > 1; --i) {
+      const std::vector<KeyCode> keys = textKeys(step.text);
+      for (size_t i = keys.size(); i > 1; --i) {
         ScriptStep k;
-        k.key.code = std::string(1, step.text[i - 1]);
+        k.key.code = keys[i - 1];
         steps_.push_front(k);
       }
-      if (step.text.empty()) return poll(0);  // nothing to type: next step
+      if (keys.empty()) return poll(0);  // nothing to type: next step
       ev.kind = InputEvent::Kind::Key;
-      ev.key.code = std::string(1, step.text[0]);
+      ev.key.code = keys[0];
       break;
+    }
     case ScriptStep::Kind::Wait:
       advance(step.seconds);
       break;

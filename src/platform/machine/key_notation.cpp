@@ -1,12 +1,15 @@
 #include "platform/machine/key_notation.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/machine/cp437.h"
 #include "platform/machine/keys.h"
+#include "platform/machine/unicode_text.h"
 
 namespace orv {
 
@@ -131,10 +134,43 @@ bool printsBare(uint8_t c) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The key a character written in a script stands for: its CP437 code, or
+// the character as a terminal sends it.
+std::optional<KeyCode> characterKey(char32_t ch) {
+  if (const std::optional<uint8_t> c = unicodeToCp437(ch)) return KeyCode(1, static_cast<char>(*c));
+  if (ch < 0xA0 || ch > 0x10FFFF) return std::nullopt;
+  return unicodeKey(ch);
+}
+
+// "U+20AC": a character as a terminal sends it, whether or not it has a
+// CP437 code.
+std::optional<KeyCode> codePointKey(const std::string& token) {
+  if (token.size() < 6 || token.size() > 8 || (token[0] != 'U' && token[0] != 'u') || token[1] != '+')
+    return std::nullopt;
+  unsigned v = 0;
+  const auto [end, ec] = std::from_chars(token.data() + 2, token.data() + token.size(), v, 16);
+  if (ec != std::errc() || end != token.data() + token.size() || v < 0xA0 || v > 0x10FFFF ||
+      (v >= 0xD800 && v <= 0xDFFF))
+    return std::nullopt;
+  return unicodeKey(static_cast<char32_t>(v));
+}
+
+std::string codePointToken(char32_t ch) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(ch));
+  return buf;
+}
+
 }  // namespace
 
 std::string keyToken(const KeyEvent& key) {
   const std::string& code = key.code;
+  if (const char32_t ch = unicodeOfKey(code)) {
+    if (key.hotKey != 0) return {};
+    // Written as itself where that reads back as this key.
+    if (!unicodeToCp437(ch) && cellWidth(ch) == 1) return encodeUtf8(ch);
+    return codePointToken(ch);
+  }
   const bool single = code.size() == 1;
   const bool extended = code.size() == 2 && code[0] == '\0';
   if (!single && !extended) return {};
@@ -161,13 +197,14 @@ std::optional<KeyEvent> keyFromToken(const std::string& token) {
       return KeyEvent{std::string(1, static_cast<char>(*n)), 0};
     return std::nullopt;
   }
+  if (std::optional<KeyCode> k = codePointKey(token)) return KeyEvent{*k, 0};
   // One character written as itself.
   size_t pos = 0;
   const std::optional<char32_t> ch = decodeUtf8(token, pos);
   if (!ch || pos != token.size()) return std::nullopt;
-  const std::optional<uint8_t> c = unicodeToCp437(*ch);
-  if (!c || *c == ' ') return std::nullopt;
-  return KeyEvent{std::string(1, static_cast<char>(*c)), 0};
+  const std::optional<KeyCode> k = characterKey(*ch);
+  if (!k || *k == " ") return std::nullopt;
+  return KeyEvent{*k, 0};
 }
 
 std::vector<ScriptStep> parseKeyScript(const std::string& script) {
@@ -218,9 +255,9 @@ std::vector<ScriptStep> parseKeyScript(const std::string& script) {
       size_t pos = 0;
       while (pos < utf8.size()) {
         const std::optional<char32_t> ch = decodeUtf8(utf8, pos);
-        const std::optional<uint8_t> code = ch ? unicodeToCp437(*ch) : std::nullopt;
-        if (!code) fail(line, "Zeichen ohne Form in Codepage 437 in", step.token);
-        step.text += static_cast<char>(*code);
+        const std::optional<KeyCode> key = ch ? characterKey(*ch) : std::nullopt;
+        if (!key) fail(line, "Zeichen, das keine Taste ist, in", step.token);
+        step.text += *key;
       }
       steps.push_back(std::move(step));
       continue;
@@ -268,8 +305,13 @@ std::string printKeyScript(const std::vector<ScriptStep>& steps) {
         break;
       case ScriptStep::Kind::Text:
         tok = "\"";
-        for (char ch : s.text) {
-          const auto c = static_cast<uint8_t>(ch);
+        for (const KeyCode& k : textKeys(s.text)) {
+          if (const char32_t ch = unicodeOfKey(k)) {
+            if (unicodeToCp437(ch)) throw std::runtime_error("Tastenskript: " + codePointToken(ch) + " in einem Text");
+            tok += encodeUtf8(ch);
+            continue;
+          }
+          const auto c = static_cast<uint8_t>(k[0]);
           if (c == 0) throw std::runtime_error("Tastenskript: Zeichen 0 in einem Text");
           if (c == '"' || c == '\\') tok += '\\';
           tok += encodeUtf8(cp437ToUnicode(c));
@@ -288,6 +330,19 @@ std::string printKeyScript(const std::vector<ScriptStep>& steps) {
     out += tok;
   }
   return out;
+}
+
+std::vector<KeyCode> textKeys(const std::string& text) {
+  std::vector<KeyCode> keys;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    // NUL 0xFE and a UTF-8 sequence: one character as a terminal sends it.
+    if (text[i] == '\0' && i + 2 < text.size() && text[i + 1] == '\xFE')
+      n = 2 + static_cast<size_t>(std::max(1, utf8SequenceLength(static_cast<uint8_t>(text[i + 2]))));
+    keys.push_back(text.substr(i, n));
+    i += n;
+  }
+  return keys;
 }
 
 }  // namespace orv

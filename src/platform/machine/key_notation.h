@@ -13,9 +13,15 @@
 //   Strg+Bild_hoch Strg+Bild_runter
 //   Shift+Runter Shift+Hoch Strg+Alt+L/R/Z/B/A    the hot keys 15..21
 //   j  N  ä  ...          one visible character as itself
+//   €  „  ...              a character without a CP437 code, as a terminal
+//                         sends it (unicodeKey)
+//   U+00B6                any character as a terminal sends it (§ and ¶
+//                         come so; written as themselves they are CP437
+//                         codes 21 and 20, the keys Strg+U and Strg+T)
 //   Code:N  Code:0+N      any one-character or extended code, N 0..255
 //   "text"                types each character; \" and \\ inside; UTF-8
-//                         converted to CP437
+//                         converted to CP437, a character without a CP437
+//                         code typed as a terminal sends it
 //   Warte:S               advances the clock by S seconds
 //   Maus:R,C,B            mouse at row R, column C with buttons B
 // Names may be written in any case; printing gives the forms above.
@@ -25,6 +31,7 @@
 #include <vector>
 
 #include "platform/machine/backend.h"
+#include "platform/machine/keys.h"
 
 namespace orv {
 
@@ -32,7 +39,7 @@ struct ScriptStep {
   enum class Kind { Key, Text, Wait, Mouse };
   Kind kind = Kind::Key;
   KeyEvent key;        // Kind::Key
-  std::string text;    // Kind::Text, CP437
+  std::string text;    // Kind::Text: CP437, a character without a code as its unicodeKey
   double seconds = 0;  // Kind::Wait: advance the clock
   int row = 0, col = 0, buttons = 0;  // Kind::Mouse: Maus(row,col,buttons)
   std::string token;   // the token as written
@@ -47,5 +54,7 @@ std::optional<KeyEvent> keyFromToken(const std::string& token);
 // comment up to the end of the line. Throws std::runtime_error on a bad token.
 std::vector<ScriptStep> parseKeyScript(const std::string& script);
 std::string printKeyScript(const std::vector<ScriptStep>& steps);
+// The keys a text step types, one after the other.
+std::vector<KeyCode> textKeys(const std::string& text);
 
 }  // namespace orv

@@ -84,4 +84,11 @@ char32_t unicodeOfKey(const KeyCode& k) {
   return ch && pos == k.size() ? *ch : 0;
 }
 
+KeyCode cp437KeyOf(const KeyCode& k) {
+  const char32_t ch = unicodeOfKey(k);
+  if (ch == 0) return k;
+  const std::optional<uint8_t> code = unicodeToCp437(ch);
+  return code ? KeyCode(1, static_cast<char>(*code)) : k;
+}
+
 }  // namespace orv

@@ -75,6 +75,10 @@ inline bool isExtended(const KeyCode& k) { return k.size() == 2 && k[0] == '\0';
 KeyCode unicodeKey(char32_t ch);
 // The character of such a key; 0 for any other key.
 char32_t unicodeOfKey(const KeyCode& k);
+// Such a key for a character that has a CP437 code after all (§ and ¶,
+// whose codes are Ctrl+U and Ctrl+T as keys) as that code, the key the
+// editor knew for it before; every other key as it is.
+KeyCode cp437KeyOf(const KeyCode& k);
 inline int scanCode(const KeyCode& k) { return isExtended(k) ? static_cast<unsigned char>(k[1]) : -1; }
 
 // The keys the dialogs and the main loop name.

@@ -343,9 +343,6 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
       const term::InputDecode d = readBytes(got, bytes);
       switch (d.kind) {
         case term::InputDecode::Kind::Key: key = d.key; break;
-        case term::InputDecode::Kind::Refused:
-          if (!tooSmall) ::beep();
-          continue;
         case term::InputDecode::Kind::Dropped: dropSequence(bytes); continue;
         case term::InputDecode::Kind::Nothing:
         case term::InputDecode::Kind::More: continue;

@@ -386,7 +386,7 @@ InputDecode decodeInput(std::string_view in, bool ended) {
   if (in.empty()) return {};
   const auto lead = static_cast<uint8_t>(in[0]);
   if (lead == 0x1B) return escape(in, ended);
-  if (lead < 0x80) return keyOrNothing(decodeCharacter(lead).key, 1);
+  if (lead < 0x80) return keyOrNothing(decodeCharacter(lead), 1);
   const int len = utf8SequenceLength(lead);
   if (len == 0) return metaCharacter(lead, 1);
   for (int i = 1; i < len; ++i) {
@@ -401,9 +401,7 @@ InputDecode decodeInput(std::string_view in, bool ended) {
   // eighth bit, in UTF-8. U+00A0..U+00FF stay characters, although xterm
   // sends Alt so as well (Alt+D as ä): they are the letters people type.
   if (*ch < 0xA0) return metaCharacter(*ch, utf8.size());
-  const CharDecode d = decodeCharacter(*ch);
-  if (d.refused) return decided(InputDecode::Kind::Refused, utf8.size());
-  return keyOrNothing(d.key, utf8.size());
+  return keyOrNothing(decodeCharacter(*ch), utf8.size());
 }
 
 std::string visibleBytes(std::string_view bytes) {
@@ -434,12 +432,12 @@ std::vector<KeyEvent> decodeBytes(std::string_view bytes) {
   return out;
 }
 
-CharDecode decodeCharacter(char32_t ch) {
-  if (ch == 0) return {};
-  if (ch == 8 || ch == 127) return {chr(8)};
-  if (ch < 127) return {chr(static_cast<int>(ch))};
-  if (auto code = unicodeToCp437(ch)) return {chr(*code)};
-  return {std::nullopt, true};
+std::optional<KeyEvent> decodeCharacter(char32_t ch) {
+  if (ch == 0) return std::nullopt;
+  if (ch == 8 || ch == 127) return chr(8);
+  if (ch < 127) return chr(static_cast<int>(ch));
+  if (auto code = unicodeToCp437(ch); code && *code >= 0x20) return chr(*code);
+  return KeyEvent{unicodeKey(ch)};
 }
 
 std::optional<KeyEvent> cursesKey(int code, bool linuxConsole) {

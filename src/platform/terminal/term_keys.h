@@ -30,13 +30,11 @@ std::optional<KeyEvent> altCharacter(char ch);
 // ESC followed by a control code 1..26 (or DEL): Ctrl+Alt+letter.
 std::optional<KeyEvent> ctrlAltCode(int code);
 
-// A character from get_wch. key is empty for characters that yield nothing;
-// refused is set for characters without a CP437 form (they get a beep).
-struct CharDecode {
-  std::optional<KeyEvent> key;
-  bool refused = false;
-};
-CharDecode decodeCharacter(char32_t ch);
+// A character from get_wch; nothing for characters that yield nothing. A
+// character with a CP437 code is that code's key; one without, and one
+// whose code is a control key's (§ would be Ctrl+U, ¶ Ctrl+T), comes as
+// unicodeKey: the wait that reads it decides whether it is taken.
+std::optional<KeyEvent> decodeCharacter(char32_t ch);
 
 // The begin marker of a bracketed paste comes out of the decoder as a key
 // whose code is the marker itself (no DOS key is that long); the backend
@@ -52,7 +50,6 @@ struct InputDecode {
     Key,      // key
     Nothing,  // known and meaning nothing (Alt with a key that has no DOS code)
     Dropped,  // a whole escape sequence that is no key (a report, an unknown key)
-    Refused,  // a character without a CP437 form
   };
   Kind kind = Kind::More;
   size_t used = 0;  // bytes taken from the front; the rest is read again

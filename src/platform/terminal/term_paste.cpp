@@ -54,12 +54,12 @@ PastedText decodePastedText(std::string_view utf8) {
       }
       continue;
     }
+    const size_t start = pos;
     const std::optional<char32_t> ch = decodeUtf8(bytes, pos);
     // C1 control codes are as meaningless here as C0 ones.
     if (ch && *ch >= 0x80 && *ch < 0xA0) continue;
-    const std::optional<uint8_t> code = ch ? unicodeToCp437(*ch) : std::nullopt;
-    if (code) {
-      line->push_back(static_cast<char>(*code));
+    if (ch) {
+      line->append(bytes, start, pos - start);
     } else {
       line->push_back('?');
       ++out.unmapped;

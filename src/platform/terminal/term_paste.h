@@ -29,11 +29,11 @@ class PasteCollector {
   size_t searchFrom_ = 0;
 };
 
-// UTF-8 text as code-page-437 lines: CR LF, CR and LF each end a line, a tab
-// becomes blanks up to the next multiple of eight, other control codes are
-// dropped, and a character without a CP437 form (or a byte that is no UTF-8)
-// becomes "?" and is counted. Text ending in a line end ends with an empty
-// line, so that what follows the cursor goes on a line of its own.
+// UTF-8 text as lines: CR LF, CR and LF each end a line, a tab becomes
+// blanks up to the next multiple of eight, other control codes are
+// dropped, and a byte that is no UTF-8 becomes "?" and is counted. Text
+// ending in a line end ends with an empty line, so that what follows the
+// cursor goes on a line of its own.
 PastedText decodePastedText(std::string_view utf8);
 
 }  // namespace orv::term
