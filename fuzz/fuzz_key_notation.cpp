@@ -51,9 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i + 4 <= size; i += 4) {
     const uint32_t v = static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
                        static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24;
-    const term::CharDecode d = term::decodeCharacter(static_cast<char32_t>(v % 0x110000));
-    if (d.key && d.refused) __builtin_trap();
-    if (d.key && keyToken(*d.key).empty() && d.key->hotKey == 0) __builtin_trap();
+    const std::optional<KeyEvent> key = term::decodeCharacter(static_cast<char32_t>(v % 0x110000));
+    if (key && keyToken(*key).empty() && key->hotKey == 0) __builtin_trap();
     for (bool console : {false, true}) {
       if (auto k = term::cursesKey(static_cast<int>(v % 1024), console); k && k->code.empty()) __builtin_trap();
     }

@@ -341,7 +341,7 @@ TEST(TermKeys, CharactersFromTheKeyboard) {
       {9, chr(9)},          {13, chr(13)},       {27, chr(27)},       {127, chr(8)},
       {8, chr(8)},          {U'ä', chr(0x84)},   {U'Ö', chr(0x99)},   {U'ß', chr(0xE1)},
       {U'⌂', chr(0x7F)},    {U'€', euro},        {U'中', KeyEvent{unicodeKey(U'中')}},
-      {0, std::nullopt},
+      {0, std::nullopt},    {0x85, std::nullopt},
       // Their CP437 codes are control keys (Ctrl+U, Ctrl+T): typed, they
       // come as the characters, and a wait that takes none turns them back.
       {U'§', KeyEvent{unicodeKey(U'§')}}, {U'¶', KeyEvent{unicodeKey(U'¶')}},

@@ -255,7 +255,7 @@ std::vector<ScriptStep> parseKeyScript(const std::string& script) {
       size_t pos = 0;
       while (pos < utf8.size()) {
         const std::optional<char32_t> ch = decodeUtf8(utf8, pos);
-        const std::optional<KeyCode> key = ch ? characterKey(*ch) : std::nullopt;
+        const std::optional<KeyCode> key = ch && *ch != 0 ? characterKey(*ch) : std::nullopt;
         if (!key) fail(line, "Zeichen, das keine Taste ist, in", step.token);
         step.text += *key;
       }

@@ -437,6 +437,8 @@ std::optional<KeyEvent> decodeCharacter(char32_t ch) {
   if (ch == 8 || ch == 127) return chr(8);
   if (ch < 127) return chr(static_cast<int>(ch));
   if (auto code = unicodeToCp437(ch); code && *code >= 0x20) return chr(*code);
+  // C1 codes and surrogates are no characters anyone types.
+  if (ch < 0xA0 || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return std::nullopt;
   return KeyEvent{unicodeKey(ch)};
 }
 
