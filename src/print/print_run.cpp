@@ -43,6 +43,10 @@ class Run {
       pending_ += codes;
       return;
     }
+    if (s_.text.utf8Sequences()) {
+      addSequences(codes);
+      return;
+    }
     const CharSet& cs = s_.text.charset();
     for (char c : codes) {
       const auto code = static_cast<uint8_t>(c);
@@ -55,6 +59,27 @@ class Run {
         if (one && pos == bytes.size()) ch = *one;
       }
       pendingText_ += ch;
+    }
+  }
+  // A text read as bytes keeps the UTF-8 sequences of its file: each is
+  // one character, a lone byte a CP437 one.
+  void addSequences(std::string_view line) {
+    const std::string bytes(line);
+    for (size_t pos = 0; pos < bytes.size();) {
+      const auto b = static_cast<uint8_t>(bytes[pos]);
+      const size_t start = pos;
+      if (b >= 0x80) {
+        const std::optional<char32_t> ch = decodeUtf8(bytes, pos);
+        if (ch && pos - start > 1) {
+          pendingText_ += *ch;
+          continue;
+        }
+      }
+      pos = start + 1;
+      // As a DOS text goes to the spooler: only tab and the line codes stay
+      // control codes.
+      const bool plain = (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\f' || b == '\r';
+      pendingText_ += plain ? static_cast<char32_t>(b) : cp437ToUnicode(b);
     }
   }
   bool flushIfFull() { return pending_.size() + pendingText_.size() < kChunk || flush(); }
@@ -76,7 +101,7 @@ class Run {
 
   EditorState& s_;
   PrinterJob job_;
-  bool unicode_ = s_.text.charset().isUnicode();
+  bool unicode_ = s_.text.charset().isUnicode() || s_.text.utf8Sequences();
   std::string pending_;
   std::u32string pendingText_;
 };

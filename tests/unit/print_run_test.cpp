@@ -169,6 +169,22 @@ TEST_F(PrintRunTest, AUtf8DocumentPrintsItsCharacters) {
   EXPECT_EQ(backend.beeps, 0);
 }
 
+// A text kept as bytes (more characters than a code page holds) keeps its
+// UTF-8 sequences: each goes to the spooler as the character it is, and a
+// lone byte as its CP437 character, not a sequence read byte by byte.
+TEST_F(PrintRunTest, ATextKeptAsBytesPrintsItsSequencesAsCharacters) {
+  setText({"\xE6\xBC\xA2 \x81\x15 \xE2\x82\xAC"});
+  s.text.setUtf8Sequences(true);
+  s.layout.linesPerPage = 0;
+  script("");
+  printLines(s, 1, 1);
+  EXPECT_EQ(readBytes(target), "? \x81\x15 ?\r\n\f");
+  machine.setenv("ORVELLED_LPT1", "");
+  fakeSpooler("cat > '" + dir.path() + "/job'\n");
+  printLines(s, 1, 1);
+  EXPECT_EQ(readBytes(dir.path() + "/job"), "漢 ü§ €\r\n\f");
+}
+
 struct FailureCase {
   const char* what;
   const char* port;
