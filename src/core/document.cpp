@@ -50,6 +50,8 @@ std::vector<DirtyLines::Range> DirtyLines::take() {
 
 // --- Document
 
+const std::vector<EndSplice> Document::noEnds_;
+
 Document::Document() { reset(1); }
 
 Document::Document(const int64_t& budget) : budget_(&budget) { reset(1); }
@@ -145,6 +147,7 @@ void Document::setBlock(int32_t start, int32_t end) {
 void Document::reset(int32_t maxLines) {
   const int32_t before = count_;
   buf_.reset(maxLines);
+  soft_.clear();
   count_ = 1;
   blockStart_ = blockEnd_ = 0;
   markers_.fill(0);
@@ -161,14 +164,16 @@ void Document::insertLine(int32_t n, std::string_view s, bool intoBlock) {
   if (n < 1 || n > capacity()) return;
   buf_.insertLine(n, s, count_);
   count_ = std::min(count_ + 1, maxLines());
+  spliceEnds(n, 0, 1);
   report({n, 0, 1, intoBlock});
 }
 
-void Document::insertLines(int32_t n, LineList lines, bool intoBlock) {
+void Document::insertLines(int32_t n, LineList lines, bool intoBlock, std::vector<int32_t> softEnds) {
   const int32_t k = static_cast<int32_t>(lines.count());
   if (k == 0 || n < 1 || n > capacity()) return;
   buf_.insertLines(n, std::move(lines), count_);
   count_ = static_cast<int32_t>(std::min<int64_t>(int64_t{count_} + k, maxLines()));
+  spliceEnds(n, 0, k, std::move(softEnds));
   report({n, 0, k, intoBlock});
 }
 
@@ -186,6 +191,7 @@ void Document::replaceLines(int32_t first, int32_t removed, const LineList& line
     const int32_t at = first + m;
     const int32_t within = std::clamp(count_ - at + 1, 0, removed - m);
     buf_.deleteLines(at, removed - m, count_);
+    spliceEnds(at, removed - m, 0);
     if (m == 0) {
       shrinkBy(first, within);
       return;
@@ -197,6 +203,7 @@ void Document::replaceLines(int32_t first, int32_t removed, const LineList& line
     rest.lengths.assign(lines.lengths.begin() + common, lines.lengths.end());
     buf_.insertLines(first + common, std::move(rest), count_);
     count_ = static_cast<int32_t>(std::min<int64_t>(int64_t{count_} + (m - removed), maxLines()));
+    spliceEnds(first + common, 0, m - removed);
   }
   report({first, removed, m, intoBlock});
 }
@@ -205,6 +212,7 @@ void Document::deleteLines(int32_t n, int32_t count) {
   if (n < 1 || count <= 0) return;
   const int32_t within = std::clamp(count_ - n + 1, 0, count);
   buf_.deleteLines(n, count, count_);
+  spliceEnds(n, count, 0);
   shrinkBy(n, within);
 }
 
@@ -229,6 +237,7 @@ void Document::splitLine(int32_t n, size_t at) {
   else
     buf_.setLine(n + 1, tail);
   count_ = std::min(count_ + 1, maxLines());
+  spliceEnds(n, 1, 2, softEnd(n) ? std::vector<int32_t>{1} : std::vector<int32_t>{});
   report({n, 1, 2});
 }
 
@@ -238,6 +247,7 @@ void Document::joinLines(int32_t n, std::string_view joined) {
   const int32_t within = count_ > n ? 1 : 0;
   buf_.deleteLines(n + 1, 1, count_);
   count_ = std::max(count_ - within, 1);
+  spliceEnds(n, 2, 1, softEnd(n + 1) ? std::vector<int32_t>{0} : std::vector<int32_t>{});
   report({n, 1 + within, 1});
 }
 
@@ -265,6 +275,7 @@ void Document::endAt(int32_t n) {
   const int32_t before = count_;
   for (int32_t k = n + 1; k <= std::min(before, lastTextLine()); ++k) buf_.setLine(k, {});
   count_ = n;
+  spliceEnds(n + 1, before - n, 0);
   report({n + 1, before - n, 0});
 }
 
@@ -277,6 +288,10 @@ void Document::assign(const Document& from) {
   buf_.utf8Sequences = from.buf_.utf8Sequences;
   charset_ = from.charset_;
   count_ = from.count_;
+  std::vector<int32_t> soft;
+  soft.reserve(from.soft_.size());
+  for (int32_t n : from.soft_) soft.push_back(n - 1);
+  spliceEnds(1, before, count_, std::move(soft));
   report({1, before, count_});
   // Re-broken as a whole, the text keeps its block by number.
   blockStart_ = start;
@@ -291,6 +306,87 @@ void Document::finishLoad(int32_t first, int32_t lineCount) {
   report({first, std::max(before - first + 1, 0), std::max(count_ - first + 1, 0)});
 }
 
+void Document::setSoftEnds(int32_t first, int32_t count, std::vector<int32_t> offsets) {
+  if (first < 1 || count <= 0) return;
+  if (spliceEnds(first, count, count, std::move(offsets))) report({first, count, count});
+}
+
+bool Document::spliceEnds(int32_t at, int32_t removed, int32_t inserted, std::vector<int32_t> after) {
+  const auto lo = std::lower_bound(soft_.begin(), soft_.end(), at);
+  const auto hi = std::lower_bound(lo, soft_.end(), at + removed);
+  // Most texts have no soft end behind the change: nothing to do.
+  if (lo == hi && after.empty() && (hi == soft_.end() || removed == inserted)) return false;
+  EndSplice e{at, removed, inserted, {}, {}};
+  for (auto it = lo; it != hi; ++it) e.before.push_back(*it - at);
+  if (e.before == after && removed == inserted) return false;
+  const int32_t shift = inserted - removed;
+  for (auto it = hi; it != soft_.end(); ++it) *it += shift;
+  auto it = soft_.erase(lo, hi);
+  std::vector<int32_t> lines;
+  lines.reserve(after.size());
+  for (int32_t off : after)
+    if (off >= 0 && off < inserted && (lines.empty() || at + off > lines.back())) lines.push_back(at + off);
+  soft_.insert(it, lines.begin(), lines.end());
+  // Lines pushed beyond the capacity are gone, and their ends with them.
+  soft_.erase(std::upper_bound(soft_.begin(), soft_.end(), capacity()), soft_.end());
+  if (endJournal_) {
+    e.after = std::move(after);
+    endJournal_->push_back(std::move(e));
+  }
+  return true;
+}
+
+void Document::applyEnds(const EndSplice& e, bool undo) {
+  const int32_t present = undo ? e.inserted : e.removed;
+  const int32_t held = undo ? e.removed : e.inserted;
+  std::vector<EndSplice>* const j = endJournal_;
+  endJournal_ = nullptr;
+  spliceEnds(e.at, present, held, undo ? e.before : e.after);
+  endJournal_ = j;
+}
+
+namespace {
+
+// The lines a run of changes touched, where they are once all are made:
+// each change (lines at..at+removed-1 gave way to inserted) moves what was
+// touched before and adds the lines it put in.
+struct Touched {
+  int32_t lo = 0, hi = 0;  // lines lo..hi-1; empty while lo == hi
+  void add(int32_t at, int32_t removed, int32_t inserted) {
+    const int32_t shift = inserted - removed;
+    if (lo < hi) {
+      lo = lo < at ? lo : lo < at + removed ? at : lo + shift;
+      hi = hi <= at ? hi : hi <= at + removed ? at + inserted : hi + shift;
+    }
+    if (inserted > 0) {
+      if (lo >= hi) {
+        lo = at;
+        hi = at + inserted;
+      } else {
+        lo = std::min(lo, at);
+        hi = std::max(hi, at + inserted);
+      }
+    }
+  }
+  void add(const Touched& t) {
+    if (t.lo >= t.hi) return;
+    if (lo >= hi) {
+      *this = t;
+      return;
+    }
+    lo = std::min(lo, t.lo);
+    hi = std::max(hi, t.hi);
+  }
+};
+
+}  // namespace
+
+void Document::reportEnds(int32_t lo, int32_t hi) {
+  hi = std::min(hi, capacity() + 1);
+  if (lo < 1 || lo >= hi) return;
+  report({lo, hi - lo, hi - lo});
+}
+
 void Document::applySplice(Splice& sp, bool undo) {
   const int32_t present = static_cast<int32_t>(undo ? sp.insertedCount : sp.removedCount);
   const int32_t held = static_cast<int32_t>(sp.held.count());
@@ -301,24 +397,53 @@ void Document::applySplice(Splice& sp, bool undo) {
   report({static_cast<int32_t>(sp.at) + 1, present, held});
 }
 
-void Document::undoSplices(std::vector<Splice>& splices, const Shape& to) {
+// The ends are put back after the lines. The lines told to the listeners
+// on the way may have shown ends not yet put back, so once all are, the
+// lines touched by either are told again (only where ends changed at all).
+void Document::undoSplices(std::vector<Splice>& splices, const std::vector<EndSplice>& ends, const Shape& to) {
   std::vector<Splice>* const j = buf_.journal();
   buf_.setJournal(nullptr);
-  for (auto it = splices.rbegin(); it != splices.rend(); ++it) applySplice(*it, true);
+  Touched lines, endLines;
+  for (auto it = splices.rbegin(); it != splices.rend(); ++it) {
+    lines.add(static_cast<int32_t>(it->at) + 1, static_cast<int32_t>(it->insertedCount),
+              static_cast<int32_t>(it->held.count()));
+    applySplice(*it, true);
+  }
+  for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+    endLines.add(it->at, it->inserted, it->removed);
+    applyEnds(*it, true);
+  }
   buf_.setJournal(j);
   count_ = to.lineCount;
   blockStart_ = to.blockStart;
   blockEnd_ = to.blockEnd;
+  if (!ends.empty()) {
+    lines.add(endLines);
+    reportEnds(lines.lo, lines.hi);
+  }
 }
 
-void Document::redoSplices(std::vector<Splice>& splices, const Shape& to) {
+void Document::redoSplices(std::vector<Splice>& splices, const std::vector<EndSplice>& ends, const Shape& to) {
   std::vector<Splice>* const j = buf_.journal();
   buf_.setJournal(nullptr);
-  for (Splice& sp : splices) applySplice(sp, false);
+  Touched lines, endLines;
+  for (Splice& sp : splices) {
+    lines.add(static_cast<int32_t>(sp.at) + 1, static_cast<int32_t>(sp.removedCount),
+              static_cast<int32_t>(sp.held.count()));
+    applySplice(sp, false);
+  }
+  for (const EndSplice& e : ends) {
+    endLines.add(e.at, e.removed, e.inserted);
+    applyEnds(e, false);
+  }
   buf_.setJournal(j);
   count_ = to.lineCount;
   blockStart_ = to.blockStart;
   blockEnd_ = to.blockEnd;
+  if (!ends.empty()) {
+    lines.add(endLines);
+    reportEnds(lines.lo, lines.hi);
+  }
 }
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 // through one of the edits below, which keeps the count and the block in
 // step with the lines and tells each listener what changed.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,16 @@ struct Change {
   // pushing it down (an empty line put in at the block's top).
   bool intoBlock = false;
   bool operator==(const Change&) const = default;
+};
+
+// What a change did to the soft line ends, for undo: lines at..at+removed-1
+// had soft ends at the offsets in before, the lines at..at+inserted-1 that
+// took their place have them at the offsets in after.
+struct EndSplice {
+  int32_t at = 1;
+  int32_t removed = 0, inserted = 0;
+  std::vector<int32_t> before, after;
+  size_t bytes() const { return sizeof(EndSplice) + (before.capacity() + after.capacity()) * sizeof(int32_t); }
 };
 
 // Told of every change once it is made.
@@ -118,16 +129,20 @@ class Document {
   void setLine(int32_t n, std::string_view s);
   // s goes in at n; the lines from n on move down and the text grows by one.
   void insertLine(int32_t n, std::string_view s, bool intoBlock = false);
-  void insertLines(int32_t n, LineList lines, bool intoBlock = false);
+  // softEnds: the offsets among lines of those that end softly (a copied
+  // block keeps its lines' ends).
+  void insertLines(int32_t n, LineList lines, bool intoBlock = false, std::vector<int32_t> softEnds = {});
   // Lines first..first+removed-1 give way to lines (what a re-break or a
   // paste leaves); intoBlock as for insertLine.
   void replaceLines(int32_t first, int32_t removed, const LineList& lines, bool intoBlock = false);
   // Removes count lines from n; the text shrinks by those it had, to one
   // line at least (reported as an empty line put in where it had none).
   void deleteLines(int32_t n, int32_t count);
-  // Enter: line n ends before index at; the rest goes on a new line n + 1.
+  // Enter: line n ends before index at; the rest goes on a new line n + 1,
+  // which takes over n's end, and n gets a real one.
   void splitLine(int32_t n, size_t at);
-  // Line n becomes joined and line n + 1 goes.
+  // Line n becomes joined and line n + 1 goes; the joined line ends as
+  // n + 1 did.
   void joinLines(int32_t n, std::string_view joined);
   // Line n cut to its first length characters, or without its first count.
   void keepFront(int32_t n, size_t length);
@@ -141,6 +156,28 @@ class Document {
   // numbers as far as the text reaches.
   void assign(const Document& from);
 
+  // --- Soft line ends. A line too long to show as one, read from a file,
+  // is shown as several lines; all but the last end softly: no line end
+  // is written after them, so the file keeps the one line it had. A line
+  // end the user makes is real. Each edit above moves the ends with the
+  // lines; a line removed takes its end with it, one put in ends really.
+  bool softEnd(int32_t n) const { return std::binary_search(soft_.begin(), soft_.end(), n); }
+  bool anySoftEnds() const { return !soft_.empty(); }
+  // The lines with a soft end, in order.
+  const std::vector<int32_t>& softEnds() const { return soft_; }
+  // The ends of lines first..first+count-1: soft at the offsets given,
+  // real elsewhere (reported as a change of those lines when one differs).
+  void setSoftEnds(int32_t first, int32_t count, std::vector<int32_t> offsets);
+  void setSoftEnd(int32_t n, bool soft) {
+    if (softEnd(n) != soft) setSoftEnds(n, 1, soft ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+  }
+  // Loading: line n, just stored, ends softly (lines come in order), or
+  // the ends from line n on go with the lines read once more.
+  void loadSoftEnd(int32_t n) {
+    if (soft_.empty() || soft_.back() < n) soft_.push_back(n);
+  }
+  void dropSoftEndsFrom(int32_t n) { soft_.erase(std::lower_bound(soft_.begin(), soft_.end(), n), soft_.end()); }
+
   // Loading: the lines go straight into the store with no report per
   // line, as fast as a big file needs; finishLoad then says where the text
   // ends and reports the lines from first on as one Change.
@@ -151,8 +188,12 @@ class Document {
   void reserve(int32_t lines) { buf_.reserve(lines); }
   void reserveText(int64_t bytes) { buf_.reserveText(bytes); }
 
-  // --- Undo. While a journal is set, every change is appended to it.
-  void setJournal(std::vector<Splice>* journal) { buf_.setJournal(journal); }
+  // --- Undo. While a journal is set, every change is appended to it, and
+  // what a change did to the soft line ends to the second one.
+  void setJournal(std::vector<Splice>* journal, std::vector<EndSplice>* ends = nullptr) {
+    buf_.setJournal(journal);
+    endJournal_ = ends;
+  }
   std::vector<Splice>* journal() const { return buf_.journal(); }
   // What a step keeps of the document besides its lines.
   struct Shape {
@@ -163,8 +204,10 @@ class Document {
   Shape shape() const { return {count_, blockStart_, blockEnd_}; }
   // A step's splices taken back (newest first) or put in force again
   // (oldest first), not journalled; then the document has shape to.
-  void undoSplices(std::vector<Splice>& splices, const Shape& to);
-  void redoSplices(std::vector<Splice>& splices, const Shape& to);
+  void undoSplices(std::vector<Splice>& splices, const Shape& to) { undoSplices(splices, noEnds_, to); }
+  void redoSplices(std::vector<Splice>& splices, const Shape& to) { redoSplices(splices, noEnds_, to); }
+  void undoSplices(std::vector<Splice>& splices, const std::vector<EndSplice>& ends, const Shape& to);
+  void redoSplices(std::vector<Splice>& splices, const std::vector<EndSplice>& ends, const Shape& to);
 
   // --- The block: lines blockStart..blockEnd; blockEnd 0 while only the
   // begin is set, both 0 for none.
@@ -201,6 +244,18 @@ class Document {
   const int64_t* budget_ = nullptr;
   DirtyLines dirty_;
   std::vector<ChangeListener*> listeners_;
+  std::vector<int32_t> soft_;  // lines with a soft end, sorted
+  std::vector<EndSplice>* endJournal_ = nullptr;
+  static const std::vector<EndSplice> noEnds_;
+
+  // Lines at..at+removed-1 gave way to inserted lines, soft at the offsets
+  // in after: the ends follow, and the journal learns what changed. True
+  // when an end changed or moved.
+  bool spliceEnds(int32_t at, int32_t removed, int32_t inserted, std::vector<int32_t> after = {});
+  void applyEnds(const EndSplice& e, bool undo);
+  // After undo or redo: the lines whose ends may have changed, told to the
+  // listeners again now that the ends are right.
+  void reportEnds(int32_t lo, int32_t hi);
 
   void report(const Change& c);
   void shrinkBy(int32_t n, int32_t within);

@@ -88,7 +88,7 @@ void DocumentJournal::changed(const Change& c) {
   // While the bytes move, a fatal signal finds nothing to write.
   publishJournalPending(this, nullptr, 0);
   EditRecordWriter w(pending_, c.first, c.removed, text_.lineCount(), c.inserted);
-  for (int32_t k = 0; k < c.inserted; ++k) w.line(text_.line(c.first + k), target_.seal);
+  for (int32_t k = 0; k < c.inserted; ++k) w.line(text_.line(c.first + k), target_.seal, text_.softEnd(c.first + k));
   w.finish();
   publishPending();
 }
@@ -148,6 +148,7 @@ void applyJournalEdits(Document& d, const std::vector<JournalEdit>& edits) {
     LineList lines;
     for (const std::string& l : e.lines) lines.add(l);
     d.replaceLines(e.first, e.removed, lines);
+    d.setSoftEnds(e.first, static_cast<int32_t>(e.lines.size()), e.softEnds);
     // Where the text ended is the edit's own, whatever the replacement
     // made of the lines beyond it.
     if (d.lineCount() < e.lineCount)

@@ -108,6 +108,15 @@ std::optional<JournalEdit> parseEdit(std::string_view payload, const LineOpener&
     const std::string_view t = r.text();
     e.lines.push_back(open ? open(t) : std::string(t));
   }
+  if (r.ok() && !r.atEnd()) {
+    const uint32_t soft = r.u32();
+    if (soft > n) return std::nullopt;
+    for (uint32_t k = 0; k < soft && r.ok(); ++k) {
+      const uint32_t at = r.u32();
+      if (at >= n || (!e.softEnds.empty() && static_cast<int32_t>(at) <= e.softEnds.back())) return std::nullopt;
+      e.softEnds.push_back(static_cast<int32_t>(at));
+    }
+  }
   if (!r.ok() || !r.atEnd()) return std::nullopt;
   return e;
 }
@@ -139,7 +148,9 @@ EditRecordWriter::EditRecordWriter(std::string& out, int32_t first, int32_t remo
   put32(out_, static_cast<uint32_t>(lines));
 }
 
-void EditRecordWriter::line(std::string_view text, const LineSealer& seal) {
+void EditRecordWriter::line(std::string_view text, const LineSealer& seal, bool softEnd) {
+  if (softEnd) soft_.push_back(lines_);
+  ++lines_;
   if (!seal) {
     putText(out_, text);
     return;
@@ -150,7 +161,15 @@ void EditRecordWriter::line(std::string_view text, const LineSealer& seal) {
   set32(out_, at, static_cast<uint32_t>(out_.size() - at - 4));
 }
 
-void EditRecordWriter::finish() { frame(out_, start_); }
+// Soft line ends follow the lines, only where there are any: a record
+// without them reads as before.
+void EditRecordWriter::finish() {
+  if (!soft_.empty()) {
+    put32(out_, static_cast<uint32_t>(soft_.size()));
+    for (int32_t k : soft_) put32(out_, static_cast<uint32_t>(k));
+  }
+  frame(out_, start_);
+}
 
 JournalContents readJournalRecords(std::string_view bytes, const LineOpener& open) {
   JournalContents c;

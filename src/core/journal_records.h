@@ -31,6 +31,9 @@ struct JournalEdit {
   int32_t removed = 0;
   int32_t lineCount = 1;
   std::vector<std::string> lines;
+  // The offsets among lines of those that end softly (written as one line
+  // with the next one).
+  std::vector<int32_t> softEnds;
   bool operator==(const JournalEdit&) const = default;
 };
 
@@ -46,12 +49,14 @@ std::string journalHeadRecord(const JournalHead& head);
 class EditRecordWriter {
  public:
   EditRecordWriter(std::string& out, int32_t first, int32_t removed, int32_t lineCount, int32_t lines);
-  void line(std::string_view text, const LineSealer& seal);
+  void line(std::string_view text, const LineSealer& seal, bool softEnd = false);
   void finish();
 
  private:
   std::string& out_;
   size_t start_;
+  int32_t lines_ = 0;
+  std::vector<int32_t> soft_;
 };
 
 struct JournalContents {

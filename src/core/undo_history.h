@@ -23,6 +23,7 @@ struct UndoSnapshot {
 
 struct UndoGroup {
   std::vector<Splice> splices;
+  std::vector<EndSplice> ends;  // what the step did to soft line ends
   UndoSnapshot before, after;
   bool typing = false;
   size_t bytes = 0;
@@ -39,6 +40,7 @@ struct UndoHistory : ChangeListener {
   size_t position = 0;        // groups before it are done, from it on undone
   long long savePoint = 0;    // position at which the text equals the file; -1: none
   std::vector<Splice> pending;  // the journal of the step under way
+  std::vector<EndSplice> pendingEnds;
   UndoSnapshot stepBefore;
   UndoSnapshot idle;            // the state when the last step ended
   bool stepOpen = false;

@@ -19,7 +19,9 @@ Join joinLines(EditorState& s) {
   const int32_t upper = s.view.curLine - 1;
   const std::string above = s.text.line(upper);
   const std::string& below = s.text.line(s.view.curLine);
-  std::string joined = above.empty() ? below : above + " " + below;
+  // A line that ends softly goes on in the next one: joined as it is,
+  // without a blank between.
+  std::string joined = above.empty() || s.text.softEnd(upper) ? above + below : above + " " + below;
   const bool wraps = static_cast<int>(joined.size()) > width && width >= 1;
   if (wraps) {
     // The join frees a line and the wrap raises the count back, so the

@@ -40,6 +40,7 @@ bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bo
     if (lines.length(i) > w) {
       bool held = false;
       bool more = false;
+      bool soft = false;  // the line being broken ended softly
       do {
         const int32_t next = i + 1;
         const std::string& receiver = lines.line(next);
@@ -64,6 +65,7 @@ bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bo
         } else {
           const std::string& line = lines.line(i);
           const LineBreak cut = breakAtWidth(line, w, lines.utf8Sequences());
+          soft = lines.softEnd(i);
           carried.assign(line, cut.carriedFrom);
           carriedFrom = 0;
           keptLength = cut.keptLength;
@@ -76,8 +78,14 @@ bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bo
           const size_t last = carried.find_last_not_of(' ');
           carried.resize(last == std::string::npos || last < carriedFrom ? carriedFrom : last + 1);
         } else {
-          carried.append(1, ' ').append(receiver, 0, receiverEnd + 1);
+          // The rest of a line broken softly is joined without a blank.
+          if (!soft) carried.append(1, ' ');
+          carried.append(receiver, 0, receiverEnd + 1);
         }
+        // The break made here is a real line end; the receiving line's
+        // own end goes on behind the words.
+        soft = lines.softEnd(next);
+        lines.setSoftEnd(i, false);
         if (held)
           lines.setLine(i, std::move(kept));
         else
@@ -189,21 +197,23 @@ void rewrapText(EditorState& s, Document& lines, int lm, int rm, int32_t i) {
     }
     if (pastEnd) break;
 
-    std::string joined = lines.line(i) + " " + lines.line(i + 1);
+    std::string joined = lines.softEnd(i) ? lines.line(i) + lines.line(i + 1) : lines.line(i) + " " + lines.line(i + 1);
     if (static_cast<int>(joined.size()) > w) {
       splitAtWidth(joined, w, kept, carried, lines.utf8Sequences());
-      lines.setLine(i, kept);
       if (!carried.empty()) {
+        // A break made here is a real line end.
+        lines.setSoftEnd(i, false);
+        lines.setLine(i, kept);
         lines.setLine(i + 1, carried);
         ++i;
         continue;
       }
       // Only a trailing blank went past the width: nothing is left for the
       // next line, which goes as in a join.
-    } else {
-      lines.setLine(i, std::move(joined));
+      joined = kept;
     }
-    lines.deleteLines(i + 1, 1);
+    // The joined line ends as the lower one did.
+    lines.joinLines(i, joined);
   }
   const int32_t count = lines.lineCount();
   if (count < lines.maxLines() && !lines.line(count + 1).empty()) lines.extendTo(count + 1);

@@ -46,10 +46,16 @@ size_t bytesOf(const std::vector<Splice>& splices) {
   return n;
 }
 
+size_t bytesOf(const std::vector<EndSplice>& ends) {
+  size_t n = 0;
+  for (const EndSplice& e : ends) n += e.bytes();
+  return n;
+}
+
 // Undo and redo change which lines a step holds, and so its size.
 void recount(UndoHistory& h, UndoGroup& g) {
   h.bytes -= g.bytes;
-  g.bytes = bytesOf(g.splices);
+  g.bytes = bytesOf(g.splices) + bytesOf(g.ends);
   h.bytes += g.bytes;
 }
 
@@ -73,7 +79,7 @@ void closeStep(EditorState& s) {
   const UndoSnapshot after = snapshot(s);
   // The number of lines is part of the text even where no line changed
   // (a line appended by moving below the last one).
-  const bool changed = !h.pending.empty() || !sameLayout(h.stepBefore, after) ||
+  const bool changed = !h.pending.empty() || !h.pendingEnds.empty() || !sameLayout(h.stepBefore, after) ||
                        (h.stepChanged && h.stepBefore.text.lineCount != after.text.lineCount);
   h.stepChanged = false;
   if (!changed) {
@@ -91,6 +97,10 @@ void closeStep(EditorState& s) {
       g.splices.push_back(std::move(sp));
     }
     g.bytes += (g.splices.capacity() - capacity) * sizeof(Splice);
+    for (EndSplice& e : h.pendingEnds) {
+      g.bytes += e.bytes();
+      g.ends.push_back(std::move(e));
+    }
     g.after = after;
     h.bytes += g.bytes;
   } else {
@@ -101,15 +111,17 @@ void closeStep(EditorState& s) {
     if (h.savePoint > static_cast<long long>(h.position)) h.savePoint = -1;
     UndoGroup g;
     g.splices = std::move(h.pending);
+    g.ends = std::move(h.pendingEnds);
     g.before = h.stepBefore;
     g.after = after;
     g.typing = h.stepTyping;
-    g.bytes = bytesOf(g.splices);
+    g.bytes = bytesOf(g.splices) + bytesOf(g.ends);
     h.bytes += g.bytes;
     h.groups.push_back(std::move(g));
     ++h.position;
   }
   h.pending.clear();
+  h.pendingEnds.clear();
   h.typingRunOpen = h.stepTyping;
   if (!s.text.modified()) h.savePoint = static_cast<long long>(h.position);
   keepWithinMemory(s);
@@ -125,7 +137,7 @@ void redrawAll(EditorState& s) {
 // matches the text.
 void closeStray(EditorState& s) {
   UndoHistory& h = s.undo;
-  if (h.pending.empty()) return;
+  if (h.pending.empty() && h.pendingEnds.empty()) return;
   h.stepTyping = false;
   h.stepBefore = h.idle;
   closeStep(s);
@@ -138,7 +150,7 @@ void startUndoHistory(EditorState& s) {
   s.undo.active = true;
   s.undo.savePoint = s.text.modified() ? -1 : 0;
   s.undo.idle = snapshot(s);
-  s.text.setJournal(&s.undo.pending);
+  s.text.setJournal(&s.undo.pending, &s.undo.pendingEnds);
 }
 
 void beginUndoStep(EditorState& s, bool typing) {
@@ -167,7 +179,7 @@ bool undoStep(EditorState& s) {
   closeStray(s);
   if (h.position == 0) return false;
   UndoGroup& g = h.groups[h.position - 1];
-  s.text.undoSplices(g.splices, g.before.text);
+  s.text.undoSplices(g.splices, g.ends, g.before.text);
   recount(h, g);
   restore(s, g.before);
   --h.position;
@@ -183,7 +195,7 @@ bool redoStep(EditorState& s) {
   closeStray(s);
   if (h.position >= h.groups.size()) return false;
   UndoGroup& g = h.groups[h.position];
-  s.text.redoSplices(g.splices, g.after.text);
+  s.text.redoSplices(g.splices, g.ends, g.after.text);
   recount(h, g);
   restore(s, g.after);
   ++h.position;

@@ -61,7 +61,9 @@ WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int
     plan.add(std::string_view(cur).substr(0, b.keptLength));
     carried.assign(cur, b.carriedFrom);
     next.assign(carried);
-    next += ' ';
+    // Words carried into the rest of a line broken softly join it as
+    // they stood in the file, with no blank put between.
+    if (!buf.softEnd(i + shift)) next += ' ';
     next += buf.line(i + 1 + shift);
     cur.swap(next);
     ++i;
@@ -94,7 +96,12 @@ WrapPlan::Place WrapPlan::follow(size_t q) const {
 
 void applyWrap(EditorState& s, const WrapPlan& plan) {
   int32_t n = plan.first;
-  for (size_t k = 0; k < plan.lines(); ++k) s.text.setLine(n++, plan.line(k));
+  for (size_t k = 0; k < plan.lines(); ++k) {
+    // A break the wrap makes is the user's: a real line end. The last line
+    // keeps the end the receiving line had.
+    if (k + 1 < plan.lines()) s.text.setSoftEnd(n, false);
+    s.text.setLine(n++, plan.line(k));
+  }
   // The count the plan ends with counts the empty line behind the lines
   // (where the text had room for it), which goes in last.
   s.text.extendTo(plan.lineCount - (plan.emptyLineAfter ? 1 : 0));

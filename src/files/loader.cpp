@@ -198,6 +198,10 @@ class FileReader {
     fileBytes_ = static_cast<long long>(bytes.size());
   }
 
+  // Long lines were broken softly (a host file): shown as lines, saved as
+  // the one line each was.
+  bool brokeSoftly() const { return softly_; }
+
   int32_t index = 0;             // where the next line would go
   bool sealed = false;           // the file is sealed: read() stopped at its start
   bool sawPasswordLine = false;
@@ -244,6 +248,8 @@ class FileReader {
   bool undecided_ = false;       // lines were taken under a decision the file overturned
   bool mayReflow_;
   bool gaveUp_ = false;
+  bool softly_ = false;          // long lines are broken softly in this pass
+  bool brokeLine_ = false;       // and one was broken, softly or not
   int fileLine_ = 0;
   bool firstWasMarker_ = false;
   const DocumentLayout layoutBefore_;
@@ -295,6 +301,55 @@ class FileReader {
   }
 
   bool replacesForeign() const { return kindTaken_ == Kind::Utf8Foreign && !document_ && !b_.utf8Sequences; }
+
+  // A DOS document (and a text in front of a block that is one) has its
+  // long lines re-broken into lines of their own, its words carried on as
+  // ever; any other file keeps them whole, broken softly. A document's
+  // kind is what the file has shown so far, or the whole file once read.
+  bool breaksSoftly() const {
+    if (sawPasswordLine || markerLines_ > 0) return false;
+    if (!document_) return !s_.doc.path.empty() && !isDosDocument(s_.doc.encoding, s_.doc.lineEnd, s_.doc.path);
+    const TextEncoding encoding = scanComplete_ ? scan_.encoding() : scan_.encodingSoFar();
+    const TextEncoding kind = scan_.plainAscii() && !scan_.hasBom() ? TextEncoding::Cp437 : encoding;
+    return !isDosDocument(kind, scan_.savedLineEnd(), name_);
+  }
+
+  // A line longer than the width, as pieces of at most the width, each
+  // broken behind its last blank (or at the width where it has none); no
+  // byte is dropped, and all but the last piece end softly.
+  bool storeSoftly(std::string_view line, size_t width) {
+    size_t pieces = 0;
+    for (std::string_view rest = line; !rest.empty(); rest.remove_prefix(softPiece(rest, width))) ++pieces;
+    if (int64_t{index} + static_cast<int64_t>(pieces) - 1 > maxLines_) {
+      full = true;
+      if (splitter_) restAt_ = splitter_->lineStart();
+      return false;
+    }
+    brokeLine_ = true;
+    for (std::string_view rest = line; !rest.empty();) {
+      const size_t n = softPiece(rest, width);
+      b_.setLine(index, rest.substr(0, n));
+      rest.remove_prefix(n);
+      if (!rest.empty()) s_.text.loadSoftEnd(index++);
+    }
+    if (!s_.text.roomFor(0, 0, Document::Keep::reserve)) {
+      tooLong = true;
+      return true;
+    }
+    ++index;
+    return true;
+  }
+
+  size_t softPiece(std::string_view rest, size_t width) const {
+    if (rest.size() <= width) return rest.size();
+    const size_t blank = rest.substr(0, width).find_last_of(' ');
+    if (blank != std::string_view::npos) return blank + 1;
+    size_t at = width;
+    // Never inside a UTF-8 sequence kept as bytes.
+    if (b_.utf8Sequences)
+      while (at > 1 && (static_cast<unsigned char>(rest[at]) & 0xC0) == 0x80) --at;
+    return at;
+  }
 
   bool writerFits() const {
     const int64_t lines = int64_t{index} + writer->insertedLines() + 1;
@@ -366,10 +421,14 @@ class FileReader {
       decoded = utf8LineToCp437(raw, kindTaken_ == Kind::Utf8 ? nullptr : &replaced);
       line = decoded;
     }
-    if (index == firstLine_ && mayReflow_ && !sawPasswordLine && s_.layout.rightMargin - s_.layout.leftMargin >= 1)
-      writer.emplace(b_, s_.layout.rightMargin - s_.layout.leftMargin, firstLine_);
+    const int width = s_.layout.rightMargin - s_.layout.leftMargin;
+    if (index == firstLine_) softly_ = width >= 1 && breaksSoftly();
+    if (softly_ && line.size() > static_cast<size_t>(width)) return storeSoftly(line, static_cast<size_t>(width));
+    if (index == firstLine_ && mayReflow_ && !softly_ && !sawPasswordLine && width >= 1)
+      writer.emplace(b_, width, firstLine_);
     if (writer) {
       if (gaveUp_) return false;
+      if (line.size() > static_cast<size_t>(width)) brokeLine_ = true;
       writer->add(line);
       charsRead_ += static_cast<int64_t>(line.size());
       ++index;
@@ -533,6 +592,11 @@ class FileReader {
       undecided_ = true;
       return;
     }
+    // Long lines were broken the way the whole file turns out not to want.
+    if (brokeLine_ && index > firstLine_ && softly_ != breaksSoftly()) {
+      undecided_ = true;
+      return;
+    }
     // The first line, and the second after a marker line, is read even at
     // the end of the file: an empty file gives one empty text line.
     if (!tooLong) {
@@ -584,6 +648,8 @@ class FileReader {
       for (int32_t n = firstLine_; n <= end; ++n) b_.setLine(n, "");
     }
     s_.layout = layoutBefore_;
+    s_.text.dropSoftEndsFrom(firstLine_);
+    softly_ = brokeLine_ = false;
     if (gaveUp_) mayReflow_ = false;
     writer.reset();
     gaveUp_ = undecided_ = false;
@@ -658,6 +724,7 @@ void decipherLines(EditorState& s, int32_t firstLine, const std::string& passwor
 // Breaks the lines longer than the width from wrapFrom on; where the reader
 // broke them already, this only settles the count.
 void breakLongLines(EditorState& s, const FileReader& reader, int32_t wrapFrom) {
+  if (reader.brokeSoftly()) return;
   int32_t from = wrapFrom;
   if (reader.writer) {
     s.text.extendTo(s.text.lineCount() + reader.writer->insertedLines());
@@ -712,6 +779,7 @@ bool refuseBlockThatDoesNotFit(EditorState& s, const FileReader& reader, int32_t
   // Lines broken on the way went in behind the count of lines read.
   const int32_t last = reader.writer ? std::max(reader.index, reader.writer->nextLine()) : reader.index;
   for (int32_t n = firstLine; n <= last && n <= s.text.capacity(); ++n) s.text.setLine(n, "");
+  s.text.dropSoftEndsFrom(firstLine);
   // Broken off with Esc: the user knows, and the text is as it was.
   if (reader.stoppedShort()) return true;
   showError(s, "  Der Text w\x81rde zu lang werden  -- Taste dr\x81" "cken --  ");

@@ -1,5 +1,6 @@
 #include "files/saver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -131,8 +132,13 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
     std::string out;
     out.reserve(kPiece + 4096);
     out += head;
+    // A line that ends softly goes on in the next one: no line end between.
+    const std::vector<int32_t>& soft = s.text.softEnds();
+    auto nextSoft = std::lower_bound(soft.begin(), soft.end(), first);
     for (int32_t n = first; n <= last; ++n) {
       const std::string_view line = s.text.line(n);
+      const bool softEnd = nextSoft != soft.end() && *nextSoft == n;
+      if (softEnd) ++nextSoft;
       if (!password.empty()) {
         appendEncryptedLine(out, line, key);
       } else if (n < last || !line.empty()) {
@@ -142,7 +148,7 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
       }
       // With LF line ends one CR before the LF belongs to the line end; a
       // line that ends in CR keeps it only with a second one.
-      if (n < last && n != unended)
+      if (n < last && n != unended && !softEnd)
         out += lfEnds && !line.empty() && line.back() == '\r' ? std::string_view("\r\n") : std::string_view(lineEnd);
       if (out.size() >= kPiece) {
         put(out);

@@ -26,6 +26,18 @@ LineList blockLines(const EditorState& s, int64_t chars, ProgressBox& progress) 
 // Lines are counted in the box a thousand at a time.
 constexpr int kLinesPerLook = 1024;
 
+// The block's lines that end softly, as offsets in it. The last line of a
+// copy or a move ends really wherever it goes: the block is not glued to
+// the line that happens to follow it there.
+std::vector<int32_t> blockSoftEnds(const EditorState& s) {
+  std::vector<int32_t> out;
+  const std::vector<int32_t>& soft = s.text.softEnds();
+  const int32_t start = s.text.blockStart(), end = s.text.blockEnd();
+  for (auto it = std::lower_bound(soft.begin(), soft.end(), start); it != soft.end() && *it < end; ++it)
+    out.push_back(*it - start);
+  return out;
+}
+
 int64_t blockChars(const EditorState& s) {
   int64_t chars = 0;
   for (int32_t i = s.text.blockStart(); i <= s.text.blockEnd(); ++i) chars += s.text.length(i);
@@ -52,7 +64,7 @@ void copyBlock(EditorState& s) {
   // The text below moves down by the block and grows by it; the copy
   // becomes the block.
   ProgressBox progress(s, "Der Block wird kopiert ...", false, kLinesPerLook);
-  s.text.insertLines(s.view.curLine, blockLines(s, chars, progress));
+  s.text.insertLines(s.view.curLine, blockLines(s, chars, progress), false, blockSoftEnds(s));
   s.text.setBlock(s.view.curLine, s.view.curLine + n - 1);
   s.text.setModified();
 }
@@ -66,6 +78,7 @@ void moveBlockToCursor(EditorState& s) {
   }
   ProgressBox progress(s, "Der Block wird verschoben ...", false, kLinesPerLook);
   LineList lines = blockLines(s, blockChars(s), progress);
+  std::vector<int32_t> soft = blockSoftEnds(s);
   // The count shrinks by the block and grows by it again.
   s.text.deleteLines(start, n);
   if (start < s.view.curLine) {
@@ -74,7 +87,7 @@ void moveBlockToCursor(EditorState& s) {
     // the cursor goes up in it instead.
     if (s.view.topLine - n >= 1) s.view.topLine -= n;
   }
-  s.text.insertLines(s.view.curLine, std::move(lines));
+  s.text.insertLines(s.view.curLine, std::move(lines), false, std::move(soft));
   s.text.setBlock(s.view.curLine, s.view.curLine + n - 1);
   // The shifts above can leave the cursor row on the ruler or a key line.
   keepCursorInWindow(s);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -35,15 +37,17 @@ JournalHead someHead() {
 std::string editRecord(const JournalEdit& e, const LineSealer& seal = {}) {
   std::string out;
   EditRecordWriter w(out, e.first, e.removed, e.lineCount, static_cast<int32_t>(e.lines.size()));
-  for (const std::string& l : e.lines) w.line(l, seal);
+  for (size_t k = 0; k < e.lines.size(); ++k)
+    w.line(e.lines[k], seal, std::count(e.softEnds.begin(), e.softEnds.end(), static_cast<int32_t>(k)) > 0);
   w.finish();
   return out;
 }
 
+// The second record's first line ends softly (goes on in the next one).
 const std::vector<JournalEdit> kEdits = {
-    {1, 1, 3, {"Hallo Welt!"}},
-    {2, 0, 5, {"", "eine neue Zeile"}},
-    {4, 2, 4, {}},
+    {1, 1, 3, {"Hallo Welt!"}, {}},
+    {2, 0, 5, {"eine lange Zeile, ", "weiter"}, {0}},
+    {4, 2, 4, {}, {}},
 };
 
 // The records one after another, and where each ends.

@@ -500,7 +500,9 @@ TEST_F(LoaderTest, LinesAreReBrokenAtTheMargins) {
        {"abcdefghij", "klmnopqrst", "u x", ""}},
       {"a blank just past the width breaks there", "aaaa bbbbb cc\r\n", {"aaaa bbbbb", "cc", ""}},
       {"only a blank past the width", "aaaa bbbbb \r\n", {"aaaa bbbbb", "", ""}},
-      {"a file written on Linux", "aaaa bbbb cccc\nx\n", {"aaaa bbbb", "cccc x", ""}},
+      // A host file's long line is shown in pieces that end softly, every
+      // byte kept: the next line takes nothing from it.
+      {"a file written on Linux", "aaaa bbbb cccc\nx\n", {"aaaa bbbb ", "cccc", "x", ""}},
       {"the layout line's margins", "REM @@@,0,20,0,60,1,1\r\naaaa bbbb cccc dddd eeee\r\n",
        {"aaaa bbbb cccc dddd", "eeee", ""}},
   };
