@@ -212,6 +212,9 @@ void Document::deleteLines(int32_t n, int32_t count) {
   if (n < 1 || count <= 0) return;
   const int32_t within = std::clamp(count_ - n + 1, 0, count);
   buf_.deleteLines(n, count, count_);
+  // The line before went on in the lines removed; where the last of them
+  // ended the line really, so does the line before now.
+  if (n > 1 && softEnd(n - 1) && !softEnd(n + count - 1)) spliceEnds(n - 1, 1, 1);
   spliceEnds(n, count, 0);
   shrinkBy(n, within);
 }
@@ -275,7 +278,7 @@ void Document::endAt(int32_t n) {
   const int32_t before = count_;
   for (int32_t k = n + 1; k <= std::min(before, lastTextLine()); ++k) buf_.setLine(k, {});
   count_ = n;
-  spliceEnds(n + 1, before - n, 0);
+  spliceEnds(n, before - n + 1, 1);
   report({n + 1, before - n, 0});
 }
 

@@ -20,9 +20,11 @@ Join joinLines(EditorState& s) {
   const std::string above = s.text.line(upper);
   const std::string& below = s.text.line(s.view.curLine);
   // A line that ends softly goes on in the next one: joined as it is,
-  // without a blank between.
-  std::string joined = above.empty() || s.text.softEnd(upper) ? above + below : above + " " + below;
-  const bool wraps = static_cast<int>(joined.size()) > width && width >= 1;
+  // without a blank between and without a wrap, so that the file's line
+  // keeps its bytes (no character went; the line is just shown longer).
+  const bool soft = s.text.softEnd(upper);
+  std::string joined = above.empty() || soft ? above + below : above + " " + below;
+  const bool wraps = static_cast<int>(joined.size()) > width && width >= 1 && !soft;
   if (wraps) {
     // The join frees a line and the wrap raises the count back, so the
     // count stays; only what the wrap needs beyond that must fit.

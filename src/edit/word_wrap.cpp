@@ -40,8 +40,10 @@ WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int
   plan.first = first;
   plan.lineCount = lineCount;
   const size_t w = static_cast<size_t>(std::max(width, 0));
-  // A blank typed just past the margin is dropped rather than wrapped.
-  if (firstText.size() == w + 1 && firstText.back() == ' ') {
+  // A blank typed just past the margin is dropped rather than wrapped; the
+  // blank that ends a line broken softly is the file's own and parts two
+  // words: there the line is wrapped, the blank becoming the line end.
+  if (firstText.size() == w + 1 && firstText.back() == ' ' && !buf.softEnd(first + shift)) {
     firstText.pop_back();
     plan.add(firstText);
     return plan;
@@ -69,8 +71,10 @@ WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int
     ++i;
     if (cur.size() <= w) break;
   }
-  cur = trimRight(cur);
-  const bool receivedIntoEmpty = cur == trimRight(carried);
+  // The blanks that end a piece of a line broken softly are the file's.
+  const std::string trimmed = trimRight(cur);
+  const bool receivedIntoEmpty = trimmed == trimRight(carried);
+  if (!buf.softEnd(i + shift) || receivedIntoEmpty) cur = trimmed;
   plan.add(cur);
   if (receivedIntoEmpty) {
     // The carried text took the place of an empty line; one goes in behind

@@ -761,7 +761,11 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   // Plain ASCII is CP437 as much as UTF-8: the kind is the one its saved
   // file loads as, so that a load, a save and a load give the same text.
   const TextEncoding kind = scan.plainAscii() && !s.doc.bom ? TextEncoding::Cp437 : s.doc.encoding;
+  const int rightBefore = s.layout.rightMargin;
   if (!s.layout.saveLayout) deriveMargins(s, isDosDocument(kind, s.doc.lineEnd, s.doc.path));
+  // Lines broken softly were broken at the width the text had: it stays,
+  // so that typing into a piece wraps where the breaking did.
+  if (reader.brokeSoftly() && s.text.anySoftEnds()) s.layout.rightMargin = std::max(s.layout.rightMargin, rightBefore);
   s.view.curCol = s.layout.leftMargin + 2;
   s.doc.stamp = stamp;
   drawFrame(s);

@@ -340,6 +340,20 @@ TEST_F(HostFilesTest, UnchangedTextSavesBackByteForByte) {
 // indentation becomes its margin and goes back on the save; in any other
 // file it stays text.
 TEST_F(HostFilesTest, UntouchedFilesSaveByteForByte) {
+  // Lines longer than the width of 78: shown in pieces, saved whole.
+  std::string csv;
+  for (int row = 0; row < 40; ++row) {
+    std::string line;
+    for (int field = 0; line.size() < 99; ++field) line += std::to_string(row * 100 + field) + ";";
+    line.resize(99);
+    csv += line + "\n";
+  }
+  std::string longLine;
+  while (longLine.size() < 10000) longLine += "Wort" + std::to_string(longLine.size() % 97) + " ";
+  longLine.resize(10000);
+  std::string binary = "\x7F" "ELF\x02\x01" + std::string(3000, '\0') + "\xFF\xFE\r\x1A" + std::string(2500, ' ') +
+                       "\n" + std::string(4000, 'x') + "\x80\xC3 " + std::string(300, '\xFF') + "\n\n" +
+                       std::string(200, ' ') + "Ende";
   const struct {
     const char* what;
     const char* name;
@@ -382,6 +396,11 @@ TEST_F(HostFilesTest, UntouchedFilesSaveByteForByte) {
       {"control codes in UTF-8", "brief.txt", "a\x01" "b \xC3\xA4 \x7F \x15 \x14\n", 0, true},
       {"control codes in plain ASCII", "notiz.txt", "a\x01" "b\x7F\n", 0, true},
       {"Ctrl-Z in a UTF-8 CR LF file with a euro sign", "brief.txt", "5 \xE2\x82\xAC\r\n\x1A" "Rest \xE2\x82\xAC\r\n", 0},
+      {"CSV of 99-character rows", "daten.csv", csv, 0},
+      {"a line of 10 000 bytes", "lang.txt", "kurz\n" + longLine + "\nkurz\n", 0},
+      {"a long last line without a line end", "eine lange Zeile.txt", longLine, 0},
+      {"binary with long runs", "bild.bin", binary, 0},
+      {"long lines in a CR LF host file", "Langer Brief.txt", longLine + "\r\n" + longLine + "\r\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -392,6 +411,8 @@ TEST_F(HostFilesTest, UntouchedFilesSaveByteForByte) {
     EXPECT_EQ(asked("Die Datei hat Zeichen, die ich nicht zeigen kann"), c.notice) << shownRow(18);
     EXPECT_EQ(s_->layout.leftMargin, c.leftMargin);
     EXPECT_FALSE(s_->text.modified());
+    // Long lines are shown in pieces no longer than the width.
+    for (int32_t n = 1; n <= s_->text.lineCount(); ++n) ASSERT_LE(s_->text.length(n), 78) << n;
     save();
     EXPECT_EQ(readBytes(host(c.name)), c.bytes);
     EXPECT_EQ(backend_->beeps, 0);  // no error box (a question would end the empty key script)
