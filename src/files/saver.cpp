@@ -132,23 +132,27 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
     std::string out;
     out.reserve(kPiece + 4096);
     out += head;
-    // A line that ends softly goes on in the next one: no line end between.
+    // A line that ends softly goes on in the next one: no line end between,
+    // and no indentation in front of the rest. Enciphered lines are written
+    // the editor's own way, each piece a line.
     const std::vector<int32_t>& soft = s.text.softEnds();
     auto nextSoft = std::lower_bound(soft.begin(), soft.end(), first);
+    bool goesOn = false;
     for (int32_t n = first; n <= last; ++n) {
       const std::string_view line = s.text.line(n);
-      const bool softEnd = nextSoft != soft.end() && *nextSoft == n;
-      if (softEnd) ++nextSoft;
+      const bool continued = goesOn;
+      goesOn = nextSoft != soft.end() && *nextSoft == n && password.empty();
+      if (nextSoft != soft.end() && *nextSoft == n) ++nextSoft;
       if (!password.empty()) {
         appendEncryptedLine(out, line, key);
       } else if (n < last || !line.empty()) {
-        out += indent;
+        if (!continued) out += indent;
         if (codes) codes->append(out, line);
         else appendHostLine(s, out, line);
       }
       // With LF line ends one CR before the LF belongs to the line end; a
       // line that ends in CR keeps it only with a second one.
-      if (n < last && n != unended && !softEnd)
+      if (n < last && n != unended && !goesOn)
         out += lfEnds && !line.empty() && line.back() == '\r' ? std::string_view("\r\n") : std::string_view(lineEnd);
       if (out.size() >= kPiece) {
         put(out);
