@@ -12,7 +12,7 @@ namespace orv {
 
 namespace {
 
-constexpr int kBarWidth = 36;
+constexpr int kBarWidth = 38;
 constexpr int kLabelWidth = 32;
 // Input looked at per visit, so that a stream of mouse reports cannot
 // hold the work up.
@@ -65,7 +65,12 @@ bool ProgressBox::check(int64_t done, int64_t total) {
     draw(percent);
     lastDrawn_ = now;
   }
-  if (cancellable_) lookForEsc();
+  // A look at the terminal costs far more than a step: a few dozen a
+  // second answer Esc at once.
+  if (cancellable_ && now - lastLook_ >= kLookEvery) {
+    lastLook_ = now;
+    lookForEsc();
+  }
   return !cancelled_;
 }
 
@@ -86,6 +91,7 @@ void ProgressBox::draw(int percent) {
   lastPercent_ = percent;
   Screen& sc = s_.screen();
   sc.color(s_.colours.colorDialogFg, s_.colours.colorDialogBg);
+  // The label, then the figure right-aligned: "  ... 42 %  ".
   std::string row = "  " + label_.substr(0, kLabelWidth);
   const std::string figure = std::to_string(percent) + " %  ";
   row.resize(static_cast<size_t>(kProgressBox.width - 4) - figure.size(), ' ');

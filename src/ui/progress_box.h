@@ -20,12 +20,13 @@
 namespace orv {
 
 // The box: the label and the percentage in its first row, the bar below.
-constexpr Box kProgressBox = messageBox(13, 40, 4);
+constexpr Box kProgressBox = messageBox(13, 42, 4);
 
 class ProgressBox {
  public:
   static constexpr double kShowAfter = 0.5;   // seconds of work before the box shows
   static constexpr double kRedrawEvery = 0.2;  // seconds between updates
+  static constexpr double kLookEvery = 0.02;   // seconds between looks at the keyboard
 
   // label: what is going on ("Die Datei wird geladen ..."), at most 32
   // characters. stride: how many steps go by between looks at the clock,
@@ -53,6 +54,7 @@ class ProgressBox {
   int countdown_;
   double start_;
   double lastDrawn_ = 0;
+  double lastLook_ = 0;
   int lastPercent_ = -1;
   bool cancelled_ = false;
   std::optional<DialogScope> scope_;

@@ -114,12 +114,14 @@ TEST_F(ProgressTest, ShowsAfterHalfASecondAndAFewTimesASecond) {
   const std::string before = rowOf(s.screen().video, kProgressBox.top + 1).substr(0, 79);
   backend.tick = 0.05;  // 20 steps a second
   {
-    ProgressBox box(s, "Arbeit ...", false);
+    // The longest label there is, beside the widest figure.
+    ProgressBox box(s, "Der Suchbegriff wird ersetzt ...", false);
     for (int i = 1; i <= 9; ++i) {
       box.step(i, 100);
       EXPECT_FALSE(box.shown()) << "after " << i * 0.05 << " s";
     }
     for (int i = 10; i <= 100; ++i) EXPECT_TRUE(box.step(i, 100));
+    for (int i = 0; i < 5; ++i) box.step(100, 100);
     EXPECT_TRUE(box.shown());
     EXPECT_NE(rowOf(s.screen().video, kProgressBox.top + 1).substr(0, 79), before);
   }
@@ -127,11 +129,10 @@ TEST_F(ProgressTest, ShowsAfterHalfASecondAndAFewTimesASecond) {
   // 4.5 s of work shown: a picture at the start and one per 0.2 s at most.
   const std::vector<std::string> pictures = backend.percentRows();
   ASSERT_FALSE(pictures.empty());
-  EXPECT_LE(pictures.size(), 1 + 4.5 / ProgressBox::kRedrawEvery);
+  EXPECT_LE(pictures.size(), 1 + 4.75 / ProgressBox::kRedrawEvery);
   EXPECT_GE(pictures.size(), 4u);
-  EXPECT_NE(pictures.front().find("Arbeit ..."), std::string::npos);
-  EXPECT_NE(pictures.front().find("10 %"), std::string::npos) << pictures.front();
-  EXPECT_NE(pictures.back(), pictures.front());
+  EXPECT_NE(pictures.front().find("Der Suchbegriff wird ersetzt ...  10 %"), std::string::npos) << pictures.front();
+  EXPECT_NE(pictures.back().find("Der Suchbegriff wird ersetzt ... 100 %"), std::string::npos) << pictures.back();
 }
 
 // Esc stops work that may stop; keys typed before it are kept for the key
