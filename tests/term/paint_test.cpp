@@ -34,6 +34,7 @@ PaintCaps xtermCaps(ColourMode mode = ColourMode::Palette256) {
   c.left = [](int n) { return csi(n, 'D'); };
   c.erase = [](int n) { return csi(n, 'X'); };
   c.backColourErase = true;
+  c.upDownKeepLastColumn = true;
   c.up1 = "\x1b[A";
   c.down1 = "\n";
   c.left1 = "\b";
@@ -42,6 +43,7 @@ PaintCaps xtermCaps(ColourMode mode = ColourMode::Palette256) {
   c.reset = "\x1b(B\x1b[m";
   c.bold = "\x1b[1m";
   c.reverse = "\x1b[7m";
+  c.reverseOff = "\x1b[27m";
   c.underline = "\x1b[4m";
   c.blink = "\x1b[5m";
   c.clear = "\x1b[H\x1b[2J";
@@ -122,7 +124,17 @@ struct Terminal {
   PaintCaps caps;
   ColourMode mode;
   int rows = kRows;  // the terminal's, of which the screen takes the top ones
+  const char* setup = "";  // sent to the model first
 };
+
+// A line feed that arrives as CR LF (the driver's ONLCR; libvterm's
+// newline mode): it still scrolls, but returns the cursor.
+PaintCaps lineFeedReturnsCaps() {
+  PaintCaps c = xtermCaps();
+  c.down1 = "";
+  c.scrollForwardReturns = true;
+  return c;
+}
 
 std::vector<Terminal> terminals() {
   std::vector<Terminal> list = {
@@ -133,6 +145,7 @@ std::vector<Terminal> terminals() {
       {"lines only", linesOnlyCaps(), ColourMode::Palette256},
       {"sparse", sparseCaps(), ColourMode::Palette256},
       {"xterm-256color, taller", xtermCaps(), ColourMode::Palette256, kRows + 5},
+      {"line feed as CR LF", lineFeedReturnsCaps(), ColourMode::Palette256, kRows, "\x1b[20h"},
   };
   // The entries themselves, as the editor reads them.
   const std::pair<const char*, ColourMode> installed[] = {{"xterm-256color", ColourMode::Palette256},
@@ -189,9 +202,12 @@ class Model {
           if (cell.attrs.underline != (look.underline ? 1u : 0u)) why += " underline";
           if (!blank && cell.attrs.bold != look.bold) why += " bold";
         } else {
+          // Reverse video shows each colour where the other one would be.
           const int fg = mode == ColourMode::Basic8 ? (attr & 7) : (attr & 15);
-          if (!colourIs(cell.bg, (attr >> 4) & 7, mode)) why += " background";
-          if (!blank && !colourIs(cell.fg, fg, mode)) why += " foreground";
+          const VTermColor& shownBg = cell.attrs.reverse ? cell.fg : cell.bg;
+          const VTermColor& shownFg = cell.attrs.reverse ? cell.bg : cell.fg;
+          if (!colourIs(shownBg, (attr >> 4) & 7, mode)) why += " background";
+          if (!blank && !colourIs(shownFg, fg, mode)) why += " foreground";
           if (!blank && cell.attrs.bold != look.bold) why += " bold";
         }
         if (!blank && cell.attrs.blink != look.blink) why += " blink";
@@ -361,8 +377,9 @@ class ScreenChanges {
 TEST(Painter, EveryFrameLeavesTheTerminalShowingTheVideoMemory) {
   for (const Terminal& t : terminals()) {
     Model model(t.rows);
+    model.feed(t.setup);
     Painter painter(t.caps, t.mode);
-    painter.setTerminalRows(t.rows);
+    painter.setTerminalSize(t.rows, kCols);
     ScreenChanges screen(7);
     for (int frame = 0; frame < 400; ++frame) {
       if (frame > 0) screen.next();

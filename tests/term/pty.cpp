@@ -292,6 +292,8 @@ Cell PtySession::cell(int row, int col) const {
   out.bgRgb = colourRgb(vc.bg);
   out.blink = vc.attrs.blink != 0;
   out.reverse = vc.attrs.reverse != 0;
+  // The colours as they show: reverse video puts each where the other is.
+  if (out.reverse) std::swap(out.fg, out.bg), std::swap(out.fgRgb, out.bgRgb);
   return out;
 }
 

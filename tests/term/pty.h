@@ -21,6 +21,8 @@ inline constexpr int kGuardMs = 10000;
 
 struct Cell {
   char32_t ch = 0;
+  // The colours as shown: under reverse video, fg is the colour the glyph
+  // shows in (the rendition's background) and bg the cell's.
   int fg = -1;  // palette index, -1: default or not indexed
   int bg = -1;
   int fgRgb = -1;  // 0xRRGGBB of a direct colour, -1 otherwise

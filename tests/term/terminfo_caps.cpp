@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -24,7 +25,16 @@ std::optional<orv::term::PaintCaps> terminfoCaps(const char* name, orv::term::Co
     it = loaded->emplace(name, cur_term).first;
   }
   set_curterm(it->second);
-  return orv::term::describeTerminal(mode).paint;
+  // What is known of a terminal beyond its entry goes by its name.
+  const char* before = std::getenv("TERM");
+  const std::string saved = before ? before : "";
+  setenv("TERM", name, 1);
+  orv::term::PaintCaps caps = orv::term::describeTerminal(mode).paint;
+  if (before)
+    setenv("TERM", saved.c_str(), 1);
+  else
+    unsetenv("TERM");
+  return caps;
 }
 
 }  // namespace orvtest

@@ -4,7 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/term_impl.h"
 
@@ -69,9 +71,9 @@ TerminalStrings describeTerminal(ColourMode mode) {
   caps.down1 = string("cud1");
   // A line feed that the driver turns into CR LF is no move down.
   termios tty{};
-  if (caps.down1.find('\n') != std::string::npos && tcgetattr(STDOUT_FILENO, &tty) == 0 &&
-      (tty.c_oflag & OPOST) && (tty.c_oflag & ONLCR))
-    caps.down1.clear();
+  const bool lineFeedReturns =
+      tcgetattr(STDOUT_FILENO, &tty) == 0 && (tty.c_oflag & OPOST) && (tty.c_oflag & ONLCR);
+  if (caps.down1.find('\n') != std::string::npos && lineFeedReturns) caps.down1.clear();
 
   caps.reset = string("sgr0");
   // Some terminals keep their colours through sgr0.
@@ -79,6 +81,11 @@ TerminalStrings describeTerminal(ColourMode mode) {
     caps.reset += string("op");
   caps.bold = string("bold");
   caps.reverse = string("rev");
+  // Where standout is reverse video and ends with the rendition that ends
+  // reverse video alone (not with all attributes, as on a vt100), that is
+  // how reverse video goes off.
+  if (!caps.reverse.empty() && string("smso") == caps.reverse && string("rmso") == "\x1b[27m")
+    caps.reverseOff = string("rmso");
   caps.underline = string("smul");
   caps.blink = string("blink");
   if (mode != ColourMode::Mono) {
@@ -109,10 +116,17 @@ TerminalStrings describeTerminal(ColourMode mode) {
   caps.backColourErase = flag("bce");
   caps.autoMargins = flag("am");
   caps.deferredWrap = flag("xenl");
+  // xterm and those that follow it, tmux and the Linux console take the
+  // cursor out of the wait at the last column with a move up or down;
+  // GNU screen is not known to, and tmux may pass itself off as it.
+  const char* name = std::getenv("TERM");
+  caps.upDownKeepLastColumn = caps.deferredWrap && name && std::string_view(name).rfind("screen", 0) != 0 &&
+                              std::string_view(name).rfind("vt", 0) != 0 && std::string_view(name) != "dumb";
   if (const char* csr = capability("csr"))
     caps.scrollRegion = [cap = std::string(csr)](int top, int bottom) { return padded(tiparm(cap.c_str(), top, bottom)); };
   // A line feed the driver turns into CR LF still scrolls at the bottom.
   caps.scrollForward = string("ind");
+  caps.scrollForwardReturns = caps.scrollForward.find('\n') != std::string::npos && lineFeedReturns;
   caps.scrollReverse = string("ri");
   caps.scrollForwardN = withOne("indn");
   caps.scrollReverseN = withOne("rin");

@@ -86,7 +86,7 @@ void TerminalBackend::Impl::present(const VideoMemory& video, const CursorState&
   // comes back once they have.
   std::string out;
   if (!cursor.visible) out = cursorControls(cursor);
-  painter->setTerminalRows(LINES);
+  painter->setTerminalSize(LINES, COLS);
   out += painter->frame(video, at);
   if (cursor.visible) out += cursorControls(cursor);
   if (!out.empty()) writeTerminal(out);

@@ -120,6 +120,7 @@ struct Painter::Run {
   std::string out;
   std::optional<Look> pen;
   int row = -1, col = -1;
+  bool atLastColumn = false;  // with col -1: the cursor waits in the last column to wrap
   std::pair<int, int> region;  // the terminal's scroll region after out
   std::array<bool, kRows * kCols> written{};
 };
@@ -152,7 +153,8 @@ void Painter::invalidate() {
   if (region_ != fullRegion()) region_.reset();
 }
 
-void Painter::setTerminalRows(int rows) {
+void Painter::setTerminalSize(int rows, int cols) {
+  terminalCols_ = cols;
   if (rows == terminalRows_ || rows < kRows) return;
   terminalRows_ = rows;
   region_.reset();
@@ -193,24 +195,58 @@ const std::string& Painter::glyph(Cell cell) const {
   return it->second.empty() ? kGlyphs[cell & 0xFF] : it->second;
 }
 
-void Painter::setLook(Run& run, const Look& to) const {
-  if (run.pen && *run.pen == to) return;
+std::string Painter::renditionFrom(const std::optional<Look>& pen, const Look& to) const {
   // Attributes and a return to the terminal's own colours can only be
-  // switched off all together.
-  const bool reset = !run.pen || (run.pen->bold && !to.bold) || (run.pen->reverse && !to.reverse) ||
-                     (run.pen->underline && !to.underline) || (run.pen->blink && !to.blink) ||
-                     (run.pen->fg >= 0 && to.fg < 0) || (run.pen->bg >= 0 && to.bg < 0);
-  const Look from = reset ? Look{} : *run.pen;
-  const size_t start = run.out.size();
-  auto add = [&](const std::string& piece) { appendRendition(run.out, start, piece); };
+  // switched off all together, reverse video on its own where the terminal
+  // has a control for that.
+  const bool reverseOff = pen && pen->reverse && !to.reverse;
+  const bool reset = !pen || (pen->bold && !to.bold) || (reverseOff && caps_.reverseOff.empty()) ||
+                     (pen->underline && !to.underline) || (pen->blink && !to.blink) ||
+                     (pen->fg >= 0 && to.fg < 0) || (pen->bg >= 0 && to.bg < 0);
+  const Look from = reset ? Look{} : *pen;
+  std::string out;
+  auto add = [&](const std::string& piece) { appendRendition(out, 0, piece); };
   if (reset) add(caps_.reset);
+  if (!reset && reverseOff) add(caps_.reverseOff);
   if (to.bold && !from.bold) add(caps_.bold);
   if (to.reverse && !from.reverse) add(caps_.reverse);
   if (to.underline && !from.underline) add(caps_.underline);
   if (to.blink && !from.blink) add(caps_.blink);
   if (to.fg >= 0 && to.fg != from.fg) add(colour(true, to.fg));
   if (to.bg >= 0 && to.bg != from.bg) add(colour(false, to.bg));
-  run.pen = to;
+  return out;
+}
+
+std::optional<Look> Painter::swapped(const Look& look) const {
+  // Exact colours only: with eight, a bright foreground is bold.
+  if (mode_ == ColourMode::Mono || mode_ == ColourMode::Basic8 || caps_.reverse.empty()) return std::nullopt;
+  if (look.reverse || look.fg < 0 || look.fg > 7 || look.bg < 0) return std::nullopt;
+  Look turned = look;
+  turned.fg = look.bg;
+  turned.bg = look.fg;
+  turned.reverse = true;
+  return turned;
+}
+
+bool Painter::appearsAs(const Look& pen, const Look& look) const {
+  if (pen == look) return true;
+  const std::optional<Look> turned = swapped(look);
+  return turned && pen == *turned;
+}
+
+void Painter::setLook(Run& run, const Look& to) const {
+  if (run.pen && appearsAs(*run.pen, to)) return;
+  // Reverse video over the colours the other way round looks the same, and
+  // from a pen that has them (a scroll bar's track, its thumb) it is the
+  // shorter way.
+  std::string out = renditionFrom(run.pen, to);
+  Look pen = to;
+  if (const std::optional<Look> turned = swapped(to)) {
+    std::string other = renditionFrom(run.pen, *turned);
+    if (other.size() < out.size()) out = std::move(other), pen = *turned;
+  }
+  run.out += out;
+  run.pen = pen;
 }
 
 int Painter::overwriteBytes(const Run& run, int row, int fromCol, int toCol) const {
@@ -221,7 +257,7 @@ int Painter::overwriteBytes(const Run& run, int row, int fromCol, int toCol) con
   for (int c = fromCol; c < toCol; ++c) {
     const size_t at = static_cast<size_t>(row * kCols + c);
     // A cell written in this frame is not what shown_ says any more.
-    if (run.written[at] || !known_[at] || !(looks_[attrOf(shown_[at])] == *run.pen)) return -1;
+    if (run.written[at] || !known_[at] || !appearsAs(*run.pen, looks_[attrOf(shown_[at])])) return -1;
     total += static_cast<int>(glyph(shown_[at]).size());
   }
   return total;
@@ -242,14 +278,20 @@ void Painter::moveCursor(Run& run, int row, int col) const {
   enum class V { None, Row, Down1, Down, Up1, Up } v = V::None;
   int vBytes = 0;
   const int dr = row - run.row;
+  // After a glyph in the last column the cursor waits there to wrap; the
+  // counted moves up and down leave it in that column where the terminal
+  // says so (others keep it beyond the edge through a line feed or a row
+  // address, and wrap at the next glyph).
+  const bool keepLast = run.col < 0 && run.atLastColumn && col == kCols - 1 && dr != 0;
+  auto keepsColumn = [&](const std::string& s) { return !keepLast || s.rfind("\x1b[", 0) == 0; };
   if (dr != 0) {
     vBytes = kNoWay;
     auto consider = [&](V kind, const std::string& s, int times) {
-      if (s.empty()) return;
+      if (s.empty() || !keepsColumn(s)) return;
       const int bytes = static_cast<int>(s.size()) * times;
       if (bytes < vBytes) vBytes = bytes, v = kind;
     };
-    consider(V::Row, fromCache(rowCache_, row, caps_.toRow), 1);
+    if (!keepLast) consider(V::Row, fromCache(rowCache_, row, caps_.toRow), 1);
     // Relative moves stop at the scroll region's edge from either side of
     // it in some terminals and not in others, and a line feed at its
     // bottom scrolls: none of them crosses an edge.
@@ -298,6 +340,14 @@ void Painter::moveCursor(Run& run, int row, int col) const {
     }
   }
 
+  // After a glyph in the last column the cursor waits there to wrap; the
+  // counted moves up and down leave it in that column, where a terminal
+  // says so (others keep it beyond the edge through a line feed or a row
+  // address, and wrap at the next glyph).
+  if (keepLast && v != V::None) {
+    h = H::None;
+    hBytes = 0;
+  }
   if (vBytes + hBytes >= static_cast<int>(absolute.size()) || vBytes >= (kNoWay) || hBytes >= (kNoWay)) {
     run.out += absolute;
     run.row = row;
@@ -339,8 +389,9 @@ void Painter::emitSpan(Run& run, const VideoMemory& video, const Span& span) con
   setLook(run, look);
   // Blanks can be erased instead of sent, where erasing gives them this
   // look: the background without reverse, underline or blink.
-  const bool erasable = caps_.erase && !look.reverse && !look.underline && !look.blink &&
-                        (look.bg < 0 || caps_.backColourErase);
+  const Look& pen = *run.pen;
+  const bool erasable = caps_.erase && !pen.reverse && !pen.underline && !pen.blink &&
+                        (pen.bg < 0 || caps_.backColourErase);
   auto cell = [&](int c) { return cellOf(video, span.row, c); };
   auto blank = [&](int c) {
     const Cell at = cell(c);
@@ -373,6 +424,7 @@ void Painter::emitSpan(Run& run, const VideoMemory& video, const Span& span) con
     // not known, and without a deferred wrap not even the row.
     run.col = -1;
     if (caps_.autoMargins && !caps_.deferredWrap) run.row = -1;
+    run.atLastColumn = caps_.upDownKeepLastColumn && terminalCols_ == kCols;
   }
 }
 
@@ -630,13 +682,15 @@ void Painter::emitShift(Run& run, const Shift& s) const {
     setRegion(run, s.top, s.bottom);
     if (s.n > 0) {
       toRow(s.bottom);
+      // A line feed may return the cursor to the first column; otherwise
+      // scrolling leaves it where it is.
+      const bool lineFeeds = !(caps_.scrollForwardN && (caps_.scrollForward.empty() || n > 1));
       counted(caps_.scrollForwardN, caps_.scrollForward, n);
+      if (lineFeeds && caps_.scrollForwardReturns) run.col = 0;
     } else {
       toRow(s.top);
       counted(caps_.scrollReverseN, caps_.scrollReverse, n);
     }
-    // A line feed may have returned the cursor to the first column.
-    run.col = -1;
     keep();
   }
   if ((caps_.insertLines || !caps_.insertLine1.empty()) && (caps_.deleteLines || !caps_.deleteLine1.empty())) {
@@ -651,6 +705,7 @@ void Painter::emitShift(Run& run, const Shift& s) const {
         else
           counted(caps_.deleteLines, caps_.deleteLine1, n);
         run.col = -1;
+        run.atLastColumn = false;
       };
       if (s.n > 0) {
         lines(false, s.top);
@@ -692,13 +747,43 @@ void Painter::setRegion(Run& run, int top, int bottom) const {
   run.row = run.col = -1;
 }
 
-void Painter::applyShift(const Shift& s) {
+std::optional<Look> Painter::blankLook(const VideoMemory& video, const Shift& s) const {
+  if (!caps_.backColourErase) return std::nullopt;
+  const int n = std::abs(s.n);
+  const int first = s.n > 0 ? s.bottom - n + 1 : s.top;
+  std::array<int, 256> count{};
+  for (int row = first; row < first + n; ++row)
+    for (int col = 0; col < kCols; ++col) {
+      const Cell want = cellOf(video, row, col);
+      if (erasedRight(want, looks_[attrOf(want)])) ++count[attrOf(want)];
+    }
+  const auto most = std::max_element(count.begin(), count.end());
+  if (*most == 0) return std::nullopt;
+  return looks_[static_cast<size_t>(most - count.begin())];
+}
+
+bool Painter::erasedRight(Cell want, const std::optional<Look>& pen) const {
+  if (!caps_.backColourErase || !pen || pen->reverse) return false;
+  const Look& look = looks_[attrOf(want)];
+  const bool blank = hidden_[attrOf(want)] || (want >> 16 == 0 && ((want & 0xFF) == ' ' || (want & 0xFF) == 0));
+  return blank && look.bg == pen->bg && !look.reverse && !look.underline;
+}
+
+void Painter::applyShift(const Shift& s, const VideoMemory& video, const std::optional<Look>& pen) {
+  // What comes in is blank in the background that was set: right where
+  // a blank of that background is wanted.
+  auto cameIn = [&](int row, int col) {
+    const size_t at = static_cast<size_t>(row * kCols + col);
+    const Cell want = cellOf(video, row, col);
+    known_[at] = erasedRight(want, pen);
+    if (known_[at]) shown_[at] = want;
+  };
   if (!s.rows) {
     const size_t base = static_cast<size_t>(s.row * kCols);
     auto cell = [&](int to, int from) {
       const size_t at = base + static_cast<size_t>(to);
       if (from < s.col || from > s.end) {
-        known_[at] = false;
+        cameIn(s.row, to);
       } else {
         shown_[at] = shown_[base + static_cast<size_t>(from)];
         known_[at] = known_[base + static_cast<size_t>(from)];
@@ -714,7 +799,9 @@ void Painter::applyShift(const Shift& s) {
     std::copy_n(shown_.begin() + from * kCols, kCols, shown_.begin() + to * kCols);
     std::copy_n(known_.begin() + from * kCols, kCols, known_.begin() + to * kCols);
   };
-  auto forgetRow = [&](int row) { std::fill_n(known_.begin() + row * kCols, kCols, false); };
+  auto forgetRow = [&](int row) {
+    for (int col = 0; col < kCols; ++col) cameIn(row, col);
+  };
   if (s.n > 0) {
     for (int row = s.top; row <= s.bottom; ++row)
       if (row + s.n <= s.bottom)
@@ -755,7 +842,7 @@ bool Painter::shiftCells(const VideoMemory& video, std::optional<std::pair<int, 
         Run trial = run;
         if (way) {
           emitShift(trial, *way);
-          applyShift(*way);
+          applyShift(*way, video, trial.pen);
         }
         const size_t bytes = paintCells(video, cursor, trial).out.size();
         shown_ = shown0;
@@ -765,7 +852,7 @@ bool Painter::shiftCells(const VideoMemory& video, std::optional<std::pair<int, 
     }
     if (chosen) {
       emitShift(run, *chosen);
-      applyShift(*chosen);
+      applyShift(*chosen, video, run.pen);
       any = true;
     }
   }
@@ -777,6 +864,7 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
   start.pen = pen_;
   start.row = row_;
   start.col = col_;
+  start.atLastColumn = atLastColumn_;
   start.region = region_.value_or(fullRegion());
   const bool cleared = clearFirst_;
   if (clearFirst_) {
@@ -803,17 +891,24 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
   if (!cleared && (canMoveRows() || canMoveCells())) {
     const auto shown0 = shown_;
     const auto known0 = known_;
-    for (const bool withRows : {true, false}) {
-      if (withRows && !canMoveRows()) continue;
+    const std::optional<Shift> rowShift = canMoveRows() ? planRowShift(video) : std::nullopt;
+    // With rows moved, the rendition set may first be the one of the blanks
+    // they leave, which then come in right.
+    enum class Way { Rows, RowsInBlankLook, CellsOnly };
+    for (const Way way : {Way::Rows, Way::RowsInBlankLook, Way::CellsOnly}) {
+      if (way != Way::CellsOnly && !rowShift) continue;
       shown_ = shown0;
       known_ = known0;
       Run run = start;
       bool any = false;
-      if (withRows) {
-        const std::optional<Shift> s = planRowShift(video);
-        if (!s) continue;
-        emitShift(run, *s);
-        applyShift(*s);
+      if (way != Way::CellsOnly) {
+        if (way == Way::RowsInBlankLook) {
+          const std::optional<Look> blank = blankLook(video, *rowShift);
+          if (!blank || (run.pen && *run.pen == *blank)) continue;
+          setLook(run, *blank);
+        }
+        emitShift(run, *rowShift);
+        applyShift(*rowShift, video, run.pen);
         any = true;
       }
       if (canMoveCells()) any = shiftCells(video, cursor, run) || any;
@@ -833,6 +928,7 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
   pen_ = best.pen;
   row_ = best.row;
   col_ = best.col;
+  atLastColumn_ = best.atLastColumn;
   region_ = best.region;
   return std::move(best.out);
 }

@@ -41,6 +41,7 @@ struct PaintCaps {
   std::string up1, down1, left1, right1, carriageReturn;
   std::string reset;  // all attributes and colours back to the terminal's own
   std::string bold, reverse, underline, blink;
+  std::string reverseOff;  // reverse video off alone; empty: only with the reset
   std::function<std::string(int cga)> foreground;  // colour modes only
   std::function<std::string(int cga)> background;
   std::string clear;  // blank screen in the current colours, cursor home
@@ -50,12 +51,16 @@ struct PaintCaps {
   // A glyph in the last column leaves the cursor there until the next one
   // (xterm's deferred wrap), instead of wrapping or scrolling at once.
   bool deferredWrap = true;
+  // There the counted moves up and down leave the cursor in the last
+  // column (instead of beyond the edge, to wrap at the next glyph).
+  bool upDownKeepLastColumn = false;
 
   // Moving what the terminal shows instead of sending it again; any of
   // these may be missing. The scroll region (0-based rows) may move the
   // cursor anywhere; lines come in blank at its edge.
   std::function<std::string(int top, int bottom)> scrollRegion;
   std::string scrollForward, scrollReverse;  // one line, at the bottom / top row
+  bool scrollForwardReturns = false;  // and the cursor goes to the first column (a line feed made CR LF)
   std::function<std::string(int n)> scrollForwardN, scrollReverseN;
   std::function<std::string(int n)> insertLines, deleteLines;  // at the cursor's row
   std::string insertLine1, deleteLine1;
@@ -96,11 +101,14 @@ class Painter {
   // Bytes that put the rendition and the scroll region back to the
   // terminal's own before someone else writes to it.
   std::string release();
-  // The terminal's rows, of which the screen takes the top ones: its whole
-  // scroll region.
-  void setTerminalRows(int rows);
+  // The terminal's size, of which the screen takes the top left: its rows
+  // are the whole scroll region.
+  void setTerminalSize(int rows, int cols);
 
  private:
+  // A cell as the terminal shows it: character | attribute << 8 | the
+  // character beyond CP437 (0: none) << 16.
+  using Cell = uint64_t;
   struct Span {
     int row, col, len;  // 0-based, cells of one look
     int group;
@@ -130,16 +138,22 @@ class Painter {
   std::string regionControl(int top, int bottom) const;
   void setRegion(Run& run, int top, int bottom) const;
   std::string wholeRegion();  // the control that gives the whole screen back to scrolling, if needed
-  void applyShift(const Shift& shift);
-  // A cell as the terminal shows it: character | attribute << 8 | the
-  // character beyond CP437 (0: none) << 16.
-  using Cell = uint64_t;
+  // pen: the rendition set when the terminal moved them.
+  void applyShift(const Shift& shift, const VideoMemory& video, const std::optional<Look>& pen);
+  bool erasedRight(Cell want, const std::optional<Look>& pen) const;  // an erased cell shows want
+  // The look of most blanks wanted where moved rows leave blank ones.
+  std::optional<Look> blankLook(const VideoMemory& video, const Shift& shift) const;
   static Cell cellOf(const VideoMemory& video, int row, int col);  // 0-based
   static uint8_t attrOf(Cell cell) { return static_cast<uint8_t>(cell >> 8); }
   bool shows(int row, int col, Cell cell) const;  // the terminal shows cell there, as far as known
   void emitSpan(Run& run, const VideoMemory& video, const Span& span) const;
   void moveCursor(Run& run, int row, int col) const;
   void setLook(Run& run, const Look& look) const;
+  std::string renditionFrom(const std::optional<Look>& pen, const Look& to) const;
+  // The look as reverse video over its colours the other way round, where
+  // the terminal shows that the same.
+  std::optional<Look> swapped(const Look& look) const;
+  bool appearsAs(const Look& pen, const Look& look) const;  // the pen paints look
   int overwriteBytes(const Run& run, int row, int fromCol, int toCol) const;
   const std::string& glyph(Cell cell) const;  // UTF-8
 
@@ -158,7 +172,9 @@ class Painter {
   std::optional<Look> pen_;  // nullopt: not known
   int row_ = -1;             // -1: not known
   int col_ = -1;             // -1 with a known row: after the last column
+  bool atLastColumn_ = false;  // with col_ -1, as in Run
   int terminalRows_ = kRows;
+  int terminalCols_ = kCols;
   // The scroll region the terminal has (0-based rows); nullopt: not known,
   // the next frame sets the whole screen.
   std::optional<std::pair<int, int>> region_;
