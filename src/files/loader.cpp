@@ -263,6 +263,7 @@ class FileReader {
   const DocumentLineSplitter* splitter_ = nullptr;
   std::optional<uint64_t> restAt_;
   uint64_t bomSkipped_ = 0;
+  char lastByte_ = 0;            // the last byte of the piece before
   long long readUpTo_ = 0;
   int markerLines_ = 0;
   int textLinesFromFile_ = 0;
@@ -497,7 +498,8 @@ class FileReader {
   // One piece of the file: scanned, and split while the lines taken so far
   // still hold. False when the pass needs no more of the file.
   bool readPiece(DocumentLineSplitter& splitter, Pass& pass, const char* data, size_t size) {
-    if (progress && !progress->step(pass.at, fileBytes_)) return stopHere(splitter);
+    if (progress && !progress->step(pass.at, fileBytes_)) return stopHere(splitter, pass, data, size);
+    if (size > 0) lastByte_ = data[size - 1];
     // A sealed file is opened whole first (loadFile); none of it is text.
     if (pass.at == 0 && !bytes_ && isSealedImage(std::string_view(data, size))) {
       sealed = true;
@@ -555,7 +557,7 @@ class FileReader {
   // file begins behind them. Lines taken under a decision that the file
   // has overturned meanwhile, or re-broken into more than fits, would not
   // save as they came: then none are kept.
-  bool stopHere(const DocumentLineSplitter& splitter) {
+  bool stopHere(const DocumentLineSplitter& splitter, const Pass& pass, const char* next, size_t size) {
     cancelled = true;
     if (undecided_ || gaveUp_) {
       forgetWhatWasRead();
@@ -565,6 +567,10 @@ class FileReader {
       // Behind a Ctrl-Z the text is whole; only the tail stays short,
       // which a save asks about anyway.
       restAt_ = splitter.lineStart();
+      // The last piece ended between the CR and the LF of a line end: the
+      // LF belongs to the line read.
+      const bool atPiece = pass.at > 0 && *restAt_ + bomSkipped_ == static_cast<uint64_t>(pass.at);
+      if (atPiece && lastByte_ == '\r' && size > 0 && next[0] == '\n') ++*restAt_;
     }
     return false;
   }

@@ -176,8 +176,14 @@ TEST_F(ProgressTest, ClickOnTheCloseBoxStops) {
 // far as a partly loaded text, said so, and a save over the file asks
 // before it leaves the rest out.
 TEST_F(ProgressTest, EscDuringALoadKeepsThePartReadAndTheSaveAsks) {
-  std::string bytes;
-  for (int i = 0; bytes.size() < (size_t{3} << 20); ++i) bytes += "Zeile " + std::to_string(i) + " eines langen Briefes\r\n";
+  // Lines of 64 bytes behind a first one of 65: every piece the file is
+  // read in ends between the CR and the LF of a line end.
+  std::string bytes = std::string(63, 'a') + "\r\n";
+  for (int i = 0; bytes.size() < (size_t{3} << 20); ++i) {
+    std::string line = "Zeile " + std::to_string(i) + " eines langen Briefes";
+    line.resize(62, '.');
+    bytes += line + "\r\n";
+  }
   writeBytes(host("GROSS.TXT"), bytes);
   backend.tick = 0.2;
   keys("Esc Enter");
