@@ -29,6 +29,7 @@
 #include "platform/machine/headless_backend.h"
 #include "platform/machine/machine.h"
 #include "scratch_dir.h"
+#include "ui/key_wait.h"
 
 namespace fs = std::filesystem;
 using namespace orv;
@@ -68,14 +69,23 @@ void place(EditorState& s, int32_t n, int col) {
   s.view.curCol = s.layout.leftMargin + 2 + col;
 }
 
-// One key as the main loop takes it, up to the next key wait's present.
+// The keys whose turn sent the journal's records on.
+std::vector<double> journalTurns;
+
+// One key as the main loop takes it, up to the next key wait's present
+// and the journal's turn in that wait, when the editor takes the next key.
 double pressKey(EditorState& s, const KeyCode& key) {
   const auto t = std::chrono::steady_clock::now();
   s.lastKey = key;
+  s.lastKeyTime = s.machine.steadySeconds();
   handleKey(s);
   prepareKeyWait(s);
   s.machine.present();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  const bool pending = s.journal.hasPending();
+  serviceJournal(s, false);
+  const double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  if (pending && !s.journal.hasPending()) journalTurns.push_back(d);
+  return d;
 }
 
 // Bytes the heap holds for the program, mapped blocks included.
@@ -137,7 +147,7 @@ int main(int argc, char** argv) {
   HeadlessBackend backend;
   Machine machine(backend, setup);
 
-  Timing enter, del, join, typing, wraps, jump;
+  Timing enter, del, join, typing, wraps, jump, journalled;
   int32_t lines = 0;
   size_t historyHeap = 0, historyCounted = 0, pageSteps = 0;
   int64_t storeBytes = 0;
@@ -189,6 +199,7 @@ int main(int argc, char** argv) {
     const size_t groupsBefore = s.undo.groups.size();
     const std::string page = pageText();
     std::vector<double> wrapped;
+    journalTurns.clear();
     for (char c : page) {
       const int32_t line = s.view.curLine;
       backend.advance(0.1);  // a brisk typist: one run, no pause
@@ -198,6 +209,7 @@ int main(int argc, char** argv) {
     }
     typing = summarise(t);
     wraps = summarise(wrapped);
+    journalled = summarise(journalTurns);
     peakAfter = statusKb("VmHWM");
     storeBytes = s.text.bytesUsed() + s.text.store().wasteBytes();
 
@@ -223,6 +235,7 @@ int main(int argc, char** argv) {
   print("join with Backspace:", join);
   print("typing a page:", typing);
   print("  the keys that wrapped:", wraps);
+  print("  the keys that journalled:", journalled);
   print("Enter half the text away:", jump);
   std::printf("undo history of the page: %.1f KB in the heap (%.1f KB counted by the history, %zu steps)\n",
               static_cast<double>(historyHeap) / 1024.0, static_cast<double>(historyCounted) / 1024.0, pageSteps);

@@ -1,100 +1,152 @@
 #include "core/journal.h"
 
+#include <array>
 #include <chrono>
+#include <cstring>
 
 #include "platform/machine/dos_errors.h"
 
 namespace orv {
 
-DocumentJournal::~DocumentJournal() { withdrawJournal(this); }
-
 void DocumentJournal::begin(JournalTarget target) {
   stopRecording();
-  file_.close();
   target_ = std::move(target);
-  head_.clear();
-  checksumPending_ = false;
-  if (target_.head.fileExisted) {
-    // A big file takes a moment to sum; the typing need not wait for it.
-    const std::optional<std::string> host = machine_.drives.toHost(target_.head.path);
-    checksum_ = std::async(std::launch::async, [h = host.value_or(std::string())]() -> std::optional<uint32_t> {
-                  if (h.empty()) return std::nullopt;
-                  return hostFileChecksum(h);
-                }).share();
-    checksumPending_ = true;
-  } else {
-    head_ = journalHeadRecord(target_.head);
+  headKnown_ = false;
+  preparing_ = false;
+  seal_.reset();
+  Prepared now;
+  const std::string& password = target_.sealPassword;
+  const bool derivedFits =
+      derived_ && derived_->password == password && derived_->iterations == target_.sealIterations;
+  if (!password.empty()) {
+    if (derivedFits) {
+      std::memcpy(salt_, derived_->salt, sizeof salt_);
+      now.key = derived_->key;
+    } else if (!sealRandomBytes(salt_, sizeof salt_)) {
+      return;  // without random numbers nothing is sealed, and nothing plain is written
+    }
   }
+  const bool needKey = !password.empty() && !derivedFits;
+  if (target_.head.fileExisted || needKey) {
+    // A big file takes a moment to sum, and a key to derive; the typing
+    // need not wait for either.
+    const std::optional<std::string> host =
+        target_.head.fileExisted ? machine_.drives.toHost(target_.head.path) : std::string();
+    std::array<unsigned char, kSealSaltSize> salt;
+    std::memcpy(salt.data(), salt_, salt.size());
+    prepared_ = std::async(std::launch::async, [exists = target_.head.fileExisted, h = host.value_or(std::string()),
+                                                password = needKey ? password : std::string(), salt,
+                                                iterations = target_.sealIterations, now]() {
+                  Prepared p = now;
+                  if (exists && !h.empty()) p.checksum = hostFileChecksum(h);
+                  if (!password.empty()) p.key = deriveSealKey(password, salt.data(), iterations);
+                  return p;
+                }).share();
+    preparing_ = true;
+  }
+  writer_.startFresh(target_.places, target_.mode);
   recording_ = true;
-  publishJournalPlace(this, {}, 0, -1, {});
-  if (!head_.empty()) publishPlace();
+  if (!preparing_) makeHead(now);
 }
 
-bool DocumentJournal::resume(JournalTarget target, const std::string& place, uint64_t keep) {
-  begin(std::move(target));
-  if (file_.reopen(machine_.drives, place, keep) != 0) return false;
-  // The open descriptor is what a fatal signal writes to now.
-  publishJournalPlace(this, {}, 0, file_.fd(), {});
-  publishPending();
+bool DocumentJournal::resume(JournalTarget target, const std::string& place, uint64_t keep, const JournalHead& head,
+                             const SealKey* key) {
+  stopRecording();
+  std::optional<JournalSeal> seal;
+  if (key) {
+    seal = journalSeal(head, *key);
+    if (!seal) {
+      begin(std::move(target));
+      return false;
+    }
+  }
+  if (writer_.startReopened(place, keep) != 0) {
+    begin(std::move(target));
+    return false;
+  }
+  target_ = std::move(target);
+  preparing_ = false;
+  headKnown_ = true;  // it is in the file
+  seal_ = std::move(seal);
+  // A later journal of the same password (after a save) takes this key.
+  if (key && journalSealParameters(head, salt_, target_.sealIterations)) {
+    derived_ = DerivedKey{target_.sealPassword, target_.sealIterations, {}, *key};
+    std::memcpy(derived_->salt, salt_, sizeof salt_);
+  }
+  recording_ = true;
   return true;
 }
 
 void DocumentJournal::recordWholeText(int32_t fileLines) { changed(Change{1, fileLines, text_.lineCount()}); }
 
 void DocumentJournal::removeFile() {
-  stopRecording();
-  file_.remove();
+  recording_ = false;
+  early_.clear();
+  unrequested_ = false;
+  writer_.end(true);
 }
 
 void DocumentJournal::stopRecording() {
   recording_ = false;
-  pending_.clear();
-  withdrawJournal(this);
+  early_.clear();
+  unrequested_ = false;
+  writer_.end(false);
+}
+
+void DocumentJournal::makeHead(const Prepared& p) {
+  if (target_.head.fileExisted) {
+    // A file that cannot be read again has nothing a journal could be
+    // checked against: the journal would be refused anyway.
+    if (!p.checksum) return stopRecording();
+    target_.head.checksum = *p.checksum;
+  }
+  if (!target_.sealPassword.empty()) {
+    if (!p.key) return stopRecording();
+    target_.head.sealing = journalSealing(target_.head, salt_, target_.sealIterations, *p.key);
+    seal_ = journalSeal(target_.head, *p.key);
+    if (!seal_) return stopRecording();
+    derived_ = DerivedKey{target_.sealPassword, target_.sealIterations, {}, *p.key};
+    std::memcpy(derived_->salt, salt_, sizeof salt_);
+  }
+  std::string bytes = journalHeadRecord(target_.head);
+  if (!seal_)
+    bytes += early_;
+  else if (!sealJournalRecords(early_, *seal_, bytes))  // what came before the key was there
+    return stopRecording();
+  early_.clear();
+  headKnown_ = true;
+  writer_.append(bytes);
 }
 
 bool DocumentJournal::headReady() {
-  if (!head_.empty()) return true;
-  if (!checksumPending_) return false;
-  if (checksum_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-  checksumPending_ = false;
-  const std::optional<uint32_t> sum = checksum_.get();
-  // A file that cannot be read again has nothing a journal could be
-  // checked against: the journal would be refused anyway.
-  if (!sum) {
-    stopRecording();
-    return false;
-  }
-  target_.head.checksum = *sum;
-  head_ = journalHeadRecord(target_.head);
-  publishPlace();
-  return true;
+  if (headKnown_) return true;
+  if (!preparing_ || prepared_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  preparing_ = false;
+  makeHead(prepared_.get());
+  return headKnown_;
 }
-
-// Before the file exists, a fatal signal makes it where the first flush
-// would, with the head in front.
-void DocumentJournal::publishPlace() {
-  if (!file_.isOpen() && !target_.places.empty()) {
-    const std::optional<std::string> host = machine_.drives.toHost(target_.places.front());
-    if (host) publishJournalPlace(this, *host, target_.mode, -1, head_);
-  }
-  publishPending();
-}
-
-void DocumentJournal::publishPending() { publishJournalPending(this, pending_.data(), pending_.size()); }
 
 void DocumentJournal::changed(const Change& c) {
   if (!recording_) return;
-  if (pending_.empty()) oldest_ = machine_.steadySeconds();
-  // While the bytes move, a fatal signal finds nothing to write.
-  publishJournalPending(this, nullptr, 0);
-  EditRecordWriter w(pending_, c.first, c.removed, text_.lineCount(), c.inserted);
+  if (!hasPending()) oldest_ = machine_.steadySeconds();
+  record_.clear();
+  // Sealed as it is made once the key is there; before, it waits plain in
+  // memory and is sealed with the head.
+  JournalSeal* seal = headKnown_ && seal_ ? &*seal_ : nullptr;
+  EditRecordWriter w(record_, c.first, c.removed, text_.lineCount(), c.inserted, seal);
   for (int32_t k = 0; k < c.inserted; ++k) w.line(text_.line(c.first + k), target_.seal, text_.softEnd(c.first + k));
-  w.finish();
-  publishPending();
+  // A record missing would make the later ones wrong.
+  if (!w.finish()) return stopRecording();
+  if (headKnown_)
+    writer_.append(record_);
+  else
+    early_ += record_;
+  unrequested_ = true;
+  if (record_.capacity() > (size_t{1} << 20)) std::string().swap(record_);
 }
 
 bool DocumentJournal::due(bool idle, double lastKeyTime) const {
-  if (!recording_ || pending_.empty()) return false;
+  if (!recording_ || !headKnown_ || !unrequested_) return false;
   const double now = machine_.steadySeconds();
   return now - oldest_ >= kMostAge || (idle && now - lastKeyTime >= kIdle);
 }
@@ -102,43 +154,27 @@ bool DocumentJournal::due(bool idle, double lastKeyTime) const {
 void DocumentJournal::service(bool idle, double lastKeyTime) {
   if (!recording_) return;
   headReady();
-  if (due(idle, lastKeyTime)) flush();
+  // Nowhere to write: the text is kept as it always was, by saving.
+  if (writer_.failed()) return stopRecording();
+  if (due(idle, lastKeyTime)) {
+    writer_.requestFlush();
+    unrequested_ = false;
+  }
+}
+
+bool DocumentJournal::waitHead() {
+  if (!recording_) return false;
+  if (!headKnown_ && preparing_) prepared_.wait();
+  return headReady();
 }
 
 bool DocumentJournal::flush() {
-  if (!recording_) return false;
-  if (pending_.empty()) return true;
-  if (head_.empty()) {
-    if (!checksumPending_) return false;
-    checksum_.wait();
-    if (!headReady()) return false;
-  }
-  // A fatal signal in the middle of the write must not write the same
-  // records a second time: what this write leaves torn is dropped.
-  publishJournalPending(this, nullptr, 0);
-  int err = 0;
-  if (file_.isOpen()) {
-    err = file_.append(pending_);
-  } else {
-    err = kFileExists;
-    std::string bytes = head_ + pending_;
-    for (const std::string& place : target_.places) {
-      err = file_.create(machine_.drives, place, target_.mode, bytes);
-      if (err == 0) break;
-    }
-    if (err == 0) publishJournalPlace(this, {}, 0, file_.fd(), {});
-  }
-  if (err != 0) {
-    // Nowhere to write: the text is kept as it always was, by saving.
+  if (!waitHead()) return false;
+  unrequested_ = false;
+  if (!writer_.flush()) {
     stopRecording();
-    file_.close();
     return false;
   }
-  if (pending_.capacity() > (size_t{1} << 20))
-    std::string().swap(pending_);
-  else
-    pending_.clear();
-  publishPending();
   return true;
 }
 

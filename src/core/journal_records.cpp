@@ -10,6 +10,9 @@ namespace {
 
 constexpr char kHeadTag = 'H';
 constexpr char kEditTag = 'E';
+constexpr char kSealedTag = 'S';
+constexpr size_t kSealingSize = kSealSaltSize + 4 + kSealTagSize;
+constexpr size_t kRandomPart = kSealNonceSize - 4;
 constexpr std::string_view kMagic = "ORVJ1";
 constexpr size_t kFrame = 8;
 
@@ -88,7 +91,10 @@ std::optional<JournalHead> parseHead(std::string_view payload) {
   h.modifiedNs = static_cast<int64_t>(r.u64());
   h.checksum = r.u32();
   h.passwordCheck = r.text();
+  // Journals of earlier versions end here.
+  if (r.ok() && !r.atEnd()) h.sealing = r.text();
   if (!r.ok() || !r.atEnd()) return std::nullopt;
+  if (!h.sealing.empty() && h.sealing.size() != kSealingSize) return std::nullopt;
   return h;
 }
 
@@ -121,7 +127,79 @@ std::optional<JournalEdit> parseEdit(std::string_view payload, const LineOpener&
   return e;
 }
 
+// What the key check stands for: every field of the head but the check.
+std::string headIdentity(const JournalHead& h, const unsigned char* salt, int iterations) {
+  std::string out;
+  putText(out, kMagic);
+  putText(out, h.path);
+  out += static_cast<char>(h.fileExisted ? 1 : 0);
+  put64(out, static_cast<uint64_t>(h.size));
+  put64(out, static_cast<uint64_t>(h.modifiedNs));
+  put32(out, h.checksum);
+  putText(out, h.passwordCheck);
+  out.append(reinterpret_cast<const char*>(salt), kSealSaltSize);
+  put32(out, static_cast<uint32_t>(iterations));
+  return out;
+}
+
+// The tag of nothing under key, with the nonce no record uses (its count
+// is 0), bound to the head's fields.
+std::string keyCheck(const JournalHead& h, const unsigned char* salt, int iterations, const SealKey& key) {
+  const unsigned char zero[kSealNonceSize] = {};
+  std::string tag;
+  if (!sealInPlace(key, zero, headIdentity(h, salt, iterations), tag, 0)) return {};
+  return tag;
+}
+
+uint32_t countOf(const unsigned char* nonce) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = v << 8 | nonce[kRandomPart + static_cast<size_t>(k)];
+  return v;
+}
+
+// The count goes on; a random part that has run through its counts is
+// drawn anew rather than used twice.
+void nextNonce(JournalSeal& seal) {
+  uint32_t count = countOf(seal.nonce) + 1;
+  if (count == 0) {
+    sealRandomBytes(seal.nonce, kRandomPart);
+    count = 1;
+  }
+  for (int k = 0; k < 4; ++k) seal.nonce[kRandomPart + static_cast<size_t>(k)] = static_cast<unsigned char>(count >> (8 * k));
+}
+
 }  // namespace
+
+std::string journalSealing(const JournalHead& head, const unsigned char* salt, int iterations, const SealKey& key) {
+  const std::string check = keyCheck(head, salt, iterations, key);
+  if (check.empty()) return {};
+  std::string out(reinterpret_cast<const char*>(salt), kSealSaltSize);
+  put32(out, static_cast<uint32_t>(iterations));
+  return out + check;
+}
+
+bool journalSealParameters(const JournalHead& head, unsigned char* salt, int& iterations) {
+  if (head.sealing.size() != kSealingSize) return false;
+  std::memcpy(salt, head.sealing.data(), kSealSaltSize);
+  Reader r(std::string_view(head.sealing).substr(kSealSaltSize, 4));
+  const uint32_t n = r.u32();
+  if (n < 1 || n > static_cast<uint32_t>(kSealMaxIterations)) return false;
+  iterations = static_cast<int>(n);
+  return true;
+}
+
+std::optional<JournalSeal> journalSeal(const JournalHead& head, const SealKey& key) {
+  unsigned char salt[kSealSaltSize];
+  int iterations = 0;
+  if (!journalSealParameters(head, salt, iterations)) return std::nullopt;
+  const std::string check = keyCheck(head, salt, iterations, key);
+  if (check.empty() || check != head.sealing.substr(kSealSaltSize + 4)) return std::nullopt;
+  JournalSeal seal;
+  seal.key = key;
+  seal.bound = check;
+  if (!sealRandomBytes(seal.nonce, kRandomPart)) return std::nullopt;
+  return seal;
+}
 
 std::string journalHeadRecord(const JournalHead& h) {
   std::string out(kFrame, '\0');
@@ -133,14 +211,21 @@ std::string journalHeadRecord(const JournalHead& h) {
   put64(out, static_cast<uint64_t>(h.modifiedNs));
   put32(out, h.checksum);
   putText(out, h.passwordCheck);
+  if (!h.sealing.empty()) putText(out, h.sealing);
   frame(out, 0);
   return out;
 }
 
 EditRecordWriter::EditRecordWriter(std::string& out, int32_t first, int32_t removed, int32_t lineCount,
-                                   int32_t lines)
-    : out_(out), start_(out.size()) {
+                                   int32_t lines, JournalSeal* seal)
+    : out_(out), start_(out.size()), seal_(seal) {
   out_.append(kFrame, '\0');
+  if (seal_) {
+    nextNonce(*seal_);
+    out_ += kSealedTag;
+    out_.append(reinterpret_cast<const char*>(seal_->nonce), kSealNonceSize);
+    inner_ = out_.size();
+  }
   out_ += kEditTag;
   put32(out_, static_cast<uint32_t>(first));
   put32(out_, static_cast<uint32_t>(removed));
@@ -163,36 +248,88 @@ void EditRecordWriter::line(std::string_view text, const LineSealer& seal, bool 
 
 // Soft line ends follow the lines, only where there are any: a record
 // without them reads as before.
-void EditRecordWriter::finish() {
+bool EditRecordWriter::finish() {
   if (!soft_.empty()) {
     put32(out_, static_cast<uint32_t>(soft_.size()));
     for (int32_t k : soft_) put32(out_, static_cast<uint32_t>(k));
   }
+  if (seal_ && !sealInPlace(seal_->key, seal_->nonce, seal_->bound, out_, inner_)) {
+    out_.resize(start_);
+    return false;
+  }
   frame(out_, start_);
+  return true;
 }
 
-JournalContents readJournalRecords(std::string_view bytes, const LineOpener& open) {
+bool sealJournalRecords(std::string_view records, JournalSeal& seal, std::string& out) {
+  const size_t before = out.size();
+  while (records.size() >= kFrame) {
+    Reader fr(records.substr(0, kFrame));
+    const size_t length = fr.u32();
+    const std::string_view payload = records.substr(kFrame, length);
+    const size_t start = out.size();
+    out.append(kFrame, '\0');
+    nextNonce(seal);
+    out += kSealedTag;
+    out.append(reinterpret_cast<const char*>(seal.nonce), kSealNonceSize);
+    const size_t inner = out.size();
+    out.append(payload);
+    if (!sealInPlace(seal.key, seal.nonce, seal.bound, out, inner)) {
+      out.resize(before);
+      return false;
+    }
+    frame(out, start);
+    records.remove_prefix(kFrame + length);
+  }
+  return true;
+}
+
+JournalContents readJournalRecords(std::string_view bytes, const LineOpener& open, const SealKey* key) {
   JournalContents c;
+  std::optional<JournalSeal> seal;
+  unsigned char last[kSealNonceSize] = {};
   size_t at = 0;
   while (bytes.size() - at >= kFrame) {
     Reader fr(bytes.substr(at, kFrame));
     const uint32_t length = fr.u32();
     const uint32_t sum = fr.u32();
     if (length > bytes.size() - at - kFrame) break;  // torn: the rest never came
+    c.refused = true;
     const std::string_view payload = bytes.substr(at + kFrame, length);
     if (crc32(payload) != sum) break;
     if (!c.head) {
       c.head = parseHead(payload);
       if (!c.head) break;
+      if (!c.head->sealing.empty()) {
+        if (!key) break;
+        seal = journalSeal(*c.head, *key);
+        if (!seal) break;  // the key of another password
+      }
+    } else if (seal) {
+      // Sealed, and in the order they were written: the count goes on, or
+      // a later run begins with its own random part.
+      if (payload.size() < 1 + kSealNonceSize || payload[0] != kSealedTag) break;
+      const auto* nonce = reinterpret_cast<const unsigned char*>(payload.data() + 1);
+      const uint32_t count = countOf(nonce);
+      const bool sameRun = std::memcmp(nonce, last, kRandomPart) == 0;
+      if (!(sameRun ? count == countOf(last) + 1 : count == 1)) break;
+      const std::optional<std::string> inner = openWithKey(seal->key, nonce, seal->bound, payload.substr(1 + kSealNonceSize));
+      if (!inner) break;
+      std::optional<JournalEdit> e = parseEdit(*inner, open);
+      if (!e) break;
+      std::memcpy(last, nonce, kSealNonceSize);
+      c.edits.push_back(std::move(*e));
     } else {
       std::optional<JournalEdit> e = parseEdit(payload, open);
       if (!e) break;
       c.edits.push_back(std::move(*e));
     }
+    c.refused = false;
     at += kFrame + length;
     c.wholeBytes = at;
   }
   c.damaged = c.wholeBytes != bytes.size();
+  c.refused = c.refused && c.damaged;
   if (!c.head) c.edits.clear();
   return c;
 }

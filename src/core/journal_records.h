@@ -5,7 +5,9 @@
 // never read as something else. The first record is the head: which file
 // the journal belongs to. Each later one is one change of the text: from
 // line first on, removed lines gave way to the lines it carries, and the
-// text then ended with line lineCount.
+// text then ended with line lineCount. A journal sealed with AES-256-GCM
+// carries the salt and count of its key in the head, and each change record
+// sealed whole, with a nonce of its own, bound to the head.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/machine/sealed_text.h"
 
 namespace orv {
 
@@ -23,6 +27,7 @@ struct JournalHead {
   int64_t modifiedNs = 0;
   uint32_t checksum = 0;      // CRC-32 of the file's bytes
   std::string passwordCheck;  // a protected document's check value; empty: plain
+  std::string sealing;        // sealed records: salt, count and key check; empty: none
   bool operator==(const JournalHead&) const = default;
 };
 
@@ -44,29 +49,60 @@ using LineOpener = std::function<std::string(std::string_view sealed)>;
 
 std::string journalHeadRecord(const JournalHead& head);
 
+// What the records of one run of the editor are sealed with. The nonce is
+// a random part, drawn anew for each run, then the record's count, so that
+// no two records under a key share one.
+struct JournalSeal {
+  SealKey key;
+  unsigned char nonce[kSealNonceSize] = {};
+  std::string bound;  // the head's key check: a record fits only its head
+};
+// head.sealing for a key from salt and iterations: they, and the check
+// that binds the key to the head's other fields.
+std::string journalSealing(const JournalHead& head, const unsigned char* salt, int iterations, const SealKey& key);
+// The salt and count head.sealing names; false when it names none.
+bool journalSealParameters(const JournalHead& head, unsigned char* salt, int& iterations);
+// The seal of a run on head with key (a fresh random part); none when the
+// key does not fit the head or no random numbers are to be had.
+std::optional<JournalSeal> journalSeal(const JournalHead& head, const SealKey& key);
+
 // Builds one change record straight into the pending bytes, line by line,
-// so that a big block costs no copy of its own.
+// so that a big block costs no copy of its own; sealed whole when seal is
+// given.
 class EditRecordWriter {
  public:
-  EditRecordWriter(std::string& out, int32_t first, int32_t removed, int32_t lineCount, int32_t lines);
+  EditRecordWriter(std::string& out, int32_t first, int32_t removed, int32_t lineCount, int32_t lines,
+                   JournalSeal* seal = nullptr);
   void line(std::string_view text, const LineSealer& seal, bool softEnd = false);
-  void finish();
+  // False when the record could not be sealed: out is as it was before.
+  bool finish();
 
  private:
   std::string& out_;
   size_t start_;
   int32_t lines_ = 0;
   std::vector<int32_t> soft_;
+  size_t inner_ = 0;
+  JournalSeal* seal_;
 };
+
+// The plain change records (as EditRecordWriter makes them
+// without a seal) sealed one by one behind out; false when one could not
+// be (out is then as it was).
+bool sealJournalRecords(std::string_view records, JournalSeal& seal, std::string& out);
 
 struct JournalContents {
   std::optional<JournalHead> head;  // none: no journal of this editor
   std::vector<JournalEdit> edits;
   size_t wholeBytes = 0;  // the records read whole; what follows is dropped
   bool damaged = false;   // something followed them
+  // What followed was whole, yet refused (a wrong sum, a seal that does
+  // not open, a record out of place), not merely cut short.
+  bool refused = false;
 };
-// Reads records up to the first that is torn or does not match its sum.
-// open deciphers the lines (none: they are read as they stand).
-JournalContents readJournalRecords(std::string_view bytes, const LineOpener& open = {});
+// Reads records up to the first that is torn, does not match its sum or,
+// in a sealed journal, does not open with key. open deciphers the lines
+// (none: they are read as they stand).
+JournalContents readJournalRecords(std::string_view bytes, const LineOpener& open = {}, const SealKey* key = nullptr);
 
 }  // namespace orv

@@ -23,6 +23,32 @@ namespace {
 const char* const kQuestion =
     " Ungesicherte \x8E" "nderungen aus dem Journal \x81" "bernehmen ?    /   ";
 const char* const kPressKey = " -- Taste dr\x81" "cken -- ";
+const char* const kRefused = " Ein Teil des Journals war besch\x84" "digt und fehlt -- Taste dr\x81" "cken -- ";
+
+// The lines of a UTF-8 text as its file would hold them: the codes are
+// this session's, the characters are what comes back.
+LineSealer utf8Lines(EditorState& s) {
+  struct Encoding {
+    const CharSet& charset;
+    int taken = -1;  // the codes taken when bytes were made
+    std::optional<CodeBytes> bytes;
+  };
+  auto e = std::make_shared<Encoding>(Encoding{s.text.charset(), -1, std::nullopt});
+  return [e](std::string& out, std::string_view line) {
+    if (e->taken != e->charset.taken()) {
+      e->bytes.emplace(e->charset);
+      e->taken = e->charset.taken();
+    }
+    e->bytes->append(out, line);
+  };
+}
+
+// The journal's UTF-8 in this session's codes; none for another text.
+LineOpener utf8Opener(EditorState& s) {
+  if (!s.text.charset().isUnicode()) return {};
+  auto decoder = std::make_shared<Utf8LineDecoder>(s.text.charset(), true);
+  return [decoder](std::string_view utf8) { return std::string(decoder->decode(utf8).value_or("")); };
+}
 
 JournalTarget targetOf(EditorState& s) {
   JournalTarget t;
@@ -34,36 +60,43 @@ JournalTarget targetOf(EditorState& s) {
   t.head.size = s.doc.stamp.size;
   t.head.modifiedNs = s.doc.stamp.modifiedNs;
   const std::string& password = s.carried.documentPassword;
-  if (!password.empty()) {
-    // A protected text never stands plain in its journal.
-    t.head.passwordCheck = passwordCheckValue(password);
-    const int key = textKey(password);
-    t.seal = [key](std::string& out, std::string_view line) { appendEncryptedLine(out, line, key); };
-  } else if (s.text.charset().isUnicode()) {
-    // A UTF-8 text stands in its journal as its file would hold it: the
-    // codes are this session's, the characters are what comes back.
-    struct Encoding {
-      const CharSet& charset;
-      int taken = -1;  // the codes taken when bytes were made
-      std::optional<CodeBytes> bytes;
-    };
-    auto e = std::make_shared<Encoding>(Encoding{s.text.charset(), -1, std::nullopt});
-    t.seal = [e](std::string& out, std::string_view line) {
-      if (e->taken != e->charset.taken()) {
-        e->bytes.emplace(e->charset);
-        e->taken = e->charset.taken();
-      }
-      e->bytes->append(out, line);
-    };
+  if (password.empty() || s.config.strongProtection || s.doc.sealed) {
+    // A UTF-8 text stands in its journal as its file would hold it.
+    if (s.text.charset().isUnicode()) t.seal = utf8Lines(s);
+    // A protected text never stands plain in its journal; one sealed with
+    // AES is journalled with AES too, not with the weaker line cipher.
+    if (!password.empty()) {
+      t.sealPassword = password;
+      t.sealIterations = s.machine.sealIterations;
+    }
+    return t;
   }
+  t.head.passwordCheck = passwordCheckValue(password);
+  const int key = textKey(password);
+  t.seal = [key](std::string& out, std::string_view line) { appendEncryptedLine(out, line, key); };
   return t;
 }
 
+// The key a sealed journal's head names, from the document's password;
+// none when the head is not sealed or the password is another.
+std::optional<SealKey> journalKey(const EditorState& s, const JournalHead& head) {
+  unsigned char salt[kSealSaltSize];
+  int iterations = 0;
+  const std::string& password = s.carried.documentPassword;
+  if (password.empty() || !journalSealParameters(head, salt, iterations)) return std::nullopt;
+  std::optional<SealKey> key = deriveSealKey(password, salt, iterations);
+  if (!key || !journalSeal(head, *key)) return std::nullopt;
+  return key;
+}
+
 // Whether the journal was made for the file as it was loaded now.
-bool madeForThisFile(EditorState& s, const JournalHead& head) {
+// key: the sealed journal's, when its head is sealed.
+bool madeForThisFile(EditorState& s, const JournalHead& head, const std::optional<SealKey>& key) {
   const JournalTarget now = targetOf(s);
-  if (s.doc.partlyLoaded || head.fileExisted != now.head.fileExisted ||
-      head.passwordCheck != now.head.passwordCheck)
+  if (s.doc.partlyLoaded || head.fileExisted != now.head.fileExisted) return false;
+  const std::string& password = s.carried.documentPassword;
+  if (!head.sealing.empty() ? !key
+                            : head.passwordCheck != (password.empty() ? std::string() : passwordCheckValue(password)))
     return false;
   if (!head.fileExisted) return true;
   if (head.size != now.head.size || head.modifiedNs != now.head.modifiedNs) return false;
@@ -116,33 +149,43 @@ void startJournal(EditorState& s) {
 
 void offerJournal(EditorState& s) {
   const std::string& password = s.carried.documentPassword;
-  const int key = password.empty() ? 0 : textKey(password);
+  const int lineKey = password.empty() ? 0 : textKey(password);
   LineOpener open;
-  if (!password.empty()) {
-    open = [key](std::string_view sealed) { return decryptLine(std::string(sealed), key); };
-  } else if (s.text.charset().isUnicode()) {
-    // The journal's UTF-8 in this session's codes.
-    auto decoder = std::make_shared<Utf8LineDecoder>(s.text.charset(), true);
-    open = [decoder](std::string_view utf8) { return std::string(decoder->decode(utf8).value_or("")); };
-  }
+  if (!password.empty())
+    open = [lineKey](std::string_view sealed) { return decryptLine(std::string(sealed), lineKey); };
+  else
+    open = utf8Opener(s);
   for (const std::string& place : journalPlaces(s)) {
     // Another editor on the same document: its journal is its own.
     if (journalInUse(s.machine.drives, place)) continue;
     const std::optional<std::string> bytes = readJournal(s.machine.drives, place);
     if (!bytes) continue;
-    const JournalContents c = readJournalRecords(*bytes, open);
+    JournalContents c = readJournalRecords(*bytes, open);
     // Another document's of the same name in the program directory, or no
     // journal at all: not ours to touch.
     if (!c.head || c.head->path != s.doc.path) continue;
-    if (c.edits.empty()) {
+    // A sealed journal is read with its key, derived once for all records;
+    // a wrong password leaves it unread.
+    std::optional<SealKey> key;
+    if (!c.head->sealing.empty()) {
+      key = journalKey(s, *c.head);
+      if (key) c = readJournalRecords(*bytes, utf8Opener(s), &*key);
+    }
+    if (c.edits.empty() && !c.refused && (c.head->sealing.empty() || key)) {
       deleteFile(s.machine.drives, place);
       continue;
     }
-    if (!madeForThisFile(s, *c.head)) {
+    if (!madeForThisFile(s, *c.head, key)) {
       const std::string aside = setAside(s, place);
       note(s, aside.empty() ? " Das Journal passt nicht zur Datei und bleibt liegen" + std::string(kPressKey)
                             : " Journal passt nicht, aufbewahrt: " + trimRight(fitText(dosFileName(aside), 18)) +
                                   kPressKey);
+      continue;
+    }
+    if (c.edits.empty()) {
+      // Nothing whole to give back: the journal stays for whoever can.
+      setAside(s, place);
+      note(s, kRefused);
       continue;
     }
     if (askYesNo(s, kQuestion, ScreenContext::OverwriteQuestion) == YesNo::Yes) {
@@ -152,10 +195,14 @@ void offerJournal(EditorState& s) {
       drawFrame(s);
       redrawWindow(s);
       drawStatusPath(s);
-      if (!s.journal.resume(targetOf(s), place, c.wholeBytes)) {
+      if (c.refused) note(s, kRefused);
+      // A refused part is kept aside with the whole journal; the new one
+      // goes on from the text as it is.
+      if (c.refused || !s.journal.resume(targetOf(s), place, c.wholeBytes, *c.head, key ? &*key : nullptr)) {
         // Then a journal of its own, and the old one out of the way, so
         // that the next start finds only the new one.
         setAside(s, place);
+        if (c.refused) startJournal(s);
         s.journal.recordWholeText(fileLines);
       }
       return;

@@ -257,6 +257,7 @@ TEST_F(JournalTest, WrittenWhenTheKeyboardRestsOrTheOldestChangeIsASecondOld) {
   auto a = editor();
   EditorState& s = *a->s;
   startJournal(s);
+  ASSERT_TRUE(s.journal.waitHead());  // the file's checksum, summed beside
   const double t0 = a->machine->steadySeconds();
   s.text.setLine(1, "x");
   s.lastKeyTime = t0;
@@ -272,6 +273,7 @@ TEST_F(JournalTest, WrittenWhenTheKeyboardRestsOrTheOldestChangeIsASecondOld) {
   for (const Step& st : steps) {
     a->backend.advance(t0 + st.at - a->machine->steadySeconds());
     s.journal.service(st.idle, s.lastKeyTime);
+    s.journal.waitWritten();  // the writer's thread, when it was asked
     EXPECT_EQ(exists("BRIEF.TXT.J00"), st.written) << st.at;
   }
   // Keys every tenth of a second: a second after its change a record goes
@@ -283,6 +285,7 @@ TEST_F(JournalTest, WrittenWhenTheKeyboardRestsOrTheOldestChangeIsASecondOld) {
     s.lastKeyTime = a->machine->steadySeconds();
     s.text.setLine(1, std::string(static_cast<size_t>(k), 'y'));
     s.journal.service(false, s.lastKeyTime);
+    s.journal.waitWritten();
     const bool grown = std::filesystem::file_size(host("BRIEF.TXT.J00")) > size;
     EXPECT_EQ(grown, a->machine->steadySeconds() - (t1 + 0.1) >= DocumentJournal::kMostAge - 1e-9) << k;
   }

@@ -1,14 +1,11 @@
 #include "platform/disk/journal_file.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/machine/crc32.h"
 #include "platform/machine/dos_errors.h"
@@ -39,18 +36,23 @@ int flushData(const HostIo& io, int fd) {
 
 }  // namespace
 
-void JournalFile::adopt(const DriveTable& drives, const std::string& dosPath, const std::string& hostPath, int fd) {
+void JournalFile::adopt(const HostIo& io, const std::string& dosPath, const std::string& hostPath, int fd) {
   fd_ = fd;
   dosPath_ = dosPath;
   hostPath_ = hostPath;
-  drives_ = &drives;
+  io_ = io;
 }
 
 int JournalFile::create(const DriveTable& drives, const std::string& dosPath, mode_t mode, std::string_view head) {
-  close();
   const std::optional<std::string> host = drives.toHost(dosPath);
   if (!host) return kDeviceUnavailable;
-  const HostIo io = drives.io();
+  return create(drives.io(), *host, dosPath, mode, head);
+}
+
+int JournalFile::create(const HostIo& io, const std::string& hostPath, const std::string& dosPath, mode_t mode,
+                        std::string_view head) {
+  close();
+  const std::string* host = &hostPath;
   // Nobody else may read it from the first moment; the document's mode
   // comes once the head is in. The owner keeps writing to it.
   const int fd = io.open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);
@@ -66,7 +68,7 @@ int JournalFile::create(const DriveTable& drives, const std::string& dosPath, mo
     ::unlink(host->c_str());
     return errnoToRuntimeError(err, true, *host);
   }
-  adopt(drives, dosPath, *host, fd);
+  adopt(io, dosPath, *host, fd);
   return 0;
 }
 
@@ -89,20 +91,29 @@ int JournalFile::reopen(const DriveTable& drives, const std::string& dosPath, ui
     io.close(fd);
     return errnoToRuntimeError(err, true, *host);
   }
-  adopt(drives, dosPath, *host, fd);
+  adopt(io, dosPath, *host, fd);
   return 0;
 }
 
 int JournalFile::append(std::string_view bytes) {
+  const int err = write(bytes);
+  return err ? err : sync();
+}
+
+int JournalFile::write(std::string_view bytes) {
   if (fd_ < 0) return kIllegalFunctionCall;
-  const HostIo io = drives_->io();
-  int err = writeAll(io, fd_, bytes);
-  if (!err) err = flushData(io, fd_);
+  const int err = writeAll(io_, fd_, bytes);
+  return err ? errnoToRuntimeError(err, true, hostPath_) : 0;
+}
+
+int JournalFile::sync() {
+  if (fd_ < 0) return kIllegalFunctionCall;
+  const int err = flushData(io_, fd_);
   return err ? errnoToRuntimeError(err, true, hostPath_) : 0;
 }
 
 void JournalFile::close() {
-  if (fd_ >= 0) drives_->io().close(fd_);
+  if (fd_ >= 0) io_.close(fd_);
   fd_ = -1;
 }
 
@@ -180,86 +191,6 @@ std::optional<uint32_t> hostFileChecksum(const std::string& hostPath) {
   }
   ::close(fd);
   return sum;
-}
-
-// --- For a fatal signal
-
-namespace {
-
-// Lock-free, so that the handler may read them whatever the editor was
-// doing when the signal came.
-struct CrashPlace {
-  std::atomic<const void*> owner{nullptr};
-  std::atomic<int> fd{-1};
-  std::atomic<bool> havePath{false};
-  char path[PATH_MAX] = {};
-  std::atomic<mode_t> mode{0600};
-  std::atomic<const char*> head{nullptr};
-  std::atomic<size_t> headSize{0};
-  std::atomic<const char*> pending{nullptr};
-  std::atomic<size_t> pendingSize{0};
-};
-CrashPlace gCrash;
-std::string gCrashHead;  // the head's copy, written only while unpublished
-
-void writeRaw(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
-}  // namespace
-
-void publishJournalPlace(const void* owner, const std::string& hostPath, mode_t mode, int fd, std::string_view head) {
-  gCrash.havePath.store(false);
-  gCrash.fd.store(-1);
-  gCrash.head.store(nullptr);
-  gCrash.owner.store(owner);
-  if (fd < 0 && !hostPath.empty() && hostPath.size() < PATH_MAX) {
-    gCrashHead.assign(head);
-    std::memcpy(gCrash.path, hostPath.c_str(), hostPath.size() + 1);
-    gCrash.mode.store(mode);
-    gCrash.headSize.store(gCrashHead.size());
-    gCrash.head.store(gCrashHead.data());
-    gCrash.havePath.store(true);
-  }
-  gCrash.fd.store(fd);
-}
-
-void publishJournalPending(const void* owner, const char* data, size_t size) {
-  if (gCrash.owner.load() != owner) return;
-  gCrash.pending.store(nullptr);
-  gCrash.pendingSize.store(size);
-  gCrash.pending.store(data);
-}
-
-void withdrawJournal(const void* owner) {
-  if (gCrash.owner.load() != owner) return;
-  gCrash.pending.store(nullptr);
-  gCrash.havePath.store(false);
-  gCrash.fd.store(-1);
-  gCrash.owner.store(nullptr);
-}
-
-void flushJournalOnCrash() {
-  const char* data = gCrash.pending.load();
-  const size_t size = gCrash.pendingSize.load();
-  if (data == nullptr || size == 0) return;
-  int fd = gCrash.fd.load();
-  if (fd < 0) {
-    const char* head = gCrash.head.load();
-    if (!gCrash.havePath.load() || head == nullptr) return;
-    fd = ::open(gCrash.path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);
-    if (fd < 0) return;
-    writeRaw(fd, head, gCrash.headSize.load());
-    ::fchmod(fd, (gCrash.mode.load() & 0777) | 0600);
-  }
-  writeRaw(fd, data, size);
-  ::fdatasync(fd);
 }
 
 }  // namespace orv

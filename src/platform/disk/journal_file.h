@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/disk/drives.h"
+#include "platform/disk/host_io.h"
 
 namespace orv {
 
@@ -26,25 +27,33 @@ class JournalFile {
   // followed), with head as its first bytes; mode once they are in.
   // kFileExists when the name is taken.
   int create(const DriveTable& drives, const std::string& dosPath, mode_t mode, std::string_view head);
+  // The same at a host path resolved before (the writer thread may not
+  // ask the drive table).
+  int create(const HostIo& io, const std::string& hostPath, const std::string& dosPath, mode_t mode,
+             std::string_view head);
   // An existing journal taken on: cut to its first keep bytes (what was
   // read of it whole), the next records behind them.
   int reopen(const DriveTable& drives, const std::string& dosPath, uint64_t keep);
   // bytes behind what is there, flushed before it returns.
   int append(std::string_view bytes);
+  // The same in two steps: written, then flushed.
+  int write(std::string_view bytes);
+  int sync();
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   const std::string& path() const { return dosPath_; }
+  const std::string& hostPath() const { return hostPath_; }
   void close();
   // Closed and gone.
   void remove();
 
  private:
   // What create and reopen end with: fd, open on the journal, is this one's.
-  void adopt(const DriveTable& drives, const std::string& dosPath, const std::string& hostPath, int fd);
+  void adopt(const HostIo& io, const std::string& dosPath, const std::string& hostPath, int fd);
 
   int fd_ = -1;
   std::string dosPath_, hostPath_;
-  const DriveTable* drives_ = nullptr;
+  HostIo io_;
 };
 
 // The whole journal at dosPath; none when there is none (or it is no
@@ -58,21 +67,5 @@ int renameIfFree(const DriveTable& drives, const std::string& from, const std::s
 // The CRC-32 of a file's bytes; none when it cannot be read. It takes the
 // host path, as it may run on a thread of its own while the editor goes on.
 std::optional<uint32_t> hostFileChecksum(const std::string& hostPath);
-
-// What a fatal signal still writes: the records not yet flushed. The
-// handler may only make async-signal-safe calls, so the bytes are kept
-// encoded and published here, and the handler writes and flushes them.
-// The place is one per process (a handler has no other way to find it);
-// the editor that owns the journal publishes and takes back.
-//
-// The journal's host path, its head and mode while the file does not
-// exist yet, or its open descriptor; an empty path and fd -1 for none.
-void publishJournalPlace(const void* owner, const std::string& hostPath, mode_t mode, int fd, std::string_view head);
-// The pending bytes (data must stay valid until the next call); null
-// while they are being changed or written.
-void publishJournalPending(const void* owner, const char* data, size_t size);
-void withdrawJournal(const void* owner);
-// From a fatal signal's handler: writes and flushes what is published.
-void flushJournalOnCrash();
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string.h>
 
 #include "platform/machine/libcrypto.h"
@@ -204,6 +205,94 @@ std::string headLine(int iterations, const unsigned char* salt, const unsigned c
 }
 
 }  // namespace
+
+SealKey::SealKey(const SealKey& o) { std::memcpy(bytes, o.bytes, sizeof bytes); }
+
+SealKey& SealKey::operator=(const SealKey& o) {
+  std::memcpy(bytes, o.bytes, sizeof bytes);
+  return *this;
+}
+
+SealKey::~SealKey() { ::explicit_bzero(bytes, sizeof bytes); }
+
+bool sealRandomBytes(unsigned char* out, size_t size) { return randomBytes(out, size); }
+
+std::optional<SealKey> deriveSealKey(std::string_view password, const unsigned char* salt, int iterations) {
+  const LibCrypto* c = crypto();
+  if (!c || password.empty() || iterations < 1 || iterations > kSealMaxIterations) return std::nullopt;
+  static_assert(sizeof(SealKey::bytes) == kKeyBytes && kSealSaltSize == kSaltBytes);
+  SealKey key;
+  if (c->pbkdf2(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(kSaltBytes), iterations,
+                c->sha256(), static_cast<int>(kKeyBytes), key.bytes) != 1)
+    return std::nullopt;
+  return key;
+}
+
+bool sealInPlace(const SealKey& key, const unsigned char* nonce, std::string_view aad, std::string& buf,
+                 size_t from) {
+  static_assert(kSealNonceSize == kNonceBytes && kSealTagSize == kTagBytes);
+  const LibCrypto* c = crypto();
+  if (!c) {
+    buf.resize(from);
+    return false;
+  }
+  CipherContext ctx(*c);
+  int n = 0;
+  bool ok = ctx.get() &&
+            c->encryptInit(ctx.get(), c->aes256Gcm(), nullptr, nullptr, nullptr) == 1 &&
+            c->ctxCtrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceBytes), nullptr) == 1 &&
+            c->encryptInit(ctx.get(), nullptr, nullptr, key.bytes, nonce) == 1 &&
+            (aad.empty() ||
+             c->encryptUpdate(ctx.get(), nullptr, &n, bytesOf(aad), static_cast<int>(aad.size())) == 1);
+  const size_t size = buf.size() - from;
+  unsigned char* p = reinterpret_cast<unsigned char*>(buf.data()) + from;
+  for (size_t at = 0; ok && at < size; at += kPiece) {
+    const int piece = static_cast<int>(std::min(kPiece, size - at));
+    ok = c->encryptUpdate(ctx.get(), p + at, &n, p + at, piece) == 1 && n == piece;
+  }
+  unsigned char tag[kTagBytes];
+  unsigned char rest[32];  // GCM gives nothing at the end
+  ok = ok && c->encryptFinal(ctx.get(), rest, &n) == 1 && n == 0 &&
+       c->ctxCtrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes), tag) == 1;
+  if (!ok) {
+    ::explicit_bzero(p, size);
+    buf.resize(from);
+    return false;
+  }
+  buf.append(reinterpret_cast<const char*>(tag), kTagBytes);
+  return true;
+}
+
+std::optional<std::string> openWithKey(const SealKey& key, const unsigned char* nonce, std::string_view aad,
+                                       std::string_view sealed) {
+  const LibCrypto* c = crypto();
+  if (!c || sealed.size() < kTagBytes) return std::nullopt;
+  CipherContext ctx(*c);
+  if (!ctx.get()) return std::nullopt;
+  const size_t length = sealed.size() - kTagBytes;
+  unsigned char tag[kTagBytes];
+  std::memcpy(tag, sealed.data() + length, kTagBytes);
+  int n = 0;
+  if (c->decryptInit(ctx.get(), c->aes256Gcm(), nullptr, nullptr, nullptr) != 1 ||
+      c->ctxCtrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceBytes), nullptr) != 1 ||
+      c->decryptInit(ctx.get(), nullptr, nullptr, key.bytes, nonce) != 1 ||
+      (!aad.empty() && c->decryptUpdate(ctx.get(), nullptr, &n, bytesOf(aad), static_cast<int>(aad.size())) != 1))
+    return std::nullopt;
+  std::string plain(length, '\0');
+  unsigned char* to = reinterpret_cast<unsigned char*>(plain.data());
+  bool ok = true;
+  unsigned char rest[32];
+  for (size_t at = 0; ok && at < length; at += kPiece) {
+    const int piece = static_cast<int>(std::min(kPiece, length - at));
+    ok = c->decryptUpdate(ctx.get(), to + at, &n, bytesOf(sealed) + at, piece) == 1 && n == piece;
+  }
+  if (!ok || c->ctxCtrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagBytes), tag) != 1 ||
+      c->decryptFinal(ctx.get(), rest, &n) != 1) {
+    ::explicit_bzero(plain.data(), plain.size());
+    return std::nullopt;
+  }
+  return plain;
+}
 
 bool isSealedImage(std::string_view bytes) { return bytes.substr(0, kHeadStart.size()) == kHeadStart; }
 

@@ -39,4 +39,37 @@ std::optional<std::string> sealBytes(std::string_view plain, std::string_view pa
 // CR LF or LF, as long as all of them end alike.
 std::optional<std::string> openSealedBytes(std::string_view image, std::string_view password);
 
+// Many small texts under one key (a journal's records): the key is derived
+// once, and each text is sealed with a nonce of its own, which the caller
+// makes unique (a random part and a count), and with bytes it is bound to
+// (aad) that are authenticated but not enciphered.
+inline constexpr size_t kSealSaltSize = 16;
+inline constexpr size_t kSealNonceSize = 12;
+inline constexpr size_t kSealTagSize = 16;
+
+// Wiped when it goes out of scope.
+struct SealKey {
+  unsigned char bytes[32] = {};
+  SealKey() = default;
+  SealKey(const SealKey& o);
+  SealKey& operator=(const SealKey& o);
+  ~SealKey();
+};
+
+// Random bytes from the system; false when it has none to give.
+bool sealRandomBytes(unsigned char* out, size_t size);
+// The key of password and salt (kSealSaltSize bytes); nothing without
+// libcrypto, with an empty password or a count out of bounds.
+std::optional<SealKey> deriveSealKey(std::string_view password, const unsigned char* salt, int iterations);
+// Enciphers buf from byte from on in place and appends the tag; false
+// when libcrypto cannot (buf is then cut back to from: no plain bytes are
+// left where sealed ones were meant to be).
+bool sealInPlace(const SealKey& key, const unsigned char* nonce, std::string_view aad, std::string& buf,
+                 size_t from);
+// The plain bytes of sealed (the ciphertext, then the tag), or nothing
+// when the tag refuses them: another key, another nonce or aad, a changed
+// or missing byte.
+std::optional<std::string> openWithKey(const SealKey& key, const unsigned char* nonce, std::string_view aad,
+                                       std::string_view sealed);
+
 }  // namespace orv

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/disk/journal_file.h"
+#include "platform/disk/journal_writer.h"
 
 namespace orv::term {
 
