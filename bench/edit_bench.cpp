@@ -1,11 +1,14 @@
 // Editing in the middle of a large document: the CR LF file of 1.5 million
 // lines the load benchmark uses. With undo journalling on, each key goes
 // through the main loop's own handling (one undo step, or a typing run) and
-// the screen is presented as the key wait would. Times Enter, deleting a
+// the screen is presented as the key wait would, and the document's
+// journal takes its turn of the key wait (typing the page, a tenth of a
+// second a key, it is due every second). Times Enter, deleting a
 // line, joining with Backspace and typing a page (20 lines of 78
 // characters, wrapping at the margin), each key on its own: the first key,
 // the median and the worst; and Enter alternately at the top and in the
-// middle, far from the change before.
+// middle, far from the change before; and of the page's keys those whose
+// turn sent the journal's records on.
 // Then the memory the undo history holds for that page, measured in the
 // heap by dropping the history, against the peak memory of the process.
 #include <malloc.h>
@@ -191,6 +194,10 @@ int main(int argc, char** argv) {
     }
     jump = summarise(t);
     t.clear();
+
+    // The journal file made and its head known, as after the first second
+    // of typing: the page shows the journal's turns as they then are.
+    s.journal.flush();
 
     // A page typed at the end of a line: every line of it wraps once.
     const int32_t at = mid + 5000;

@@ -53,12 +53,12 @@ bool DocumentJournal::resume(JournalTarget target, const std::string& place, uin
                              const SealKey* key) {
   stopRecording();
   std::optional<JournalSeal> seal;
-  if (key) {
-    seal = journalSeal(head, *key);
-    if (!seal) {
-      begin(std::move(target));
-      return false;
-    }
+  if (key) seal = journalSeal(head, *key);
+  // The records behind must be of the journal's own kind: sealed behind a
+  // sealed head, never plain in the journal of a protected text.
+  if (key ? !seal || target.sealPassword.empty() : !target.sealPassword.empty()) {
+    begin(std::move(target));
+    return false;
   }
   if (writer_.startReopened(place, keep) != 0) {
     begin(std::move(target));

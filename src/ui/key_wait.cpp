@@ -55,10 +55,7 @@ void noteKey(EditorState& s) { s.lastKeyTime = s.machine.steadySeconds(); }
 }  // namespace
 
 void serviceJournal(EditorState& s, bool idle) {
-  if (!s.journal.recording()) return;
-  // The last key's screen goes out before the write, which then waits for
-  // nobody.
-  if (s.journal.due(idle, s.lastKeyTime)) s.machine.present();
+  // Only hands the records on: the journal's own thread writes them.
   s.journal.service(idle, s.lastKeyTime);
 }
 

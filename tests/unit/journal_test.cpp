@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 
 #include "core/journal.h"
 #include "core/journal_records.h"
@@ -14,8 +21,11 @@
 #include "files/journal_recovery.h"
 #include "platform/disk/file_stamp.h"
 #include "platform/machine/headless_backend.h"
+#include "platform/machine/crc32.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/sealed_text.h"
 #include "scratch_fs.h"
+#include "ui/key_wait.h"
 
 namespace orv {
 namespace {
@@ -119,6 +129,97 @@ TEST(JournalRecords, SealedLinesNeverStandPlain) {
   EXPECT_EQ(c.edits, kEdits);
 }
 
+// The frames of a journal: where each record starts and ends.
+std::vector<std::pair<size_t, size_t>> framesOf(const std::string& bytes) {
+  std::vector<std::pair<size_t, size_t>> frames;
+  for (size_t at = 0; at + 8 <= bytes.size();) {
+    uint32_t length = 0;
+    for (int k = 3; k >= 0; --k) length = length << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(k)]);
+    if (at + 8 + length > bytes.size()) break;
+    frames.emplace_back(at, at + 8 + length);
+    at += 8 + length;
+  }
+  return frames;
+}
+
+// The sum of the record at start made right again, as one who changes a
+// byte on purpose would.
+void resum(std::string& bytes, size_t start, size_t end) {
+  const uint32_t sum = crc32(std::string_view(bytes).substr(start + 8, end - start - 8));
+  for (int k = 0; k < 4; ++k) bytes[start + 4 + static_cast<size_t>(k)] = static_cast<char>(sum >> (8 * k));
+}
+
+TEST(JournalRecords, SealedRecordsOpenOnlyWithTheirKeyInTheirOrder) {
+  unsigned char salt[kSealSaltSize] = {7, 1, 2, 3};
+  const std::optional<SealKey> key = deriveSealKey("geheim", salt, 1000);
+  const std::optional<SealKey> other = deriveSealKey("anders", salt, 1000);
+  ASSERT_TRUE(key && other);
+  JournalHead head = someHead();
+  head.sealing = journalSealing(head, salt, 1000, *key);
+  ASSERT_FALSE(head.sealing.empty());
+  std::string bytes = journalHeadRecord(head);
+  // Two runs of the editor on the journal: each its own random part.
+  for (int run = 0; run < 2; ++run) {
+    std::optional<JournalSeal> seal = journalSeal(head, *key);
+    ASSERT_TRUE(seal);
+    for (const JournalEdit& e : kEdits) {
+      EditRecordWriter w(bytes, e.first, e.removed, e.lineCount, static_cast<int32_t>(e.lines.size()), &*seal);
+      for (const std::string& l : e.lines) w.line(l, {});
+      ASSERT_TRUE(w.finish());
+    }
+  }
+  for (const JournalEdit& e : kEdits)
+    for (const std::string& l : e.lines)
+      if (!l.empty()) {
+        EXPECT_EQ(bytes.find(l), std::string::npos) << l;
+      }
+  const auto frames = framesOf(bytes);
+  ASSERT_EQ(frames.size(), 7u);
+  // No nonce twice (it stands behind the record's tag byte).
+  std::set<std::string> nonces;
+  for (size_t r = 1; r < frames.size(); ++r) nonces.insert(bytes.substr(frames[r].first + 9, kSealNonceSize));
+  EXPECT_EQ(nonces.size(), 6u);
+
+  std::vector<JournalEdit> all = kEdits;
+  all.insert(all.end(), kEdits.begin(), kEdits.end());
+  struct Case {
+    const char* what;
+    std::function<std::string()> bytes;
+    const SealKey* key;
+    size_t edits;  // read whole before the first refused or torn record
+    bool refused;
+  } cases[] = {
+      {"all of it", [&] { return bytes; }, &*key, 6, false},
+      {"another password", [&] { return bytes; }, &*other, 0, true},
+      {"no key", [&] { return bytes; }, nullptr, 0, true},
+      {"a changed byte in the fourth record, its sum made right",
+       [&] {
+         std::string b = bytes;
+         b[frames[4].first + 30] ^= 1;
+         resum(b, frames[4].first, frames[4].second);
+         return b;
+       },
+       &*key, 3, true},
+      {"the second and third records swapped",
+       [&] {
+         return bytes.substr(0, frames[2].first) + bytes.substr(frames[3].first, frames[3].second - frames[3].first) +
+                bytes.substr(frames[2].first, frames[2].second - frames[2].first) + bytes.substr(frames[3].second);
+       },
+       &*key, 1, true},
+      {"the second run's first record left out",
+       [&] { return bytes.substr(0, frames[4].first) + bytes.substr(frames[5].first); }, &*key, 3, true},
+      {"the last record cut short", [&] { return bytes.substr(0, bytes.size() - 5); }, &*key, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JournalContents got = readJournalRecords(c.bytes(), {}, c.key);
+    ASSERT_TRUE(got.head);
+    EXPECT_EQ(got.edits, std::vector<JournalEdit>(all.begin(), all.begin() + static_cast<long>(c.edits)));
+    EXPECT_EQ(got.refused, c.refused);
+    EXPECT_EQ(got.damaged, c.edits < 6);
+  }
+}
+
 // --- The journal of an editor, on the disk
 
 class JournalTest : public ::testing::Test {
@@ -137,17 +238,20 @@ class JournalTest : public ::testing::Test {
 
   // An editor on D:\BRIEF.TXT as a load leaves it: the file's lines and its
   // stamp, the program directory P:.
-  std::unique_ptr<Editor> editor(const std::string& password = "") {
+  // aes: the configuration seals protected texts with AES.
+  std::unique_ptr<Editor> editor(const std::string& password = "", bool aes = false) {
     auto e = std::make_unique<Editor>();
     MachineSetup setup;
     setup.environment["ORVELLED_DRIVES"] = "D=" + root_ + ";P=" + root_ + "/prog";
     setup.hostCwd = root_;
     e->machine = std::make_unique<Machine>(e->backend, setup);
     e->machine->textBudget = int64_t{64} << 20;
+    e->machine->sealIterations = 1000;
     e->machine->drives.selectDrive('D');
     e->s = std::make_unique<EditorState>(*e->machine);
     EditorState& s = *e->s;
     s.configRead = true;
+    s.config.strongProtection = aes;
     const Lines lines = fileLines();
     s.text.reset(static_cast<int32_t>(lines.size()) + 1000);
     s.layout.rulerLine = std::string(80, '~');
@@ -184,22 +288,30 @@ class JournalTest : public ::testing::Test {
     return out;
   }
 
-  // A journalled session that typed into the text and was then killed.
-  Lines killedSession(const std::string& password = "") {
-    auto a = editor(password);
+  // A journalled session that typed into the text and was then killed;
+  // states gets the text after each change.
+  Lines killedSession(const std::string& password = "", bool aes = false, std::vector<Lines>* states = nullptr) {
+    auto a = editor(password, aes);
     startJournal(*a->s);
     Document& d = a->s->text;
-    d.setLine(1, "EINS");
-    d.insertLine(2, "eine neue Zeile");
-    d.splitLine(4, 2);
-    d.deleteLines(1, 1);
+    const std::function<void()> edits[] = {
+        [&] { d.setLine(1, "EINS"); },
+        [&] { d.insertLine(2, "eine neue Zeile"); },
+        [&] { d.splitLine(4, 2); },
+        [&] { d.deleteLines(1, 1); },
+    };
+    for (const auto& edit : edits) {
+      edit();
+      if (states) states->push_back(text(*a->s));
+    }
     EXPECT_TRUE(a->s->journal.flush());
     return text(*a->s);
   }
 
-  // offerJournal answered with key; what the screen showed stays in rows.
-  void offer(Editor& e, const std::string& key) {
-    if (!key.empty()) e.backend.pushKey(KeyEvent{key, 0});
+  // offerJournal answered with keys, one a character; what the screen
+  // showed stays in rows.
+  void offer(Editor& e, const std::string& keys) {
+    for (char k : keys) e.backend.pushKey(KeyEvent{std::string(1, k), 0});
     try {
       offerJournal(*e.s);
     } catch (const ScriptFinished&) {
@@ -492,6 +604,204 @@ TEST_F(JournalTest, ItHasTheDocumentsModeAndGoesWithASave) {
   // What a save leaves is the file: the journal starts again, empty.
   startJournal(*a->s);
   EXPECT_FALSE(exists("BRIEF.TXT.J00"));
+}
+
+// A disk that holds the journal's writer in one kind of call until it is
+// let go; the editor's own thread meanwhile goes on.
+class HeldDisk {
+ public:
+  explicit HeldDisk(HostCall held) : held_(held) {}
+  FaultInjector injector() {
+    return [this](HostCall c) {
+      if (c == held_) hold();
+      return 0;
+    };
+  }
+  bool waitHeld() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, kGuard, [&] { return holding_; });
+  }
+  bool holding() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return holding_;
+  }
+  void release() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  // Whether a held call gave up waiting: then someone waited for it.
+  bool gaveUp() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return gaveUp_;
+  }
+
+ private:
+  // Only a guard against a hang: a call is let go long before.
+  static constexpr std::chrono::seconds kGuard{60};
+  HostCall held_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false, released_ = false, gaveUp_ = false;
+
+  void hold() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (released_) return;
+    holding_ = true;
+    changed_.notify_all();
+    if (!changed_.wait_for(lock, kGuard, [&] { return released_; })) gaveUp_ = true;
+    holding_ = false;
+  }
+};
+
+// The file's text with the journal's edits made again.
+Lines replayed(const Lines& file, const std::string& journal) {
+  Document d;
+  d.reset(1000);
+  for (size_t i = 0; i < file.size(); ++i) d.setLine(static_cast<int32_t>(i + 1), file[i]);
+  d.extendTo(static_cast<int32_t>(file.size()));
+  applyJournalEdits(d, readJournalRecords(journal).edits);
+  Lines got;
+  for (int32_t k = 1; k <= d.lineCount(); ++k) got.push_back(d.line(k));
+  return got;
+}
+
+TEST_F(JournalTest, KeysGoOnWhileTheDiskTakesItsTimeOverAFlush) {
+  auto a = editor();
+  EditorState& s = *a->s;
+  const Lines file = fileLines();
+  startJournal(s);
+  ASSERT_TRUE(s.journal.waitHead());
+  HeldDisk disk(HostCall::Flush);
+  a->machine->drives.injectFault = disk.injector();
+  s.text.setLine(1, "vor dem Halt");
+  s.lastKeyTime = a->machine->steadySeconds();
+  a->backend.advance(DocumentJournal::kIdle + 0.1);
+  s.journal.service(true, s.lastKeyTime);
+  ASSERT_TRUE(disk.waitHeld());  // the writer is in its flush now
+  // Keys are read and their changes journalled; the journal is due again
+  // and again, and nothing of that waits for the disk.
+  for (int k = 0; k < 5; ++k) {
+    a->backend.pushKey(KeyEvent{"x", 0});
+    EXPECT_EQ(readKey(s), KeyCode(1, 'x'));
+    s.text.setLine(2, "Taste " + std::to_string(k));
+    a->backend.advance(0.4);
+    serviceJournal(s, false);
+  }
+  EXPECT_TRUE(disk.holding());
+  disk.release();
+  ASSERT_TRUE(s.journal.flush());
+  a->machine->drives.injectFault = nullptr;
+  EXPECT_FALSE(disk.gaveUp());
+  EXPECT_EQ(replayed(file, readBytes(host("BRIEF.TXT.J00"))), text(s));
+}
+
+TEST_F(JournalTest, AFatalSignalWritesWhatTheWriterHasNotAndNothingTwice) {
+  // A fatal signal's handler runs in a child: its writer's thread does not
+  // go on there, as it would not in a dying editor that was held.
+  struct Case {
+    const char* what;
+    HostCall held;    // where the writer is held with the second change
+    size_t recorded;  // changes in the file after the handler
+  } cases[] = {
+      // The second change is written, its flush waits: the handler adds
+      // the third behind it.
+      {"writer in its flush", HostCall::Flush, 3},
+      // The second change is the writer's to write: the handler may not
+      // put the third before it, and writes nothing.
+      {"writer in its write", HostCall::Write, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(host("BRIEF.TXT.J00"));
+    auto a = editor();
+    EditorState& s = *a->s;
+    startJournal(s);
+    s.text.setLine(1, "erste");
+    ASSERT_TRUE(s.journal.flush());
+    HeldDisk disk(c.held);
+    a->machine->drives.injectFault = disk.injector();
+    s.text.setLine(2, "zweite");
+    s.lastKeyTime = a->machine->steadySeconds();
+    a->backend.advance(DocumentJournal::kIdle + 0.1);
+    s.journal.service(true, s.lastKeyTime);
+    ASSERT_TRUE(disk.waitHeld());
+    s.text.setLine(3, "dritte");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      flushJournalOnCrash();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const JournalContents got = readJournalRecords(readBytes(host("BRIEF.TXT.J00")));
+    EXPECT_EQ(got.edits.size(), c.recorded);
+    EXPECT_FALSE(got.damaged);
+    for (size_t k = 0; k < got.edits.size(); ++k) EXPECT_EQ(got.edits[k].first, static_cast<int32_t>(k + 1));
+    disk.release();
+    a->s->journal.waitWritten();
+    a->machine->drives.injectFault = nullptr;
+  }
+}
+
+TEST_F(JournalTest, AnAesSealedTextsJournalIsSealedWithAes) {
+  std::vector<Lines> states;
+  const Lines typed = killedSession("geheim", true, &states);
+  const std::string bytes = readBytes(host("BRIEF.TXT.J00"));
+  for (const char* plain : {"EINS", "eine neue Zeile", "drei"}) EXPECT_EQ(bytes.find(plain), std::string::npos) << plain;
+  const JournalContents unopened = readJournalRecords(bytes);
+  ASSERT_TRUE(unopened.head);
+  EXPECT_FALSE(unopened.head->sealing.empty());
+  EXPECT_TRUE(unopened.head->passwordCheck.empty());  // no line cipher beside it
+  EXPECT_TRUE(unopened.edits.empty());
+
+  const auto frames = framesOf(bytes);
+  ASSERT_EQ(frames.size(), 5u);
+  struct Case {
+    const char* what;
+    std::string journal;
+    std::string password;
+    std::string keys;  // the answer, and a key for a note
+    Lines text;
+    const char* note;  // on row 18 after the answer; null: none
+  } cases[] = {
+      {"as it was written", bytes, "geheim", "J", typed, nullptr},
+      {"another password", bytes, "anders", " ", fileLines(), "Journal passt nicht, aufbewahrt: BRIEF.TXT.J01"},
+      {"a changed byte in the last record, its sum made right",
+       [&] {
+         std::string b = bytes;
+         b[frames[4].second - 20] ^= 4;
+         resum(b, frames[4].first, frames[4].second);
+         return b;
+       }(),
+       "geheim", "J ", states[2], "Ein Teil des Journals war besch\x84" "digt und fehlt"},
+      {"the last record cut short", bytes.substr(0, bytes.size() - 3), "geheim", "J", states[2], nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(host("BRIEF.TXT.J01"));
+    writeBytes(host("BRIEF.TXT.J00"), c.journal);
+    auto b = editor(c.password, true);
+    offer(*b, c.keys);
+    EXPECT_EQ(text(*b->s), c.text);
+    if (c.note) {
+      EXPECT_NE(row(*b, 18).find(c.note), std::string::npos) << row(*b, 18);
+    }
+    b->s->journal.removeFile();
+  }
+  // Changes after a J go on in the same journal, sealed under the same key.
+  writeBytes(host("BRIEF.TXT.J00"), bytes);
+  {
+    auto b = editor("geheim", true);
+    offer(*b, "J");
+    b->s->text.setLine(1, "weiter");
+    ASSERT_TRUE(b->s->journal.flush());
+  }
+  auto c = editor("geheim", true);
+  offer(*c, "J");
+  Lines expected = typed;
+  expected[0] = "weiter";
+  EXPECT_EQ(text(*c->s), expected);
 }
 
 }  // namespace

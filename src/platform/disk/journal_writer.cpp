@@ -199,11 +199,6 @@ bool JournalWriter::failed() const {
   return failed_;
 }
 
-bool JournalWriter::hasUnrequested() const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return active_ && stream_->published.load() > requested_;
-}
-
 std::string JournalWriter::filePath() const {
   std::unique_lock<std::mutex> lock(mutex_);
   return path_;
@@ -261,6 +256,8 @@ bool JournalWriter::writeOut(uint64_t upTo) {
       if (err == 0) st.fd.store(file_.fd());
     } else {
       forEachPiece(st, from, upTo, [&](const char* p, size_t n) { return (err = file_.write({p, n})) == 0; });
+      // In the file now: a fatal signal during the flush may write behind it.
+      if (err == 0) st.written.store(upTo);
       if (err == 0) err = file_.sync();
     }
     if (err != 0) {

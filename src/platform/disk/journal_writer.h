@@ -59,8 +59,6 @@ class JournalWriter {
   // requestFlush, then waitFlushed.
   bool flush();
   bool failed() const;
-  // Bytes handed over and not yet asked to go out.
-  bool hasUnrequested() const;
   // The journal file's DOS path once it exists.
   std::string filePath() const;
   // Ends the journal once the write in hand is done: nothing more goes to
