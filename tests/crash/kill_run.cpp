@@ -225,8 +225,10 @@ class Run {
         [&] {
           const std::string file = readFile(path("BRIEF.TXT"));
           if (!exists(path("BRIEF.TXT.J00"))) return file == want;
+          // A journal that reads is what a restart takes, even when the
+          // file alone looks right (a Backspace back to the saved text).
           const std::optional<std::string> j = journalled(file, readFile(path("BRIEF.TXT.J00")));
-          return (j && *j == want) || file == want;
+          return j ? *j == want : file == want;
         },
         kWaitMs);
     if (!ok) {
