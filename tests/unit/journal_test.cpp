@@ -164,7 +164,8 @@ TEST(JournalRecords, SealedRecordsOpenOnlyWithTheirKeyInTheirOrder) {
     ASSERT_TRUE(seal);
     for (const JournalEdit& e : kEdits) {
       EditRecordWriter w(bytes, e.first, e.removed, e.lineCount, static_cast<int32_t>(e.lines.size()), &*seal);
-      for (const std::string& l : e.lines) w.line(l, {});
+      for (size_t k = 0; k < e.lines.size(); ++k)
+        w.line(e.lines[k], {}, std::count(e.softEnds.begin(), e.softEnds.end(), static_cast<int32_t>(k)) > 0);
       ASSERT_TRUE(w.finish());
     }
   }
