@@ -19,6 +19,7 @@
 #include "files/document_format.h"
 #include "files/document_lines.h"
 #include "files/file_names.h"
+#include "files/saver.h"
 #include "platform/disk/files.h"
 #include "platform/machine/headless_backend.h"
 #include "platform/machine/key_notation.h"
@@ -418,6 +419,59 @@ TEST_F(LoaderTest, Utf8BlockWithCharactersCp437Lacks) {
       EXPECT_NE(shownRow(18).find(" 3 Zeichen ohne CP437-Form als \"?\" eingef\x81gt"), std::string::npos)
           << shownRow(18);
     }
+  }
+}
+
+// Into a UTF-8 text a block file brings its characters as codes of the
+// text's page: a UTF-8 file's and a CP437 file's alike; once the page is
+// full the rest becomes "?", as said. Written out as a block, the codes go
+// as UTF-8 again.
+TEST_F(LoaderTest, BlockFilesOfAUtf8Text) {
+  std::string many;
+  for (char32_t ch = U'\u4E00'; ch < U'\u4E00' + 300; ++ch) many += encodeUtf8(ch);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::u32string shown;  // the line that came in
+    bool told;
+  } cases[] = {
+      {"UTF-8", "5 \xE2\x82\xAC f\xC3\xBCr \xE2\x98\x83 \xE2\x80\x9Eja\xE2\x80\x9C\n", U"5 € für ☃ „ja“", false},
+      {"CP437", "gr\x81n \x84\x94 \xC9\xCD \x15\r\n", U"grün äö ╔═ §", false},
+      {"plain ASCII", "nur Text\n", U"nur Text", false},
+      {"more than the page holds", many.substr(0, 90) + "\n", U"", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("U.TXT", c.bytes);
+    s_->text.reset(1000);
+    s_->text.charset().useUnicode();
+    // Most of the page taken already for the last case.
+    if (c.told)
+      for (char32_t ch = U'\u4E00' + 30; ch < U'\u4E00' + 300 && s_->text.charset().codeFor(ch);) ++ch;
+    s_->text.setLine(1, "Dokument");
+    s_->text.extendTo(2);
+    keys(c.told ? "Enter" : "");
+    EXPECT_EQ(loadFile(*s_, FileKind::Block, "U.TXT", 3, 3), 1);
+    ASSERT_TRUE(s_->text.charset().isUnicode());
+    const std::string line = s_->text.lineCopy(3);
+    if (c.told) {
+      EXPECT_EQ(line.size(), 30u);
+      EXPECT_NE(line.find('?'), std::string::npos);
+      EXPECT_NE(shownRow(18).find("Zeichen ohne CP437-Form als \"?\" eingef\x81gt"), std::string::npos) << shownRow(18);
+      continue;
+    }
+    std::u32string shown;
+    for (char code : line) shown += s_->text.charset().glyphOf(static_cast<uint8_t>(code));
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(s_->text.line(1), "Dokument");
+    // Strg+K W: the block goes out in UTF-8.
+    s_->text.setBlock(3, 3);
+    keys("Entf \"BLOCK.TXT\" Enter");
+    saveDocument(*s_, 3, 3, FileKind::Block, "");
+    std::string utf8;
+    for (char32_t ch : c.shown) utf8 += encodeUtf8(ch);
+    EXPECT_EQ(testing_fs::readBytes(root_ + "/BLOCK.TXT"), utf8);
+    fs::remove(root_ + "/BLOCK.TXT");
   }
 }
 
