@@ -5,6 +5,10 @@
 // them: in its layout line, or as blanks where the settings say so (every
 // other input) and the file is not protected. Questions are answered with
 // J, boxes closed at once.
+// The save of an untouched plain file is the file itself, byte for byte,
+// unless the file was loaded in part (the save asks, and leaves the rest
+// out), its line ends are mixed (a save writes one kind), it begins with a
+// marker line (written anew) or has a line the loader breaks at the width.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +17,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "files/document_lines.h"
 #include "files/loader.h"
 #include "files/saver.h"
 #include "fuzz_backend.h"
@@ -50,6 +56,7 @@ struct Loaded {
   std::vector<std::string> lines;
   int leftMargin = 0, rightMargin = 0;
   bool layoutLine = false;
+  bool partlyLoaded = false;
   bool ok = false;
 };
 
@@ -100,8 +107,23 @@ Loaded load(const std::string& name, const std::string& password, LoadRun run) {
   out.leftMargin = s.layout.leftMargin;
   out.rightMargin = s.layout.rightMargin;
   out.layoutLine = s.layout.saveLayout;
+  out.partlyLoaded = s.doc.partlyLoaded;
   out.ok = true;
   return out;
+}
+
+// Whether a save of the untouched text must give the file back as it was.
+bool savesAsItWas(const std::string& bytes) {
+  size_t crlf = 0, lf = 0, cr = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') (i > 0 && bytes[i - 1] == '\r' ? crlf : lf) += 1;
+    if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) ++cr;
+  }
+  // Mixed ends are written as most lines had them; a lone CR ends a line
+  // of a file without a lone LF.
+  if ((crlf > 0 && lf > 0) || (cr > 0 && lf == 0)) return false;
+  const std::vector<std::string> lines = splitDocumentLines(bytes);
+  return std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() > 78; });
 }
 
 [[noreturn]] void fail(const char* what, const Loaded& a, const Loaded& b) {
@@ -138,6 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!first.ok) return 0;
   const Loaded again = load("D:\\OUT.TXT", password, {.save = false, .marginAsBlanks = marginAsBlanks});
   if (!again.ok) fail("what was saved does not load", first, again);
+  if (password.empty() && !first.partlyLoaded && bytes.compare(head, 6, "REM @@") != 0 && savesAsItWas(bytes)) {
+    std::ifstream in(scratch() + "/OUT.TXT", std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (saved != bytes) {
+      std::fprintf(stderr, "round trip: the save is not the file (%zu bytes, %zu saved)\n", bytes.size(), saved.size());
+      __builtin_trap();
+    }
+  }
   if (again.lines != first.lines) fail("other text", first, again);
   const bool marginsKept = first.layoutLine || (marginAsBlanks && password.empty());
   if (marginsKept && (again.leftMargin != first.leftMargin || again.rightMargin != first.rightMargin))
