@@ -1,6 +1,7 @@
 #include "files/saver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -164,6 +165,25 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
   };
 }
 
+// A protected file holds CP437 codes, read back as CP437: a UTF-8 text goes
+// into one only while each code of lines first..last stands for the
+// character CP437 has there (the German letters keep theirs), or for a
+// control code.
+bool holdsCp437Alone(const EditorState& s, int32_t first, int32_t last) {
+  const CharSet& cs = s.text.charset();
+  std::array<bool, 256> same{};
+  for (int c = 0; c < 256; ++c) {
+    const auto code = static_cast<uint8_t>(c);
+    const char32_t ch = cs.charOf(code);
+    if (ch == code && (c < 0x20 || c == 0x7F)) same[code] = true;
+    else same[code] = !cs.isPlaceholder(code) && ch == cp437ToUnicode(code);
+  }
+  for (int32_t n = first; n <= last; ++n)
+    for (char c : s.text.line(n))
+      if (!same[static_cast<uint8_t>(c)]) return false;
+  return true;
+}
+
 // A text with a password is sealed when the configuration asks for it or
 // its file was sealed already.
 bool sealsWith(const EditorState& s, const std::string& password) {
@@ -294,6 +314,7 @@ std::string tailQuestion(long long bytes) { return lossQuestion(bytes, "nach Str
 const char* const kChangedOnDisk = " Die Datei wurde inzwischen ver\x84ndert - trotzdem speichern ?    /   ";
 const char* const kReadOnly = " Die Datei ist schreibgesch\x81tzt - trotzdem \x81" "berschreiben ?    /   ";
 const char* const kCannotSeal = " Die Datei kann nicht verschl\x81sselt werden  -- Taste dr\x81" "cken -- ";
+const char* const kNoCp437Form = " Zeichen ohne CP437-Form: kein Passwort m\x94glich  -- Taste dr\x81" "cken -- ";
 const char* const kNoBackup = " Keine Sicherungskopie m\x94glich - ohne sie speichern ?    /   ";
 
 // The questions before anything is written: the name (while one is to be
@@ -439,6 +460,8 @@ void adoptSavedDocument(EditorState& s, const std::string& name, const std::stri
     s.doc.encoding = TextEncoding::Cp437;
     s.doc.lineEnd = "\r\n";
     s.doc.bom = false;
+    // Its codes mean what they meant (the save held no other).
+    s.text.charset().useCp437();
   }
   s.doc.path = adoptDocumentPath(s, name);
   s.doc.askNameOnSave = false;
@@ -490,6 +513,11 @@ void saveDocument(EditorState& s, int32_t firstLine, int32_t lastLine, FileKind 
   if (!settleName(s, kind, needed, savedRows, name, password)) return finish();
 
   s.screen().showCursor(false);
+  if (!password.empty() && !sealsWith(s, password) && s.text.charset().isUnicode() &&
+      !holdsCp437Alone(s, firstLine, lastLine)) {
+    showError(s, kNoCp437Form);
+    return finish();
+  }
   SafeSaveOptions options = saveOptions(s, name, password);
   if (!mayOverwrite(s, isDocument, name, password, options)) return finish();
   showMessage(s, "  Die Datei wird gespeichert ...  ", " Hinweis ", s.colours.colorDialogFg,

@@ -570,6 +570,31 @@ TEST_F(HostFilesTest, PartlyLoadedNamesTheBytesLeftInTheFile) {
   }
 }
 
+// A protected file holds CP437: a UTF-8 text with a character CP437 lacks
+// is not saved with a password (it would come back as another); one of
+// German letters is, and is a CP437 text from then on.
+TEST_F(HostFilesTest, AProtectedSaveOfAUtf8TextHoldsCp437Alone) {
+  writeBytes(host("u.txt"), "Gr\xC3\xBC\xC3\x9F" "e\t\xC2\xA7 5 \xE2\x82\xAC\n");
+  load("D:\\u.txt");
+  ASSERT_TRUE(s_->text.charset().isUnicode());
+  s_->doc.askNameOnSave = true;
+  keys("Entf \"GEHEIM.TXT;abc\" Enter N Enter");  // no layout line; the message
+  save();
+  EXPECT_TRUE(asked("Zeichen ohne CP437-Form: kein Passwort m\x94glich")) << shownRow(18);
+  EXPECT_FALSE(fs::exists(host("GEHEIM.TXT")));
+  EXPECT_EQ(s_->doc.path, "D:\\u.txt");
+
+  edit("Gr\x81\xE1" "e\t\x15 5 Euro");
+  keys("Entf \"GEHEIM.TXT;abc\" Enter N");
+  save();
+  ASSERT_TRUE(fs::exists(host("GEHEIM.TXT")));
+  EXPECT_FALSE(s_->text.charset().isUnicode());
+  EXPECT_EQ(s_->doc.encoding, TextEncoding::Cp437);
+  start(root_);
+  loadFile(*s_, FileKind::Document, "D:\\GEHEIM.TXT", 1, 1, "abc");
+  EXPECT_EQ(s_->text.line(1), "Gr\x81\xE1" "e\t\x15 5 Euro");
+}
+
 // More characters than a code page has room for: the file is read as
 // bytes, as said once, and a line broken at the width keeps each character
 // whole; a save gives the file back.
