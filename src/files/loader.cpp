@@ -310,7 +310,10 @@ class FileReader {
   bool breaksSoftly() const {
     if (sawPasswordLine || markerLines_ > 0) return false;
     if (!document_) return !s_.doc.path.empty() && !isDosDocument(s_.doc.encoding, s_.doc.lineEnd, s_.doc.path);
-    const TextEncoding encoding = scanComplete_ ? scan_.encoding() : scan_.encodingSoFar();
+    // A UTF-8 text is never a DOS document, stray bytes and all.
+    const TextEncoding encoding = codes() && kindNow(scanComplete_) == Kind::Unicode ? TextEncoding::Utf8
+                                  : scanComplete_                                   ? scan_.encoding()
+                                                                                    : scan_.encodingSoFar();
     const TextEncoding kind = scan_.plainAscii() && !scan_.hasBom() ? TextEncoding::Cp437 : encoding;
     return !isDosDocument(kind, scan_.savedLineEnd(), name_);
   }

@@ -395,6 +395,10 @@ TEST_F(HostFilesTest, UntouchedFilesSaveByteForByte) {
       {"combining marks", "brief.txt", "e\xCC\x81 und a\xCC\x88\n", 0, true},
       {"control codes in UTF-8", "brief.txt", "a\x01" "b \xC3\xA4 \x7F \x15 \x14\n", 0, true},
       {"control codes in plain ASCII", "notiz.txt", "a\x01" "b\x7F\n", 0, true},
+      // A UTF-8 text is no DOS document, a stray byte and an 8.3 name
+      // notwithstanding: its long line is broken softly.
+      {"long UTF-8 CR LF line with a stray byte", "BRIEF.TXT",
+       "caf\xE9 \xC3\xA4\xC3\xB6 " + std::string(50, 'x') + " " + std::string(50, 'y') + "\r\nzwei\r\n", 0, true},
       {"Ctrl-Z in a UTF-8 CR LF file with a euro sign", "brief.txt", "5 \xE2\x82\xAC\r\n\x1A" "Rest \xE2\x82\xAC\r\n", 0},
       {"CSV of 99-character rows", "daten.csv", csv, 0},
       {"a line of 10 000 bytes", "lang.txt", "kurz\n" + longLine + "\nkurz\n", 0},
