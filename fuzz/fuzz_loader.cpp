@@ -8,7 +8,8 @@
 // The save of an untouched plain file is the file itself, byte for byte,
 // unless the file was loaded in part (the save asks, and leaves the rest
 // out), its line ends are mixed (a save writes one kind), it begins with a
-// marker line (written anew) or has a line the loader breaks at the width.
+// marker line (written anew) or it is a DOS document with a line longer
+// than the width (broken into lines as it always was).
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,7 @@ struct Loaded {
   int leftMargin = 0, rightMargin = 0;
   bool layoutLine = false;
   bool partlyLoaded = false;
+  bool dosDocument = false;
   bool ok = false;
 };
 
@@ -108,6 +110,7 @@ Loaded load(const std::string& name, const std::string& password, LoadRun run) {
   out.rightMargin = s.layout.rightMargin;
   out.layoutLine = s.layout.saveLayout;
   out.partlyLoaded = s.doc.partlyLoaded;
+  out.dosDocument = s.doc.encoding == TextEncoding::Cp437 && s.doc.lineEnd == "\r\n";
   out.ok = true;
   return out;
 }
@@ -121,9 +124,14 @@ bool savesAsItWas(const std::string& bytes) {
   }
   // Mixed ends are written as most lines had them; a lone CR ends a line
   // of a file without a lone LF.
-  if ((crlf > 0 && lf > 0) || (cr > 0 && lf == 0)) return false;
+  return !((crlf > 0 && lf > 0) || (cr > 0 && lf == 0));
+}
+
+// A DOS document's long lines are broken into lines of their own.
+bool brokenLines(const std::string& bytes, const Loaded& loaded) {
+  if (!loaded.dosDocument) return false;
   const std::vector<std::string> lines = splitDocumentLines(bytes);
-  return std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() > 78; });
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() > 78; });
 }
 
 [[noreturn]] void fail(const char* what, const Loaded& a, const Loaded& b) {
@@ -160,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!first.ok) return 0;
   const Loaded again = load("D:\\OUT.TXT", password, {.save = false, .marginAsBlanks = marginAsBlanks});
   if (!again.ok) fail("what was saved does not load", first, again);
-  if (password.empty() && !first.partlyLoaded && bytes.compare(head, 6, "REM @@") != 0 && savesAsItWas(bytes)) {
+  if (password.empty() && !first.partlyLoaded && bytes.compare(head, 6, "REM @@") != 0 && savesAsItWas(bytes) &&
+      !brokenLines(bytes, first)) {
     std::ifstream in(scratch() + "/OUT.TXT", std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (saved != bytes) {
