@@ -1,5 +1,6 @@
 #include "textops/block_case.h"
 
+#include <optional>
 #include <utility>
 
 namespace orv {
@@ -44,7 +45,18 @@ std::string upperCaseText(CharSet& cs, std::string codes) {
 }
 
 std::string lowerCaseText(CharSet& cs, std::string codes) {
-  for (char& c : codes) c = static_cast<char>(cs.toLower(static_cast<uint8_t>(c)));
+  const auto at = [&](size_t i) { return static_cast<uint8_t>(codes[i]); };
+  const auto letterAt = [&](size_t i) { return i < codes.size() && cs.isLetterCode(at(i)); };
+  for (size_t i = 0; i < codes.size(); ++i) {
+    // A capital sigma that ends a word becomes the final form.
+    if (cs.charOf(at(i)) == U'\u03A3' && i > 0 && letterAt(i - 1) && !letterAt(i + 1)) {
+      if (const std::optional<uint8_t> last = cs.codeFor(U'\u03C2')) {
+        codes[i] = static_cast<char>(*last);
+        continue;
+      }
+    }
+    codes[i] = static_cast<char>(cs.toLower(at(i)));
+  }
   return codes;
 }
 

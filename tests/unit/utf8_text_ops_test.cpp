@@ -59,6 +59,7 @@ TEST(Utf8Case, LettersChangeWhereUnicodeHasTheOtherForm) {
   } cases[] = {
       {"Grüße aus Köln", "GRÜßE AUS KÖLN", "grüße aus köln"},  // ß has no capital
       {"σοφία Σ", "ΣΟΦΊΑ Σ", "σοφία σ"},
+      {"ΣΟΦΟΣ ΣΟΦΟΣ.", "ΣΟΦΟΣ ΣΟΦΟΣ.", "σοφος σοφος."},  // a sigma that ends a word: ς
       {"Жук и ёж", "ЖУК И ЁЖ", "жук и ёж"},
       {"àéçñ ÿ", "ÀÉÇÑ Ÿ", "àéçñ ÿ"},  // À and Ÿ have no CP437 code: they take one
       {"10 µm – 5 €", "10 µM – 5 €", "10 µm – 5 €"},  // the micro sign stays
