@@ -4,6 +4,7 @@
 // time runs from the start of the editor to its first wait for a key; the
 // peak memory is the process's.
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,25 +45,42 @@ void makeFile(const fs::path& path, const bench::DocumentShape& shape) {
 // median time is shown. --lines N writes N lines instead (60000000 in the
 // short shape: the 4 GB file of compare, without the other editors).
 // --utf8 writes a Linux text instead: LF line ends, every q a UTF-8 ä.
+// oneline writes the 20 MB file of one line that compare opens (in a child
+// process, so that the peak memory shown is the load's alone).
 int main(int argc, char** argv) {
   bool compareShape = false;
   bool utf8 = false;
+  bool oneLine = false;
   int loads = 1;
   long fileLines = kLines;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "short") compareShape = true;
     else if (std::string(argv[i]) == "--utf8") utf8 = true;
+    else if (std::string(argv[i]) == "oneline") oneLine = true;
     else if (std::string(argv[i]) == "--lines" && i + 1 < argc) fileLines = std::max(1L, std::atol(argv[++i]));
     else loads = std::max(1, std::atoi(argv[i]));
   }
   const fs::path dir = bench::makeScratchDirectory("load-bench");
-  const fs::path file = dir / "gross.txt";
+  const fs::path file = dir / (oneLine ? "oneline.txt" : "gross.txt");
   bench::DocumentShape shape = compareShape ? bench::DocumentShape{fileLines, 54, 25, 0} : bench::DocumentShape{fileLines};
   if (utf8) {
     shape.lineEnd = "\n";
     shape.umlauts = true;
   }
-  makeFile(file, shape);
+  if (oneLine) {
+    shape = bench::DocumentShape{1, 20 * 1000 * 1000 - 2, 1, 0};
+    if (utf8) shape.lineEnd = "\n";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      makeFile(file, shape);
+      std::fflush(stdout);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  } else {
+    makeFile(file, shape);
+  }
   bench::copyShippedConfig(dir);
 
   struct rusage before;

@@ -176,6 +176,7 @@ class Document {
   void loadSoftEnd(int32_t n) {
     if (soft_.empty() || soft_.back() < n) soft_.push_back(n);
   }
+  void reserveSoftEnds(size_t n) { soft_.reserve(std::min(n, static_cast<size_t>(maxLines()))); }
   void dropSoftEndsFrom(int32_t n) { soft_.erase(std::lower_bound(soft_.begin(), soft_.end(), n), soft_.end()); }
 
   // Loading: the lines go straight into the store with no report per

@@ -117,17 +117,122 @@ bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bo
 // words after the break go in front of the next line, which may then be
 // too long in turn. Carried into an empty line they make a line of their
 // own, and an empty line follows.
-void ReflowingWriter::addCarrying(std::string_view line) {
-  if (carrying_) {
-    receive(line);
+//
+// reflowLines breaks one line off the carried words for each line that
+// receives them. Those breaks depend only on the front of the words, so a
+// line that is long enough is broken further as it comes in (breakAhead),
+// and each later line then takes one of those lines instead of breaking it
+// off itself: the same lines in the same places, without the line held
+// whole.
+
+void ReflowingWriter::appendCarried(std::string_view text) {
+  const size_t at = carried_.size();
+  carried_.append(text);
+  const size_t last = text.find_last_not_of(' ');
+  if (last != std::string_view::npos) lastWord_ = at + last;
+}
+
+// The carried words once their front moved far: what lies before it goes.
+void ReflowingWriter::compact() {
+  if (carriedFrom_ * 2 <= carried_.size() || carriedFrom_ == 0) return;
+  carried_.erase(0, carriedFrom_);
+  lastWord_ = lastWord_ != std::string::npos && lastWord_ >= carriedFrom_ ? lastWord_ - carriedFrom_ : std::string::npos;
+  carriedFrom_ = 0;
+}
+
+// A line longer than the width, broken once; the rest is carried.
+void ReflowingWriter::firstBreak() {
+  const std::string_view text = std::string_view(carried_).substr(carriedFrom_);
+  const LineBreak cut = breakAtWidth(text, static_cast<int>(width_), lines_.utf8Sequences);
+  ++breaks_;
+  put(text.substr(0, cut.keptLength));
+  carriedFrom_ += cut.carriedFrom;
+  fresh_ = false;
+  carrying_ = true;
+}
+
+// A break is sure where a word of the carried text ends past the width:
+// no line can then take the carried text whole, and no blanks dropped at
+// its end reach that far.
+void ReflowingWriter::breakAhead() {
+  while (carrying_ && lastWord_ != std::string::npos && lastWord_ >= carriedFrom_ + width_) {
+    const std::string_view text = std::string_view(carried_).substr(carriedFrom_);
+    const LineBreak cut = breakAtWidth(text, static_cast<int>(width_), lines_.utf8Sequences);
+    ++breaks_;
+    ++owed_;
+    put(text.substr(0, cut.keptLength));
+    carriedFrom_ += cut.carriedFrom;
+  }
+  compact();
+}
+
+void ReflowingWriter::addPart(std::string_view text) {
+  if (!inLine_) {
+    inLine_ = true;
+    if (carrying_) {
+      receiving_ = true;
+      line_.clear();
+      lineWord_ = std::string::npos;
+    } else {
+      fresh_ = true;
+      carried_.clear();
+      carriedFrom_ = 0;
+      lastWord_ = std::string::npos;
+    }
+  }
+  if (fresh_) {
+    appendCarried(text);
+    if (carried_.size() - carriedFrom_ > width_) {
+      firstBreak();
+      breakAhead();
+    }
     return;
   }
-  const LineBreak cut = breakAtWidth(line, static_cast<int>(width_), lines_.utf8Sequences);
-  ++breaks_;
-  put(line.substr(0, cut.keptLength));
-  carried_.assign(line.substr(cut.carriedFrom));
-  carriedFrom_ = 0;
-  carrying_ = true;
+  if (receiving_) {
+    const size_t at = line_.size();
+    line_.append(text);
+    const size_t last = text.find_last_not_of(' ');
+    if (last != std::string_view::npos) lineWord_ = at + last;
+    // Taken whole with the carried words, or after them, as long as its
+    // words may still end within the width; once they cannot, the line
+    // goes on behind the carried words.
+    const size_t carried = carried_.size() - carriedFrom_;
+    if (lineWord_ == std::string::npos || (owed_ == 0 && carried + 1 + lineWord_ + 1 <= width_)) return;
+    receiving_ = false;
+    trimAtEnd_ = true;
+    appendCarried(" ");
+    appendCarried(line_);
+    line_.clear();
+    if (owed_ > 0) --owed_;
+    else breakCarried();
+    breakAhead();
+    return;
+  }
+  appendCarried(text);
+  breakAhead();
+}
+
+void ReflowingWriter::endLine() {
+  if (!inLine_) return;
+  inLine_ = false;
+  if (fresh_) {
+    // No longer than the width after all.
+    fresh_ = false;
+    put(carried_);
+    carried_.clear();
+    lastWord_ = std::string::npos;
+    return;
+  }
+  if (receiving_) {
+    receiving_ = false;
+    receive(line_);
+    return;
+  }
+  // A line behind carried words brings no blanks from its end.
+  if (trimAtEnd_) {
+    trimAtEnd_ = false;
+    carried_.resize(lastWord_ + 1);
+  }
 }
 
 void ReflowingWriter::receive(std::string_view line) {
@@ -135,22 +240,28 @@ void ReflowingWriter::receive(std::string_view line) {
   if (end != std::string_view::npos) {
     const std::string_view words = line.substr(0, end + 1);
     const size_t joined = carried_.size() - carriedFrom_ + 1 + words.size();
-    if (joined <= width_) {
+    if (owed_ == 0 && joined <= width_) {
       joined_.assign(carried_, carriedFrom_).append(1, ' ').append(words);
       put(joined_);
       carrying_ = false;
       return;
     }
-    carried_.append(1, ' ').append(words);
-    breakCarried();
+    appendCarried(" ");
+    appendCarried(words);
+    if (owed_ > 0) --owed_;
+    else breakCarried();
+    breakAhead();
     return;
   }
   // Into an empty line: the blanks at the end go, and every piece that is
   // still too long is followed by the empty line that receives the rest.
-  const size_t last = carried_.find_last_not_of(' ');
-  carried_.resize(last == std::string::npos || last < carriedFrom_ ? carriedFrom_ : last + 1);
+  carried_.resize(lastWord_ == std::string::npos || lastWord_ < carriedFrom_ ? carriedFrom_ : lastWord_ + 1);
   for (;;) {
     ++inserted_;
+    if (owed_ > 0) {
+      --owed_;
+      continue;
+    }
     if (carried_.size() - carriedFrom_ <= width_) {
       put(std::string_view(carried_).substr(carriedFrom_));
       put({});
@@ -169,13 +280,11 @@ void ReflowingWriter::breakCarried() {
   ++breaks_;
   put(text.substr(0, cut.keptLength));
   carriedFrom_ += cut.carriedFrom;
-  if (carriedFrom_ * 2 > carried_.size()) {
-    carried_.erase(0, carriedFrom_);
-    carriedFrom_ = 0;
-  }
+  compact();
 }
 
 void ReflowingWriter::finish() {
+  endLine();
   if (carrying_) receive({});
 }
 

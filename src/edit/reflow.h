@@ -23,9 +23,18 @@ class ReflowingWriter {
   // The next line of the text.
   void add(std::string_view line) {
     // Most lines fit and come with no words carried: they go in as they are.
-    if (!carrying_ && line.size() <= width_) put(line);
-    else addCarrying(line);
+    if (!carrying_ && line.size() <= width_) {
+      put(line);
+      return;
+    }
+    addPart(line);
+    endLine();
   }
+  // A line too long to be gathered first comes in parts, one after
+  // another, and then endLine; its broken lines go in as soon as they are
+  // sure, so the line is never held whole.
+  void addPart(std::string_view text);
+  void endLine();
   // After the last line: words still carried go into the text's empty last
   // line, as reflowLines does. reflowLines then goes on from nextLine() with
   // the line count raised by insertedLines().
@@ -47,11 +56,30 @@ class ReflowingWriter {
   std::string carried_;    // they start at carriedFrom_
   size_t carriedFrom_ = 0;
   std::string joined_;     // a line made of carried words and the next line's
+  // The line coming in parts. A line begun without words carried is
+  // gathered in carried_ until it is surely longer than the width (fresh_);
+  // one that receives carried words is gathered in line_ until it is
+  // surely too long to take them all (receiving_), and then goes on
+  // behind them.
+  bool inLine_ = false;
+  bool fresh_ = false;
+  bool receiving_ = false;
+  bool trimAtEnd_ = false;  // the open line's blanks at its end are none of the text
+  std::string line_;
+  size_t lineWord_ = std::string::npos;  // its last character that is no blank
+  // The last character of carried_ that is no blank (npos: none).
+  size_t lastWord_ = std::string::npos;
+  // Broken lines put in ahead of time: the next lines each take one of
+  // them instead of breaking it off then.
+  int64_t owed_ = 0;
 
   void put(std::string_view text) { lines_.setLine(next_++, text); }
-  void addCarrying(std::string_view line);
   void receive(std::string_view line);
   void breakCarried();
+  void appendCarried(std::string_view text);
+  void firstBreak();
+  void breakAhead();
+  void compact();
 };
 
 }  // namespace orv

@@ -101,6 +101,40 @@ bool DocumentLineSplitter::gather(const char* p, size_t n) {
   return false;
 }
 
+// The rest of a piece, inside a line that goes on in the next one: a part
+// when the part sink takes it, else gathered. A CR at its end may belong to
+// the line end that follows; it waits for the next piece.
+bool DocumentLineSplitter::goOn(const char* p, size_t n) {
+  if (!parts_) return gather(p, n);
+  std::string_view part(p, n);
+  if (!pending_.empty()) {
+    pending_.append(p, n);
+    part = pending_;
+  }
+  const bool heldCr = lineEnd_ == '\n' && !part.empty() && part.back() == '\r';
+  if (heldCr) part.remove_suffix(1);
+  if (part.empty()) {
+    if (pending_.empty()) pending_.assign(p, n);
+    return true;
+  }
+  switch (parts_(part, !inParts_)) {
+    case Part::taken:
+      if (!inParts_ && linesSeen_ < 2) lookAtFirstLines(part);
+      inParts_ = true;
+      pending_.assign(heldCr ? "\r" : "");
+      return true;
+    case Part::declined:
+      if (pending_.empty()) return gather(p, n);
+      // Already gathered above; the limit still holds.
+      if (pending_.size() > lineLimit_) return gather(nullptr, 0);
+      return true;
+    case Part::stop:
+      ended_ = true;
+      return false;
+  }
+  return true;
+}
+
 bool DocumentLineSplitter::feed(const char* data, size_t size) {
   if (ended_) return false;
   const char* p = data;
@@ -137,7 +171,7 @@ bool DocumentLineSplitter::feed(const char* data, size_t size) {
       }
     }
     if (!cr) {
-      if (!gather(p, static_cast<size_t>(end - p))) return false;
+      if (!goOn(p, static_cast<size_t>(end - p))) return false;
       break;
     }
     if (pending_.empty()) {
@@ -176,7 +210,7 @@ void DocumentLineSplitter::finish() {
     pending_.resize(lineLimit_);
     cut_ = true;
   }
-  if (!pending_.empty()) {
+  if (!pending_.empty() || inParts_) {
     unended_ = true;
     emit(pending_);
   }

@@ -21,6 +21,16 @@ class DocumentLineSplitter {
   using Sink = std::function<bool(std::string_view line)>;
   explicit DocumentLineSplitter(Sink sink) : sink_(std::move(sink)) {}
 
+  // A line that goes on past the end of a piece may be handed over in
+  // parts instead of gathered: each part as the piece ends inside the line
+  // (first for its first part), then the rest through the sink as if it
+  // were the line. The part sink takes a part, declines it (the line is
+  // gathered as ever, from this part on), or stops reading; a line stopped
+  // so is not cut: where the rest of the file begins is the part sink's to
+  // say.
+  enum class Part { taken, declined, stop };
+  using PartSink = std::function<Part(std::string_view part, bool first)>;
+  void takeParts(PartSink parts) { parts_ = std::move(parts); }
   // Returns false once reading has ended (the sink stopped, or the file's
   // end-of-file code was met); later pieces are then ignored.
   bool feed(const char* data, size_t size);
@@ -63,6 +73,8 @@ class DocumentLineSplitter {
 
  private:
   Sink sink_;
+  PartSink parts_;
+  bool inParts_ = false;  // the line being read went out in parts so far
   std::string pending_;  // a line begun in an earlier piece
   bool afterCr_ = false;  // the last byte seen ended a line with CR
   bool splitByCrAlone_ = false;
@@ -78,8 +90,10 @@ class DocumentLineSplitter {
   std::optional<uint64_t> endCodeAt_;
   bool unended_ = false;
   bool gather(const char* p, size_t n);
+  bool goOn(const char* p, size_t n);
   bool emit(std::string_view line) {
-    if (linesSeen_ < 2) lookAtFirstLines(line);
+    if (linesSeen_ < 2 && !inParts_) lookAtFirstLines(line);
+    inParts_ = false;
     if (!sink_(line)) ended_ = true;
     return !ended_;
   }

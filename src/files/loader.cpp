@@ -64,7 +64,7 @@ void deriveMargins(EditorState& s, bool dosDocument) {
   int left = 78;
   int right = 0;
   for (int32_t n = 1; n <= last; ++n) {
-    const std::string& line = b.line(n);
+    const LineView line = b.line(n);
     const size_t first = line.find_first_not_of(' ');
     const int indent = static_cast<int>(first == std::string::npos ? line.size() : first);
     left = std::min(left, indent);
@@ -250,6 +250,15 @@ class FileReader {
   bool gaveUp_ = false;
   bool softly_ = false;          // long lines are broken softly in this pass
   bool brokeLine_ = false;       // and one was broken, softly or not
+  bool decided_ = false;         // how long lines are broken, in this pass
+  // A line coming in parts (one too long to gather first): its bytes so
+  // far, and of a line broken softly the part not yet cut into pieces.
+  bool streaming_ = false;
+  uint64_t streamed_ = 0;
+  int32_t piecesOfLine_ = 0;
+  std::string softHeld_;
+  int32_t streamFrom_ = 0;                  // where the line's first piece went
+  std::optional<ReflowingWriter> writerAtLine_;  // the writer before the line
   int fileLine_ = 0;
   bool firstWasMarker_ = false;
   const DocumentLayout layoutBefore_;
@@ -344,6 +353,137 @@ class FileReader {
     return true;
   }
 
+  // At the first text line: long lines are broken softly, or re-broken by
+  // the writer while they are read, or (neither) afterwards.
+  void decideBreaking() {
+    if (decided_ || index != firstLine_) return;
+    decided_ = true;
+    const int width = s_.layout.rightMargin - s_.layout.leftMargin;
+    softly_ = width >= 1 && breaksSoftly();
+    if (mayReflow_ && !softly_ && !sawPasswordLine && width >= 1) writer.emplace(b_, width, firstLine_);
+  }
+
+  // The lines' bytes go into the text as they are (no character to decode,
+  // which a part might end inside).
+  bool takenAsBytes() const {
+    if (sawPasswordLine) return false;
+    if (codes()) return (kindTaken_ == Kind::Ascii && !scan_.controlCodes()) || (document_ && kindTaken_ == Kind::Cp437);
+    return kindTaken_ != Kind::Utf8 && !replacesForeign();
+  }
+
+  // The splitter's part sink: a line too long to gather goes into the text
+  // as it comes, broken softly or by the writer; anything else is
+  // gathered as ever.
+  DocumentLineSplitter::Part takePart(std::string_view part, bool first) {
+    using Part = DocumentLineSplitter::Part;
+    if (first) {
+      // The first line, and the second after a marker line, may be marker
+      // lines, which are read whole.
+      const bool mayBeMarker = fileLine_ == 0 || (fileLine_ == 1 && firstWasMarker_);
+      if ((mayBeMarker && part.substr(0, 6) == "REM @@") || !takenAsBytes()) return Part::declined;
+      if (index > maxLines_ || tooLong) {
+        full = !tooLong;
+        if (splitter_) restAt_ = splitter_->lineStart();
+        return Part::stop;
+      }
+      decideBreaking();
+      if (!softly_ && (!writer || gaveUp_)) return Part::declined;
+      ++fileLine_;
+      streaming_ = true;
+      streamed_ = 0;
+      piecesOfLine_ = 0;
+      softHeld_.clear();
+      streamFrom_ = index;
+      if (writer) writerAtLine_.emplace(*writer);
+    } else if (!takenAsBytes()) {
+      // The file holds characters to decode after all: it is read again
+      // under the decision of the whole.
+      streaming_ = false;
+      undecided_ = true;
+      return Part::stop;
+    }
+    const bool go = softly_ ? softPart(part, false) : writerPart(part);
+    if (!go) streaming_ = false;
+    return go ? Part::taken : Part::stop;
+  }
+
+  // A line broken off while it came in parts goes as a whole: the text is
+  // the lines before it, as when it had been gathered.
+  void takeBackStreamedLine() {
+    streaming_ = false;
+    --fileLine_;
+    if (softly_) {
+      for (int32_t n = streamFrom_; n <= index && n <= b_.capacity(); ++n) b_.setLine(n, "");
+      s_.text.dropSoftEndsFrom(streamFrom_);
+      index = streamFrom_;
+      return;
+    }
+    if (!writer || !writerAtLine_) return;
+    for (int32_t n = writerAtLine_->nextLine(); n < writer->nextLine() && n <= b_.capacity(); ++n) b_.setLine(n, "");
+    charsRead_ -= static_cast<int64_t>(streamed_);
+    writer.reset();
+    writer.emplace(*writerAtLine_);
+  }
+
+  // The last part of a line that came in parts.
+  bool endStreamedLine(std::string_view last) {
+    streaming_ = false;
+    if (softly_) return softPart(last, true);
+    writer->addPart(last);
+    writer->endLine();
+    charsRead_ += static_cast<int64_t>(last.size());
+    ++index;
+    if (!writerFits()) gaveUp_ = true;
+    return !gaveUp_;
+  }
+
+  bool writerPart(std::string_view part) {
+    streamed_ += part.size();
+    if (streamed_ > static_cast<uint64_t>(s_.layout.rightMargin - s_.layout.leftMargin)) brokeLine_ = true;
+    writer->addPart(part);
+    charsRead_ += static_cast<int64_t>(part.size());
+    if (!writerFits()) gaveUp_ = true;
+    return !gaveUp_;
+  }
+
+  // Pieces are cut off while more than the width is left; the rest waits
+  // for the next part, and the last part gives the last piece, which ends
+  // really. A piece ends softly once the next one is in.
+  bool softPart(std::string_view part, bool last) {
+    const size_t width = static_cast<size_t>(s_.layout.rightMargin - s_.layout.leftMargin);
+    softHeld_.append(part);
+    size_t from = 0;
+    while (softHeld_.size() - from > width || (last && from < softHeld_.size())) {
+      const size_t n = softPiece(std::string_view(softHeld_).substr(from), width);
+      if (index > maxLines_) {
+        // Out of lines inside the line: the rest of the file begins behind
+        // the pieces taken.
+        full = true;
+        if (splitter_) restAt_ = splitter_->lineStart() + streamed_;
+        return false;
+      }
+      if (piecesOfLine_ > 0) {
+        s_.text.loadSoftEnd(index - 1);
+        brokeLine_ = true;
+      }
+      b_.setLine(index++, std::string_view(softHeld_).substr(from, n));
+      ++piecesOfLine_;
+      streamed_ += n;
+      from += n;
+    }
+    softHeld_.erase(0, from);
+    if (!s_.text.roomFor(0, 0, Document::Keep::reserve)) {
+      // As a line read whole, the line stays the last one; a line cut
+      // short by it leaves the rest of itself in the file.
+      tooLong = true;
+      --index;
+      if (last) return true;
+      if (splitter_) restAt_ = splitter_->lineStart() + streamed_;
+      return false;
+    }
+    return true;
+  }
+
   size_t softPiece(std::string_view rest, size_t width) const {
     if (rest.size() <= width) return rest.size();
     const size_t blank = rest.substr(0, width).find_last_of(' ');
@@ -373,6 +513,7 @@ class FileReader {
   // The splitter's sink: the first line, and the second after a marker
   // line, may be marker lines; everything else is text.
   bool take(std::string_view line) {
+    if (streaming_) return endStreamedLine(line);
     const int k = fileLine_++;
     if (k == 0 || (k == 1 && firstWasMarker_)) {
       const std::string head(line.substr(0, 9));
@@ -426,10 +567,8 @@ class FileReader {
       line = decoded;
     }
     const int width = s_.layout.rightMargin - s_.layout.leftMargin;
-    if (index == firstLine_) softly_ = width >= 1 && breaksSoftly();
+    decideBreaking();
     if (softly_ && line.size() > static_cast<size_t>(width)) return storeSoftly(line, static_cast<size_t>(width));
-    if (index == firstLine_ && mayReflow_ && !softly_ && !sawPasswordLine && width >= 1)
-      writer.emplace(b_, width, firstLine_);
     if (writer) {
       if (gaveUp_) return false;
       if (line.size() > static_cast<size_t>(width)) brokeLine_ = true;
@@ -455,11 +594,16 @@ class FileReader {
   // that will not or only just fit is read the plain way from here, rather
   // than found out at its end and read twice. False to stop reading.
   bool planFromFirstPiece(size_t size) {
-    if (fileBytes_ <= static_cast<long long>(size) || index <= firstLine_) return true;
-    const int32_t added = writer ? writer->insertedLines() : 0;
-    const double perByte = static_cast<double>(index - firstLine_ + added) / static_cast<double>(size);
-    const double expected = static_cast<double>(index + added) + perByte * static_cast<double>(fileBytes_ - size);
+    // A long line coming in parts has put its lines in ahead of the count.
+    const int32_t taken = std::max(index + (writer ? writer->insertedLines() : 0), writer ? writer->nextLine() : 0);
+    if (fileBytes_ <= static_cast<long long>(size) || taken <= firstLine_) return true;
+    const double perByte = static_cast<double>(taken - firstLine_) / static_cast<double>(size);
+    const double expected = static_cast<double>(taken) + perByte * static_cast<double>(fileBytes_ - size);
     b_.reserve(static_cast<int32_t>(std::min(expected * 1.3, static_cast<double>(maxLines_))));
+    // So many soft line ends as the first piece has, in proportion.
+    if (s_.text.anySoftEnds())
+      s_.text.reserveSoftEnds(static_cast<size_t>(static_cast<double>(s_.text.softEnds().size()) *
+                                                  static_cast<double>(fileBytes_) / static_cast<double>(size) * 1.1));
     // The rest of the file will take about what this piece took per byte;
     // a little less is expected, so that no page is filled in for nothing.
     const double stored = static_cast<double>(b_.lineBytes() - lineBytesBefore_) / static_cast<double>(size);
@@ -562,6 +706,7 @@ class FileReader {
   // save as they came: then none are kept.
   bool stopHere(const DocumentLineSplitter& splitter, const Pass& pass, const char* next, size_t size) {
     cancelled = true;
+    if (streaming_) takeBackStreamedLine();
     if (undecided_ || gaveUp_) {
       forgetWhatWasRead();
       index = firstLine_;
@@ -627,6 +772,7 @@ class FileReader {
     }
     if (codes()) decoder_.emplace(s_.text.charset(), !document_);
     DocumentLineSplitter splitter([this](std::string_view line) { return take(line); });
+    splitter.takeParts([this](std::string_view part, bool first) { return takePart(part, first); });
     splitter_ = &splitter;
     // The text goes into room taken at once for the whole file.
     if (fileBytes_ > 0) b_.reserveText(std::min<int64_t>(fileBytes_, s_.machine.textBudget));
@@ -658,7 +804,8 @@ class FileReader {
     }
     s_.layout = layoutBefore_;
     s_.text.dropSoftEndsFrom(firstLine_);
-    softly_ = brokeLine_ = false;
+    softly_ = brokeLine_ = decided_ = streaming_ = false;
+    softHeld_.clear();
     if (gaveUp_) mayReflow_ = false;
     writer.reset();
     gaveUp_ = undecided_ = false;

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "edit/editing.h"
+#include "edit/reflow.h"
 #include "app/program_flow.h"
 #include "core/control_flow.h"
 #include "editor_fixture.h"
@@ -798,6 +799,103 @@ TEST_F(LoaderTest, AHugeLineIsBrokenQuickly) {
   }
 }
 
+// A line handed to the writer in parts, however they are cut, gives the
+// lines it gives when handed over whole: random texts, widths and cuts.
+TEST(ReflowingWriter, PartsGiveTheLinesOfTheWholeLine) {
+  std::mt19937 random(815);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int width = 1 + pick(30);
+    std::vector<std::string> lines(static_cast<size_t>(1 + pick(8)));
+    for (std::string& l : lines) {
+      l.assign(static_cast<size_t>(pick(3) == 0 ? pick(400) : pick(40)), 'a');
+      // Runs of blanks now and then, and lines of blanks alone.
+      const int blanks = pick(4);
+      for (char& ch : l) ch = blanks == 0 ? "ab "[pick(3)] : blanks == 1 ? "a    "[pick(5)] : "ab  "[pick(4)];
+      if (pick(8) == 0) l.assign(static_cast<size_t>(pick(100)), ' ');
+    }
+    TextBuffer whole, parts;
+    whole.reset(10000);
+    parts.reset(10000);
+    ReflowingWriter a(whole, width, 1), b(parts, width, 1);
+    for (const std::string& l : lines) {
+      a.add(l);
+      if (l.size() < 2) {
+        b.add(l);
+        continue;
+      }
+      for (size_t at = 0; at < l.size();) {
+        const size_t n = std::min(l.size() - at, static_cast<size_t>(1 + pick(60)));
+        b.addPart(std::string_view(l).substr(at, n));
+        at += n;
+      }
+      b.endLine();
+    }
+    a.finish();
+    b.finish();
+    ASSERT_EQ(b.nextLine(), a.nextLine());
+    EXPECT_EQ(b.insertedLines(), a.insertedLines());
+    EXPECT_EQ(b.growthBound(), a.growthBound());
+    for (int32_t n = 1; n < a.nextLine(); ++n) ASSERT_EQ(parts.lineCopy(n), whole.lineCopy(n)) << n;
+  }
+}
+
+// A line of hundreds of kilobytes comes in parts, read piece by piece:
+// a DOS document gets the lines it gets when its lines are read whole and
+// re-broken afterwards, and a host file the pieces of the line, saved as
+// the one line it was.
+TEST_F(LoaderTest, ALineAcrossManyPiecesIsBrokenAsIfReadWhole) {
+  std::string words;
+  for (int k = 0; words.size() < 300000; ++k) words += "Wort" + std::to_string(k % 997) + (k % 13 == 0 ? "   " : " ");
+  const std::string noBlank(200000, 'x');
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"words, then short lines", {words, "danach kommt mehr", "", "x"}},
+      {"words, then a long line", {words + "  ", "und noch eine Zeile mit vielen Worten darin"}},
+      {"one word", {noBlank, "y"}},
+      {"blanks at the end", {"Anfang " + std::string(200000, ' '), "z"}},
+      {"two long lines", {words, words}},
+  };
+  for (const auto& c : cases)
+    for (const int width : {7, 40, 78}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(width));
+      std::string bytes;
+      for (const std::string& l : c.lines) bytes += l + "\r\n";
+      write("LANG.TXT", bytes);
+      s_->text.reset(200000);
+      s_->layout.leftMargin = 0;
+      s_->layout.rightMargin = width;
+      loadFile(*s_, FileKind::Document, "LANG.TXT", 1, 1);
+
+      EditorState want(*machine_);
+      want.text.reset(200000);
+      for (size_t i = 0; i < c.lines.size(); ++i) want.text.setLine(static_cast<int32_t>(i + 1), c.lines[i]);
+      want.text.extendTo(static_cast<int32_t>(c.lines.size()) + 1);
+      int32_t from = 1;
+      reflowLines(want, want.text, 0, width, from);
+      ASSERT_EQ(s_->text.lineCount(), want.text.lineCount());
+      for (int32_t n = 1; n <= want.text.lineCount(); ++n) ASSERT_EQ(s_->text.line(n), want.text.line(n)) << n;
+
+      // The same lines in a file from Linux: pieces, and the file again.
+      std::string host;
+      for (const std::string& l : c.lines) host += l + "\n";
+      write("lang.txt", host);
+      s_->text.reset(200000);
+      s_->layout.rightMargin = width;
+      loadFile(*s_, FileKind::Document, "lang.txt", 1, 1);
+      std::string joined;
+      for (int32_t n = 1; n <= s_->text.lineCount(); ++n) {
+        ASSERT_LE(s_->text.length(n), width) << n;
+        joined += s_->text.line(n);
+        if (!s_->text.softEnd(n) && n < s_->text.lineCount()) joined += "\n";
+      }
+      EXPECT_TRUE(joined == host) << "the pieces do not give the file back";
+    }
+}
+
 TEST_F(LoaderTest, MissingFileKeepsTheDocument) {
   s_->text.setLine(1, "bleibt");
   s_->carried.loadName = "FEHLT.TXT";
@@ -905,6 +1003,28 @@ TEST_F(LoaderTest, OneEndlessLineStaysInTheBudget) {
     } else {
       EXPECT_EQ(s_->text.lineCount(), 1);  // nothing went in
     }
+  }
+}
+
+// A line of 16 MB is held once while it is read: the text and what a piece
+// of the file takes, not the line gathered and copied on top.
+TEST_F(LoaderTest, OneLongLineIsHeldOnce) {
+  std::string line;
+  for (int k = 0; line.size() < (size_t{16} << 20); ++k) line += "wort" + std::to_string(k % 89) + " ";
+  for (const char* name : {"EINE.TXT", "eine zeile.txt"}) {
+    SCOPED_TRACE(name);
+    write(name, line + (name[0] == 'E' ? "\r\n" : "\n"));
+    s_->text.reset(1 << 20);
+    s_->layout.leftMargin = 0;
+    s_->layout.rightMargin = 78;
+    const bool peakKnown = resetPeakResident() && peakResidentBytes() > 0;
+    const long long before = peakResidentBytes();
+    loadFile(*s_, FileKind::Document, name, 1, 1);
+    EXPECT_GT(s_->text.lineCount(), 200000);
+    if (peakKnown) {
+      EXPECT_LT(peakResidentBytes() - before, static_cast<long long>(line.size()) * 3 / 2);
+    }
+    s_->text.reset(1000);
   }
 }
 
