@@ -281,6 +281,44 @@ size_t nextSpecialByte(const char* data, size_t from, size_t size) {
 
 namespace {
 
+// Bytes a UTF-8 document keeps as their own codes whatever its code page
+// holds: ASCII text and the white space, line and end codes.
+constexpr bool plainCode(uint8_t b) {
+  return (b >= 0x20 && b < 0x7F) || b == 0 || (b >= 0x09 && b <= 0x0D) || b == 0x1A || b == 0x1B;
+}
+
+// The top bit of each byte of w that may need a code of its own: above
+// 126, or below 32. Exact for the lowest such byte of the eight.
+uint64_t decodeMarks(uint64_t w) {
+  return (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | (((w & ~kHigh) + kOnes) & kHigh);
+}
+
+// The first byte from from on that may need a code; size for none.
+size_t nextToDecode(const char* data, size_t from, size_t size) {
+  size_t i = from;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    if (const uint64_t m = decodeMarks(w)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+  }
+  for (; i < size; ++i)
+    if (!plainCode(static_cast<uint8_t>(data[i]))) return i;
+  return size;
+}
+
+// The first byte from from on that is no printable ASCII; size for none.
+size_t nextNonText(const char* data, size_t from, size_t size) {
+  size_t i = from;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    if (const uint64_t m = decodeMarks(w)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+  }
+  for (; i < size; ++i)
+    if (static_cast<uint8_t>(data[i]) < 0x20 || static_cast<uint8_t>(data[i]) >= 0x7F) return i;
+  return size;
+}
+
 // A byte below 128 that a UTF-8 document keeps only under a code of its
 // page: a control code other than the white space, line and end codes.
 bool needsCode(uint8_t b) {
@@ -372,6 +410,16 @@ void HostTextScan::feed(const char* data, size_t size) {
     return;
   }
   for (size_t i = 0; i < size; ++i) {
+    // Between characters a run of plain ASCII text is passed at once: it
+    // holds no line end and nothing to decode.
+    if (pending_ == 0) {
+      const size_t next = nextNonText(data, i, size);
+      if (next != i) {
+        lastWasCr_ = false;
+        i = next;
+        if (i == size) break;
+      }
+    }
     const auto b = static_cast<uint8_t>(data[i]);
     if (b == '\n') {
       if (lastWasCr_) ++lfAfterCr_;
@@ -543,31 +591,6 @@ std::string mendedUtf8Line(std::string_view line) {
 }
 
 namespace {
-
-// Bytes a UTF-8 document keeps as their own codes whatever its code page
-// holds: ASCII text and the white space, line and end codes.
-constexpr bool plainCode(uint8_t b) {
-  return (b >= 0x20 && b < 0x7F) || b == 0 || (b >= 0x09 && b <= 0x0D) || b == 0x1A || b == 0x1B;
-}
-
-// The top bit of each byte of w that may need a code of its own: above
-// 126, or below 32. Exact for the lowest such byte of the eight.
-uint64_t decodeMarks(uint64_t w) {
-  return (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | (((w & ~kHigh) + kOnes) & kHigh);
-}
-
-// The first byte from from on that may need a code; size for none.
-size_t nextToDecode(const char* data, size_t from, size_t size) {
-  size_t i = from;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, data + i, 8);
-    if (const uint64_t m = decodeMarks(w)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
-  }
-  for (; i < size; ++i)
-    if (!plainCode(static_cast<uint8_t>(data[i]))) return i;
-  return size;
-}
 
 bool continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
