@@ -314,7 +314,7 @@ std::string tailQuestion(long long bytes) { return lossQuestion(bytes, "nach Str
 const char* const kChangedOnDisk = " Die Datei wurde inzwischen ver\x84ndert - trotzdem speichern ?    /   ";
 const char* const kReadOnly = " Die Datei ist schreibgesch\x81tzt - trotzdem \x81" "berschreiben ?    /   ";
 const char* const kCannotSeal = " Die Datei kann nicht verschl\x81sselt werden  -- Taste dr\x81" "cken -- ";
-const char* const kNoCp437Form = " Zeichen ohne CP437-Form: kein Passwort m\x94glich  -- Taste dr\x81" "cken -- ";
+const char* const kNoCp437Form = " Zeichen ohne CP437-Form: kein Pa\xE1wort m\x94glich  -- Taste dr\x81" "cken -- ";
 const char* const kNoBackup = " Keine Sicherungskopie m\x94glich - ohne sie speichern ?    /   ";
 
 // The questions before anything is written: the name (while one is to be

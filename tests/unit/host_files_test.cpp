@@ -584,7 +584,7 @@ TEST_F(HostFilesTest, AProtectedSaveOfAUtf8TextHoldsCp437Alone) {
   s_->doc.askNameOnSave = true;
   keys("Entf \"GEHEIM.TXT;abc\" Enter N Enter");  // no layout line; the message
   save();
-  EXPECT_TRUE(asked("Zeichen ohne CP437-Form: kein Passwort m\x94glich")) << shownRow(18);
+  EXPECT_TRUE(asked("Zeichen ohne CP437-Form: kein Pa\xE1wort m\x94glich")) << shownRow(18);
   EXPECT_FALSE(fs::exists(host("GEHEIM.TXT")));
   EXPECT_EQ(s_->doc.path, "D:\\u.txt");
 
