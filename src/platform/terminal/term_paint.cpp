@@ -1,6 +1,7 @@
 #include "platform/terminal/term_paint.h"
 
 #include <algorithm>
+#include <bitset>
 #include <numeric>
 #include <string_view>
 
@@ -122,7 +123,7 @@ struct Painter::Run {
   int row = -1, col = -1;
   bool atLastColumn = false;  // with col -1: the cursor waits in the last column to wrap
   std::pair<int, int> region;  // the terminal's scroll region after out
-  std::array<bool, kRows * kCols> written{};
+  std::bitset<kRows * kCols> written;  // a bit a cell: runs are copied for every order tried
 };
 
 Painter::Painter(PaintCaps caps, ColourMode mode)
@@ -429,7 +430,7 @@ void Painter::emitSpan(Run& run, const VideoMemory& video, const Span& span) con
 }
 
 Painter::Run Painter::paintCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor,
-                                const Run& start) {
+                                const Run& start, bool everyOrder) {
   // Cells that differ, in runs of one look.
   // A glyph in the bottom right corner would scroll a terminal that wraps
   // at once; that cell is left as it is there.
@@ -485,7 +486,8 @@ Painter::Run Painter::paintCells(const VideoMemory& video, std::optional<std::pa
     std::iota(groupOrder.begin(), groupOrder.end(), size_t{0});
     int cells = 0;
     for (const Span& span : spans) cells += span.len;
-    if (groups.size() <= kMaxPermutedGroups && spans.size() <= kMaxPermutedSpans && cells <= kMaxPermutedCells) {
+    if (everyOrder && groups.size() <= kMaxPermutedGroups && spans.size() <= kMaxPermutedSpans &&
+        cells <= kMaxPermutedCells) {
       do tryOrder(groupedOrder(groupOrder));
       while (std::next_permutation(groupOrder.begin(), groupOrder.end()));
     } else {
@@ -593,48 +595,58 @@ std::optional<Painter::Shift> Painter::planRowShift(const VideoMemory& video) co
   return best;
 }
 
-std::optional<Painter::Shift> Painter::planCellShift(const VideoMemory& video, int row, bool bounded) const {
-  if (row == kRows - 1 && caps_.autoMargins && !caps_.deferredWrap) return std::nullopt;
-  auto want = [&](int col) { return cellOf(video, row, col); };
+Painter::CellShifts Painter::planCellShift(const VideoMemory& video, int row) const {
+  CellShifts found;
+  if (row == kRows - 1 && caps_.autoMargins && !caps_.deferredWrap) return found;
+  const size_t base = static_cast<size_t>(row * kCols);
+  std::array<Cell, kCols> want{};
+  for (int col = 0; col < kCols; ++col) want[static_cast<size_t>(col)] = cellOf(video, row, col);
+  // Whether the terminal shows at col what is wanted at wantedAt.
+  auto shownAt = [&](int col, int wantedAt) {
+    return known_[base + static_cast<size_t>(col)] && shown_[base + static_cast<size_t>(col)] == want[static_cast<size_t>(wantedAt)];
+  };
   int first = 0;
-  while (first < kCols && shows(row, first, want(first))) ++first;
-  if (first >= kCols - 1) return std::nullopt;
-  // right[c]: the cell is right now, 1 or 0; prefix sums from first.
+  while (first < kCols && shownAt(first, first)) ++first;
+  found.changed = first < kCols ? 1 : 0;
+  if (first >= kCols - 1) return found;
+  // Prefix sums of the cells that are right now, from first.
   std::array<int, kCols + 1> rightNow{};
   for (int col = first; col < kCols; ++col)
-    rightNow[static_cast<size_t>(col + 1)] = rightNow[static_cast<size_t>(col)] + (shows(row, col, want(col)) ? 1 : 0);
+    rightNow[static_cast<size_t>(col + 1)] = rightNow[static_cast<size_t>(col)] + (shownAt(col, col) ? 1 : 0);
   auto nowIn = [&](int from, int to) {  // cells right now in from..to
     return to < from ? 0 : rightNow[static_cast<size_t>(to + 1)] - rightNow[static_cast<size_t>(from)];
   };
-  std::optional<Shift> best;
-  // A shift that keeps the cells behind its end in place takes two
-  // controls; whether it pays is for the bytes to decide.
-  int bestGain = bounded ? 0 : kMinCellGain - 1;
-  const int lastEnd = bounded ? kCols - 2 : kCols - 1;
+  found.changed = kCols - first - nowIn(first, kCols - 1);
+  // plain: to the row's end and gaining enough; wide: also one that keeps
+  // the cells behind its end in place, which takes two controls, with any
+  // gain: whether it pays is for the bytes to decide.
+  int plainGain = kMinCellGain - 1, wideGain = 0;
   auto consider = [&](int gain, const Shift& shift) {
+    const bool toEnd = shift.end == kCols - 1;
+    if (toEnd && gain > plainGain) plainGain = gain, found.plain = shift;
     // Of two that gain as much, the one to the row's end takes one control.
-    const bool simpler = shift.end == kCols - 1 && best && best->end < kCols - 1;
-    if (gain > bestGain || (gain == bestGain && simpler)) bestGain = gain, best = shift;
+    const bool simpler = toEnd && found.wide && found.wide->end < kCols - 1;
+    if (gain > wideGain || (gain == wideGain && simpler)) wideGain = gain, found.wide = shift;
   };
   for (int n = 1; n <= kMaxCellShift && first + n < kCols; ++n) {
     // Inserting n blanks at first: the cells first..end-n move right.
+    // An end before the row's is worth it only where the cell behind it
+    // is right already.
+    auto endHere = [&](int end) { return end == kCols - 1 || shownAt(end + 1, end + 1); };
     int gain = 0;
-    for (int end = first; end < kCols; ++end) {
-      const bool after = end >= first + n && shows(row, end - n, want(end));
-      gain += after ? 1 : 0;
-      if (end == kCols - 1 || (bounded && end >= first + n && end <= lastEnd))
-        consider(gain - nowIn(first, end), Shift{false, 0, 0, row, first, end, n});
+    for (int end = first + n; end < kCols; ++end) {
+      gain += shownAt(end - n, end) ? 1 : 0;
+      if (endHere(end)) consider(gain - nowIn(first, end), Shift{false, 0, 0, row, first, end, n});
     }
     // Deleting n cells at first: the cells first+n..end move left, blanks
     // come in before end.
     gain = 0;
     for (int end = first + n; end < kCols; ++end) {
-      const int col = end - n;  // the cell that gets end's
-      gain += shows(row, end, want(col)) ? 1 : 0;
-      if (end == kCols - 1 || (bounded && end <= lastEnd)) consider(gain - nowIn(first, end), Shift{false, 0, 0, row, first, end, -n});
+      gain += shownAt(end, end - n) ? 1 : 0;
+      if (endHere(end)) consider(gain - nowIn(first, end), Shift{false, 0, 0, row, first, end, -n});
     }
   }
-  return best;
+  return found;
 }
 
 void Painter::emitShift(Run& run, const Shift& s) const {
@@ -747,21 +759,6 @@ void Painter::setRegion(Run& run, int top, int bottom) const {
   run.row = run.col = -1;
 }
 
-std::optional<Look> Painter::blankLook(const VideoMemory& video, const Shift& s) const {
-  if (!caps_.backColourErase) return std::nullopt;
-  const int n = std::abs(s.n);
-  const int first = s.n > 0 ? s.bottom - n + 1 : s.top;
-  std::array<int, 256> count{};
-  for (int row = first; row < first + n; ++row)
-    for (int col = 0; col < kCols; ++col) {
-      const Cell want = cellOf(video, row, col);
-      if (erasedRight(want, looks_[attrOf(want)])) ++count[attrOf(want)];
-    }
-  const auto most = std::max_element(count.begin(), count.end());
-  if (*most == 0) return std::nullopt;
-  return looks_[static_cast<size_t>(most - count.begin())];
-}
-
 bool Painter::erasedRight(Cell want, const std::optional<Look>& pen) const {
   if (!caps_.backColourErase || !pen || pen->reverse) return false;
   const Look& look = looks_[attrOf(want)];
@@ -820,14 +817,18 @@ void Painter::applyShift(const Shift& s, const VideoMemory& video, const std::op
 
 bool Painter::shiftCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor, Run& run) {
   bool any = false;
+  std::array<CellShifts, kRows> planned;
   // A frame that changes much is not painted again for each row.
   int changed = 0;
-  for (int row = 0; row < kRows; ++row)
-    for (int col = 0; col < kCols; ++col) changed += shows(row, col, cellOf(video, row, col)) ? 0 : 1;
+  for (int row = 0; row < kRows; ++row) {
+    planned[static_cast<size_t>(row)] = planCellShift(video, row);
+    changed += planned[static_cast<size_t>(row)].changed;
+  }
   int weighed = changed <= kMaxPermutedCells ? 0 : kMaxWeighedRows;
   for (int row = 0; row < kRows; ++row) {
-    const std::optional<Shift> plain = planCellShift(video, row, false);
-    const std::optional<Shift> wide = weighed < kMaxWeighedRows ? planCellShift(video, row, true) : std::nullopt;
+    const CellShifts& shifts = planned[static_cast<size_t>(row)];
+    const std::optional<Shift>& plain = shifts.plain;
+    const std::optional<Shift> wide = weighed < kMaxWeighedRows ? shifts.wide : std::nullopt;
     std::optional<Shift> chosen = plain;
     if (wide && wide != plain) {
       // A shift that gains few cells, or keeps the end of the row in
@@ -836,15 +837,16 @@ bool Painter::shiftCells(const VideoMemory& video, std::optional<std::pair<int, 
       const auto shown0 = shown_;
       const auto known0 = known_;
       size_t fewest = std::string::npos;
-      std::vector<std::optional<Shift>> ways = {std::nullopt, wide};
-      if (plain) ways.push_back(plain);
+      // A plain shift that gains enough is better than none.
+      const std::optional<Shift> ways[] = {plain, wide};
       for (const std::optional<Shift>& way : ways) {
         Run trial = run;
         if (way) {
           emitShift(trial, *way);
           applyShift(*way, video, trial.pen);
         }
-        const size_t bytes = paintCells(video, cursor, trial).out.size();
+        // Weighed in the order that is quick to find.
+        const size_t bytes = paintCells(video, cursor, trial, false).out.size();
         shown_ = shown0;
         known_ = known0;
         if (bytes < fewest) fewest = bytes, chosen = way;
@@ -892,21 +894,13 @@ std::string Painter::frame(const VideoMemory& video, std::optional<std::pair<int
     const auto shown0 = shown_;
     const auto known0 = known_;
     const std::optional<Shift> rowShift = canMoveRows() ? planRowShift(video) : std::nullopt;
-    // With rows moved, the rendition set may first be the one of the blanks
-    // they leave, which then come in right.
-    enum class Way { Rows, RowsInBlankLook, CellsOnly };
-    for (const Way way : {Way::Rows, Way::RowsInBlankLook, Way::CellsOnly}) {
-      if (way != Way::CellsOnly && !rowShift) continue;
+    for (const bool withRows : {true, false}) {
+      if (withRows && !rowShift) continue;
       shown_ = shown0;
       known_ = known0;
       Run run = start;
       bool any = false;
-      if (way != Way::CellsOnly) {
-        if (way == Way::RowsInBlankLook) {
-          const std::optional<Look> blank = blankLook(video, *rowShift);
-          if (!blank || (run.pen && *run.pen == *blank)) continue;
-          setLook(run, *blank);
-        }
+      if (withRows) {
         emitShift(run, *rowShift);
         applyShift(*rowShift, video, run.pen);
         any = true;

@@ -125,9 +125,16 @@ class Painter {
     bool operator==(const Shift&) const = default;
   };
 
-  Run paintCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor, const Run& start);
+  // everyOrder: all orders of the looks are tried where there are few.
+  Run paintCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor, const Run& start,
+                 bool everyOrder = true);
   std::optional<Shift> planRowShift(const VideoMemory& video) const;
-  std::optional<Shift> planCellShift(const VideoMemory& video, int row, bool bounded) const;
+  struct CellShifts {
+    std::optional<Shift> plain;  // to the row's end, gaining enough
+    std::optional<Shift> wide;   // also with an end before it, gaining at all
+    int changed = 0;             // cells of the row that differ
+  };
+  CellShifts planCellShift(const VideoMemory& video, int row) const;
   // Shifts the rows' cells where that pays; false if none.
   bool shiftCells(const VideoMemory& video, std::optional<std::pair<int, int>> cursor, Run& run);
   bool canMoveRows() const;
@@ -141,8 +148,6 @@ class Painter {
   // pen: the rendition set when the terminal moved them.
   void applyShift(const Shift& shift, const VideoMemory& video, const std::optional<Look>& pen);
   bool erasedRight(Cell want, const std::optional<Look>& pen) const;  // an erased cell shows want
-  // The look of most blanks wanted where moved rows leave blank ones.
-  std::optional<Look> blankLook(const VideoMemory& video, const Shift& shift) const;
   static Cell cellOf(const VideoMemory& video, int row, int col);  // 0-based
   static uint8_t attrOf(Cell cell) { return static_cast<uint8_t>(cell >> 8); }
   bool shows(int row, int col, Cell cell) const;  // the terminal shows cell there, as far as known
