@@ -181,6 +181,10 @@ void Document::replaceLines(int32_t first, int32_t removed, const LineList& line
   if (first < 1 || first > capacity()) return;
   const int32_t m = static_cast<int32_t>(lines.count());
   const int32_t common = std::min(removed, m);
+  // The lines put in end really but the last, which ends as the last of
+  // those it replaces did (a paste into a line broken softly, a block
+  // formatted anew).
+  const bool lastSoft = removed > 0 && softEnd(first + removed - 1);
   size_t offset = 0;
   for (int32_t k = 0; k < common; ++k) {
     const uint32_t len = lines.lengths[static_cast<size_t>(k)];
@@ -191,8 +195,9 @@ void Document::replaceLines(int32_t first, int32_t removed, const LineList& line
     const int32_t at = first + m;
     const int32_t within = std::clamp(count_ - at + 1, 0, removed - m);
     buf_.deleteLines(at, removed - m, count_);
-    spliceEnds(at, removed - m, 0);
     if (m == 0) {
+      if (first > 1 && softEnd(first - 1) && !lastSoft) spliceEnds(first - 1, 1, 1);
+      spliceEnds(first, removed, 0);
       shrinkBy(first, within);
       return;
     }
@@ -203,8 +208,8 @@ void Document::replaceLines(int32_t first, int32_t removed, const LineList& line
     rest.lengths.assign(lines.lengths.begin() + common, lines.lengths.end());
     buf_.insertLines(first + common, std::move(rest), count_);
     count_ = static_cast<int32_t>(std::min<int64_t>(int64_t{count_} + (m - removed), maxLines()));
-    spliceEnds(first + common, 0, m - removed);
   }
+  spliceEnds(first, removed, m, lastSoft ? std::vector<int32_t>{m - 1} : std::vector<int32_t>{});
   report({first, removed, m, intoBlock});
 }
 
@@ -405,6 +410,9 @@ void Document::applySplice(Splice& sp, bool undo) {
 // lines touched by either are told again (only where ends changed at all).
 void Document::undoSplices(std::vector<Splice>& splices, const std::vector<EndSplice>& ends, const Shape& to) {
   std::vector<Splice>* const j = buf_.journal();
+  // While the lines go back and forth, the text reaches as far as either
+  // end of the step has it: what is told on the way cuts off no line.
+  count_ = std::max(count_, to.lineCount);
   buf_.setJournal(nullptr);
   Touched lines, endLines;
   for (auto it = splices.rbegin(); it != splices.rend(); ++it) {
@@ -424,10 +432,16 @@ void Document::undoSplices(std::vector<Splice>& splices, const std::vector<EndSp
     lines.add(endLines);
     reportEnds(lines.lo, lines.hi);
   }
+  // The changes were told while the count was still the old one; where
+  // the text ends now is told last.
+  if (!splices.empty() || !ends.empty()) report({std::min(count_, capacity()), 0, 0});
 }
 
 void Document::redoSplices(std::vector<Splice>& splices, const std::vector<EndSplice>& ends, const Shape& to) {
   std::vector<Splice>* const j = buf_.journal();
+  // While the lines go back and forth, the text reaches as far as either
+  // end of the step has it: what is told on the way cuts off no line.
+  count_ = std::max(count_, to.lineCount);
   buf_.setJournal(nullptr);
   Touched lines, endLines;
   for (Splice& sp : splices) {
@@ -447,6 +461,9 @@ void Document::redoSplices(std::vector<Splice>& splices, const std::vector<EndSp
     lines.add(endLines);
     reportEnds(lines.lo, lines.hi);
   }
+  // The changes were told while the count was still the old one; where
+  // the text ends now is told last.
+  if (!splices.empty() || !ends.empty()) report({std::min(count_, capacity()), 0, 0});
 }
 
 }  // namespace orv

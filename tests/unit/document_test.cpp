@@ -1,6 +1,9 @@
 #include "core/document.h"
+#include "core/journal.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <random>
 #include <string>
@@ -272,6 +275,84 @@ TEST(Document, UndoAndRedoRestoreLinesCountAndBlock) {
   EXPECT_EQ(contents(d), changed);
   EXPECT_TRUE(d.shape() == after);
   EXPECT_TRUE(journal.empty());
+}
+
+// What the journal writes of each change: the lines put in, with their ends.
+struct EditRecorder : ChangeListener {
+  explicit EditRecorder(const Document& d) : doc(d) {}
+  void changed(const Change& c) override {
+    JournalEdit e{c.first, c.removed, doc.lineCount(), {}, {}};
+    for (int32_t k = 0; k < c.inserted; ++k) {
+      e.lines.push_back(doc.lineCopy(c.first + k));
+      if (doc.softEnd(c.first + k)) e.softEnds.push_back(k);
+    }
+    edits.push_back(std::move(e));
+  }
+  const Document& doc;
+  std::vector<JournalEdit> edits;
+};
+
+// Soft line ends follow each edit; undo and redo give back the ends of
+// before and after, and what they tell the journal brings the same ends
+// back in a recovery. The text: a line "aaa bbb ccc" shown in three pieces
+// (ends 2 and 3 soft), between two lines of their own.
+TEST(Document, SoftLineEndsFollowTheEditsAndComeBackWithUndo) {
+  using Soft = std::vector<int32_t>;
+  const struct {
+    const char* what;
+    std::function<void(Document&)> edit;
+    Soft soft;
+  } cases[] = {
+      {"a line set anew keeps its end", [](Document& d) { d.setLine(3, "BBB "); }, {2, 3}},
+      {"a line put in above moves them", [](Document& d) { d.insertLine(1, "neu"); }, {3, 4}},
+      {"Enter in a piece: a real end, then the piece's", [](Document& d) { d.splitLine(3, 2); }, {2, 4}},
+      {"Enter in the last piece", [](Document& d) { d.splitLine(4, 1); }, {2, 3}},
+      {"a join keeps the lower line's end", [](Document& d) { d.joinLines(2, "aaa bbb "); }, {2}},
+      {"the last piece joined", [](Document& d) { d.joinLines(3, "bbb ccc"); }, {2}},
+      {"a middle piece deleted", [](Document& d) { d.deleteLines(3, 1); }, {2}},
+      {"the last piece deleted: the one before ends really", [](Document& d) { d.deleteLines(4, 1); }, {2}},
+      {"the whole line deleted", [](Document& d) { d.deleteLines(2, 3); }, {}},
+      {"lines replaced: the last new one ends as the last old one",
+       [](Document& d) { d.replaceLines(3, 1, list({"bb", "b x", "y "})); }, {2, 5}},
+      {"lines put in with their ends", [](Document& d) { d.insertLines(1, list({"p", "q"}), false, {0}); },
+       {1, 4, 5}},
+      {"the text ends in a piece", [](Document& d) { d.endAt(3); }, {2}},
+      {"an end made real", [](Document& d) { d.setSoftEnd(2, false); }, {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document d, replica;
+    for (Document* x : {&d, &replica}) {
+      fill(*x, {"vorher", "aaa ", "bbb ", "ccc", "nachher"});
+      x->setSoftEnds(2, 2, {0, 1});
+    }
+    ASSERT_EQ(d.softEnds(), (Soft{2, 3}));
+    EditRecorder told(d);
+    d.addListener(&told);
+    std::vector<Splice> journal;
+    std::vector<EndSplice> ends;
+    d.setJournal(&journal, &ends);
+    const Document::Shape before = d.shape();
+    c.edit(d);
+    EXPECT_EQ(d.softEnds(), c.soft);
+    const Document::Shape after = d.shape();
+    const Lines changed = contents(d);
+    d.setJournal(nullptr);
+    d.undoSplices(journal, ends, before);
+    EXPECT_EQ(contents(d), (Lines{"vorher", "aaa ", "bbb ", "ccc", "nachher"}));
+    EXPECT_EQ(d.softEnds(), (Soft{2, 3}));
+    applyJournalEdits(replica, told.edits);
+    EXPECT_EQ(contents(replica), contents(d));
+    EXPECT_EQ(replica.softEnds(), d.softEnds());
+    told.edits.clear();
+    d.redoSplices(journal, ends, after);
+    EXPECT_EQ(contents(d), changed);
+    EXPECT_EQ(d.softEnds(), c.soft);
+    applyJournalEdits(replica, told.edits);
+    EXPECT_EQ(contents(replica), contents(d));
+    EXPECT_EQ(replica.softEnds(), d.softEnds());
+    d.removeListener(&told);
+  }
 }
 
 }  // namespace
