@@ -134,6 +134,18 @@ bool brokenLines(const std::string& bytes, const Loaded& loaded) {
   return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() > 78; });
 }
 
+// The lines as they stand on the screen, the left margin in front as
+// blanks (blanks at their ends aside).
+std::vector<std::string> asShown(const Loaded& l) {
+  std::vector<std::string> out;
+  for (const std::string& line : l.lines) {
+    std::string shown = std::string(static_cast<size_t>(std::max(l.leftMargin, 0)), ' ') + line;
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    out.push_back(std::move(shown));
+  }
+  return out;
+}
+
 [[noreturn]] void fail(const char* what, const Loaded& a, const Loaded& b) {
   std::fprintf(stderr, "round trip: %s (margins %d..%d, then %d..%d)\n", what, a.leftMargin, a.rightMargin,
                b.leftMargin, b.rightMargin);
@@ -177,7 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
     }
   }
-  if (again.lines != first.lines) fail("other text", first, again);
+  // A host file saved with a password is a DOS document from then on: its
+  // common indentation may come back as the left margin, the same text.
+  if (again.lines != first.lines && (first.leftMargin == again.leftMargin || asShown(again) != asShown(first)))
+    fail("other text", first, again);
   const bool marginsKept = first.layoutLine || (marginAsBlanks && password.empty());
   if (marginsKept && (again.leftMargin != first.leftMargin || again.rightMargin != first.rightMargin))
     fail("other margins", first, again);
