@@ -184,10 +184,15 @@ TEST_F(UnicodeTypingTest, SearchFieldHoldsTheDocumentsCodes) {
   EXPECT_EQ(cells(7, 6, 5), "„€ü“ ");
   EXPECT_EQ(backend.beeps, 0);
 
-  // Without the document's codes (a file name) such a character beeps.
+  // Without the document's codes (a file name), and with a DOS document's,
+  // such a character beeps; ü stays its CP437 code.
   script({kEuro, "a", keys::kEnter});
   EXPECT_EQ(nameField(s, "", 7, 6, 15, {}).text, "a");
   EXPECT_EQ(backend.beeps, 1);
+  cs.useCp437();
+  script({kEuro, "\x81", kSection, keys::kEnter});
+  EXPECT_EQ(nameField(s, "", 7, 6, 15, {.charset = &cs}).text, "\x81\x15");
+  EXPECT_EQ(backend.beeps, 2);
 }
 
 }  // namespace
