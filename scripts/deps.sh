@@ -8,6 +8,9 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libncurses-dev libssl-dev libpng-dev)
 pkgs+=(zlib1g-dev console-data)  # the console font that draws the text of preview pictures
+# Spelling (nuspell with the German dictionaries) and hyphenation (libhyphen
+# with the German patterns).
+pkgs+=(libnuspell-dev hunspell-de-de hunspell-de-at hunspell-de-ch libhyphen-dev hyphen-de)
 if [ "${1:-build}" = test ]; then
   pkgs+=(libgtest-dev googletest libvterm-dev)
   # The fuzz targets: clang with libFuzzer.
