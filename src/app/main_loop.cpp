@@ -23,6 +23,7 @@
 #include "files/table_import.h"
 #include "print/preview.h"
 #include "print/print_run.h"
+#include "spelling/spelling_commands.h"
 #include "textops/block_commands.h"
 #include "textops/block_marking.h"
 #include "textops/block_menu.h"
@@ -160,6 +161,10 @@ const std::vector<DispatchEntry>& dispatchTable() {
        }},
       {[](const EditorState&, const KeyCode& k) { return isAltDigit(k); },  // 47
        [](EditorState& s) { launchProgram(s, s.cmdKey); }},
+      // Behind every entry of the configuration, so that a key bound there
+      // stays its command.
+      {configured(&C::keySpellMarks), toggleSpellMarks},
+      {configured(&C::keySpellSuggest), spellingSuggestions},
   };
   return table;
 }
@@ -305,6 +310,13 @@ void mainLoop(EditorState& s, const std::function<void(EditorState&)>& betweenKe
       while (in.empty()) {
         prepareKeyWait(s);
         if (betweenKeys) betweenKeys(s);
+        if (s.spelling.wantsService()) {
+          // The key's screen goes out first; the words it shows are
+          // looked up after, and their marks follow.
+          s.machine.present();
+          serviceSpelling(s);
+          prepareKeyWait(s);
+        }
         in = readKeyOrPaste(s);
       }
       s.lastKey = in.key;

@@ -19,6 +19,7 @@
 #include "files/saver.h"
 #include "platform/disk/files.h"
 #include "platform/disk/program_dir.h"
+#include "spelling/spelling_commands.h"
 #include "ui/runtime_errors.h"
 #include "platform/disk/dos_path.h"
 
@@ -327,6 +328,7 @@ void startupSequence(EditorState& s, const CarriedValues& carried) {
   readMachineFacts(s);
   prepareEmptyText(s);
   readHolidays(s);
+  startSpelling(s);
   s.ruler.markCol = 1;
   s.view.curCol = s.layout.leftMargin + 2;
   parseCommandLine(s);  // colours and the main screen

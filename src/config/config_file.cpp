@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "config/key_codes.h"
 #include "config/shipped_config.h"
@@ -123,6 +124,8 @@ class EntryReader {
     r_.config.strongProtection = word == "AES";
     if (word != "AES" && word != "ALT") error(n, line);
   }
+  // The lines of the spelling marks; false for a line of another kind.
+  bool spelling(int n, const std::string& line);
   ConfigReading result() && { return std::move(r_); }
 
  private:
@@ -136,6 +139,7 @@ class EntryReader {
   void programPair(int pair, const std::string& dirLine, const std::string& fileLine);
 
   ConfigReading r_;
+  std::vector<const char*> spellingRead_;
 };
 
 void EntryReader::key(int n, const std::string& line) {
@@ -156,6 +160,75 @@ void EntryReader::colour(int n, const std::string& line) {
   if (n == 59) c.colorTableBodyFg = value;
   // In force from here on: a later error's box shows in it.
   r_.colours = c;
+}
+
+namespace {
+
+// The word after "NAME:" in capitals, up to the next blank.
+std::string valueWord(const std::string& line, size_t from) {
+  from = std::min(line.find_first_not_of(' ', from), line.size());
+  std::string word = line.substr(from, line.find(' ', from) - from);
+  for (char& ch : word) ch = upperCp437(ch);
+  return word;
+}
+
+}  // namespace
+
+bool EntryReader::spelling(int n, const std::string& line) {
+  const char* kind = nullptr;
+  auto named = [&](const char* name) {
+    if (line.compare(0, std::strlen(name), name) != 0) return false;
+    kind = name;
+    return true;
+  };
+  if (!named("RECHTSCHREIBUNG:") && !named("RECHTSCHREIBFARBE:") && !named("RECHTSCHREIBTASTE:") &&
+      !named("VORSCHLAGTASTE:"))
+    return false;
+  // The first line of a kind counts, as with the others after the block.
+  if (std::find(spellingRead_.begin(), spellingRead_.end(), kind) != spellingRead_.end()) return true;
+  spellingRead_.push_back(kind);
+  EditorConfig& c = r_.config;
+  if (named("RECHTSCHREIBUNG:")) {
+    // A word it does not know is an error and leaves the choice open.
+    const std::string word = valueWord(line, 16);
+    if (word == "AUS")
+      c.spellLanguage = "";
+    else if (word == "DE-DE" || word == "DE-AT" || word == "DE-CH")
+      c.spellLanguage = "de_" + word.substr(3);
+    else
+      error(n, line);
+    return true;
+  }
+  if (named("RECHTSCHREIBFARBE:")) {
+    // "12" on the text's background, or "12,0" with a background of its own.
+    const std::string value = valueWord(line, 18);
+    const size_t comma = value.find(',');
+    const int fg = readNumber(value.substr(0, comma));
+    const int bg = comma == std::string::npos ? -1 : readNumber(value.substr(comma + 1));
+    const bool digits = !value.empty() && value.find_first_not_of("0123456789,") == std::string::npos &&
+                        value.find(',') == value.rfind(',') && value[0] != ',' && value.back() != ',';
+    if (!digits || fg > 15 || bg > 7) {
+      error(n, line);
+      return true;
+    }
+    c.colours.colorSpellingFg = r_.colours.colorSpellingFg = fg;
+    c.colours.colorSpellingBg = r_.colours.colorSpellingBg = bg;
+    return true;
+  }
+  KeyCode EditorConfig::*key =
+      named("RECHTSCHREIBTASTE:") ? &EditorConfig::keySpellMarks : &EditorConfig::keySpellSuggest;
+  // Nothing behind the word: the command has no key.
+  const std::string rest = trim(line.substr(line.find(':') + 1));
+  if (rest.empty()) {
+    c.*key = KeyCode{};
+    return true;
+  }
+  const KeySyntaxResult k = parseKeyEntry(rest);
+  if (k.error || !k.key)
+    error(n, line);
+  else
+    c.*key = *k.key;
+  return true;
 }
 
 void EntryReader::setting(int n, const std::string& line) {
@@ -347,6 +420,7 @@ ConfigReading readConfigText(const std::vector<std::string>& lines, const Editor
   bool tabsRead = false;
   bool protectionRead = false;
   for (; i < lines.size(); ++i) {
+    if (reader.spelling(static_cast<int>(i - start), lines[i])) continue;
     if (!tabsRead && lines[i].compare(0, 12, "TABULATOREN:") == 0) {
       reader.config().tabStopColumns = tabStopColumnsOf(lines[i].substr(12));
       tabsRead = true;

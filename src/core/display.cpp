@@ -226,12 +226,41 @@ void drawFrame(EditorState& s) {
   drawScrollBar(s);
 }
 
+namespace {
+
+// The misspelt words of line n over its row (shown cells only); the block's
+// colours stay as they are.
+void drawSpellingMarks(EditorState& s, int row, int32_t n, size_t shown) {
+  const int i = row - s.rows.firstText;
+  SpellMarks& m = s.spelling;
+  if (!m.active() || inBlock(s, n)) {
+    m.drawn(i, n, {});
+    return;
+  }
+  const LineView line = s.text.line(n);
+  std::vector<WordSpan> marks = m.misspelt(n, shownPart(line, lineWidth(s)), s.text.charset());
+  if (!marks.empty()) {
+    const ColourSet& c = s.colours;
+    s.screen().color(c.colorSpellingFg, c.colorSpellingBg < 0 ? c.colorBackground : c.colorSpellingBg);
+    for (const WordSpan& w : marks) {
+      if (w.from >= shown) break;
+      const std::string_view word = std::string_view(line).substr(w.from, std::min<size_t>(w.to, shown) - w.from);
+      printCodes(s.screen(), row, s.layout.leftMargin + 2 + static_cast<int>(w.from), word, s.text.charset());
+    }
+    setLineColours(s, n);
+  }
+  m.drawn(i, n, std::move(marks));
+}
+
+}  // namespace
+
 void drawTextRow(EditorState& s, int row, int32_t n) {
   const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   setLineColours(s, n);
   std::string text = visiblePart(s, s.text.line(n));
   text.resize(static_cast<size_t>(std::max(0, R - L)), ' ');
   printCodes(s.screen(), row, L + 2, text, s.text.charset());
+  drawSpellingMarks(s, row, n, text.size());
 }
 
 void printCodes(Screen& sc, int row, int col, std::string_view codes, const CharSet& cs) {
@@ -252,13 +281,15 @@ void printCodes(Screen& sc, int row, int col, std::string_view codes, const Char
 void redrawWindow(EditorState& s) {
   s.screen().showCursor(false);
   for (int i = 0; i < kTextRows; ++i) drawTextRow(s, s.rows.firstText + i, s.view.topLine + i);
-  // Every row now shows its line as it is.
+  // Every row now shows its line as it is, with its marks.
   s.text.takeDirty();
+  s.spelling.takeRecheck();
   notePainted(s);
   drawScrollBar(s);
 }
 
 void paintChanges(EditorState& s) {
+  s.spelling.followCursor(s.text, s.view.curLine, textIndex(s) - 1, lineWidth(s));
   if (windowMoved(s)) {
     // Drawn whole into video memory; the terminal is sent a scroll.
     redrawWindow(s);
@@ -285,6 +316,15 @@ void paintChanges(EditorState& s) {
     for (int32_t n = top; n <= bottom; ++n) {
       const bool was = p.blockStart <= n && n <= p.blockEnd;
       if (was != s.text.inBlock(n)) draw(n);
+    }
+  }
+  // Rows whose words got other verdicts, or whose typed word was left.
+  if (s.spelling.takeRecheck()) {
+    for (int32_t n = top; n <= bottom; ++n) {
+      const int i = static_cast<int>(n - top);
+      if (!drawn[static_cast<size_t>(i)] &&
+          s.spelling.rowDiffers(i, n, shownPart(s.text.line(n), lineWidth(s)), s.text.charset(), !inBlock(s, n)))
+        draw(n);
     }
   }
   if (drew) s.screen().showCursor(false);

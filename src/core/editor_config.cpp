@@ -29,6 +29,9 @@ ColourSet monochromeColours() {
   c.colorListBg = 7;
   c.colorTableBodyFg = 0;
   c.colorTableBodyBg = 7;
+  // Underlined on a monochrome screen, against the text in reverse.
+  c.colorSpellingFg = 1;
+  c.colorSpellingBg = 0;
   return c;
 }
 

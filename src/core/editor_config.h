@@ -3,6 +3,7 @@
 // entry that is missing or rejected without fallback keeps them.
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct ColourSet {
   int colorListBg = 0;            // 78
   int colorTableBodyFg = 0;       // copy of 59
   int colorTableBodyBg = 0;       // copy of 58
+  // Misspelt words in the text window ("RECHTSCHREIBFARBE:" after the
+  // entry block); a background of -1 is the text's own.
+  int colorSpellingFg = 12;
+  int colorSpellingBg = -1;
 };
 
 // The fixed set that replaces the configured colours in monochrome mode.
@@ -86,6 +91,13 @@ struct EditorConfig {
   // "SCHUTZ: AES" after the entry block: a text saved with a password is
   // sealed with AES-256-GCM instead of the line cipher.
   bool strongProtection = false;
+  // "RECHTSCHREIBUNG:" after the entry block: the dictionary of the marks
+  // ("de_DE", "de_AT", "de_CH"; empty for AUS). Without the line the
+  // locale's German, else de_DE.
+  std::optional<std::string> spellLanguage;
+  // "RECHTSCHREIBTASTE:" and "VORSCHLAGTASTE:": the keys that switch the
+  // marks and open the suggestions for a marked word.
+  KeyCode keySpellMarks = extendedKey(letterScanCode('R')), keySpellSuggest = extendedKey(letterScanCode('W'));
 };
 
 // Pointer to the key setting of entry 1..55 (nullptr outside that range).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/click_zone.h"
@@ -12,6 +13,7 @@
 #include "core/editor_config.h"
 #include "core/journal.h"
 #include "core/document.h"
+#include "core/spelling.h"
 #include "core/undo_history.h"
 #include "core/view.h"
 #include "platform/machine/cp437.h"
@@ -28,6 +30,8 @@ struct CarriedValues {
   std::string documentPassword;
   std::string loadName;         // the document a restart loads
   bool noAutoLoad = false;      // the command line's file is not loaded again
+  // The dictionary, its verdicts and the words taken, for the whole run.
+  std::shared_ptr<SpellSession> spelling;
 
   // What a restart keeps of them: the manual's path and the calculator's
   // memory; the document's name and password go with the document.
@@ -35,6 +39,7 @@ struct CarriedValues {
     CarriedValues k;
     k.helpPath = helpPath;
     k.calcMemory = calcMemory;
+    k.spelling = spelling;
     return k;
   }
 };
@@ -163,6 +168,7 @@ struct EditorState {
   explicit EditorState(Machine& m) : machine(m), text(m.textBudget), journal(text, m) {
     text.addListener(&undo);
     text.addListener(&journal);
+    text.addListener(&spelling);
   }
   EditorState(const EditorState&) = delete;
   EditorState& operator=(const EditorState&) = delete;
@@ -196,6 +202,7 @@ struct EditorState {
 
   // The main screen.
   ScreenRows rows;
+  SpellMarks spelling;  // misspelt words marked in the window
   RulerLook ruler;
   WindowPaint painted;
 

@@ -28,6 +28,7 @@ std::string_view contextLabel(ScreenContext context) {
     case ScreenContext::AsciiTable: return "ascii.tabelle";
     case ScreenContext::Launcher: return "progr.rufen";
     case ScreenContext::InfoScreen: return "dat.info";
+    case ScreenContext::Spelling: return "rechtschreibung";
     case ScreenContext::ManualShort: return "doc.esc";
     case ScreenContext::ManualStart: return "doc.anfang";
     case ScreenContext::ManualMiddle: return "doc.mitte";

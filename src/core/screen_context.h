@@ -30,6 +30,7 @@ enum class ScreenContext {
   AsciiTable,
   Launcher,
   InfoScreen,
+  Spelling,           // the suggestions for a misspelt word and the notes of spelling
   ManualShort,        // the manual viewer: all of it on one page
   ManualStart,        //   at its first page
   ManualMiddle,

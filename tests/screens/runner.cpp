@@ -27,6 +27,8 @@
 //   files/    files copied byte for byte into the program directory (drive
 //             D:, the current directory at start) before the editor starts,
 //             e.g. files/BRIEF.TXT for a document named on the command line;
+//             .ORVELLED.RS holding "AN" turns the spelling marks on (the
+//             runner puts "AUS" there first);
 //             subfolders are copied with their contents (a folder holding
 //             only a dot file lists as empty)
 // With ORV_UPDATE_SCREENS=1 the rows of `expected` are rewritten from what
@@ -155,6 +157,9 @@ class ScreenCase : public testing::Test {
       for (const std::string& l : splitLines(readFile(dir_ / "manual"))) doc << utf8ToCp437(l) << "\r\n";
     }
 
+    // The spelling marks are off unless a case turns them on with its own
+    // files/.ORVELLED.RS: the other cases need no dictionary.
+    std::ofstream(prog / ".ORVELLED.RS", std::ios::binary) << "AUS\r\n";
     if (fs::is_directory(dir_ / "files"))
       fs::copy(dir_ / "files", prog, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 

@@ -142,9 +142,18 @@ class Checker {
         fail("row ", r, " does not show line ", n, ": |", rowChars(), "| instead of |", want, "|");
       const uint8_t attr = inBlock(s_, n) ? makeAttr(c.colorBlockFg, c.colorBlockBg)
                                           : makeAttr(c.colorText, c.colorBackground);
+      // Misspelt words outside the block in their own colours, as far as
+      // their verdicts are in.
+      const uint8_t marked =
+          makeAttr(c.colorSpellingFg, c.colorSpellingBg < 0 ? c.colorBackground : c.colorSpellingBg);
+      std::vector<bool> inMark(static_cast<size_t>(R - L + 1), false);
+      if (!inBlock(s_, n))
+        for (const WordSpan& w : s_.spelling.misspelt(n, shownPart(s_.text.line(n), R - L), s_.text.charset()))
+          for (uint32_t k = w.from; k < w.to && k < inMark.size(); ++k) inMark[k] = true;
       for (int col = L + 2; col <= R + 1 && fault_.empty(); ++col)
-        if (sc_.attrAt(r, col) != attr)
-          fail("row ", r, " column ", col, " in the wrong colours for line ", n, inBlock(s_, n) ? " (in the block)" : "");
+        if (sc_.attrAt(r, col) != (inMark[static_cast<size_t>(col - L - 2)] ? marked : attr))
+          fail("row ", r, " column ", col, " in the wrong colours for line ", n, inBlock(s_, n) ? " (in the block)" : "",
+               inMark[static_cast<size_t>(col - L - 2)] ? " (a misspelt word)" : "");
     }
     // A configuration may give the thumb the track's colours; then only the
     // cell the thumb was drawn in can tell where it is.

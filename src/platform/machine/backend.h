@@ -93,6 +93,11 @@ class Backend {
   // The name of the document for the terminal's title (CP437); the terminal
   // shows it while the editor runs and gets its own title back at the end.
   virtual void setTitle(const std::string& /*cp437*/) {}
+
+  // Whether work done on a thread of its own that shows on the screen (a
+  // dictionary being read) is waited for at the next moment it could show:
+  // a scripted run then sees the same screens every time.
+  virtual bool waitsForBackgroundWork() const { return false; }
 };
 
 }  // namespace orv

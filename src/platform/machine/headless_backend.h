@@ -48,6 +48,7 @@ class HeadlessBackend : public Backend {
   void resume() override {}
   int runShell() override { ++shellRuns; return 0; }
   BiosFacts bios() const override { return bios_; }
+  bool waitsForBackgroundWork() const override { return true; }
 
   VideoMemory lastVideo;
   // A row of what was presented last as a terminal shows it (UTF-8).
