@@ -9,6 +9,8 @@ set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 editor="${1:-$here/build/test/orvelled}"
 [ -x "$editor" ] || { echo "xterm-keys: no editor at $editor (build first, or name it)"; exit 2; }
+# The editor runs from the scratch directory: a relative name must not point elsewhere there.
+editor="$(cd "$(dirname "$editor")" && pwd)/$(basename "$editor")"
 
 missing=()
 for tool in Xvfb xterm xdotool xdpyinfo cc script; do command -v "$tool" >/dev/null || missing+=("$tool"); done
@@ -187,7 +189,27 @@ sleep 0.5
 xdotool type --delay 30 "exit"
 xdotool key Return
 waitFor "screen | grep -q 'Alt-X - Ende'" 50 || { echo "  the editor did not come back"; failures=$((failures + 1)); }
-press alt+x "Alt+X" "abspeichern"
+# The document is a Linux text (LF, ASCII): a UTF-8 text. Characters
+# without a CP437 code come from xterm as themselves: AltGr+E's keysym, and
+# typed typographic quotes, dash and ellipsis; F2 writes them as UTF-8.
+xdotool key ctrl+End End Return
+waitFor "[ \$(lines) -gt 0 ]" 10
+xdotool key EuroSign
+xdotool type --delay 40 " „Grüße“ – …"
+if waitFor "screen | grep -q '€ „Grüße“ – …'" 50; then
+  echo "  EuroSign, „Grüße“ – …  ok   zeigt: € „Grüße“ – …"
+else
+  echo "  EuroSign, „Grüße“ – …  FEHLER: nicht auf dem Bildschirm"
+  failures=$((failures + 1))
+fi
+xdotool key F2
+if waitFor "grep -q '€ „Grüße“ – …' '$work/absatz.txt'" 50; then
+  echo "  F2 schreibt UTF-8       ok"
+else
+  echo "  F2 schreibt UTF-8       FEHLER: $(tail -c 40 "$work/absatz.txt" | od -An -c | tr -s ' ')"
+  failures=$((failures + 1))
+fi
+press alt+x "Alt+X" ""
 xdotool key n
 waitFor "[ -e '$work/done' ]" 50 || { echo "xterm-keys: the editor did not end"; failures=$((failures + 1)); }
 
