@@ -1,5 +1,6 @@
 #include "files/document_lines.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -234,6 +235,17 @@ std::optional<uint8_t> editableCode(char32_t ch) {
 
 bool encodedAsUtf8(uint8_t c) { return c >= 128 || c == 20 || c == 21; }
 
+// The same for every character of two UTF-8 bytes, looked up once: a scan
+// asks it of each umlaut of a big file.
+bool editableSmall(char32_t ch) {
+  static const std::array<bool, 0x800> table = [] {
+    std::array<bool, 0x800> t{};
+    for (char32_t c = 0; c < 0x800; ++c) t[c] = editableCode(c).has_value();
+    return t;
+  }();
+  return table[ch];
+}
+
 }  // namespace
 
 namespace {
@@ -467,7 +479,7 @@ void HostTextScan::endSequence() {
     return;
   }
   ++sequences_;
-  if (!editableCode(ch)) foreign_ = true;
+  if (!foreign_ && !(ch < 0x800 ? editableSmall(ch) : editableCode(ch).has_value())) foreign_ = true;
 }
 
 TextEncoding HostTextScan::encoding() const {
