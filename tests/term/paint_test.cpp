@@ -535,6 +535,28 @@ TEST(Painter, BlankRunsAreErasedOnlyWhereErasingGivesTheirLook) {
   }
 }
 
+// The end of a line cut off (Enter in its middle): the blanks it had among
+// its words are erased along with the words, not gone round.
+TEST(Painter, BlanksAlreadyRightAreErasedWithTheirNeighbours) {
+  Painter painter(xtermCaps(), ColourMode::Palette256);
+  VideoMemory video;
+  const std::string line = "ab cd  ef   gh ij kl    mn op";
+  for (int row = 1; row <= kRows; ++row)
+    for (int col = 1; col <= kCols; ++col)
+      video.set(row, col, row == 10 && col <= static_cast<int>(line.size()) ? line[static_cast<size_t>(col - 1)] : ' ',
+                makeAttr(15, 1));
+  Model model;
+  model.feed(painter.frame(video, std::make_pair(10, 1)));
+  for (int col = 4; col <= kCols; ++col) video.set(10, col, ' ', makeAttr(15, 1));
+  const std::string bytes = painter.frame(video, std::make_pair(10, 4));
+  model.feed(bytes);
+  EXPECT_EQ(model.difference(video, ColourMode::Palette256), "");
+  // One erase from the first word to the last; no move over the blanks.
+  EXPECT_NE(bytes.find("\x1b[26X"), std::string::npos) << visible(bytes);
+  EXPECT_EQ(bytes.find('C'), std::string::npos) << visible(bytes);
+  EXPECT_LE(bytes.size(), 10u) << visible(bytes);
+}
+
 TEST(Painter, RenditionsJoinIntoOneSequence) {
   struct Case {
     std::vector<std::string> pieces;

@@ -390,14 +390,9 @@ void Painter::emitSpan(Run& run, const VideoMemory& video, const Span& span) con
   setLook(run, look);
   // Blanks can be erased instead of sent, where erasing gives them this
   // look: the background without reverse, underline or blink.
-  const Look& pen = *run.pen;
-  const bool erasable = caps_.erase && !pen.reverse && !pen.underline && !pen.blink &&
-                        (pen.bg < 0 || caps_.backColourErase);
+  const bool erasable = this->erasable(*run.pen);
   auto cell = [&](int c) { return cellOf(video, span.row, c); };
-  auto blank = [&](int c) {
-    const Cell at = cell(c);
-    return hidden_[attrOf(at)] || (at >> 16 == 0 && ((at & 0xFF) == ' ' || (at & 0xFF) == 0));
-  };
+  auto blank = [&](int c) { return blankCell(cell(c)); };
   const int end = span.col + span.len;
   for (int c = span.col; c < end;) {
     if (erasable && blank(c)) {
@@ -453,6 +448,19 @@ Painter::Run Painter::paintCells(const VideoMemory& video, std::optional<std::pa
       const Look& look = looks_[attrOf(cellAt(row, col))];
       const int first = col;
       while (col < kCols && changed(row, col) && looks_[attrOf(cellAt(row, col))] == look) ++col;
+      // Blanks that are right already between blanks to erase go with
+      // them: erasing them again costs nothing, going round them does.
+      auto blankOfLook = [&](int c) {
+        const Cell cell = cellAt(row, c);
+        return blankCell(cell) && looks_[attrOf(cell)] == look;
+      };
+      while (erasable(look) && blankOfLook(col - 1)) {
+        int next = col;
+        while (next < kCols && !changed(row, next) && blankOfLook(next)) ++next;
+        if (next == col || next >= kCols || !changed(row, next) || !blankOfLook(next)) break;
+        col = next;
+        while (col < kCols && changed(row, col) && looks_[attrOf(cellAt(row, col))] == look) ++col;
+      }
       auto g = std::find(groups.begin(), groups.end(), look);
       if (g == groups.end()) g = groups.insert(groups.end(), look);
       spans.push_back(Span{row, first, col - first, static_cast<int>(g - groups.begin())});
@@ -759,11 +767,19 @@ void Painter::setRegion(Run& run, int top, int bottom) const {
   run.row = run.col = -1;
 }
 
+bool Painter::blankCell(Cell cell) const {
+  return hidden_[attrOf(cell)] || (cell >> 16 == 0 && ((cell & 0xFF) == ' ' || (cell & 0xFF) == 0));
+}
+
+bool Painter::erasable(const Look& pen) const {
+  // Erased cells take the background, without reverse, underline or blink.
+  return caps_.erase && !pen.reverse && !pen.underline && !pen.blink && (pen.bg < 0 || caps_.backColourErase);
+}
+
 bool Painter::erasedRight(Cell want, const std::optional<Look>& pen) const {
   if (!caps_.backColourErase || !pen || pen->reverse) return false;
   const Look& look = looks_[attrOf(want)];
-  const bool blank = hidden_[attrOf(want)] || (want >> 16 == 0 && ((want & 0xFF) == ' ' || (want & 0xFF) == 0));
-  return blank && look.bg == pen->bg && !look.reverse && !look.underline;
+  return blankCell(want) && look.bg == pen->bg && !look.reverse && !look.underline;
 }
 
 void Painter::applyShift(const Shift& s, const VideoMemory& video, const std::optional<Look>& pen) {

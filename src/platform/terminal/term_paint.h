@@ -148,6 +148,8 @@ class Painter {
   // pen: the rendition set when the terminal moved them.
   void applyShift(const Shift& shift, const VideoMemory& video, const std::optional<Look>& pen);
   bool erasedRight(Cell want, const std::optional<Look>& pen) const;  // an erased cell shows want
+  bool blankCell(Cell cell) const;  // shows no glyph
+  bool erasable(const Look& pen) const;  // blanks in it can be erased instead of sent
   static Cell cellOf(const VideoMemory& video, int row, int col);  // 0-based
   static uint8_t attrOf(Cell cell) { return static_cast<uint8_t>(cell >> 8); }
   bool shows(int row, int col, Cell cell) const;  // the terminal shows cell there, as far as known
