@@ -63,13 +63,15 @@ std::string visiblePart(const EditorState& s, const std::string& text) {
 }
 
 // A status number: blank, digits, blank, padded so that a shorter number
-// covers a longer one. Numbers too long for the five cells keep their tail.
+// covers a longer one. A number past the five cells is shown in thousands
+// ("123k") or millions ("12M"), rounded down: its tail alone would read as
+// a small number, and the field must not grow into "Ze".
 std::string statusNumber(long long n) {
   std::string d = std::to_string(n);
+  if (d.size() > 5) d = n < 10'000'000 ? std::to_string(n / 1000) + "k" : std::to_string(n / 1'000'000) + "M";
   if (d.size() <= 3) return " " + d + " " + std::string(3 - d.size(), ' ');
   if (d.size() == 4) return d + " ";
-  if (d.size() == 5) return d;
-  return "+" + d.substr(d.size() - 4);
+  return d.substr(0, 5);
 }
 
 }  // namespace

@@ -23,6 +23,13 @@ void shiftRuler(EditorState& s, int oldLeft) {
   }
 }
 
+bool sameLines(const Document& a, const Document& b) {
+  if (a.lineCount() != b.lineCount() || a.softEnds() != b.softEnds()) return false;
+  for (int32_t n = 1; n <= a.lineCount(); ++n)
+    if (a.line(n) != b.line(n)) return false;
+  return true;
+}
+
 }  // namespace
 
 bool applyMarginChange(EditorState& s, int newLeft, int newRight) {
@@ -32,7 +39,7 @@ bool applyMarginChange(EditorState& s, int newLeft, int newRight) {
   return applyMargins(s, oldLeft, oldRight);
 }
 
-bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
+bool applyMargins(EditorState& s, int oldLeft, int oldRight, bool confirmed) {
   const int newLeft = s.layout.leftMargin, newRight = s.layout.rightMargin;
   // Re-broken on a copy first: a re-break that runs out of memory or lines
   // half way would leave lines wider than the new margins, so then the
@@ -50,6 +57,12 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight) {
   }
   // Only a wider line can take words back from the next one.
   if (newRight - newLeft > oldRight - oldLeft) rewrapText(s, text, newLeft, newRight, 1);
+  // A dialog left with Esc over a text that needed no new breaks changed
+  // nothing: no undo step, no question at the end.
+  if (!confirmed && sameLines(text, s.text)) {
+    drawFrame(s);
+    return true;
+  }
   s.text.assign(text);
 
   shiftRuler(s, oldLeft);

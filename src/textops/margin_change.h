@@ -15,7 +15,10 @@ namespace orv {
 // text-too-long box: false, margins and text unchanged.
 bool applyMarginChange(EditorState& s, int newLeft, int newRight);
 // The same for margins already set, with oldLeft and oldRight the ones in
-// force before (put back when the change is refused).
-bool applyMargins(EditorState& s, int oldLeft, int oldRight);
+// force before (put back when the change is refused). Not confirmed (the
+// dialog was left with Esc, the margins are the old ones): over-long lines
+// are still re-broken, but a text that needs no new break is left as it
+// was, not modified.
+bool applyMargins(EditorState& s, int oldLeft, int oldRight, bool confirmed = true);
 
 }  // namespace orv

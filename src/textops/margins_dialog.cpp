@@ -197,7 +197,7 @@ void marginsCommand(EditorState& s) {
   marginsDialog(s, s.layout.leftMargin, s.layout.rightMargin, mode);
   // The dialog's box stays over the window until the repaint.
   markWindowCovered(s);
-  applyMargins(s, oldLeft, oldRight);
+  applyMargins(s, oldLeft, oldRight, mode != kMarginsCancelled);
 }
 
 }  // namespace orv

@@ -7,6 +7,8 @@
 
 #include "core/display.h"
 #include "editor_fixture.h"
+#include "platform/machine/keys.h"
+#include "textops/margins_dialog.h"
 
 namespace orv {
 namespace {
@@ -132,6 +134,37 @@ TEST_F(MarginChangeTest, BlockCursorAndModifiedFlag) {
   EXPECT_EQ(s.view.curCol, 2);
 }
 
+// Esc in the margins dialog leaves a text that fits its margins as it was:
+// not modified (the end asks no question), the cursor where
+// it stood, no change reported. A line too long for the margins is still broken.
+TEST_F(MarginChangeTest, DialogLeftWithEscChangesOnlyWhatDoesNotFit) {
+  struct Case {
+    const char* what;
+    Lines before, after;
+    bool modified;
+  } cases[] = {
+      {"text that fits", {"aaa bbb", "ccc"}, {"aaa bbb", "ccc"}, false},
+      {"a line too long", {std::string(30, 'a') + " bbb"}, {std::string(30, 'a'), "bbb"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    margins(0, 32);
+    setText(c.before);
+    s.text.setModified(false);
+    s.text.takeDirty();
+    at(1, 4);
+    // Esc in the first field: it empties the field and leaves the dialog.
+    backend.pushKey(KeyEvent{keys::kEsc});
+    marginsCommand(s);
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(s.text.modified(), c.modified);
+    EXPECT_EQ(s.layout.rightMargin, 32);
+    if (!c.modified) {
+      EXPECT_TRUE(s.text.takeDirty().empty()) << "the text reported a change";
+      EXPECT_EQ(s.view.curCol, 4);
+    }
+  }
+}
 
 // A re-break that runs out of memory half way would leave lines wider
 // than the margins: the change is refused as a whole.
