@@ -7,8 +7,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 
+#include "platform/disk/private_file.h"
+#include "platform/machine/dos_errors.h"
 #include "scratch_fs.h"
 
 namespace orv {
@@ -249,6 +252,42 @@ TEST_F(SafeSaveTest, APipeNobodyReadsIsNotWaitedFor) {
   EXPECT_TRUE(atOnce);
   EXPECT_EQ(save.get(), 68);
   EXPECT_EQ(strayFiles(root_, {"ROHR"}), "");
+}
+
+// A write that takes nothing (returns 0) would take nothing the next time
+// too: the save ends at once as a full disk, never spins, and leaves the
+// old file as it was and no new one behind.
+TEST_F(SafeSaveTest, AWriteThatTakesNothingEndsTheSave) {
+  writeBytes(host("ALT.TXT"), "alt\n");
+  ASSERT_EQ(::symlink("/dev/null", host("GERAET").c_str()), 0);
+  struct Case {
+    const char* what;
+    std::function<int()> save;
+  };
+  const Case cases[] = {
+      {"a file replaced", [&] { return safeSave(drives_, "D:\\ALT.TXT", "neu\n"); }},
+      {"a device", [&] { return safeSave(drives_, "D:\\GERAET", "neu\n"); }},
+      {"a rescue copy",
+       [&] {
+         const BytePieces bytes = [](const std::function<void(std::string_view)>& put) { put("neu\n"); };
+         return writeFreshFile(drives_, "D:\\RETTUNG.SAV", bytes, 0600);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // After a few hundred writes a spinning save is stopped with another
+    // error, so that the test ends either way.
+    int writes = 0;
+    drives_.injectFault = [&](HostCall call) {
+      if (call != HostCall::Write) return 0;
+      return ++writes < 300 ? kWriteTakesNothing : EIO;
+    };
+    EXPECT_EQ(c.save(), kDiskFull);
+    EXPECT_EQ(writes, 1);
+    drives_.injectFault = nullptr;
+    EXPECT_EQ(strayFiles(root_, {"ALT.TXT", "GERAET"}), "");
+  }
+  EXPECT_EQ(readBytes(host("ALT.TXT")), "alt\n");
 }
 
 TEST_F(SafeSaveTest, FreeSpaceIsTheFileSystemsInBytes) {

@@ -16,6 +16,9 @@ enum class HostCall { Open, Read, Write, Flush, Rename, Close };
 // Asked before every such call; returns 0 to let it run, or the errno the
 // call is to fail with.
 using FaultInjector = std::function<int(HostCall)>;
+// What an injector returns to make a write take nothing and return 0, as a
+// device or pipe may.
+inline constexpr int kWriteTakesNothing = -1;
 
 class HostIo {
  public:
@@ -30,11 +33,11 @@ class HostIo {
     return ::read(fd, buf, n);
   }
   ssize_t write(int fd, const void* buf, size_t n) const {
-    if (failed(HostCall::Write)) return -1;
+    if (ssize_t r = 0; writeFault(r)) return r;
     return ::write(fd, buf, n);
   }
   ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) const {
-    if (failed(HostCall::Write)) return -1;
+    if (ssize_t r = 0; writeFault(r)) return r;
     return ::pwrite(fd, buf, n, at);
   }
   int fsync(int fd) const {
@@ -63,6 +66,17 @@ class HostIo {
 
  private:
   const FaultInjector* inject_;
+
+  // True when the write is not to run, with what it returns: -1 and errno,
+  // or 0 for a write that takes nothing.
+  bool writeFault(ssize_t& result) const {
+    if (!inject_ || !*inject_) return false;
+    const int err = (*inject_)(HostCall::Write);
+    if (err == 0) return false;
+    result = err == kWriteTakesNothing ? 0 : -1;
+    if (result < 0) errno = err;
+    return true;
+  }
 
   bool failed(HostCall call) const {
     if (!inject_ || !*inject_) return false;

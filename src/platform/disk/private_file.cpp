@@ -34,6 +34,8 @@ int writeFreshFile(const DriveTable& drives, const std::string& dosPath, const B
         if (errno != EINTR) err = errno;
         continue;
       }
+      // A write that takes nothing would take nothing again: the disk is full.
+      if (n == 0) err = ENOSPC;
       piece.remove_prefix(static_cast<size_t>(n));
     }
   });

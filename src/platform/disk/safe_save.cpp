@@ -284,6 +284,8 @@ int doSave(const DriveTable& drives, const std::string& dosPath, const BytePiece
       for (size_t done = 0; done < piece.size() && !err;) {
         const ssize_t n = io.write(fd, piece.data() + done, piece.size() - done);
         if (n < 0 && errno != EINTR) err = errno;
+        // A device that takes nothing would take nothing again.
+        if (n == 0) err = ENOSPC;
         if (n > 0) done += static_cast<size_t>(n);
       }
     });
