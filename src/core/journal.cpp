@@ -1,5 +1,6 @@
 #include "core/journal.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -81,6 +82,7 @@ void DocumentJournal::recordWholeText(int32_t fileLines) { changed(Change{1, fil
 
 void DocumentJournal::removeFile() {
   recording_ = false;
+  dropBatch();
   early_.clear();
   unrequested_ = false;
   writer_.end(true);
@@ -88,6 +90,7 @@ void DocumentJournal::removeFile() {
 
 void DocumentJournal::stopRecording() {
   recording_ = false;
+  dropBatch();
   early_.clear();
   unrequested_ = false;
   writer_.end(false);
@@ -129,20 +132,75 @@ bool DocumentJournal::headReady() {
 void DocumentJournal::changed(const Change& c) {
   if (!recording_) return;
   if (!hasPending()) oldest_ = machine_.steadySeconds();
-  record_.clear();
-  // Sealed as it is made once the key is there; before, it waits plain in
-  // memory and is sealed with the head.
-  JournalSeal* seal = headKnown_ && seal_ ? &*seal_ : nullptr;
-  EditRecordWriter w(record_, c.first, c.removed, text_.lineCount(), c.inserted, seal);
-  for (int32_t k = 0; k < c.inserted; ++k) w.line(text_.line(c.first + k), target_.seal, text_.softEnd(c.first + k));
-  // A record missing would make the later ones wrong.
-  if (!w.finish()) return stopRecording();
-  if (headKnown_)
-    writer_.append(record_);
-  else
-    early_ += record_;
   unrequested_ = true;
-  if (record_.capacity() > (size_t{1} << 20)) std::string().swap(record_);
+  const int32_t count = text_.lineCount();
+  const int32_t end = batch_.first() + batch_.lines();  // behind the open piece
+  if (batch_.empty()) {
+    batch_.piece(c.first, c.removed);
+    addLines(c.first, c.inserted);
+  } else if (c.first == end) {
+    // Right behind the open piece (a run of lines re-broken, a block
+    // command line by line): the piece grows.
+    batch_.removeMore(c.removed);
+    addLines(c.first, c.inserted);
+  } else if (c.first < end && c.first + c.removed >= batch_.first() && batch_.pieceBytes() <= kRewriteBytes) {
+    // Over a short piece (typing in a line): one piece of both, its lines
+    // taken anew from the text.
+    const int32_t lo = std::min(batch_.first(), c.first);
+    const int32_t hi = std::max(end, c.first + c.removed);  // before this change
+    const int32_t removed = hi - (batch_.lines() - batch_.removed()) - lo;
+    batch_.restart(lo, removed);
+    addLines(lo, hi - lo - c.removed + c.inserted);
+  } else {
+    // Elsewhere: the open piece stands as it was before this change.
+    batch_.setLineCount(lineCount_);
+    batch_.piece(c.first, c.removed);
+    addLines(c.first, c.inserted);
+  }
+  if (!recording_) return;
+  batch_.setLineCount(count);
+  lineCount_ = count;
+}
+
+void DocumentJournal::addLines(int32_t first, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t n = first + k;
+    batch_.line(text_.line(n), target_.seal, text_.softEnd(n));
+    if (batch_.size() < kRecordBytes || k + 1 == count) continue;
+    // A big change goes on in a record of its own: the lines to come are
+    // put in front of the ones this one leaves.
+    const int32_t rest = count - k - 1;
+    batch_.setLineCount(std::max(1, text_.lineCount() - rest));
+    if (!handOver()) return;
+    if (headKnown_) writer_.requestFlush();
+    batch_.piece(n + 1, 0);
+  }
+  if (batch_.size() >= kRecordBytes && handOver() && headKnown_) writer_.requestFlush();
+}
+
+bool DocumentJournal::handOver() {
+  if (batch_.empty()) return true;
+  batch_.finish();
+  if (!headKnown_) {
+    early_ += record_;
+  } else if (seal_) {
+    sealed_.clear();
+    // A record missing would make the later ones wrong.
+    if (!sealJournalRecords(record_, *seal_, sealed_)) {
+      stopRecording();
+      return false;
+    }
+    writer_.append(sealed_);
+  } else {
+    writer_.append(record_);
+  }
+  record_.clear();
+  return true;
+}
+
+void DocumentJournal::dropBatch() {
+  if (!batch_.empty()) batch_.finish();
+  record_.clear();
 }
 
 bool DocumentJournal::due(bool idle, double lastKeyTime) const {
@@ -153,6 +211,10 @@ bool DocumentJournal::due(bool idle, double lastKeyTime) const {
 
 void DocumentJournal::service(bool idle, double lastKeyTime) {
   if (!recording_) return;
+  // The command is done: its record goes on, and a big one's room back.
+  if (!handOver()) return;
+  if (record_.capacity() > (size_t{1} << 20)) std::string().swap(record_);
+  if (sealed_.capacity() > (size_t{1} << 20)) std::string().swap(sealed_);
   headReady();
   // Nowhere to write: the text is kept as it always was, by saving.
   if (writer_.failed()) return stopRecording();
@@ -169,6 +231,7 @@ bool DocumentJournal::waitHead() {
 }
 
 bool DocumentJournal::flush() {
+  if (!recording_ || !handOver()) return false;
   if (!waitHead()) return false;
   unrequested_ = false;
   if (!writer_.flush()) {

@@ -1,10 +1,12 @@
 // The document's journal: every change the text reports is encoded at once
-// into a record (the changed lines' new content, in the change's own size)
-// and handed to the journal's writer, which puts the records into the
-// journal file in idle time, flushed, on a thread of its own, so that a
-// killed editor or a lost power supply costs at most the last second and
-// no key waits for the disk. The file is made at the first flush; saving,
-// a normal end, a new document and a load remove it.
+// (the changed lines' new content, in the change's own size) into the
+// record of the command at work, edits next to one another joined; at the
+// next key wait the record goes to the journal's writer, which puts the
+// records into the journal file in idle time, flushed, on a thread of its
+// own, so that a killed editor or a lost power supply costs at most the
+// last second and no key waits for the disk. A command that changes much
+// hands its record on every few megabytes. The file is made at the first
+// flush; saving, a normal end, a new document and a load remove it.
 #pragma once
 #include <sys/types.h>
 
@@ -40,6 +42,11 @@ class DocumentJournal : public ChangeListener {
   // keyboard has rested for kIdle they go out at once.
   static constexpr double kMostAge = 1.0;
   static constexpr double kIdle = 0.5;
+  // A record of a big command goes to the writer once it is this long.
+  static constexpr size_t kRecordBytes = size_t{4} << 20;
+  // An open piece up to this long is written anew when an edit overlaps
+  // it (typing in a line); a longer one is followed by a piece of its own.
+  static constexpr size_t kRewriteBytes = 4096;
 
   DocumentJournal(const Document& text, Machine& machine) : text_(text), machine_(machine), writer_(machine.drives) {}
   DocumentJournal(const DocumentJournal&) = delete;
@@ -69,15 +76,16 @@ class DocumentJournal : public ChangeListener {
   // Waits until the head is known (the checksum summed, the key derived);
   // until then records wait in memory. False when it cannot be made.
   bool waitHead();
-  // Runs in every key wait: makes the head once it is known and asks the
-  // writer to write when due. It never waits for the disk.
+  // Runs in every key wait: hands the command's record on, makes the head
+  // once it is known and asks the writer to write when due. It never waits
+  // for the disk.
   void service(bool idle, double lastKeyTime);
 
   void changed(const Change& c) override;
 
   bool recording() const { return recording_; }
   // Records not yet asked to go out.
-  bool hasPending() const { return !early_.empty() || unrequested_; }
+  bool hasPending() const { return !early_.empty() || unrequested_ || !batch_.empty(); }
   // The journal file's DOS path once it exists.
   std::string filePath() const { return writer_.filePath(); }
 
@@ -109,6 +117,9 @@ class DocumentJournal : public ChangeListener {
   std::optional<DerivedKey> derived_;
   std::string early_;   // records made before the head was known
   std::string record_;  // the record being made
+  BatchRecordWriter batch_{record_};
+  std::string sealed_;  // the record sealed, on its way
+  int32_t lineCount_ = 1;  // where the text ended before the change at hand
   bool unrequested_ = false;
   double oldest_ = 0;  // when the oldest record not yet asked for came
   JournalWriter writer_;
@@ -116,6 +127,13 @@ class DocumentJournal : public ChangeListener {
   bool headReady();
   void makeHead(const Prepared& p);
   void stopRecording();
+  // The lines first.. of the text, count of them, into the open piece; a
+  // record grown too long goes on the way.
+  void addLines(int32_t first, int32_t count);
+  // The record made so far goes to the writer (or waits for the head);
+  // false when it could not be sealed (then nothing is journalled).
+  bool handOver();
+  void dropBatch();
 };
 
 // The edits of a journal made again on the text they were made on, through

@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kHeadTag = 'H';
 constexpr char kEditTag = 'E';
+constexpr char kBatchTag = 'B';
 constexpr char kSealedTag = 'S';
 constexpr size_t kSealingSize = kSealSaltSize + 4 + kSealTagSize;
 constexpr size_t kRandomPart = kSealNonceSize - 4;
@@ -127,6 +128,51 @@ std::optional<JournalEdit> parseEdit(std::string_view payload, const LineOpener&
   return e;
 }
 
+// The pieces of a batch record, one after another up to its end: each
+// with its lines and then its soft ends, counted.
+bool parseBatch(std::string_view payload, const LineOpener& open, std::vector<JournalEdit>& out) {
+  Reader r(payload);
+  if (r.byte() != kBatchTag) return false;
+  const size_t before = out.size();
+  while (r.ok() && !r.atEnd()) {
+    JournalEdit e;
+    e.first = static_cast<int32_t>(r.u32());
+    e.removed = static_cast<int32_t>(r.u32());
+    e.lineCount = static_cast<int32_t>(r.u32());
+    const uint32_t n = r.u32();
+    if (!r.ok() || e.first < 1 || e.removed < 0 || e.lineCount < 1 || n > payload.size() / 4) break;
+    e.lines.reserve(n);
+    for (uint32_t k = 0; k < n && r.ok(); ++k) {
+      const std::string_view t = r.text();
+      e.lines.push_back(open ? open(t) : std::string(t));
+    }
+    const uint32_t soft = r.u32();
+    if (!r.ok() || soft > n) break;
+    for (uint32_t k = 0; k < soft && r.ok(); ++k) {
+      const uint32_t at = r.u32();
+      if (at >= n || (!e.softEnds.empty() && static_cast<int32_t>(at) <= e.softEnds.back())) {
+        out.resize(before);
+        return false;
+      }
+      e.softEnds.push_back(static_cast<int32_t>(at));
+    }
+    if (!r.ok()) break;
+    out.push_back(std::move(e));
+  }
+  if (r.ok() && r.atEnd()) return true;
+  out.resize(before);
+  return false;
+}
+
+// The changes of a record's payload, of either kind, behind out.
+bool parseChanges(std::string_view payload, const LineOpener& open, std::vector<JournalEdit>& out) {
+  if (!payload.empty() && payload[0] == kBatchTag) return parseBatch(payload, open, out);
+  std::optional<JournalEdit> e = parseEdit(payload, open);
+  if (!e) return false;
+  out.push_back(std::move(*e));
+  return true;
+}
+
 // What the key check stands for: every field of the head but the check.
 std::string headIdentity(const JournalHead& h, const unsigned char* salt, int iterations) {
   std::string out;
@@ -214,6 +260,61 @@ std::string journalHeadRecord(const JournalHead& h) {
   if (!h.sealing.empty()) putText(out, h.sealing);
   frame(out, 0);
   return out;
+}
+
+void BatchRecordWriter::piece(int32_t first, int32_t removed) {
+  if (!begun_) {
+    begun_ = true;
+    start_ = out_.size();
+    out_.append(kFrame, '\0');
+    out_ += kBatchTag;
+  } else {
+    closePiece();
+  }
+  pieceAt_ = out_.size();
+  out_.append(16, '\0');
+  linesAt_ = out_.size();
+  first_ = first;
+  removed_ = removed;
+  lines_ = 0;
+  soft_.clear();
+}
+
+void BatchRecordWriter::restart(int32_t first, int32_t removed) {
+  out_.resize(linesAt_);
+  first_ = first;
+  removed_ = removed;
+  lines_ = 0;
+  soft_.clear();
+}
+
+void BatchRecordWriter::line(std::string_view text, const LineSealer& seal, bool softEnd) {
+  if (softEnd) soft_.push_back(lines_);
+  ++lines_;
+  if (!seal) {
+    putText(out_, text);
+    return;
+  }
+  const size_t at = out_.size();
+  put32(out_, 0);
+  seal(out_, text);
+  set32(out_, at, static_cast<uint32_t>(out_.size() - at - 4));
+}
+
+void BatchRecordWriter::closePiece() {
+  set32(out_, pieceAt_, static_cast<uint32_t>(first_));
+  set32(out_, pieceAt_ + 4, static_cast<uint32_t>(removed_));
+  set32(out_, pieceAt_ + 8, static_cast<uint32_t>(lineCount_));
+  set32(out_, pieceAt_ + 12, static_cast<uint32_t>(lines_));
+  put32(out_, static_cast<uint32_t>(soft_.size()));
+  for (int32_t k : soft_) put32(out_, static_cast<uint32_t>(k));
+}
+
+void BatchRecordWriter::finish() {
+  if (!begun_) return;
+  closePiece();
+  frame(out_, start_);
+  begun_ = false;
 }
 
 EditRecordWriter::EditRecordWriter(std::string& out, int32_t first, int32_t removed, int32_t lineCount,
@@ -314,15 +415,10 @@ JournalContents readJournalRecords(std::string_view bytes, const LineOpener& ope
       const bool sameRun = std::memcmp(nonce, last, kRandomPart) == 0;
       if (!(sameRun ? count == countOf(last) + 1 : count == 1)) break;
       const std::optional<std::string> inner = openWithKey(seal->key, nonce, seal->bound, payload.substr(1 + kSealNonceSize));
-      if (!inner) break;
-      std::optional<JournalEdit> e = parseEdit(*inner, open);
-      if (!e) break;
+      if (!inner || !parseChanges(*inner, open, c.edits)) break;
       std::memcpy(last, nonce, kSealNonceSize);
-      c.edits.push_back(std::move(*e));
-    } else {
-      std::optional<JournalEdit> e = parseEdit(payload, open);
-      if (!e) break;
-      c.edits.push_back(std::move(*e));
+    } else if (!parseChanges(payload, open, c.edits)) {
+      break;
     }
     c.refused = false;
     at += kFrame + length;

@@ -3,11 +3,14 @@
 // (numbers little-endian), so that a record the writing did not finish, or
 // one damaged since, is found out and dropped with everything behind it,
 // never read as something else. The first record is the head: which file
-// the journal belongs to. Each later one is one change of the text: from
-// line first on, removed lines gave way to the lines it carries, and the
-// text then ended with line lineCount. A journal sealed with AES-256-GCM
-// carries the salt and count of its key in the head, and each change record
-// sealed whole, with a nonce of its own, bound to the head.
+// the journal belongs to. Each later one holds changes of the text, as
+// pieces: from line first on, removed lines gave way to the lines the piece
+// carries, and the text then ended with line lineCount. A batch record
+// holds the pieces of one command or one moment of typing, edits next to
+// one another joined into one piece; journals of earlier versions hold one
+// change a record, and are read as well. A journal sealed with AES-256-GCM
+// carries the salt and count of its key in the head, and each record of
+// changes sealed whole, with a nonce of its own, bound to the head.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -66,8 +69,52 @@ bool journalSealParameters(const JournalHead& head, unsigned char* salt, int& it
 // key does not fit the head or no random numbers are to be had.
 std::optional<JournalSeal> journalSeal(const JournalHead& head, const SealKey& key);
 
-// Builds one change record straight into the pending bytes, line by line,
-// so that a big block costs no copy of its own; sealed whole when seal is
+// Builds one batch record straight into out, piece by piece and line by
+// line, so that the lines cost one copy and the record one frame and one
+// sum however many edits it holds. A piece stays open for more lines until
+// the next one begins or the record is finished.
+class BatchRecordWriter {
+ public:
+  explicit BatchRecordWriter(std::string& out) : out_(out) {}
+  BatchRecordWriter(const BatchRecordWriter&) = delete;
+  BatchRecordWriter& operator=(const BatchRecordWriter&) = delete;
+
+  bool empty() const { return !begun_; }
+  // The bytes of the record so far.
+  size_t size() const { return begun_ ? out_.size() - start_ : 0; }
+  // A piece behind the open one: from line first on, removed lines give
+  // way to the lines that follow.
+  void piece(int32_t first, int32_t removed);
+  // The open piece.
+  int32_t first() const { return first_; }
+  int32_t removed() const { return removed_; }
+  int32_t lines() const { return lines_; }
+  size_t pieceBytes() const { return out_.size() - linesAt_; }
+  // The open piece takes the place of more lines of the text.
+  void removeMore(int32_t n) { removed_ += n; }
+  // The open piece begins anew in place of removed lines from first on:
+  // the lines it held go, to be given again.
+  void restart(int32_t first, int32_t removed);
+  void line(std::string_view text, const LineSealer& seal, bool softEnd = false);
+  // Where the text ended after the open piece's edits.
+  void setLineCount(int32_t n) { lineCount_ = n; }
+  // Frames the record, which then stands in out from where it began;
+  // empty() again after.
+  void finish();
+
+ private:
+  std::string& out_;
+  bool begun_ = false;
+  size_t start_ = 0;    // the record's frame
+  size_t pieceAt_ = 0;  // the open piece's fields
+  size_t linesAt_ = 0;  // its first line
+  int32_t first_ = 1, removed_ = 0, lines_ = 0, lineCount_ = 1;
+  std::vector<int32_t> soft_;
+  void closePiece();
+};
+
+// Builds one record of a single change, as journals of earlier versions
+// hold them, straight into the pending bytes; sealed whole when seal is
 // given.
 class EditRecordWriter {
  public:
@@ -86,8 +133,8 @@ class EditRecordWriter {
   JournalSeal* seal_;
 };
 
-// The plain change records (as EditRecordWriter makes them
-// without a seal) sealed one by one behind out; false when one could not
+// The plain change records (as BatchRecordWriter makes them, or
+// EditRecordWriter without a seal) sealed one by one behind out; false when one could not
 // be (out is then as it was).
 bool sealJournalRecords(std::string_view records, JournalSeal& seal, std::string& out);
 

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/journal.h"
+#include "edit/undo.h"
 #include "core/journal_records.h"
 #include "files/document_format.h"
 #include "files/document_lines.h"
@@ -25,6 +26,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/sealed_text.h"
 #include "scratch_fs.h"
+#include "textops/replace.h"
 #include "ui/key_wait.h"
 
 namespace orv {
@@ -221,6 +223,78 @@ TEST(JournalRecords, SealedRecordsOpenOnlyWithTheirKeyInTheirOrder) {
   }
 }
 
+// A batch record of pieces, as the editor writes a command's changes.
+std::string batchRecord(const std::vector<JournalEdit>& pieces) {
+  std::string out;
+  BatchRecordWriter w(out);
+  for (const JournalEdit& e : pieces) {
+    w.piece(e.first, e.removed);
+    for (size_t k = 0; k < e.lines.size(); ++k)
+      w.line(e.lines[k], {}, std::count(e.softEnds.begin(), e.softEnds.end(), static_cast<int32_t>(k)) > 0);
+    w.setLineCount(e.lineCount);
+  }
+  w.finish();
+  return out;
+}
+
+TEST(JournalRecords, ABatchRecordIsReadWholeOrNotAtAll) {
+  // A journal of an earlier version's record, then a big batch (a command
+  // over many lines), then a small one.
+  std::vector<JournalEdit> big = {{3, 2, 9000, {}, {}}, {9001, 0, 9001, {"dahinter"}, {}}, {1, 1, 9001, {"oben"}, {}}};
+  for (int n = 0; n < 9000; ++n) big[0].lines.push_back("Zeile " + std::to_string(n) + " nach dem Ersetzen");
+  big[0].softEnds = {0, 17, 8999};
+  const std::vector<JournalEdit> small = {{2, 0, 9002, {"zum Schluss"}, {}}};
+  const std::string head = journalHeadRecord(someHead());
+  const std::string old = editRecord(kEdits[0]);
+  const std::string bigRecord = batchRecord(big);
+  const std::string bytes = head + old + bigRecord + batchRecord(small);
+  const size_t bigAt = head.size() + old.size(), bigEnd = bigAt + bigRecord.size();
+
+  std::vector<JournalEdit> all = {kEdits[0]};
+  all.insert(all.end(), big.begin(), big.end());
+  all.insert(all.end(), small.begin(), small.end());
+  const JournalContents whole = readJournalRecords(bytes);
+  EXPECT_EQ(whole.edits, all);
+  EXPECT_FALSE(whole.damaged);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t edits;  // whole before what was dropped
+    bool refused;
+  } cases[] = {
+      {"cut inside the big record's frame", bytes.substr(0, bigAt + 5), 1, false},
+      {"cut in the middle of the big record", bytes.substr(0, bigAt + bigRecord.size() / 2), 1, false},
+      {"cut a byte before the big record's end", bytes.substr(0, bigEnd - 1), 1, false},
+      {"cut inside the small one", bytes.substr(0, bytes.size() - 3), 4, false},
+      {"a byte of the big record's lines changed",
+       [&] {
+         std::string b = bytes;
+         b[bigAt + bigRecord.size() / 3] ^= 0x20;
+         return b;
+       }(),
+       1, true},
+      {"the big record's sum made right over a piece that runs past the end",
+       [&] {
+         std::string b = bytes;
+         // The first piece's count of lines, one too many.
+         b[bigAt + 9 + 12] = static_cast<char>(b[bigAt + 9 + 12] + 1);
+         resum(b, bigAt, bigEnd);
+         return b;
+       }(),
+       1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JournalContents got = readJournalRecords(c.bytes);
+    ASSERT_TRUE(got.head);
+    EXPECT_EQ(got.edits, std::vector<JournalEdit>(all.begin(), all.begin() + static_cast<long>(c.edits)));
+    EXPECT_TRUE(got.damaged);
+    EXPECT_EQ(got.refused, c.refused);
+    EXPECT_EQ(got.wholeBytes, c.edits == 1 ? bigAt : bigEnd);
+  }
+}
+
 // --- The journal of an editor, on the disk
 
 class JournalTest : public ::testing::Test {
@@ -301,8 +375,10 @@ class JournalTest : public ::testing::Test {
         [&] { d.splitLine(4, 2); },
         [&] { d.deleteLines(1, 1); },
     };
+    // Each edit a key: the key wait behind it hands its record on.
     for (const auto& edit : edits) {
       edit();
+      serviceJournal(*a->s, false);
       if (states) states->push_back(text(*a->s));
     }
     EXPECT_TRUE(a->s->journal.flush());
@@ -338,6 +414,8 @@ TEST_F(JournalTest, EveryKindOfEditComesBackFromTheJournal) {
   two.add("zwei B");
   std::mt19937 rng(26);
   for (int step = 0; step < 400; ++step) {
+    // Commands of one edit or of several: a key wait hands each on.
+    if (rng() % 3 == 0) serviceJournal(*a->s, false);
     const int32_t n = static_cast<int32_t>(rng() % static_cast<unsigned>(d.lineCount() + 2)) + 1;
     switch (rng() % 11) {
       case 0: d.setLine(n, "gesetzt " + std::to_string(step)); break;
@@ -420,6 +498,91 @@ TEST_F(JournalTest, ABigTextJournalsAChangeInTheChangesSize) {
   a->s->text.deleteLines(30000, 5000);
   ASSERT_TRUE(a->s->journal.flush());
   EXPECT_LT(std::filesystem::file_size(host("BRIEF.TXT.J00")) - head, 1000u * 16 + 200);
+}
+
+// The file's text with the journal's edits made again.
+Lines replayed(const Lines& file, const std::string& journal, int32_t room = 1000) {
+  Document d;
+  d.reset(static_cast<int32_t>(file.size()) + room);
+  for (size_t i = 0; i < file.size(); ++i) d.setLine(static_cast<int32_t>(i + 1), file[i]);
+  d.extendTo(static_cast<int32_t>(file.size()));
+  applyJournalEdits(d, readJournalRecords(journal).edits);
+  Lines got;
+  for (int32_t k = 1; k <= d.lineCount(); ++k) got.push_back(d.line(k));
+  return got;
+}
+
+TEST_F(JournalTest, AReplaceAllJournalsAFewRecordsOfItsOwnSize) {
+  // A text with matches on most of its lines; the journal of replacing all
+  // of them has as many records for 3000 lines as for 300.
+  for (int count : {300, 3000}) {
+    SCOPED_TRACE(count);
+    std::string file;
+    for (int n = 0; n < count; ++n) file += n % 7 == 3 ? "Zahl " + std::to_string(n) + "\r\n" : "Zeile " + std::to_string(n) + " mit e und ee\r\n";
+    writeBytes(host("BRIEF.TXT"), file);
+    const Lines before = fileLines();
+    auto a = editor();
+    EditorState& s = *a->s;
+    startJournal(s);
+    ASSERT_TRUE(s.journal.flush());
+    const size_t headBytes = readBytes(host("BRIEF.TXT.J00")).size();
+    startUndoHistory(s);
+    s.search.searchTerm = "e";
+    s.search.replaceText = "E";
+    a->backend.setScript(parseKeyScript("Enter Enter N"));
+    beginUndoStep(s, false);
+    replaceDialog(s);
+    endUndoStep(s);
+    ASSERT_TRUE(s.journal.flush());
+    const std::string journal = readBytes(host("BRIEF.TXT.J00"));
+    EXPECT_EQ(framesOf(journal).size(), 2u);  // the head and the command
+    size_t changed = 0, lines = 0;
+    for (int32_t n = 1; n <= s.text.lineCount(); ++n)
+      if (s.text.line(n) != before[static_cast<size_t>(n - 1)]) changed += s.text.length(n), ++lines;
+    ASSERT_GT(lines, static_cast<size_t>(count) / 2);
+    // The changed lines and their lengths, and little besides.
+    EXPECT_LT(journal.size() - headBytes, changed + 8 * lines + 100);
+    EXPECT_EQ(replayed(before, journal), text(s));
+    // One undo step takes it all back, journalled as well.
+    undoStep(s);
+    ASSERT_TRUE(s.journal.flush());
+    EXPECT_EQ(text(s), before);
+    EXPECT_EQ(replayed(before, readBytes(host("BRIEF.TXT.J00"))), before);
+    s.journal.removeFile();
+  }
+}
+
+TEST_F(JournalTest, AChangeBiggerThanARecordGoesOnInTheNext) {
+  auto a = editor();
+  EditorState& s = *a->s;
+  const Lines file = fileLines();
+  s.text.reset(200000);
+  for (size_t i = 0; i < file.size(); ++i) s.text.setLine(static_cast<int32_t>(i + 1), file[i]);
+  s.text.extendTo(static_cast<int32_t>(file.size()));
+  startJournal(s);
+  ASSERT_TRUE(s.journal.flush());
+  // Lines enough for two and a half records, in place of the second line.
+  LineList block;
+  const std::string line(100, 'x');
+  const size_t many = DocumentJournal::kRecordBytes * 5 / 2 / line.size();
+  for (size_t k = 0; k < many; ++k) block.add(line + std::to_string(k));
+  s.text.replaceLines(2, 1, block);
+  s.text.setLine(1, "danach");
+  ASSERT_TRUE(s.journal.flush());
+  const std::string journal = readBytes(host("BRIEF.TXT.J00"));
+  const auto frames = framesOf(journal);
+  EXPECT_EQ(frames.size(), 4u);
+  for (size_t k = 1; k < frames.size(); ++k)
+    EXPECT_LT(frames[k].second - frames[k].first, DocumentJournal::kRecordBytes + 4096);
+  // (Compared whole: a difference would print all of them.)
+  EXPECT_TRUE(replayed(file, journal, 200000) == text(s));
+  // Torn inside the last: the text as the records before it left it,
+  // every line where it belongs.
+  const Lines part = replayed(file, journal.substr(0, frames[3].first + 1000), 200000);
+  ASSERT_GE(part.size(), file.size());
+  EXPECT_EQ(part.front(), file.front());
+  EXPECT_EQ(part.back(), file.back());
+  EXPECT_EQ(part[1], line + "0");
 }
 
 TEST_F(JournalTest, JaPutsTheChangesIntoTheTextAndTheJournalGoesOn) {
@@ -655,17 +818,6 @@ class HeldDisk {
   }
 };
 
-// The file's text with the journal's edits made again.
-Lines replayed(const Lines& file, const std::string& journal) {
-  Document d;
-  d.reset(1000);
-  for (size_t i = 0; i < file.size(); ++i) d.setLine(static_cast<int32_t>(i + 1), file[i]);
-  d.extendTo(static_cast<int32_t>(file.size()));
-  applyJournalEdits(d, readJournalRecords(journal).edits);
-  Lines got;
-  for (int32_t k = 1; k <= d.lineCount(); ++k) got.push_back(d.line(k));
-  return got;
-}
 
 TEST_F(JournalTest, KeysGoOnWhileTheDiskTakesItsTimeOverAFlush) {
   auto a = editor();
@@ -728,6 +880,10 @@ TEST_F(JournalTest, AFatalSignalWritesWhatTheWriterHasNotAndNothingTwice) {
     s.journal.service(true, s.lastKeyTime);
     ASSERT_TRUE(disk.waitHeld());
     s.text.setLine(3, "dritte");
+    serviceJournal(s, false);  // the key wait after it
+    // A command at work when the signal comes is not in the journal: the
+    // text comes back as it stood before it.
+    s.text.setLine(4, "vierte");
     const pid_t child = ::fork();
     if (child == 0) {
       flushJournalOnCrash();

@@ -7,6 +7,10 @@
 namespace orv {
 
 // crc continues an earlier sum: crc32(b, crc32(a)) == crc32(a + b).
+// Long texts are summed with the processor's carry-less multiplication
+// where it has one.
 uint32_t crc32(std::string_view bytes, uint32_t crc = 0);
+// The same sum by tables alone, on any processor.
+uint32_t crc32Portable(std::string_view bytes, uint32_t crc = 0);
 
 }  // namespace orv
