@@ -32,6 +32,7 @@ namespace {
 const char* const kWrongPassword = " ung\x81ltiges Pa\xE1wort !!    -- Taste dr\x81" "cken -- ";
 const char* const kTooLong = "  Der Text ist zu lang   -- Taste dr\x81" "cken --  ";
 const char* const kPressKey = "   -- Taste dr\x81" "cken -- ";
+const char* const kCannotShow = " Die Datei hat Zeichen, die ich nicht zeigen kann   -- Taste dr\x81" "cken -- ";
 
 // The name as the dialog shows it: padded to 65, or "..." and its tail.
 std::string shownName(const std::string& name) {
@@ -927,8 +928,7 @@ void adoptLoadedDocument(EditorState& s, const std::string& name, const FileRead
   drawFrame(s);
   redrawWindow(s);
   drawStatusPath(s);  // the hints below belong to this file
-  if (reader.bytesMode() || reader.placeholders())
-    hintAndWait(s, " Die Datei hat Zeichen, die ich nicht zeigen kann" + std::string(kPressKey));
+  if (reader.bytesMode() || reader.placeholders()) hintAndWait(s, kCannotShow);
   mentionNewerRescueCopy(s, s.doc.path, stamp);
 }
 
@@ -1060,6 +1060,9 @@ int32_t loadFile(EditorState& s, FileKind kind, const std::string& fileName, int
   if (!document && reader.replaced > 0)
     hintAndWait(s, " " + std::to_string(reader.replaced) + " Zeichen ohne CP437-Form als \"?\" eingef\x81gt  -- Taste dr\x81"
                    "cken -- ");
+  // A block into a UTF-8 text says what it brought that shows as placeholders.
+  else if (!document && reader.placeholders())
+    hintAndWait(s, kCannotShow);
   return linesRead;
 }
 

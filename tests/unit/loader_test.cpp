@@ -435,10 +435,14 @@ TEST_F(LoaderTest, BlockFilesOfAUtf8Text) {
     std::string bytes;
     std::u32string shown;  // the line that came in
     bool told;
+    bool notice = false;  // of characters that cannot be shown
+    std::string written = {};  // the block written out, when not the UTF-8 of shown
   } cases[] = {
       {"UTF-8", "5 \xE2\x82\xAC f\xC3\xBCr \xE2\x98\x83 \xE2\x80\x9Eja\xE2\x80\x9C\n", U"5 € für ☃ „ja“", false},
       {"CP437", "gr\x81n \x84\x94 \xC9\xCD \x15\r\n", U"grün äö ╔═ §", false},
       {"plain ASCII", "nur Text\n", U"nur Text", false},
+      {"a stray byte and a wide character", "caf\xE9 \xC3\xA4\xC3\xB6 \xE6\x97\xA5\n", U"caf\uFFFD äö \uFFFD", false, true,
+       "caf\xE9 \xC3\xA4\xC3\xB6 \xE6\x97\xA5"},
       {"more than the page holds", many.substr(0, 90) + "\n", U"", true},
   };
   for (const auto& c : cases) {
@@ -451,8 +455,9 @@ TEST_F(LoaderTest, BlockFilesOfAUtf8Text) {
       for (char32_t ch = U'\u4E00' + 30; ch < U'\u4E00' + 300 && s_->text.charset().codeFor(ch);) ++ch;
     s_->text.setLine(1, "Dokument");
     s_->text.extendTo(2);
-    keys(c.told ? "Enter" : "");
+    keys(c.told || c.notice ? "Enter" : "");
     EXPECT_EQ(loadFile(*s_, FileKind::Block, "U.TXT", 3, 3), 1);
+    EXPECT_EQ(shownRow(18).find("Die Datei hat Zeichen, die ich nicht zeigen kann") != std::string::npos, c.notice);
     ASSERT_TRUE(s_->text.charset().isUnicode());
     const std::string line = s_->text.lineCopy(3);
     if (c.told) {
@@ -469,8 +474,9 @@ TEST_F(LoaderTest, BlockFilesOfAUtf8Text) {
     s_->text.setBlock(3, 3);
     keys("Entf \"BLOCK.TXT\" Enter");
     saveDocument(*s_, 3, 3, FileKind::Block, "");
-    std::string utf8;
-    for (char32_t ch : c.shown) utf8 += encodeUtf8(ch);
+    std::string utf8 = c.written;
+    if (utf8.empty())
+      for (char32_t ch : c.shown) utf8 += encodeUtf8(ch);
     EXPECT_EQ(testing_fs::readBytes(root_ + "/BLOCK.TXT"), utf8);
     fs::remove(root_ + "/BLOCK.TXT");
   }
@@ -692,6 +698,7 @@ TEST_F(LoaderTest, DecisionsOfTheWholeFileHoldForItsFirstLines) {
     std::string lineEnd;  // what a save writes
     bool once;            // read in one pass
     bool notice = false;  // of characters that cannot be shown
+    std::string written = {};  // the block written out, when not the UTF-8 of shown
   } cases[] = {
       {"all CR LF", "a\r\n", "z\r\n", TextEncoding::Cp437, "\r\n", true},
       // Plain ASCII read by the LF rule takes typed characters in UTF-8.
