@@ -12,7 +12,10 @@
 //     neither, so the search reads the whole text; every lowercase letter
 //     is one byte in 31 there, so each is a frequent first letter);
 //   - opening a 20 MB file that is one line, and a 4 GB file of 60 M lines
-//     when the disk and the memory have room for it.
+//     when the disk and the memory have room for it;
+//   - the time from a letter typed in mid-line to its last output, and for
+//     ORVELL-EDT the same keys once more with its spelling marks on (every
+//     other row runs with them off, as the other editors have none).
 // A peer that is not installed is skipped; one without a key for a row
 // gets a dash.
 //
@@ -421,9 +424,11 @@ double median(std::vector<double> v) {
   return v.empty() ? -1 : v[v.size() / 2];
 }
 
-// The bytes of each key of a row; the median is shown.
+// The bytes of each key of a row, and the time of each letter to its last
+// output; the median is shown.
 struct Bytes {
   std::vector<double> scroll, letter, enter, join, deleted, page;
+  std::vector<double> letterMs;
 };
 
 // One session in the document: the cursor goes to the bottom row and on,
@@ -446,7 +451,11 @@ Bytes countBytes(const Peer& p, const fs::path& doc, const Place& place, int tar
   for (int i = 51; i > targetLine; --i) s.press(k.up);
   for (int i = 0; i < 12; ++i) s.press(k.right);
   if (!k.insertMode.empty()) s.press(k.insertMode);
-  for (int i = 0; i < letters; ++i) b.letter.push_back(static_cast<double>(s.press(std::string(1, 'x')).bytes));
+  for (int i = 0; i < letters; ++i) {
+    const Session::Reply r = s.press(std::string(1, 'x'));
+    b.letter.push_back(static_cast<double>(r.bytes));
+    b.letterMs.push_back(r.ms);
+  }
   for (int i = 0; i < kRepeats; ++i) {
     b.enter.push_back(static_cast<double>(s.press(k.enter).bytes));
     b.join.push_back(static_cast<double>(s.press(k.backspace).bytes));
@@ -498,8 +507,21 @@ int main(int argc, char** argv) {
   Place place;
   place.work = bench::makeScratchDirectory("compare");
   place.home = place.work / "home";
-  place.programDir = (fs::path(__FILE__).parent_path().parent_path() / "data").string();
-  place.keep = {"big.txt", "oneline.txt", "huge.txt"};
+  // ORVELL-EDT runs in program directories of its own, copies of the
+  // shipped files: one with its spelling marks switched off, for the rows
+  // all editors have, one with them on.
+  const fs::path shipped = fs::path(__FILE__).parent_path().parent_path() / "data";
+  auto programDir = [&](const char* name, bool spelling) {
+    const fs::path dir = place.work / name;
+    fs::create_directories(dir);
+    for (const char* f : {"ORVELLED.CFG", "ORVELLED.DOC", "ORVELLED.KAL"}) fs::copy_file(shipped / f, dir / f);
+    std::ofstream(dir / ".ORVELLED.RS", std::ios::binary) << (spelling ? "AN\r\n" : "AUS\r\n");
+    return dir.string();
+  };
+  place.programDir = programDir("prog", false);
+  place.keep = {"big.txt", "oneline.txt", "huge.txt", "prog", "prog-spelling"};
+  Place spellingPlace = place;
+  spellingPlace.programDir = programDir("prog-spelling", true);
   const fs::path doc = place.work / "big.txt";
   size_t oiCount = 0;
   const std::vector<size_t> lengths = makeDocument(doc, oiCount);
@@ -554,6 +576,8 @@ int main(int argc, char** argv) {
 
   std::vector<Bytes> bytes(n);
   for (size_t k = 0; k < n; ++k) bytes[k] = countBytes(present[k], doc, place, targetLine, letters);
+  Bytes spelling;
+  if (n > 0 && present[0].name == "ORVELL-EDT") spelling = countBytes(present[0], doc, spellingPlace, targetLine, letters);
   std::fprintf(stderr, "bytes done\n");
 
   std::vector<std::vector<double>> replaceMs(n), searchMs[2] = {std::vector<std::vector<double>>(n),
@@ -657,6 +681,16 @@ int main(int argc, char** argv) {
   table.push_back({"bytes per Enter in mid-text", bytesOf(&Bytes::enter), "%.0f", true});
   table.push_back({"bytes per deleted line", bytesOf(&Bytes::deleted), "%.0f", true});
   table.push_back({"bytes per join (Backspace at line start)", bytesOf(&Bytes::join), "%.0f", true});
+  table.push_back({"letter typed in mid-line to its last output, ms", bytesOf(&Bytes::letterMs), "%.2f"});
+  // ORVELL-EDT alone: its spelling marks on (the document's random words
+  // are nearly all misspelt, so every row of the window has marks).
+  auto oursWithSpelling = [&](std::vector<double> Bytes::*row) {
+    return perEditor([&, row](size_t k) { return k == 0 ? median(spelling.*row) : -1.0; });
+  };
+  table.push_back({"the same with spelling marks on, ms", oursWithSpelling(&Bytes::letterMs), "%.2f"});
+  table.push_back({"bytes per letter typed, spelling marks on", oursWithSpelling(&Bytes::letter), "%.0f", true});
+  table.push_back({"bytes per one-line scroll, spelling marks on", oursWithSpelling(&Bytes::scroll), "%.0f", true});
+  table.push_back({"bytes per page, spelling marks on", oursWithSpelling(&Bytes::page), "%.0f", true});
   table.push_back({"replace all oi by OI, no questions, s", perEditor([&](size_t k) { return median(replaceMs[k]) / 1000.0; }), "%.3f"});
   for (int t = 0; t < 2; ++t)
     table.push_back({std::string("search \"") + kTerms[t] + "\" to the last line, s",

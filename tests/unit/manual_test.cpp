@@ -111,7 +111,8 @@ struct Configuration : testing_editor::TestEditor<> {
   bool bindsAnyCommand(const KeyCode& k) const {
     for (int n = 1; n <= 55; ++n)
       if (s.config.*keyEntry(n) == k) return true;
-    return false;
+    // The keys of the lines after the entry block, as they are without them.
+    return k == s.config.keySpellMarks || k == s.config.keySpellSuggest;
   }
 };
 
