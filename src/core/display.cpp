@@ -240,7 +240,7 @@ void drawSpellingMarks(EditorState& s, int row, int32_t n, size_t shown) {
     return;
   }
   const LineView line = s.text.line(n);
-  std::vector<WordSpan> marks = m.misspelt(n, shownPart(line, lineWidth(s)), s.text.charset());
+  std::vector<WordSpan> marks = m.misspelt(s.text, n, lineWidth(s), m.shownMarks(i, n));
   if (!marks.empty()) {
     const ColourSet& c = s.colours;
     s.screen().color(c.colorSpellingFg, c.colorSpellingBg < 0 ? c.colorBackground : c.colorSpellingBg);
@@ -309,9 +309,20 @@ void paintChanges(EditorState& s) {
     drew = true;
     drawTextRow(s, s.rows.firstText + static_cast<int>(i), n);
   };
+  // A word broken at a line's end is judged with the next line's first:
+  // the lines beside a change may get other marks.
+  auto markedBesides = [&](int32_t n) {
+    if (n < top || n > bottom || drawn[static_cast<size_t>(n - top)]) return;
+    if (s.spelling.rowDiffers(static_cast<int>(n - top), n, s.text, lineWidth(s), !inBlock(s, n))) draw(n);
+  };
   if (!s.text.dirty().empty()) {
-    for (const DirtyLines::Range& r : s.text.takeDirty())
+    for (const DirtyLines::Range& r : s.text.takeDirty()) {
       for (int32_t n = std::max(r.first, top); n <= std::min(r.last, bottom); ++n) draw(n);
+      if (s.spelling.active()) {
+        markedBesides(r.first - 1);
+        if (r.last != DirtyLines::kToEnd) markedBesides(r.last + 1);
+      }
+    }
   }
   // Lines that came into the block or left it change their colours.
   if (p.blockStart != s.text.blockStart() || p.blockEnd != s.text.blockEnd()) {
@@ -325,7 +336,7 @@ void paintChanges(EditorState& s) {
     for (int32_t n = top; n <= bottom; ++n) {
       const int i = static_cast<int>(n - top);
       if (!drawn[static_cast<size_t>(i)] &&
-          s.spelling.rowDiffers(i, n, shownPart(s.text.line(n), lineWidth(s)), s.text.charset(), !inBlock(s, n)))
+          s.spelling.rowDiffers(i, n, s.text, lineWidth(s), !inBlock(s, n)))
         draw(n);
     }
   }

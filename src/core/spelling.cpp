@@ -1,6 +1,7 @@
 #include "core/spelling.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/editor_state.h"
 #include "platform/machine/cp437.h"
@@ -87,6 +88,76 @@ bool exemptWord(std::string_view line, WordSpan w, const CharSet& cs) {
   return allCapitals && letters <= 4;
 }
 
+namespace {
+
+// The first word of a line when the line begins with it.
+std::optional<WordSpan> leadingWord(std::string_view line, const CharSet& cs) {
+  if (line.empty() || !isWordCode(at(line, 0), cs)) return std::nullopt;
+  const std::vector<WordSpan> w = wordsOf(line.substr(0, std::min<size_t>(line.size(), 200)), cs);
+  return w.front();
+}
+
+// The last word of a line when the line ends with it and a hyphen.
+std::optional<WordSpan> brokenWord(std::string_view line, const CharSet& cs) {
+  if (line.size() < 2 || line.back() != '-' || !isWordCode(at(line, line.size() - 2), cs)) return std::nullopt;
+  const size_t from = line.size() > 200 ? line.size() - 200 : 0;
+  std::vector<WordSpan> w = wordsOf(line.substr(from), cs);
+  if (w.empty()) return std::nullopt;
+  WordSpan last = w.back();
+  last.from += static_cast<uint32_t>(from);
+  last.to += static_cast<uint32_t>(from);
+  if (last.to + 1 != line.size()) return std::nullopt;
+  return last;
+}
+
+}  // namespace
+
+std::vector<WordCheck> wordChecks(const Document& doc, int32_t n, size_t most) {
+  const CharSet& cs = doc.charset();
+  const LineView whole = doc.line(n);
+  const std::string_view text = whole.substr(0, std::min(whole.size(), most));
+  const bool complete = text.size() == whole.size();
+  std::vector<WordCheck> out;
+  const std::vector<WordSpan> words = wordsOf(text, cs);
+  // The parts of a broken word: the end of the line before and the start
+  // of this one, or the end of this one and the start of the next.
+  std::optional<WordSpan> before, after;
+  if (n > 1 && !words.empty() && words.front().from == 0) before = brokenWord(doc.line(n - 1), cs);
+  std::optional<WordSpan> restAfter;
+  if (complete && n < doc.lineCount() && (after = brokenWord(whole, cs)))
+    restAfter = leadingWord(doc.line(n + 1), cs);
+  for (size_t k = 0; k < words.size(); ++k) {
+    const WordSpan& w = words[k];
+    if (exemptWord(text, w, cs)) continue;
+    WordCheck c;
+    c.word = w;
+    const LineView prev = n > 1 ? doc.line(n - 1) : LineView();
+    const LineView next = n < doc.lineCount() ? doc.line(n + 1) : LineView();
+    // A part with a digit makes the other a word of its own.
+    const bool second = k == 0 && before && !exemptWord(prev, *before, cs);
+    const bool first = !second && k + 1 == words.size() && after && w == *after && restAfter &&
+                       !exemptWord(next, *restAfter, cs);
+    if (second || first) {
+      const std::string own = wordText(text, w, cs);
+      const std::string head = second ? wordText(prev, *before, cs) : own;
+      const std::string tail = second ? own : wordText(next, *restAfter, cs);
+      c.key = head + tail;
+      c.alternative = head + "-" + tail;
+      c.partKey = second ? wordKey(text, w, cs) : head + "-";
+      c.otherKey = second ? head + "-" : wordKey(next, *restAfter, cs);
+      c.text = c.key;
+      c.part = second ? WordCheck::Part::second : WordCheck::Part::first;
+      c.rest = second ? *before : *restAfter;
+    } else {
+      // A hyphen that ends the line is the word's own ("Haus-").
+      c.key = after && w == *after ? wordText(text, w, cs) + "-" : wordKey(text, w, cs);
+      c.text = wordText(text, w, cs);
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
 std::string_view shownPart(std::string_view line, int width) {
   // Enough to finish a word cut at the edge; a longer one is no word.
   const size_t most = static_cast<size_t>(std::max(0, width)) + 40;
@@ -117,6 +188,24 @@ bool SpellSession::judge(const std::string& key) {
   return right;
 }
 
+SpellSession::Verdict SpellSession::verdictOf(const WordCheck& w) const {
+  const bool* v = verdict(w.key);
+  if (w.alternative.empty()) return !v ? Verdict::unknown : *v ? Verdict::right : Verdict::wrong;
+  const bool* alt = verdict(w.alternative);
+  const bool* part = verdict(w.partKey);
+  const bool* other = verdict(w.otherKey);
+  if ((v && *v) || (alt && *alt) || (part && *part && other && *other)) return Verdict::right;
+  const bool partsKnown = (part && !*part) || (other && !*other) || (part && other);
+  return v && alt && partsKnown ? Verdict::wrong : Verdict::unknown;
+}
+
+bool SpellSession::judge(const WordCheck& w) {
+  if (judge(w.key)) return true;
+  if (w.alternative.empty()) return false;
+  if (judge(w.alternative)) return true;
+  return judge(w.partKey) && judge(w.otherKey);
+}
+
 // --- SpellMarks
 
 bool SpellMarks::active() const { return on && ready_; }
@@ -137,21 +226,27 @@ void SpellMarks::changed(const Change& c) {
   }
 }
 
-std::vector<WordSpan> SpellMarks::misspelt(int32_t n, std::string_view text, const CharSet& cs) const {
+std::vector<WordSpan> SpellMarks::misspelt(const Document& text, int32_t n, int width,
+                                           const std::vector<WordSpan>* shown) const {
   std::vector<WordSpan> marks;
   if (!active()) return marks;
-  for (const WordSpan& w : wordsOf(text, cs)) {
-    if (pending_.line == n && pending_.word == w) continue;
-    if (exemptWord(text, w, cs)) continue;
-    const std::string key = wordKey(text, w, cs);
-    const bool* v = session->verdict(key);
-    if (v == nullptr) {
-      unjudged_ = true;
-      continue;
+  auto wasMarked = [shown](WordSpan w) {
+    if (shown == nullptr) return false;
+    for (const WordSpan& m : *shown)
+      if (m.from < w.to && w.from < m.to) return true;
+    return false;
+  };
+  for (const WordCheck& w : wordChecks(text, n, shownPart(text.line(n), width).size())) {
+    if (pending_.line == n && pending_.word == w.word) continue;
+    switch (session->verdictOf(w)) {
+      case SpellSession::Verdict::right: continue;
+      case SpellSession::Verdict::unknown:
+        unjudged_ = true;
+        if (wasMarked(w.word)) marks.push_back(w.word);
+        continue;
+      case SpellSession::Verdict::wrong: break;
     }
-    if (*v) continue;
-    if (session->accepted(wordText(text, w, cs))) continue;
-    marks.push_back(w);
+    if (!session->accepted(w.text)) marks.push_back(w.word);
   }
   return marks;
 }
@@ -161,11 +256,11 @@ void SpellMarks::drawn(int i, int32_t n, std::vector<WordSpan> marks) {
   rows_[static_cast<size_t>(i)] = {n, std::move(marks)};
 }
 
-bool SpellMarks::rowDiffers(int i, int32_t n, std::string_view text, const CharSet& cs, bool marked) const {
+bool SpellMarks::rowDiffers(int i, int32_t n, const Document& text, int width, bool marked) const {
   if (i < 0 || i >= kTextRows) return false;
   const RowMarks& r = rows_[static_cast<size_t>(i)];
   if (r.line != n) return true;
-  return marked ? r.marks != misspelt(n, text, cs) : !r.marks.empty();
+  return marked ? r.marks != misspelt(text, n, width, &r.marks) : !r.marks.empty();
 }
 
 void SpellMarks::followCursor(const Document& text, int32_t n, int index, int width) {
@@ -215,24 +310,18 @@ void serviceSpelling(EditorState& s) {
     return;
   }
   const double until = s.machine.steadySeconds() + kServiceSeconds;
-  const CharSet& cs = s.text.charset();
   const int width = lineWidth(s);
   bool all = true, judged = false;
-  for (int32_t n = s.view.topLine; n <= s.view.bottomLine() && n <= s.text.lineCount(); ++n) {
-    const LineView line = s.text.line(n);
-    const std::string_view text = shownPart(line, width);
-    for (const WordSpan& w : wordsOf(text, cs)) {
-      if (exemptWord(text, w, cs)) continue;
-      const std::string key = wordKey(text, w, cs);
-      if (session.verdict(key) != nullptr) continue;
+  for (int32_t n = s.view.topLine; n <= s.view.bottomLine() && n <= s.text.lineCount() && all; ++n) {
+    for (const WordCheck& w : wordChecks(s.text, n, shownPart(s.text.line(n), width).size())) {
+      if (session.verdictOf(w) != SpellSession::Verdict::unknown) continue;
       if (s.machine.steadySeconds() > until) {
         all = false;
         break;
       }
-      session.judge(key);
+      session.judge(w);
       judged = true;
     }
-    if (!all) break;
   }
   m.serviced(all);
   if (judged) m.recheck();

@@ -43,6 +43,26 @@ std::string wordKey(std::string_view line, WordSpan w, const CharSet& cs);
 // four letters (abbreviations: "EDV", "USA").
 bool exemptWord(std::string_view line, WordSpan w, const CharSet& cs);
 
+// How a word of line n is judged: by its key, or, for a word broken at the
+// end of a line with a hyphen ("Sil-" there, "ben" at the start of the next
+// line), by its two parts together, written both ways ("Silben",
+// "Sil-ben"), or as two words ("Haus-" and "und"): right when one of these
+// is.
+struct WordCheck {
+  WordSpan word;
+  std::string key, alternative;  // alternative empty: a word of its own
+  std::string partKey, otherKey;  // the two parts as words of their own
+  std::string text;              // what the personal dictionary is asked (UTF-8)
+  // A broken word: this is its first part, and the second one is on the
+  // next line at rest (or this is the second part).
+  enum class Part { whole, first, second } part = Part::whole;
+  WordSpan rest;
+};
+// The words of line n that are judged at all (none with a digit, none of
+// only a few capitals), among its first most codes; the parts of a broken
+// word only where the line is taken whole.
+std::vector<WordCheck> wordChecks(const Document& text, int32_t n, size_t most);
+
 // What the spelling keeps for the whole run, across new documents and
 // loads: the dictionary, the verdicts, the words of the personal
 // dictionary and the words ignored.
@@ -66,6 +86,11 @@ class SpellSession {
   const bool* verdict(const std::string& key) const;
   // The verdict of a key, looked up now where none is kept.
   bool judge(const std::string& key);
+  // The verdict of a word: right, wrong, or not known yet (judge: looked
+  // up now).
+  enum class Verdict { right, wrong, unknown };
+  Verdict verdictOf(const WordCheck& w) const;
+  bool judge(const WordCheck& w);
   // A word (its text, without a dot behind it) that the user took: in the
   // personal dictionary or ignored.
   bool accepted(const std::string& word) const { return personal.count(word) || ignored.count(word); }
@@ -93,14 +118,24 @@ class SpellMarks : public ChangeListener {
   bool active() const;
   void changed(const Change& c) override;
 
-  // The misspelt words of line n (text: its codes) as far as they are
-  // judged; a word not judged yet is not marked and asks for the service.
-  std::vector<WordSpan> misspelt(int32_t n, std::string_view text, const CharSet& cs) const;
+  // The misspelt words of line n among its first width codes and a few
+  // more, as far as they are judged; a word not judged yet is not marked
+  // and asks for the service.
+  // shown: the marks the row shows now; a word not judged yet that
+  // overlaps one of them stays marked until its verdict is in (a letter
+  // typed into a misspelt word), so that no mark flickers.
+  std::vector<WordSpan> misspelt(const Document& text, int32_t n, int width,
+                                 const std::vector<WordSpan>* shown = nullptr) const;
+  // The marks row i shows, if it was drawn for line n.
+  const std::vector<WordSpan>* shownMarks(int i, int32_t n) const {
+    if (i < 0 || i >= kTextRows || rows_[static_cast<size_t>(i)].line != n) return nullptr;
+    return &rows_[static_cast<size_t>(i)].marks;
+  }
   // Row i of the window (0 = its first) was drawn for line n with marks.
   void drawn(int i, int32_t n, std::vector<WordSpan> marks);
   // Whether row i, drawn for line n, would get other marks now (none
   // where marked is false: a line of the block).
-  bool rowDiffers(int i, int32_t n, std::string_view text, const CharSet& cs, bool marked) const;
+  bool rowDiffers(int i, int32_t n, const Document& text, int width, bool marked) const;
   // The cursor stands on line n before the character at index (0 for the
   // first): a word being typed there is left
   // unmarked, a word the cursor left gets its marks.

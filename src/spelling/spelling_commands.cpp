@@ -98,24 +98,17 @@ SpellChecker* dictionary(EditorState& s) {
 
 struct FoundWord {
   int32_t line = 0;
-  WordSpan word;
+  WordCheck check;
 };
 
-bool isWrong(SpellSession& session, std::string_view text, WordSpan w, const CharSet& cs) {
-  if (exemptWord(text, w, cs)) return false;
-  if (session.judge(wordKey(text, w, cs))) return false;
-  return !session.accepted(wordText(text, w, cs));
-}
-
-// The first wrong word that ends at index or behind it, from line n on.
+// The first wrong word that ends at index or behind it, from line n on; a
+// word broken over two lines is found by its first part.
 std::optional<FoundWord> nextWrongWord(EditorState& s, int32_t n, size_t index) {
   SpellSession& session = *s.spelling.session;
-  const CharSet& cs = s.text.charset();
-  for (; n <= s.text.lineCount(); ++n, index = 0) {
-    const LineView text = s.text.line(n);
-    for (const WordSpan& w : wordsOf(text, cs))
-      if (w.to >= index && isWrong(session, text, w, cs)) return FoundWord{n, w};
-  }
+  for (; n <= s.text.lineCount(); ++n, index = 0)
+    for (WordCheck& w : wordChecks(s.text, n, SIZE_MAX))
+      if (w.part != WordCheck::Part::second && w.word.to >= index && !session.judge(w) && !session.accepted(w.text))
+        return FoundWord{n, std::move(w)};
   return std::nullopt;
 }
 
@@ -123,7 +116,7 @@ std::optional<FoundWord> nextWrongWord(EditorState& s, int32_t n, size_t index) 
 void showWord(EditorState& s, const FoundWord& f) {
   View& v = s.view;
   v.curLine = f.line;
-  v.curCol = static_cast<int>(f.word.from) + 2 + s.layout.leftMargin;
+  v.curCol = static_cast<int>(f.check.word.from) + 2 + s.layout.leftMargin;
   if (v.curLine < v.topLine || v.curLine > v.bottomLine()) v.topLine = std::max<int32_t>(1, v.curLine - 5);
   keepCursorOnScreen(s);
   paintChanges(s);
@@ -228,10 +221,23 @@ std::vector<std::string> usableSuggestions(SpellChecker& sc, const std::string& 
 // the cursor behind it.
 void replaceWord(EditorState& s, const FoundWord& f, const std::string& suggestion) {
   const std::string codes = s.text.charset().fromUtf8(suggestion);
+  const WordSpan& w = f.check.word;
   const std::string line = s.text.lineCopy(f.line);
-  std::string next = line.substr(0, f.word.from) + codes + line.substr(f.word.to);
-  const size_t end = f.word.from + codes.size();
+  // A word broken over two lines comes together on the first: its hyphen
+  // and its second part (with the blanks behind it) go.
+  const bool broken = f.check.part == WordCheck::Part::first;
+  std::string next = line.substr(0, w.from) + codes + (broken ? std::string() : line.substr(w.to));
+  const size_t end = w.from + codes.size();
   const int64_t added = static_cast<int64_t>(next.size()) - static_cast<int64_t>(line.size());
+  if (broken) {
+    const std::string following = s.text.lineCopy(f.line + 1);
+    size_t cut = f.check.rest.to;
+    while (cut < following.size() && following[cut] == ' ') ++cut;
+    if (cut == following.size())
+      s.text.deleteLines(f.line + 1, 1);
+    else
+      s.text.setLine(f.line + 1, following.substr(cut));
+  }
   const int width = lineWidth(s);
   int32_t endLine = f.line;
   size_t endIndex = end;
@@ -277,7 +283,7 @@ enum class Answer { closed, next };
 
 // One word in the dialog; next: the user asked for the word after it.
 Answer askAboutWord(EditorState& s, const FoundWord& f, SpellChecker& sc) {
-  const std::string word = wordText(s.text.line(f.line), f.word, s.text.charset());
+  const std::string& word = f.check.text;
   const std::vector<std::string> suggestions = usableSuggestions(sc, word, s.text.charset());
   showWord(s, f);
   const Box box = suggestionBox(cursorRow(s));
@@ -363,7 +369,7 @@ void spellingSuggestions(EditorState& s) {
     }
     if (askAboutWord(s, *f, *sc) == Answer::closed) return;
     line = f->line;
-    index = f->word.to + 1;
+    index = f->check.word.to + 1;
   }
 }
 

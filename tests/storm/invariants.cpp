@@ -148,7 +148,7 @@ class Checker {
           makeAttr(c.colorSpellingFg, c.colorSpellingBg < 0 ? c.colorBackground : c.colorSpellingBg);
       std::vector<bool> inMark(static_cast<size_t>(R - L + 1), false);
       if (!inBlock(s_, n))
-        for (const WordSpan& w : s_.spelling.misspelt(n, shownPart(s_.text.line(n), R - L), s_.text.charset()))
+        for (const WordSpan& w : s_.spelling.misspelt(s_.text, n, R - L, s_.spelling.shownMarks(i, n)))
           for (uint32_t k = w.from; k < w.to && k < inMark.size(); ++k) inMark[k] = true;
       for (int col = L + 2; col <= R + 1 && fault_.empty(); ++col)
         if (sc_.attrAt(r, col) != (inMark[static_cast<size_t>(col - L - 2)] ? marked : attr))

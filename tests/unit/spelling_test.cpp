@@ -74,6 +74,27 @@ TEST(SpellingWords, GermanTextAgainstTheInstalledDictionary) {
   }
 }
 
+// A word broken at a line's end with a hyphen (by hand, or by hyphenation
+// while justifying) is judged with its second part on the next line.
+TEST(SpellingWords, WordsBrokenOverTwoLines) {
+  SpellSession session("de_DE");
+  session.start();
+  session.waitForDictionary();
+  if (session.checker() == nullptr) GTEST_SKIP() << "kein deutsches Wörterbuch installiert";
+  Document doc;
+  doc.reset(100);
+  const char* lines[] = {"Eine Sil-", "bentrennung, Haus-", "und Hofarbeit, Huas-", "t\x81r und Max-",
+                         "Planck-Institut, Wge-", "14"};
+  for (int32_t n = 1; n <= 6; ++n) doc.setLine(n, lines[n - 1]);
+  doc.extendTo(6);
+  std::vector<std::pair<int32_t, std::string>> wrong;
+  for (int32_t n = 1; n <= 6; ++n)
+    for (const WordCheck& w : wordChecks(doc, n, SIZE_MAX))
+      if (!session.judge(w)) wrong.emplace_back(n, w.text);
+  const std::vector<std::pair<int32_t, std::string>> want = {{3, "Huastür"}, {4, "Huastür"}, {5, "Wge"}};
+  EXPECT_EQ(wrong, want);
+}
+
 // Where the words of a line begin and end, whatever the dictionary says.
 TEST(SpellingWords, SpansOfALine) {
   CharSet cs;
