@@ -46,6 +46,15 @@ long recordsIn(const fs::path& file) {
   return n;
 }
 
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  return -1;
+}
+
 }  // namespace
 
 // Usage: replace_bench [--lines N] [--no-journal] (N lines instead of 1.5
@@ -74,6 +83,7 @@ int main(int argc, char** argv) {
   Machine machine(backend, setup);
 
   double replace = 0, flush = 0;
+  long peakBefore = 0, peakAfter = 0;
   long matches = 0;
   int32_t lines = 0;
   std::string journal;
@@ -91,6 +101,7 @@ int main(int argc, char** argv) {
     backend.setScript(parseKeyScript("\"e\" Enter \"E\" Enter \"N\""));
     s.view.curLine = s.view.topLine = 1;
     s.view.curCol = s.layout.leftMargin + 2;
+    peakBefore = statusKb("VmHWM");
     const auto t = std::chrono::steady_clock::now();
     beginUndoStep(s, false);
     replaceDialog(s);
@@ -99,6 +110,7 @@ int main(int argc, char** argv) {
     const auto f = std::chrono::steady_clock::now();
     s.journal.flush();
     flush = seconds(f);
+    peakAfter = statusKb("VmHWM");
     std::printf("undo steps: %zu\n", s.undo.groups.size());
   };
   try {
@@ -115,6 +127,8 @@ int main(int argc, char** argv) {
               matches);
   std::printf("replace all e by E, no questions: %.3f s\n", replace);
   std::printf("journal flush after it:           %.3f s\n", flush);
+  std::printf("peak memory %.1f MB before the run, %.1f MB after\n", static_cast<double>(peakBefore) / 1024.0,
+              static_cast<double>(peakAfter) / 1024.0);
   if (!ec)
     std::printf("journal: %.1f MB in %ld records (%.2f x the characters)\n", static_cast<double>(journalBytes) / 1e6,
                 recordsIn(journalFile), static_cast<double>(journalBytes) / static_cast<double>(chars));

@@ -153,13 +153,14 @@ void DocumentJournal::changed(const Change& c) {
     addLines(lo, hi - lo - c.removed + c.inserted);
   } else {
     // Elsewhere: the open piece stands as it was before this change.
-    batch_.setLineCount(lineCount_);
     batch_.piece(c.first, c.removed);
     addLines(c.first, c.inserted);
   }
   if (!recording_) return;
   batch_.setLineCount(count);
-  lineCount_ = count;
+  // Written while the command goes on, so that its records take no memory;
+  // flushed when due, as any.
+  if (batch_.size() >= kRecordBytes && handOver() && headKnown_) writer_.requestWrite();
 }
 
 void DocumentJournal::addLines(int32_t first, int32_t count) {
@@ -172,10 +173,9 @@ void DocumentJournal::addLines(int32_t first, int32_t count) {
     const int32_t rest = count - k - 1;
     batch_.setLineCount(std::max(1, text_.lineCount() - rest));
     if (!handOver()) return;
-    if (headKnown_) writer_.requestFlush();
+    if (headKnown_) writer_.requestWrite();
     batch_.piece(n + 1, 0);
   }
-  if (batch_.size() >= kRecordBytes && handOver() && headKnown_) writer_.requestFlush();
 }
 
 bool DocumentJournal::handOver() {
@@ -190,9 +190,10 @@ bool DocumentJournal::handOver() {
       stopRecording();
       return false;
     }
-    writer_.append(sealed_);
+    writer_.take(sealed_);
   } else {
-    writer_.append(record_);
+    // A big record goes with its memory; record_ gets memory written before.
+    writer_.take(record_);
   }
   record_.clear();
   return true;
@@ -215,6 +216,7 @@ void DocumentJournal::service(bool idle, double lastKeyTime) {
   if (!handOver()) return;
   if (record_.capacity() > (size_t{1} << 20)) std::string().swap(record_);
   if (sealed_.capacity() > (size_t{1} << 20)) std::string().swap(sealed_);
+  if (idle && !hasPending()) writer_.dropSpares();
   headReady();
   // Nowhere to write: the text is kept as it always was, by saving.
   if (writer_.failed()) return stopRecording();

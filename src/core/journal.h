@@ -119,7 +119,6 @@ class DocumentJournal : public ChangeListener {
   std::string record_;  // the record being made
   BatchRecordWriter batch_{record_};
   std::string sealed_;  // the record sealed, on its way
-  int32_t lineCount_ = 1;  // where the text ended before the change at hand
   bool unrequested_ = false;
   double oldest_ = 0;  // when the oldest record not yet asked for came
   JournalWriter writer_;
@@ -128,7 +127,7 @@ class DocumentJournal : public ChangeListener {
   void makeHead(const Prepared& p);
   void stopRecording();
   // The lines first.. of the text, count of them, into the open piece; a
-  // record grown too long goes on the way.
+  // record grown too long on the way goes on, the rest in the next one.
   void addLines(int32_t first, int32_t count);
   // The record made so far goes to the writer (or waits for the head);
   // false when it could not be sealed (then nothing is journalled).

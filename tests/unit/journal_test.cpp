@@ -552,37 +552,54 @@ TEST_F(JournalTest, AReplaceAllJournalsAFewRecordsOfItsOwnSize) {
   }
 }
 
-TEST_F(JournalTest, AChangeBiggerThanARecordGoesOnInTheNext) {
-  auto a = editor();
-  EditorState& s = *a->s;
-  const Lines file = fileLines();
-  s.text.reset(200000);
-  for (size_t i = 0; i < file.size(); ++i) s.text.setLine(static_cast<int32_t>(i + 1), file[i]);
-  s.text.extendTo(static_cast<int32_t>(file.size()));
-  startJournal(s);
-  ASSERT_TRUE(s.journal.flush());
-  // Lines enough for two and a half records, in place of the second line.
-  LineList block;
+TEST_F(JournalTest, ACommandBiggerThanARecordGoesOnInTheNext) {
   const std::string line(100, 'x');
   const size_t many = DocumentJournal::kRecordBytes * 5 / 2 / line.size();
-  for (size_t k = 0; k < many; ++k) block.add(line + std::to_string(k));
-  s.text.replaceLines(2, 1, block);
-  s.text.setLine(1, "danach");
-  ASSERT_TRUE(s.journal.flush());
-  const std::string journal = readBytes(host("BRIEF.TXT.J00"));
-  const auto frames = framesOf(journal);
-  EXPECT_EQ(frames.size(), 4u);
-  for (size_t k = 1; k < frames.size(); ++k)
-    EXPECT_LT(frames[k].second - frames[k].first, DocumentJournal::kRecordBytes + 4096);
-  // (Compared whole: a difference would print all of them.)
-  EXPECT_TRUE(replayed(file, journal, 200000) == text(s));
-  // Torn inside the last: the text as the records before it left it,
-  // every line where it belongs.
-  const Lines part = replayed(file, journal.substr(0, frames[3].first + 1000), 200000);
-  ASSERT_GE(part.size(), file.size());
-  EXPECT_EQ(part.front(), file.front());
-  EXPECT_EQ(part.back(), file.back());
-  EXPECT_EQ(part[1], line + "0");
+  const struct {
+    const char* what;
+    std::function<void(Document&)> edit;
+  } cases[] = {
+      // Lines enough for two and a half records, in place of the second.
+      {"one change of many lines",
+       [&](Document& d) {
+         LineList block;
+         for (size_t k = 0; k < many; ++k) block.add(line + std::to_string(k));
+         d.replaceLines(2, 1, block);
+       }},
+      // Each edit makes the text longer: every record ends where it did.
+      {"many changes of a line each", [&](Document& d) {
+         for (size_t k = 0; k < many; ++k) d.insertLine(static_cast<int32_t>(k) + 2, line + std::to_string(k));
+       }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(host("BRIEF.TXT.J00"));
+    auto a = editor();
+    EditorState& s = *a->s;
+    const Lines file = fileLines();
+    s.text.reset(200000);
+    for (size_t i = 0; i < file.size(); ++i) s.text.setLine(static_cast<int32_t>(i + 1), file[i]);
+    s.text.extendTo(static_cast<int32_t>(file.size()));
+    startJournal(s);
+    ASSERT_TRUE(s.journal.flush());
+    c.edit(s.text);
+    s.text.setLine(1, "danach");
+    ASSERT_TRUE(s.journal.flush());
+    const std::string journal = readBytes(host("BRIEF.TXT.J00"));
+    const auto frames = framesOf(journal);
+    EXPECT_EQ(frames.size(), 4u);
+    for (size_t k = 1; k < frames.size(); ++k)
+      EXPECT_LT(frames[k].second - frames[k].first, DocumentJournal::kRecordBytes + 4096);
+    // (Compared whole: a difference would print all of them.)
+    EXPECT_TRUE(replayed(file, journal, 200000) == text(s));
+    // Torn inside the last: the text as the records before it left it,
+    // every line where it belongs.
+    const Lines part = replayed(file, journal.substr(0, frames[3].first + 1000), 200000);
+    ASSERT_GE(part.size(), file.size());
+    EXPECT_EQ(part.front(), file.front());
+    EXPECT_EQ(part.back(), file.back());
+    EXPECT_EQ(part[1], line + "0");
+    s.journal.removeFile();
+  }
 }
 
 TEST_F(JournalTest, JaPutsTheChangesIntoTheTextAndTheJournalGoesOn) {

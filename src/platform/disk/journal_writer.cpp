@@ -18,6 +18,9 @@ namespace orv {
 namespace {
 
 constexpr size_t kSegmentBytes = size_t{256} << 10;
+// Records at least this long are taken over with their own memory.
+constexpr size_t kTakenBytes = size_t{64} << 10;
+constexpr size_t kSpares = 2;
 constexpr int kPlaces = 2;  // beside the document, the program directory
 
 // A piece of the stream. The bytes of a segment run up to the start of the
@@ -27,6 +30,7 @@ struct Segment {
   uint64_t start = 0;
   size_t capacity = 0;
   char* data = nullptr;
+  std::string taken;  // a big record's own memory (data points into it)
 };
 
 }  // namespace
@@ -60,7 +64,7 @@ void freeStream(JournalStream* st) {
   if (gCrashing.load()) return;  // the process is going: let it be
   for (Segment* s = st->first.load(); s != nullptr;) {
     Segment* next = s->next.load();
-    delete[] s->data;
+    if (s->taken.empty()) delete[] s->data;
     delete s;
     s = next;
   }
@@ -116,7 +120,7 @@ void JournalWriter::reset() {
   hostPlaces_.clear();
   active_ = false;
   failed_ = false;
-  requested_ = flushed_ = 0;
+  requested_ = flushed_ = writeRequested_ = 0;
 }
 
 void JournalWriter::startFresh(const std::vector<std::string>& places, mode_t mode) {
@@ -173,12 +177,53 @@ void JournalWriter::append(std::string_view records) {
   st->published.store(st->tail->start + st->tailUsed);
 }
 
+void JournalWriter::take(std::string& records) {
+  JournalStream* st = stream_;
+  if (st == nullptr || records.size() < kTakenBytes) {
+    append(records);
+    records.clear();
+    return;
+  }
+  auto* s = new Segment;
+  s->start = st->tail ? st->tail->start + st->tailUsed : 0;
+  s->taken.swap(records);
+  s->data = s->taken.data();
+  s->capacity = s->taken.size();
+  if (st->tail)
+    st->tail->next.store(s);
+  else
+    st->first.store(s);
+  st->tail = s;
+  st->tailUsed = s->capacity;
+  st->published.store(s->start + s->capacity);
+  // The memory of one written before, its pages in place already.
+  std::unique_lock<std::mutex> lock(spareMutex_);
+  if (!spares_.empty()) {
+    records.swap(spares_.back());
+    spares_.pop_back();
+  }
+}
+
+void JournalWriter::dropSpares() {
+  std::unique_lock<std::mutex> lock(spareMutex_);
+  spares_.clear();
+}
+
 void JournalWriter::requestFlush() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!active_ || failed_) return;
     requested_ = stream_->published.load();
     if (requested_ <= flushed_) return;
+  }
+  work_.notify_one();
+}
+
+void JournalWriter::requestWrite() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!active_ || failed_) return;
+    writeRequested_ = stream_->published.load();
   }
   work_.notify_one();
 }
@@ -219,27 +264,30 @@ void JournalWriter::end(bool remove) {
 void JournalWriter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    work_.wait(lock, [&] { return quit_ || (active_ && !failed_ && requested_ > flushed_); });
+    work_.wait(lock, [&] {
+      return quit_ || (active_ && !failed_ && (requested_ > flushed_ || writeRequested_ > stream_->written.load()));
+    });
     if (quit_) return;
     busy_ = true;
+    const bool sync = requested_ > flushed_;
     lock.unlock();
     // The lock is not held while the disk works: the editor hands over
     // records and asks for more without waiting.
     JournalStream& st = *stream_;
     const uint64_t upTo = st.published.load();
-    const bool ok = writeOut(upTo);
+    const bool ok = writeOut(upTo, sync);
     lock.lock();
     busy_ = false;
     path_ = file_.path();
-    if (ok)
-      flushed_ = std::max(flushed_, upTo);
-    else
+    if (!ok)
       failed_ = true;
+    else if (sync)
+      flushed_ = std::max(flushed_, upTo);
     done_.notify_all();
   }
 }
 
-bool JournalWriter::writeOut(uint64_t upTo) {
+bool JournalWriter::writeOut(uint64_t upTo, bool sync) {
   JournalStream& st = *stream_;
   st.writerTid.store(::gettid());
   uint64_t from = st.claimed.load();
@@ -258,14 +306,14 @@ bool JournalWriter::writeOut(uint64_t upTo) {
       forEachPiece(st, from, upTo, [&](const char* p, size_t n) { return (err = file_.write({p, n})) == 0; });
       // In the file now: a fatal signal during the flush may write behind it.
       if (err == 0) st.written.store(upTo);
-      if (err == 0) err = file_.sync();
+      if (err == 0 && sync) err = file_.sync();
     }
     if (err != 0) {
       st.dead.store(true);
       return false;
     }
     st.written.store(upTo);
-  } else if (file_.isOpen() && file_.sync() != 0) {
+  } else if (sync && file_.isOpen() && file_.sync() != 0) {
     st.dead.store(true);
     return false;
   }
@@ -275,7 +323,15 @@ bool JournalWriter::writeOut(uint64_t upTo) {
     if (next == nullptr || next->start > st.written.load()) break;
     st.first.store(next);
     if (gCrashing.load()) break;
-    delete[] s->data;
+    if (s->taken.empty()) {
+      delete[] s->data;
+    } else {
+      std::unique_lock<std::mutex> lock(spareMutex_);
+      if (spares_.size() < kSpares) {
+        s->taken.clear();
+        spares_.push_back(std::move(s->taken));
+      }
+    }
     delete s;
     s = next;
   }

@@ -50,9 +50,19 @@ class JournalWriter {
   // Whole records behind those handed over so far. From here on a fatal
   // signal writes them too.
   void append(std::string_view records);
+  // The same for the records in records, a big record taken over with its
+  // memory (no copy); records then holds memory for the next ones (empty).
+  void take(std::string& records);
+  // The memory of big records written is kept for the next ones until
+  // this.
+  void dropSpares();
   // Everything handed over goes to the file and is flushed; returns at
   // once.
   void requestFlush();
+  // Everything handed over goes to the file, not yet flushed (a big
+  // command's records, so that they take no memory while it goes on);
+  // returns at once.
+  void requestWrite();
   // Waits until what was asked for is written and flushed. False when the
   // writing failed: the writer then writes nothing more.
   bool waitFlushed();
@@ -81,11 +91,15 @@ class JournalWriter {
   bool failed_ = false;
   uint64_t requested_ = 0;  // published when the last flush was asked for
   uint64_t flushed_ = 0;    // written and flushed
+  uint64_t writeRequested_ = 0;  // published when the last write was asked for
   std::thread thread_;
+  std::mutex spareMutex_;
+  std::vector<std::string> spares_;
 
   void run();
-  // Writes and flushes what is published; false when it failed.
-  bool writeOut(uint64_t upTo);
+  // Writes what is published, and flushes it with sync; false when it
+  // failed.
+  bool writeOut(uint64_t upTo, bool sync);
   void reset();
 };
 
