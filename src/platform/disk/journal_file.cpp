@@ -178,7 +178,9 @@ std::optional<uint32_t> hostFileChecksum(const std::string& hostPath) {
   std::optional<uint32_t> sum;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     uint32_t c = 0;
-    std::string buf(size_t{1} << 20, '\0');
+    // This runs while the text just loaded is held: a buffer of a megabyte
+    // would add itself to the peak memory of every open.
+    std::string buf(size_t{64} << 10, '\0');
     for (;;) {
       const ssize_t n = ::read(fd, buf.data(), buf.size());
       if (n < 0 && errno == EINTR) continue;
