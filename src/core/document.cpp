@@ -296,9 +296,8 @@ void Document::assign(const Document& from) {
   buf_.utf8Sequences = from.buf_.utf8Sequences;
   charset_ = from.charset_;
   count_ = from.count_;
-  std::vector<int32_t> soft;
-  soft.reserve(from.soft_.size());
-  for (int32_t n : from.soft_) soft.push_back(n - 1);
+  std::vector<int32_t> soft = from.softEnds();
+  for (int32_t& n : soft) n -= 1;
   spliceEnds(1, before, count_, std::move(soft));
   report({1, before, count_});
   // Re-broken as a whole, the text keeps its block by number.
@@ -319,24 +318,69 @@ void Document::setSoftEnds(int32_t first, int32_t count, std::vector<int32_t> of
   if (spliceEnds(first, count, count, std::move(offsets))) report({first, count, count});
 }
 
+std::vector<int32_t> Document::softEndsIn(int32_t first, int32_t last) const {
+  std::vector<int32_t> out;
+  for (size_t i = softRunFrom(first); i < soft_.size() && soft_[i].first <= last; ++i)
+    for (int32_t n = std::max(soft_[i].first, first); n <= std::min(soft_[i].last, last); ++n) out.push_back(n);
+  return out;
+}
+
+void Document::dropSoftEndsFrom(int32_t n) {
+  size_t i = softRunFrom(n);
+  if (i < soft_.size() && soft_[i].first < n) soft_[i++].last = n - 1;
+  soft_.erase(soft_.begin() + static_cast<std::ptrdiff_t>(i), soft_.end());
+}
+
+namespace {
+
+// Adds lines r.first..r.last, which lie behind every run of to, joining
+// the last run where they touch it.
+template <class Run>
+void addRun(std::vector<Run>& to, Run r) {
+  if (r.first > r.last) return;
+  if (!to.empty() && to.back().last + 1 >= r.first) to.back().last = std::max(to.back().last, r.last);
+  else to.push_back(r);
+}
+
+}  // namespace
+
 bool Document::spliceEnds(int32_t at, int32_t removed, int32_t inserted, std::vector<int32_t> after) {
-  const auto lo = std::lower_bound(soft_.begin(), soft_.end(), at);
-  const auto hi = std::lower_bound(lo, soft_.end(), at + removed);
+  const int32_t end = at + removed;
+  const size_t lo = softRunFrom(at);
+  size_t hi = lo;
+  while (hi < soft_.size() && soft_[hi].first < end) ++hi;
   // Most texts have no soft end behind the change: nothing to do.
-  if (lo == hi && after.empty() && (hi == soft_.end() || removed == inserted)) return false;
+  if (lo == hi && after.empty() && (hi == soft_.size() || removed == inserted)) return false;
   EndSplice e{at, removed, inserted, {}, {}};
-  for (auto it = lo; it != hi; ++it) e.before.push_back(*it - at);
+  for (size_t i = lo; i < hi; ++i)
+    for (int32_t n = std::max(soft_[i].first, at); n <= std::min(soft_[i].last, end - 1); ++n) e.before.push_back(n - at);
   if (e.before == after && removed == inserted) return false;
   const int32_t shift = inserted - removed;
-  for (auto it = hi; it != soft_.end(); ++it) *it += shift;
-  auto it = soft_.erase(lo, hi);
-  std::vector<int32_t> lines;
-  lines.reserve(after.size());
+  // The runs over the changed lines give way to: what of the first lies in
+  // front of them, the new ends, what of the last lies behind them.
+  std::vector<SoftRun> mid;
+  if (lo > 0) mid.push_back(soft_[lo - 1]);
+  if (lo < hi && soft_[lo].first < at) addRun(mid, SoftRun{soft_[lo].first, at - 1});
+  int32_t last = at - 1;
   for (int32_t off : after)
-    if (off >= 0 && off < inserted && (lines.empty() || at + off > lines.back())) lines.push_back(at + off);
-  soft_.insert(it, lines.begin(), lines.end());
+    if (off >= 0 && off < inserted && at + off > last) {
+      last = at + off;
+      addRun(mid, SoftRun{last, last});
+    }
+  if (lo < hi && soft_[hi - 1].last >= end) addRun(mid, SoftRun{end + shift, soft_[hi - 1].last + shift});
+  for (size_t i = hi; i < soft_.size(); ++i) {
+    soft_[i].first += shift;
+    soft_[i].last += shift;
+  }
+  if (hi < soft_.size()) {
+    addRun(mid, soft_[hi]);
+    ++hi;
+  }
+  const size_t from = lo > 0 ? lo - 1 : lo;
+  soft_.erase(soft_.begin() + static_cast<std::ptrdiff_t>(from), soft_.begin() + static_cast<std::ptrdiff_t>(hi));
+  soft_.insert(soft_.begin() + static_cast<std::ptrdiff_t>(from), mid.begin(), mid.end());
   // Lines pushed beyond the capacity are gone, and their ends with them.
-  soft_.erase(std::upper_bound(soft_.begin(), soft_.end(), capacity()), soft_.end());
+  dropSoftEndsFrom(capacity() + 1);
   if (endJournal_) {
     e.after = std::move(after);
     endJournal_->push_back(std::move(e));
@@ -375,6 +419,13 @@ struct Touched {
         hi = std::max(hi, at + inserted);
       }
     }
+  }
+  // Lines of the text changing: where lines are only taken out, the line
+  // in front counts as touched, as the journal's replay of a removal ends
+  // it really when it ended softly.
+  void addLines(int32_t at, int32_t removed, int32_t inserted) {
+    add(at, removed, inserted);
+    if (inserted == 0 && removed > 0 && at > 1) add(at - 1, 1, 1);
   }
   void add(const Touched& t) {
     if (t.lo >= t.hi) return;
@@ -416,8 +467,8 @@ void Document::undoSplices(std::vector<Splice>& splices, const std::vector<EndSp
   buf_.setJournal(nullptr);
   Touched lines, endLines;
   for (auto it = splices.rbegin(); it != splices.rend(); ++it) {
-    lines.add(static_cast<int32_t>(it->at) + 1, static_cast<int32_t>(it->insertedCount),
-              static_cast<int32_t>(it->held.count()));
+    lines.addLines(static_cast<int32_t>(it->at) + 1, static_cast<int32_t>(it->insertedCount),
+                   static_cast<int32_t>(it->held.count()));
     applySplice(*it, true);
   }
   for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
@@ -445,8 +496,8 @@ void Document::redoSplices(std::vector<Splice>& splices, const std::vector<EndSp
   buf_.setJournal(nullptr);
   Touched lines, endLines;
   for (Splice& sp : splices) {
-    lines.add(static_cast<int32_t>(sp.at) + 1, static_cast<int32_t>(sp.removedCount),
-              static_cast<int32_t>(sp.held.count()));
+    lines.addLines(static_cast<int32_t>(sp.at) + 1, static_cast<int32_t>(sp.removedCount),
+                   static_cast<int32_t>(sp.held.count()));
     applySplice(sp, false);
   }
   for (const EndSplice& e : ends) {

@@ -161,10 +161,16 @@ class Document {
   // is written after them, so the file keeps the one line it had. A line
   // end the user makes is real. Each edit above moves the ends with the
   // lines; a line removed takes its end with it, one put in ends really.
-  bool softEnd(int32_t n) const { return std::binary_search(soft_.begin(), soft_.end(), n); }
+  bool softEnd(int32_t n) const {
+    const size_t i = softRunFrom(n);
+    return i < soft_.size() && soft_[i].first <= n;
+  }
   bool anySoftEnds() const { return !soft_.empty(); }
-  // The lines with a soft end, in order.
-  const std::vector<int32_t>& softEnds() const { return soft_; }
+  // The lines with a soft end, in order (one by one: a long line makes a
+  // few hundred thousand).
+  std::vector<int32_t> softEnds() const { return softEndsIn(1, capacity()); }
+  // Those of them among lines first..last.
+  std::vector<int32_t> softEndsIn(int32_t first, int32_t last) const;
   // The ends of lines first..first+count-1: soft at the offsets given,
   // real elsewhere (reported as a change of those lines when one differs).
   void setSoftEnds(int32_t first, int32_t count, std::vector<int32_t> offsets);
@@ -174,10 +180,11 @@ class Document {
   // Loading: line n, just stored, ends softly (lines come in order), or
   // the ends from line n on go with the lines read once more.
   void loadSoftEnd(int32_t n) {
-    if (soft_.empty() || soft_.back() < n) soft_.push_back(n);
+    if (!soft_.empty() && soft_.back().last >= n) return;
+    if (!soft_.empty() && soft_.back().last + 1 == n) soft_.back().last = n;
+    else soft_.push_back({n, n});
   }
-  void reserveSoftEnds(size_t n) { soft_.reserve(std::min(n, static_cast<size_t>(maxLines()))); }
-  void dropSoftEndsFrom(int32_t n) { soft_.erase(std::lower_bound(soft_.begin(), soft_.end(), n), soft_.end()); }
+  void dropSoftEndsFrom(int32_t n);
 
   // Loading: the lines go straight into the store with no report per
   // line, as fast as a big file needs; finishLoad then says where the text
@@ -245,7 +252,19 @@ class Document {
   const int64_t* budget_ = nullptr;
   DirtyLines dirty_;
   std::vector<ChangeListener*> listeners_;
-  std::vector<int32_t> soft_;  // lines with a soft end, sorted
+  // The lines with a soft end as runs of lines one after another, in
+  // order, neither overlapping nor touching: a long line broken into a
+  // few hundred thousand is one run.
+  struct SoftRun {
+    int32_t first, last;
+  };
+  std::vector<SoftRun> soft_;
+  // The first run that ends at line n or after it.
+  size_t softRunFrom(int32_t n) const {
+    return static_cast<size_t>(
+        std::partition_point(soft_.begin(), soft_.end(), [n](const SoftRun& r) { return r.last < n; }) -
+        soft_.begin());
+  }
   std::vector<EndSplice>* endJournal_ = nullptr;
   static const std::vector<EndSplice> noEnds_;
 

@@ -601,10 +601,6 @@ class FileReader {
     const double perByte = static_cast<double>(taken - firstLine_) / static_cast<double>(size);
     const double expected = static_cast<double>(taken) + perByte * static_cast<double>(fileBytes_ - size);
     b_.reserve(static_cast<int32_t>(std::min(expected * 1.3, static_cast<double>(maxLines_))));
-    // So many soft line ends as the first piece has, in proportion.
-    if (s_.text.anySoftEnds())
-      s_.text.reserveSoftEnds(static_cast<size_t>(static_cast<double>(s_.text.softEnds().size()) *
-                                                  static_cast<double>(fileBytes_) / static_cast<double>(size) * 1.1));
     // The rest of the file will take about what this piece took per byte;
     // a little less is expected, so that no page is filled in for nothing.
     const double stored = static_cast<double>(b_.lineBytes() - lineBytesBefore_) / static_cast<double>(size);

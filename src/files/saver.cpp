@@ -136,14 +136,12 @@ BytePieces documentBytes(const EditorState& s, int32_t first, int32_t last, bool
     // A line that ends softly goes on in the next one: no line end between,
     // and no indentation in front of the rest. Enciphered lines are written
     // the editor's own way, each piece a line.
-    const std::vector<int32_t>& soft = s.text.softEnds();
-    auto nextSoft = std::lower_bound(soft.begin(), soft.end(), first);
+    const bool anySoft = s.text.anySoftEnds() && password.empty();
     bool goesOn = false;
     for (int32_t n = first; n <= last; ++n) {
       const std::string_view line = s.text.line(n);
       const bool continued = goesOn;
-      goesOn = nextSoft != soft.end() && *nextSoft == n && password.empty();
-      if (nextSoft != soft.end() && *nextSoft == n) ++nextSoft;
+      goesOn = anySoft && s.text.softEnd(n);
       if (!password.empty()) {
         appendEncryptedLine(out, line, key);
       } else if (n < last || !line.empty()) {

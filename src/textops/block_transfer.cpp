@@ -30,11 +30,9 @@ constexpr int kLinesPerLook = 1024;
 // copy or a move ends really wherever it goes: the block is not glued to
 // the line that happens to follow it there.
 std::vector<int32_t> blockSoftEnds(const EditorState& s) {
-  std::vector<int32_t> out;
-  const std::vector<int32_t>& soft = s.text.softEnds();
-  const int32_t start = s.text.blockStart(), end = s.text.blockEnd();
-  for (auto it = std::lower_bound(soft.begin(), soft.end(), start); it != soft.end() && *it < end; ++it)
-    out.push_back(*it - start);
+  const int32_t start = s.text.blockStart();
+  std::vector<int32_t> out = s.text.softEndsIn(start, s.text.blockEnd() - 1);
+  for (int32_t& n : out) n -= start;
   return out;
 }
 

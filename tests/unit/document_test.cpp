@@ -292,41 +292,25 @@ struct EditRecorder : ChangeListener {
   std::vector<JournalEdit> edits;
 };
 
-// Soft line ends follow each edit; undo and redo give back the ends of
-// before and after, and what they tell the journal brings the same ends
-// back in a recovery. The text: a line "aaa bbb ccc" shown in three pieces
-// (ends 2 and 3 soft), between two lines of their own.
-TEST(Document, SoftLineEndsFollowTheEditsAndComeBackWithUndo) {
-  using Soft = std::vector<int32_t>;
-  const struct {
-    const char* what;
-    std::function<void(Document&)> edit;
-    Soft soft;
-  } cases[] = {
-      {"a line set anew keeps its end", [](Document& d) { d.setLine(3, "BBB "); }, {2, 3}},
-      {"a line put in above moves them", [](Document& d) { d.insertLine(1, "neu"); }, {3, 4}},
-      {"Enter in a piece: a real end, then the piece's", [](Document& d) { d.splitLine(3, 2); }, {2, 4}},
-      {"Enter in the last piece", [](Document& d) { d.splitLine(4, 1); }, {2, 3}},
-      {"a join keeps the lower line's end", [](Document& d) { d.joinLines(2, "aaa bbb "); }, {2}},
-      {"the last piece joined", [](Document& d) { d.joinLines(3, "bbb ccc"); }, {2}},
-      {"a middle piece deleted", [](Document& d) { d.deleteLines(3, 1); }, {2}},
-      {"the last piece deleted: the one before ends really", [](Document& d) { d.deleteLines(4, 1); }, {2}},
-      {"the whole line deleted", [](Document& d) { d.deleteLines(2, 3); }, {}},
-      {"lines replaced: the last new one ends as the last old one",
-       [](Document& d) { d.replaceLines(3, 1, list({"bb", "b x", "y "})); }, {2, 5}},
-      {"lines put in with their ends", [](Document& d) { d.insertLines(1, list({"p", "q"}), false, {0}); },
-       {1, 4, 5}},
-      {"the text ends in a piece", [](Document& d) { d.endAt(3); }, {2}},
-      {"an end made real", [](Document& d) { d.setSoftEnd(2, false); }, {3}},
-  };
+using Soft = std::vector<int32_t>;
+struct SoftCase {
+  const char* what;
+  std::function<void(Document&)> edit;
+  Soft soft;
+};
+
+// Each edit on the text with soft ends at start gives soft; undo gives
+// back the text and ends of before, redo those of after, and what the
+// edits tell the journal makes a replica alike both times.
+void checkSoftEdits(const Lines& text, const Soft& start, const std::vector<SoftCase>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Document d, replica;
     for (Document* x : {&d, &replica}) {
-      fill(*x, {"vorher", "aaa ", "bbb ", "ccc", "nachher"});
-      x->setSoftEnds(2, 2, {0, 1});
+      fill(*x, text);
+      for (int32_t n : start) x->setSoftEnd(n, true);
     }
-    ASSERT_EQ(d.softEnds(), (Soft{2, 3}));
+    ASSERT_EQ(d.softEnds(), start);
     EditRecorder told(d);
     d.addListener(&told);
     std::vector<Splice> journal;
@@ -339,8 +323,8 @@ TEST(Document, SoftLineEndsFollowTheEditsAndComeBackWithUndo) {
     const Lines changed = contents(d);
     d.setJournal(nullptr);
     d.undoSplices(journal, ends, before);
-    EXPECT_EQ(contents(d), (Lines{"vorher", "aaa ", "bbb ", "ccc", "nachher"}));
-    EXPECT_EQ(d.softEnds(), (Soft{2, 3}));
+    EXPECT_EQ(contents(d), text);
+    EXPECT_EQ(d.softEnds(), start);
     applyJournalEdits(replica, told.edits);
     EXPECT_EQ(contents(replica), contents(d));
     EXPECT_EQ(replica.softEnds(), d.softEnds());
@@ -353,6 +337,53 @@ TEST(Document, SoftLineEndsFollowTheEditsAndComeBackWithUndo) {
     EXPECT_EQ(replica.softEnds(), d.softEnds());
     d.removeListener(&told);
   }
+}
+
+// Soft line ends follow each edit. The text: a line "aaa bbb ccc" shown
+// in three pieces (ends 2 and 3 soft), between two lines of their own.
+TEST(Document, SoftLineEndsFollowTheEditsAndComeBackWithUndo) {
+  checkSoftEdits(
+      {"vorher", "aaa ", "bbb ", "ccc", "nachher"}, {2, 3},
+      {
+          {"a line set anew keeps its end", [](Document& d) { d.setLine(3, "BBB "); }, {2, 3}},
+          {"a line put in above moves them", [](Document& d) { d.insertLine(1, "neu"); }, {3, 4}},
+          {"Enter in a piece: a real end, then the piece's", [](Document& d) { d.splitLine(3, 2); }, {2, 4}},
+          {"Enter in the last piece", [](Document& d) { d.splitLine(4, 1); }, {2, 3}},
+          {"a join keeps the lower line's end", [](Document& d) { d.joinLines(2, "aaa bbb "); }, {2}},
+          {"the last piece joined", [](Document& d) { d.joinLines(3, "bbb ccc"); }, {2}},
+          {"a middle piece deleted", [](Document& d) { d.deleteLines(3, 1); }, {2}},
+          {"the last piece deleted: the one before ends really", [](Document& d) { d.deleteLines(4, 1); }, {2}},
+          {"the whole line deleted", [](Document& d) { d.deleteLines(2, 3); }, {}},
+          {"lines replaced: the last new one ends as the last old one",
+           [](Document& d) { d.replaceLines(3, 1, list({"bb", "b x", "y "})); }, {2, 5}},
+          {"lines put in with their ends", [](Document& d) { d.insertLines(1, list({"p", "q"}), false, {0}); },
+           {1, 4, 5}},
+          {"the text ends in a piece", [](Document& d) { d.endAt(3); }, {2}},
+          {"an end made real", [](Document& d) { d.setSoftEnd(2, false); }, {3}},
+      });
+}
+
+// The ends are kept as runs of lines: two long lines, in four pieces (ends
+// 2..4 soft) and three (7 and 8), with two lines of their own between.
+// Edits inside a run split it, edits between runs make them touch.
+TEST(Document, SoftLineEndRunsSplitAndJoin) {
+  checkSoftEdits(
+      {"a", "b ", "c ", "d ", "e", "f", "g ", "h ", "i", "j"}, {2, 3, 4, 7, 8},
+      {
+          {"Enter in a run's middle piece splits it", [](Document& d) { d.splitLine(3, 1); }, {2, 4, 5, 8, 9}},
+          {"a line put in amid a run", [](Document& d) { d.insertLine(3, "neu"); }, {2, 4, 5, 8, 9}},
+          {"lines put in amid a run, soft themselves, keep it whole",
+           [](Document& d) { d.insertLines(3, list({"x ", "y "}), false, {0, 1}); }, {2, 3, 4, 5, 6, 9, 10}},
+          {"a piece deleted out of a run", [](Document& d) { d.deleteLines(3, 1); }, {2, 3, 6, 7}},
+          {"the lines between deleted: the run before ends really",
+           [](Document& d) { d.deleteLines(5, 2); }, {2, 3, 5, 6}},
+          {"the lines between made soft join the runs",
+           [](Document& d) { d.setSoftEnds(5, 2, {0, 1}); }, {2, 3, 4, 5, 6, 7, 8}},
+          {"one end made real in a run's middle", [](Document& d) { d.setSoftEnd(3, false); }, {2, 4, 7, 8}},
+          {"a run's first and last end made real", [](Document& d) { d.setSoftEnds(2, 3, {1}); }, {3, 7, 8}},
+          {"the text ends inside the second run", [](Document& d) { d.endAt(8); }, {2, 3, 4, 7}},
+          {"lines across both runs replaced", [](Document& d) { d.replaceLines(3, 6, list({"k ", "l"})); }, {2, 4}},
+      });
 }
 
 }  // namespace
