@@ -193,7 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // common indentation may come back as the left margin, the same text.
   if (again.lines != first.lines && (first.leftMargin == again.leftMargin || asShown(again) != asShown(first)))
     fail("other text", first, again);
-  const bool marginsKept = first.layoutLine || (marginAsBlanks && password.empty());
+  // A DOS document with a CR inside a line goes out with LF line ends: a
+  // host text from then on, its margin back as the blanks written for it.
+  const bool becameHostText = first.dosDocument && !again.dosDocument && asShown(again) == asShown(first);
+  const bool marginsKept = first.layoutLine || (marginAsBlanks && password.empty() && !becameHostText);
   if (marginsKept && (again.leftMargin != first.leftMargin || again.rightMargin != first.rightMargin))
     fail("other margins", first, again);
   return 0;
