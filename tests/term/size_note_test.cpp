@@ -3,8 +3,11 @@
 // the pseudo-terminal answers the request as xterm would, by resizing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "pty.h"
@@ -29,13 +32,17 @@ bool shows(const PtySession& pty, int rows, const std::string& text) {
   return screenText(pty, rows).find(text) != std::string::npos;
 }
 
-// The editor in an 80 x 24 terminal of the type given, up to its note.
-void startSmall(PtySession& pty, const TempDir& cwd, const std::map<std::string, std::string>& extra) {
+void spawnEditor(PtySession& pty, const TempDir& cwd, const std::map<std::string, std::string>& extra) {
   std::map<std::string, std::string> env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""},
                                             {"TMUX", ""},  {"STY", ""},  {"ORVELLED", kProgramDir},
                                             {"ORVELLED_MEM", "16M"}};
   for (const auto& [k, v] : extra) env[k] = v;
   pty.spawn(ORV_BINARY, {}, env, cwd.path());
+}
+
+// The editor in an 80 x 24 terminal of the type given, up to its note.
+void startSmall(PtySession& pty, const TempDir& cwd, const std::map<std::string, std::string>& extra) {
+  spawnEditor(pty, cwd, extra);
   ASSERT_TRUE(pty.waitFor([&] { return shows(pty, 24, "tmux resize-window -y 25"); }, kGuardMs))
       << screenText(pty, 24) << visible(pty.output());
 }
@@ -143,6 +150,47 @@ TEST(SizeNote, NoKeyWhereTheRequestWouldGoNowhere) {
     pty.resize(25, 80);
     ASSERT_TRUE(startScreen(pty)) << screenText(pty, 25);
     EXPECT_EQ(quit(pty), std::optional<int>(0));
+  }
+}
+
+// A user who cannot make the window bigger ends from the note: Alt+X or
+// Ctrl+C ends as a closed terminal does, a changed text kept in the rescue
+// copy that the shell is told of.
+TEST(SizeNote, AltXOrCtrlCEndsFromTheNoteKeepingTheText) {
+  struct Case {
+    const char* what;
+    const char* key;
+    bool typed;
+  } cases[] = {
+      {"Alt+X, text changed", "\x1bx", true},
+      {"Ctrl+C, text changed", "\x03", true},
+      {"Alt+X, nothing changed", "\x1bx", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir cwd;
+    PtySession pty(25, 80);
+    spawnEditor(pty, cwd, {});
+    ASSERT_TRUE(startScreen(pty)) << screenText(pty, 25);
+    if (c.typed) {
+      pty.send("Hallo");
+      ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(4).find("Hallo") != std::string::npos; }, kGuardMs))
+          << screenText(pty, 25);
+    }
+    pty.resize(24, 80);
+    ASSERT_TRUE(pty.waitFor([&] { return shows(pty, 24, "Alt+X oder Strg+C"); }, kGuardMs)) << screenText(pty, 24);
+    const size_t mark = pty.output().size();
+    pty.send(c.key);
+    EXPECT_EQ(pty.waitExit(kGuardMs), std::optional<int>(1)) << screenText(pty, 24);
+    const std::string sav = cwd.path() + "/NEU.SAV";
+    EXPECT_EQ(std::filesystem::exists(sav), c.typed);
+    if (c.typed) {
+      std::ifstream in(sav, std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      EXPECT_NE(bytes.str().find("Hallo"), std::string::npos) << bytes.str();
+      EXPECT_NE(pty.outputSince(mark).find("Text steht in"), std::string::npos) << visible(pty.outputSince(mark));
+    }
   }
 }
 

@@ -357,6 +357,13 @@ InputEvent TerminalBackend::Impl::poll(int timeoutMs) {
     if (tooSmall) {
       // Enter on the note asks the terminal for the size.
       if (key && (key->code == "\r" || key->code == "\n")) askForSize();
+      // A user who cannot make the window bigger can still leave: as when
+      // the terminal closes, a changed text goes to a rescue copy first,
+      // since no question can be shown.
+      if (key && (key->code == extendedKey(letterScanCode('X')) || key->code == "\x03")) {
+        ev.kind = InputEvent::Kind::Terminate;
+        return ev;
+      }
       continue;
     }
     if (key) return keyEvent(*key);

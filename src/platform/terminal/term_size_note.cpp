@@ -78,6 +78,8 @@ std::vector<std::string> sizeNoteLines(int cols, int rows, SizeOffer offer, int 
       U"Das Terminal ist zu klein. ORVELL-EDT braucht mindestens " + size(80, 25) +
           U" Zeichen - bitte vergrößern Sie das Fenster. (Jetzt: " + size(cols, rows) + U")",
       U"",
+      U"Alt+X oder Strg+C: ORVELL-EDT beenden (ein geänderter Text kommt in eine Rettungskopie).",
+      U"",
       U"25 Zeilen bekommen Sie zum Beispiel so:",
       U"  neues xterm:          xterm -geometry 80x25",
       U"  in tmux:              tmux resize-window -y 25",
