@@ -38,11 +38,28 @@ Place cursorBeforeRest(const Document& lines, int32_t count, int64_t restNonBlan
   return {1, 0};
 }
 
-void tellUnmapped(EditorState& s, int count) {
+// noRoom of them had a character that the text's code page has no free
+// code left for: that is said, since these have a form the text could hold.
+void tellUnmapped(EditorState& s, int count, int noRoom) {
   // The box goes over the window as the paste left it.
   paintChanges(s);
-  showMessage(s, " " + std::to_string(count) + " Zeichen ohne CP437-Form als \"?\" eingef\x81gt  -- Taste dr\x81" "cken -- ",
-              " Hinweis ", s.colours.colorDialogFg, s.colours.colorDialogBg, 17);
+  const std::string done = " " + std::to_string(count) + " Zeichen ";
+  const std::string key = "  -- Taste dr\x81" "cken -- ";
+  if (noRoom == 0) {
+    showMessage(s, done + "ohne CP437-Form als \"?\" eingef\x81gt" + key, " Hinweis ", s.colours.colorDialogFg,
+                s.colours.colorDialogBg, 17);
+  } else {
+    const std::string why = " Der Text hat keinen Platz f\x81r weitere verschiedene Zeichen:";
+    const std::string what = done + "als \"?\" eingef\x81gt" + key;
+    Screen& sc = s.screen();
+    sc.color(s.colours.colorDialogFg, s.colours.colorDialogBg);
+    const Box box = messageBox(17, static_cast<int>(std::max(why.size(), what.size())), 4);
+    drawBoxFrame(s, box);
+    sc.showCursor(false);
+    sc.printAt(box.top, box.left + 2, " Hinweis ");
+    sc.printAt(box.top + 1, box.left + 2, why);
+    sc.printAt(box.top + 2, box.left + 2, what);
+  }
   waitForKeyboard(s);
   redrawWindow(s);
   drawFrame(s);
@@ -58,6 +75,14 @@ void insertPastedText(EditorState& s, const PastedText& text) {
   std::vector<std::string> pieces;
   pieces.reserve(text.lines.size());
   for (const std::string& l : text.lines) pieces.push_back(b.charset().fromUtf8(l, &unmapped));
+  // In a UTF-8 text a character is left out when its code page is full, or
+  // when it is the replacement character, which the text keeps for bytes.
+  int noRoom = 0;
+  if (b.charset().isUnicode()) {
+    noRoom = unmapped - text.unmapped;
+    for (const std::string& l : text.lines)
+      for (size_t at = l.find("\xEF\xBF\xBD"); at != std::string::npos; at = l.find("\xEF\xBF\xBD", at + 3)) --noRoom;
+  }
   const int32_t first = s.view.curLine;
   const std::string line = b.lineCopy(first);
   const size_t at = static_cast<size_t>(std::max(textIndex(s) - 1, 0));
@@ -108,7 +133,7 @@ void insertPastedText(EditorState& s, const PastedText& text) {
   s.view.curLine = first + p.line - 1;
   s.view.curCol = std::min(s.layout.leftMargin + 2 + static_cast<int>(p.index), s.layout.rightMargin + 1);
   s.view.scrollDownToCursor();
-  if (unmapped > 0) tellUnmapped(s, unmapped);
+  if (unmapped > 0) tellUnmapped(s, unmapped, noRoom);
 }
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,37 @@ TEST_F(PasteTest, CharactersWithoutFormAreCountedInAMessage) {
   EXPECT_THROW(paste({"a☃b€c?"}, 1), ScriptFinished);
   EXPECT_TRUE(screenShows(" 3 Zeichen ohne CP437-Form als \"?\" eingef\x81gt  -- Taste dr\x81" "cken -- "));
   EXPECT_EQ(text(), (Lines{"a?b?c?"}));
+}
+
+// A UTF-8 text whose code page is full takes what already has a code; a
+// new character comes as "?", and the message says why: the text has room
+// for no further different characters (it has nothing to do with CP437).
+TEST_F(PasteTest, Utf8TextWithItsCodePageFullSaysSo) {
+  setText({""});
+  at(1, 2);
+  dialogColours();
+  s.text.charset().useUnicode();
+  ASSERT_EQ(s.text.charset().codeFor(U'ä'), std::optional<uint8_t>(0x84));
+  for (char32_t ch = U'\u4E00'; s.text.charset().codeFor(ch); ++ch) {
+  }
+  // € and ☃ find no code; the "?" stands for a byte that was no UTF-8 and
+  // the replacement character is the text's own for kept bytes: all four
+  // counted, and the full page named.
+  EXPECT_THROW(paste({"ä€x\uFFFD☃\u4E00?"}, 1), ScriptFinished);
+  EXPECT_TRUE(screenShows(" Der Text hat keinen Platz f\x81r weitere verschiedene Zeichen:"));
+  EXPECT_TRUE(screenShows(" 4 Zeichen als \"?\" eingef\x81gt  -- Taste dr\x81" "cken -- "));
+  EXPECT_FALSE(screenShows("CP437"));
+  const std::string line = s.text.lineCopy(1);
+  EXPECT_EQ(line.substr(0, 5), "\x84?x??");
+  EXPECT_EQ(s.text.charset().charOf(static_cast<uint8_t>(line[5])), U'\u4E00');
+  EXPECT_EQ(line.substr(6), "?");
+
+  // A paste with only bytes that were no UTF-8 blames nothing on the page.
+  s.screen().cls();
+  setText({""});
+  at(1, 2);
+  EXPECT_THROW(paste({"a?"}, 1), ScriptFinished);
+  EXPECT_FALSE(screenShows("keinen Platz"));
 }
 
 TEST_F(PasteTest, Utf8DocumentTakesEveryCharacterInItsCodes) {
