@@ -187,7 +187,8 @@ TEST(ShippedManual, NoKeyNameWithoutACommand) {
   Shipped m;
   Configuration cfg;
   // Strg+U types the section sign; it is named as such, not as a command.
-  const std::set<std::string> typed = {"Strg+U"};
+  // Strg+C ends from the note of a terminal too small, where no command runs.
+  const std::set<std::string> typed = {"Strg+U", "Strg+C"};
   const std::regex fixedCombos(R"(Strg\+Alt\+[A-Z])");
   const std::regex keyName(
       R"((?:Strg|Shift|Alt)\+F(?:10|[1-9])(?![0-9])|\bF(?:10|[1-9])(?![0-9A-Za-z])|(?:Strg|Alt)\+[A-Z](?![A-Za-z_])|Strg\+(?:Pos1|Ende|Bild_hoch|Bild_runter|Cursor_links|Cursor_rechts))");
