@@ -12,6 +12,7 @@
 #include "accessories/launcher.h"
 #include "core/cursor_commands.h"
 #include "core/display.h"
+#include "edit/hyphenation.h"
 #include "edit/editing.h"
 #include "edit/paste.h"
 #include "edit/undo.h"
@@ -165,6 +166,9 @@ const std::vector<DispatchEntry>& dispatchTable() {
       // stays its command.
       {configured(&C::keySpellMarks), toggleSpellMarks},
       {configured(&C::keySpellSuggest), spellingSuggestions},
+      // Beyond the configured keys, so that a key configured as Alt+S
+      // keeps its command.
+      {fixed(extendedKey(letterScanCode('S'))), toggleHyphenation},
   };
   return table;
 }

@@ -8,6 +8,7 @@
 #include "app/app_hooks.h"
 #include "app/command_options.h"
 #include "core/display.h"
+#include "edit/hyphenation.h"
 #include "ui/key_wait.h"
 #include "app/main_loop.h"
 #include "app/self_check.h"
@@ -218,6 +219,7 @@ void readConfiguration(EditorState& s) {
   adoptUserProgramDirectory(s);
   loadConfig(s);
   s.configRead = true;
+  startHyphenation(s);
   s.colours = s.config.colours;
   s.layout.leftMargin = s.config.leftMargin;
   s.layout.rightMargin = s.config.rightMargin;

@@ -419,6 +419,7 @@ ConfigReading readConfigText(const std::vector<std::string>& lines, const Editor
   // counts. Their boxes number them as the entries are numbered.
   bool tabsRead = false;
   bool protectionRead = false;
+  bool hyphenationRead = false;
   for (; i < lines.size(); ++i) {
     if (reader.spelling(static_cast<int>(i - start), lines[i])) continue;
     if (!tabsRead && lines[i].compare(0, 12, "TABULATOREN:") == 0) {
@@ -427,6 +428,10 @@ ConfigReading readConfigText(const std::vector<std::string>& lines, const Editor
     } else if (!protectionRead && lines[i].compare(0, 7, "SCHUTZ:") == 0) {
       reader.protection(static_cast<int>(i - start), lines[i]);
       protectionRead = true;
+    } else if (!hyphenationRead && lines[i].compare(0, 15, "SILBENTRENNUNG:") == 0) {
+      // As in the J/N entries, anything but J reads as N.
+      reader.config().hyphenation = yesLetter(trim(lines[i].substr(15)));
+      hyphenationRead = true;
     }
   }
   return std::move(reader).result();

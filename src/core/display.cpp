@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/machine/cp437.h"
 #include "platform/machine/keys.h"
@@ -203,13 +204,30 @@ void drawStatusFrame(EditorState& s) {
   drawFrame(s);
 }
 
+namespace {
+
+// While hyphenation is on the ruler says so, at its right end inside the
+// margins, over the fill (and the tab stops there).
+std::string shownRuler(const EditorState& s) {
+  std::string ruler = s.layout.rulerLine;
+  if (!s.hyphenation.on) return ruler;
+  static constexpr std::string_view kNote = " Silbentrennung ";
+  const int end = s.layout.rightMargin + 1;  // the last text column's place
+  const int from = end - static_cast<int>(kNote.size());
+  if (from <= s.layout.leftMargin + 1 || end > static_cast<int>(ruler.size())) return ruler;
+  ruler.replace(static_cast<size_t>(from), kNote.size(), kNote);
+  return ruler;
+}
+
+}  // namespace
+
 void drawFrame(EditorState& s) {
   Screen& sc = s.screen();
   const ColourSet& c = s.colours;
   const int L = s.layout.leftMargin, R = s.layout.rightMargin;
   sc.showCursor(false);
   sc.color(c.colorStatus, c.colorBackground);
-  sc.printAt(s.rows.ruler, 1, s.layout.rulerLine);
+  sc.printAt(s.rows.ruler, 1, shownRuler(s));
   sc.color(c.colorFrame, c.colorBackground);
   const std::string rightBlanks(static_cast<size_t>(std::max(0, 78 - R)), ' ');
   for (int row = s.rows.firstText + 1; row <= s.rows.lastText - 1; ++row)
@@ -412,7 +430,8 @@ void drawColumnMark(EditorState& s) {
   sc.printAt(s.rows.status, 77, " " + std::to_string(s.view.curCol - 1) + " ");
   if (!s.ruler.markOff) {
     size_t old = static_cast<size_t>(s.ruler.markCol);
-    char under = old < s.layout.rulerLine.size() ? s.layout.rulerLine[old] : ' ';
+    const std::string ruler = shownRuler(s);
+    char under = old < ruler.size() ? ruler[old] : ' ';
     // After a margin change the old place may be where a border now stands.
     if (s.ruler.markCol + 1 > L + 1 && s.ruler.markCol + 1 < R + 2)
       sc.putChar(s.rows.ruler, s.ruler.markCol + 1, static_cast<uint8_t>(under));

@@ -148,6 +148,7 @@ void Document::reset(int32_t maxLines) {
   const int32_t before = count_;
   buf_.reset(maxLines);
   soft_.clear();
+  hyph_.clear();
   count_ = 1;
   blockStart_ = blockEnd_ = 0;
   markers_.fill(0);
@@ -157,6 +158,7 @@ void Document::reset(int32_t maxLines) {
 void Document::setLine(int32_t n, std::string_view s) {
   if (n < 1 || n > capacity()) return;
   buf_.setLine(n, s);
+  checkHyphen(n);
   report({n, 1, 1});
 }
 
@@ -165,6 +167,7 @@ void Document::insertLine(int32_t n, std::string_view s, bool intoBlock) {
   buf_.insertLine(n, s, count_);
   count_ = std::min(count_ + 1, maxLines());
   spliceEnds(n, 0, 1);
+  spliceHyphens(n, 0, 1);
   report({n, 0, 1, intoBlock});
 }
 
@@ -174,6 +177,7 @@ void Document::insertLines(int32_t n, LineList lines, bool intoBlock, std::vecto
   buf_.insertLines(n, std::move(lines), count_);
   count_ = static_cast<int32_t>(std::min<int64_t>(int64_t{count_} + k, maxLines()));
   spliceEnds(n, 0, k, std::move(softEnds));
+  spliceHyphens(n, 0, k);
   report({n, 0, k, intoBlock});
 }
 
@@ -185,6 +189,8 @@ void Document::replaceLines(int32_t first, int32_t removed, const LineList& line
   // those it replaces did (a paste into a line broken softly, a block
   // formatted anew).
   const bool lastSoft = removed > 0 && softEnd(first + removed - 1);
+  // Lines put in anew hyphenate by no wrap of this text.
+  spliceHyphens(first, removed, m);
   size_t offset = 0;
   for (int32_t k = 0; k < common; ++k) {
     const uint32_t len = lines.lengths[static_cast<size_t>(k)];
@@ -217,6 +223,7 @@ void Document::deleteLines(int32_t n, int32_t count) {
   if (n < 1 || count <= 0) return;
   const int32_t within = std::clamp(count_ - n + 1, 0, count);
   buf_.deleteLines(n, count, count_);
+  spliceHyphens(n, count, 0);
   // The line before went on in the lines removed; where the last of them
   // ended the line really, so does the line before now.
   if (n > 1 && softEnd(n - 1) && !softEnd(n + count - 1)) spliceEnds(n - 1, 1, 1);
@@ -246,6 +253,8 @@ void Document::splitLine(int32_t n, size_t at) {
     buf_.setLine(n + 1, tail);
   count_ = std::min(count_ + 1, maxLines());
   spliceEnds(n, 1, 2, softEnd(n) ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+  // The line's last character goes on the new line, unless nothing does.
+  if (softHyphen(n)) spliceHyphens(n, 1, 2, {tail.empty() ? 0 : 1});
   report({n, 1, 2});
 }
 
@@ -256,16 +265,20 @@ void Document::joinLines(int32_t n, std::string_view joined) {
   buf_.deleteLines(n + 1, 1, count_);
   count_ = std::max(count_ - within, 1);
   spliceEnds(n, 2, 1, softEnd(n + 1) ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+  spliceHyphens(n, 2, 1, softHyphen(n + 1) ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+  checkHyphen(n);
   report({n, 1 + within, 1});
 }
 
 void Document::keepFront(int32_t n, size_t length) {
   buf_.keepFront(n, length);
+  checkHyphen(n);
   report({n, 1, 1});
 }
 
 void Document::dropFront(int32_t n, size_t count) {
   buf_.dropFront(n, count);
+  checkHyphen(n);
   report({n, 1, 1});
 }
 
@@ -284,6 +297,7 @@ void Document::endAt(int32_t n) {
   for (int32_t k = n + 1; k <= std::min(before, lastTextLine()); ++k) buf_.setLine(k, {});
   count_ = n;
   spliceEnds(n, before - n + 1, 1);
+  spliceHyphens(n + 1, before - n, before - n);
   report({n + 1, before - n, 0});
 }
 
@@ -299,6 +313,10 @@ void Document::assign(const Document& from) {
   std::vector<int32_t> soft = from.softEnds();
   for (int32_t& n : soft) n -= 1;
   spliceEnds(1, before, count_, std::move(soft));
+  std::vector<int32_t> hyph;
+  hyph.reserve(from.hyph_.size());
+  for (int32_t n : from.hyph_) hyph.push_back(n - 1);
+  spliceHyphens(1, before, count_, std::move(hyph));
   report({1, before, count_});
   // Re-broken as a whole, the text keeps its block by number.
   blockStart_ = start;
@@ -310,6 +328,7 @@ void Document::finishLoad(int32_t first, int32_t lineCount) {
   const int32_t before = count_;
   count_ = std::clamp(lineCount, 1, maxLines());
   first = std::max(first, 1);
+  hyph_.erase(std::lower_bound(hyph_.begin(), hyph_.end(), first), hyph_.end());
   report({first, std::max(before - first + 1, 0), std::max(count_ - first + 1, 0)});
 }
 
@@ -388,12 +407,57 @@ bool Document::spliceEnds(int32_t at, int32_t removed, int32_t inserted, std::ve
   return true;
 }
 
+void Document::setSoftHyphens(int32_t first, int32_t count, std::vector<int32_t> offsets) {
+  if (first < 1 || count <= 0) return;
+  // Only a line that ends with a hyphen can end with a soft one.
+  std::erase_if(offsets, [&](int32_t off) {
+    if (off < 0 || off >= count) return true;
+    const LineView line = buf_.line(first + off);
+    return line.empty() || line.back() != '-';
+  });
+  spliceHyphens(first, count, count, std::move(offsets));
+}
+
+void Document::checkHyphen(int32_t n) {
+  if (!softHyphen(n)) return;
+  const LineView line = buf_.line(n);
+  if (line.empty() || line.back() != '-') spliceHyphenMarks(n, 1, 1, {});
+}
+
+bool Document::spliceHyphenMarks(int32_t at, int32_t removed, int32_t inserted, std::vector<int32_t> after) {
+  std::vector<int32_t>& marks = hyph_;
+  const auto lo = std::lower_bound(marks.begin(), marks.end(), at);
+  const auto hi = std::lower_bound(lo, marks.end(), at + removed);
+  if (lo == hi && after.empty() && (hi == marks.end() || removed == inserted)) return false;
+  EndSplice e{at, removed, inserted, {}, {}, true};
+  for (auto it = lo; it != hi; ++it) e.before.push_back(*it - at);
+  if (e.before == after && removed == inserted) return false;
+  const int32_t shift = inserted - removed;
+  for (auto it = hi; it != marks.end(); ++it) *it += shift;
+  auto it = marks.erase(lo, hi);
+  std::vector<int32_t> lines;
+  lines.reserve(after.size());
+  for (int32_t off : after)
+    if (off >= 0 && off < inserted && (lines.empty() || at + off > lines.back())) lines.push_back(at + off);
+  marks.insert(it, lines.begin(), lines.end());
+  // Lines pushed beyond the capacity are gone, and their marks with them.
+  marks.erase(std::upper_bound(marks.begin(), marks.end(), capacity()), marks.end());
+  if (endJournal_) {
+    e.after = std::move(after);
+    endJournal_->push_back(std::move(e));
+  }
+  return true;
+}
+
 void Document::applyEnds(const EndSplice& e, bool undo) {
   const int32_t present = undo ? e.inserted : e.removed;
   const int32_t held = undo ? e.removed : e.inserted;
   std::vector<EndSplice>* const j = endJournal_;
   endJournal_ = nullptr;
-  spliceEnds(e.at, present, held, undo ? e.before : e.after);
+  if (e.hyphens)
+    spliceHyphenMarks(e.at, present, held, undo ? e.before : e.after);
+  else
+    spliceEnds(e.at, present, held, undo ? e.before : e.after);
   endJournal_ = j;
 }
 

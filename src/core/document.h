@@ -33,10 +33,12 @@ struct Change {
 // What a change did to the soft line ends, for undo: lines at..at+removed-1
 // had soft ends at the offsets in before, the lines at..at+inserted-1 that
 // took their place have them at the offsets in after.
+// The same record serves the soft hyphens (hyphens set).
 struct EndSplice {
   int32_t at = 1;
   int32_t removed = 0, inserted = 0;
   std::vector<int32_t> before, after;
+  bool hyphens = false;
   size_t bytes() const { return sizeof(EndSplice) + (before.capacity() + after.capacity()) * sizeof(int32_t); }
 };
 
@@ -186,6 +188,21 @@ class Document {
   }
   void dropSoftEndsFrom(int32_t n);
 
+  // --- Soft hyphens. A hyphen the word wrap put at the end of a line to
+  // split a word there is the editor's: a re-wrap that brings the word
+  // together again takes it out. A line keeps its mark while its last
+  // character is a hyphen; the edits move the marks with the lines as they
+  // move the soft ends, a line put in has none, and undo takes them back.
+  // The file formats know no such hyphen: it is saved as a plain one.
+  bool softHyphen(int32_t n) const { return std::binary_search(hyph_.begin(), hyph_.end(), n); }
+  const std::vector<int32_t>& softHyphens() const { return hyph_; }
+  // Lines first..first+count-1: soft hyphens at the offsets given (on lines
+  // that end with a hyphen), none elsewhere.
+  void setSoftHyphens(int32_t first, int32_t count, std::vector<int32_t> offsets);
+  void setSoftHyphen(int32_t n, bool on) {
+    if (softHyphen(n) != on) setSoftHyphens(n, 1, on ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+  }
+
   // Loading: the lines go straight into the store with no report per
   // line, as fast as a big file needs; finishLoad then says where the text
   // ends and reports the lines from first on as one Change.
@@ -265,6 +282,7 @@ class Document {
         std::partition_point(soft_.begin(), soft_.end(), [n](const SoftRun& r) { return r.last < n; }) -
         soft_.begin());
   }
+  std::vector<int32_t> hyph_;  // lines that end with a soft hyphen, sorted
   std::vector<EndSplice>* endJournal_ = nullptr;
   static const std::vector<EndSplice> noEnds_;
 
@@ -272,6 +290,13 @@ class Document {
   // in after: the ends follow, and the journal learns what changed. True
   // when an end changed or moved.
   bool spliceEnds(int32_t at, int32_t removed, int32_t inserted, std::vector<int32_t> after = {});
+  // The same for the soft hyphens.
+  bool spliceHyphenMarks(int32_t at, int32_t removed, int32_t inserted, std::vector<int32_t> after);
+  void spliceHyphens(int32_t at, int32_t removed, int32_t inserted, std::vector<int32_t> after = {}) {
+    if (!hyph_.empty() || !after.empty()) spliceHyphenMarks(at, removed, inserted, std::move(after));
+  }
+  // A line whose text no longer ends with a hyphen loses its mark.
+  void checkHyphen(int32_t n);
   void applyEnds(const EndSplice& e, bool undo);
   // After undo or redo: the lines whose ends may have changed, told to the
   // listeners again now that the ends are right.

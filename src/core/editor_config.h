@@ -98,6 +98,9 @@ struct EditorConfig {
   // "RECHTSCHREIBTASTE:" and "VORSCHLAGTASTE:": the keys that switch the
   // marks and open the suggestions for a marked word.
   KeyCode keySpellMarks = extendedKey(letterScanCode('R')), keySpellSuggest = extendedKey(letterScanCode('W'));
+  // "SILBENTRENNUNG: J" after the entry block: words are hyphenated in
+  // the word wrap from the start (off without it).
+  bool hyphenation = false;
 };
 
 // Pointer to the key setting of entry 1..55 (nullptr outside that range).

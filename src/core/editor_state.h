@@ -17,6 +17,7 @@
 #include "core/undo_history.h"
 #include "core/view.h"
 #include "platform/machine/cp437.h"
+#include "platform/machine/hyphenator.h"
 #include "platform/disk/file_stamp.h"
 #include "platform/machine/machine.h"
 
@@ -32,14 +33,21 @@ struct CarriedValues {
   bool noAutoLoad = false;      // the command line's file is not loaded again
   // The dictionary, its verdicts and the words taken, for the whole run.
   std::shared_ptr<SpellSession> spelling;
+  // Hyphenation as Alt+S left it (-1: as configured), and the patterns
+  // once read, so that a new document need not read them again.
+  int hyphenationOn = -1;
+  std::shared_ptr<Hyphenator> hyphenPatterns;
 
-  // What a restart keeps of them: the manual's path and the calculator's
-  // memory; the document's name and password go with the document.
+  // What a restart keeps of them: the manual's path, the calculator's
+  // memory and the hyphenation; the document's name and password go with
+  // the document.
   CarriedValues kept() const {
     CarriedValues k;
     k.helpPath = helpPath;
     k.calcMemory = calcMemory;
     k.spelling = spelling;
+    k.hyphenationOn = hyphenationOn;
+    k.hyphenPatterns = hyphenPatterns;
     return k;
   }
 };
@@ -137,6 +145,13 @@ struct SearchState {
   size_t matchPastWindowAt = 0;
 };
 
+// Hyphenation in the word wrap, switched by Alt+S or the configuration.
+// The patterns are read the first time it goes on: they take a moment.
+struct HyphenationState {
+  bool on = false;
+  std::shared_ptr<Hyphenator> patterns;  // none until asked for; not open when not installed
+};
+
 // The document's file (DOS paths): where it is and how the file was read, so that a save writes it back the same
 // way and notices a change made to the file meanwhile.
 struct DocumentFile {
@@ -209,6 +224,7 @@ struct EditorState {
   // The subsystems' own records.
   BlockCommandState block;
   SearchState search;
+  HyphenationState hyphenation;
   CalendarState calendar;
   StartupFacts startup;
 

@@ -23,19 +23,22 @@ Join joinLines(EditorState& s) {
   // without a blank between and without a wrap, so that the file's line
   // keeps its bytes (no character went; the line is just shown longer).
   const bool soft = s.text.softEnd(upper);
-  std::string joined = above.empty() || soft ? above + below : above + " " + below;
+  // A word the wrap split is whole again, without its hyphen.
+  const bool hyphenated = joinsHyphenated(s.text, upper, above, below);
+  const std::string front = hyphenated ? above.substr(0, above.size() - 1) : above;
+  std::string joined = front.empty() || soft || hyphenated ? front + below : front + " " + below;
   const bool wraps = static_cast<int>(joined.size()) > width && width >= 1 && !soft;
   if (wraps) {
     // The join frees a line and the wrap raises the count back, so the
     // count stays; only what the wrap needs beyond that must fit.
-    const WrapPlan plan = planWrap(s.text, upper, joined, 1, s.text.lineCount(), width);
+    const WrapPlan plan = planWrap(s.text, upper, joined, 1, s.text.lineCount(), width, wordSplitOf(s, s.text));
     // The caller shows the box once the cursor is back where it was: the
     // box repaints the status line from it.
     if (!s.text.roomFor(plan.linesNeeded, static_cast<int64_t>(plan.lines()) + 1)) return Join::refused;
   }
 
   s.view.curLine = upper;
-  s.view.curCol = lm + static_cast<int>(above.size()) + 2;
+  s.view.curCol = lm + static_cast<int>(front.size()) + 2;
   // The lower line is the one that goes; its text lives on in the upper.
   const int32_t count = s.text.lineCount();
   const int32_t blockStart = s.text.blockStart(), blockEnd = s.text.blockEnd();

@@ -29,10 +29,13 @@ void deleteWord(EditorState& s);
 // Re-breaks lines longer than rm - lm from index i on; i is updated. Stops when memory runs short - with the text-too-long box when
 // report is set - and returns false then.
 // lines is the text itself or a working copy of it; its line count is the
-// count the re-break starts from and ends with.
-bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bool report = true);
+// count the re-break starts from and ends with. With hyphenate, words are
+// split where hyphenation is on; a word split before comes together again
+// either way when its front is carried to its rest.
+bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bool report = true,
+                 bool hyphenate = false);
 // Refills paragraphs to the width rm - lm (only with rewrapOnMarginChange on).
-void rewrapText(EditorState& s, Document& lines, int lm, int rm, int32_t i);
+void rewrapText(EditorState& s, Document& lines, int lm, int rm, int32_t i, bool hyphenate = false);
 
 // The box "Der Text ist zu lang"; waits for a key.
 void showTextTooLong(EditorState& s);

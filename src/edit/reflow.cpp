@@ -22,9 +22,10 @@ bool allBlank(std::string_view s) { return s.find_first_not_of(' ') == std::stri
 // to holds a one-character stand-in; where the buffer keeps a line depends
 // only on whether it is empty, and nothing reads the text before it is
 // written for good.
-bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bool report) {
+bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bool report, bool hyphenate) {
   const int w = rm - lm;
   if (w < 1) return true;
+  const WordSplit split = hyphenate ? wordSplitOf(s, lines) : WordSplit{};
   const size_t width = static_cast<size_t>(w);
   const int32_t maxLines = lines.maxLines();
   bool tooLong = false;
@@ -41,6 +42,7 @@ bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bo
       bool held = false;
       bool more = false;
       bool soft = false;  // the line being broken ended softly
+      bool hyph = false;  // ... or with a soft hyphen
       do {
         const int32_t next = i + 1;
         const std::string& receiver = lines.line(next);
@@ -53,10 +55,12 @@ bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bo
         }
         std::string kept;
         size_t keptLength = 0;
+        bool hyphenBreak = false;
         if (held) {
           const std::string_view text = std::string_view(carried).substr(carriedFrom);
-          const LineBreak cut = breakAtWidth(text, w, lines.utf8Sequences());
-          kept.assign(text.substr(0, cut.keptLength));
+          const LineBreak cut = breakAtWidth(text, w, lines.utf8Sequences(), split);
+          kept = keptPart(text, cut);
+          hyphenBreak = cut.hyphen;
           carriedFrom += cut.carriedFrom;
           if (carriedFrom * 2 > carried.size()) {
             carried.erase(0, carriedFrom);
@@ -64,11 +68,14 @@ bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bo
           }
         } else {
           const std::string& line = lines.line(i);
-          const LineBreak cut = breakAtWidth(line, w, lines.utf8Sequences());
+          const LineBreak cut = breakAtWidth(line, w, lines.utf8Sequences(), split);
           soft = lines.softEnd(i);
+          hyph = lines.softHyphen(i);
           carried.assign(line, cut.carriedFrom);
           carriedFrom = 0;
           keptLength = cut.keptLength;
+          hyphenBreak = cut.hyphen;
+          if (hyphenBreak) kept = keptPart(line, cut);
         }
         // The carried words go in front of the next line, and the blanks
         // that would end up last are dropped.
@@ -78,18 +85,24 @@ bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bo
           const size_t last = carried.find_last_not_of(' ');
           carried.resize(last == std::string::npos || last < carriedFrom ? carriedFrom : last + 1);
         } else {
-          // The rest of a line broken softly is joined without a blank.
-          if (!soft) carried.append(1, ' ');
+          // The rest of a line broken softly is joined without a blank;
+          // the front of a split word joins its rest without the hyphen.
+          if (hyph && carried.size() > carriedFrom && carried.back() == '-')
+            carried.pop_back();
+          else if (!soft)
+            carried.append(1, ' ');
           carried.append(receiver, 0, receiverEnd + 1);
         }
         // The break made here is a real line end; the receiving line's
         // own end goes on behind the words.
         soft = lines.softEnd(next);
+        hyph = lines.softHyphen(next);
         lines.setSoftEnd(i, false);
-        if (held)
+        if (held || hyphenBreak)
           lines.setLine(i, std::move(kept));
         else
           lines.keepFront(i, keptLength);
+        lines.setSoftHyphen(i, hyphenBreak);
         i = next;
         // Carried into an empty line, the words are followed by an empty
         // line that goes in behind them.
@@ -97,10 +110,13 @@ bool reflowLines(EditorState& s, Document& lines, int lm, int rm, int32_t& i, bo
         more = carried.size() - carriedFrom > width && i != countAfter + 1;
         held = more;
         lines.setLine(i, held ? std::string(1, 'x') : carried.substr(carriedFrom));
+        // The receiving line's end is behind the words: so is its hyphen.
+        if (!held && hyph) lines.setSoftHyphen(i, true);
         if (wasEmpty) lines.insertLine(i + 1, "");
       } while (more);
       if (tooLong) {
         if (held) lines.setLine(i, carried.substr(carriedFrom));
+        if (held && hyph) lines.setSoftHyphen(i, true);
         break;
       }
     }
@@ -288,11 +304,11 @@ void ReflowingWriter::finish() {
   if (carrying_) receive({});
 }
 
-void rewrapText(EditorState& s, Document& lines, int lm, int rm, int32_t i) {
+void rewrapText(EditorState& s, Document& lines, int lm, int rm, int32_t i, bool hyphenate) {
   if (!s.config.rewrapOnMarginChange) return;
   const int w = rm - lm;
   if (w < 1) return;
-  std::string kept, carried;
+  const WordSplit split = hyphenate ? wordSplitOf(s, lines) : WordSplit{};
   while (i <= lines.lineCount()) {
     // Go on to a line that has a non-empty line after it: a paragraph of one
     // line keeps the empty line behind it, and an empty line - also one
@@ -306,20 +322,25 @@ void rewrapText(EditorState& s, Document& lines, int lm, int rm, int32_t i) {
     }
     if (pastEnd) break;
 
-    std::string joined = lines.softEnd(i) ? lines.line(i) + lines.line(i + 1) : lines.line(i) + " " + lines.line(i + 1);
+    const LineView upper = lines.line(i), lower = lines.line(i + 1);
+    // A word split before is whole again, without its hyphen.
+    std::string joined = lines.softEnd(i)                         ? upper + lower
+                         : joinsHyphenated(lines, i, upper, lower) ? std::string(upper.substr(0, upper.size() - 1)) + lower
+                                                                   : upper + " " + lower;
     if (static_cast<int>(joined.size()) > w) {
-      splitAtWidth(joined, w, kept, carried, lines.utf8Sequences());
-      if (!carried.empty()) {
+      const LineBreak cut = breakAtWidth(joined, w, lines.utf8Sequences(), split);
+      if (cut.carriedFrom < joined.size()) {
         // A break made here is a real line end.
         lines.setSoftEnd(i, false);
-        lines.setLine(i, kept);
-        lines.setLine(i + 1, carried);
+        lines.setLine(i, keptPart(joined, cut));
+        lines.setSoftHyphen(i, cut.hyphen);
+        lines.setLine(i + 1, joined.substr(cut.carriedFrom));
         ++i;
         continue;
       }
       // Only a trailing blank went past the width: nothing is left for the
       // next line, which goes as in a join.
-      joined = kept;
+      joined.resize(cut.keptLength);
     }
     // The joined line ends as the lower one did.
     lines.joinLines(i, joined);

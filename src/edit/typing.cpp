@@ -39,6 +39,19 @@ LineView plannedLine(const EditorState& s, const WrapPlan& plan, int32_t n) {
 CursorAfterWrap cursorAfterWrap(const EditorState& s, const WrapPlan& plan, int d) {
   CursorAfterWrap c{s.view.curLine, s.view.topLine, s.view.curCol, plan.lineCount};
   const int lm = s.layout.leftMargin;
+  if (!plan.breaks.empty() && plan.breaks[0].hyphen) {
+    // A split word: the typed character goes where the plan puts it.
+    const int t = textIndex(s);
+    const WrapPlan::Place p = plan.follow(static_cast<size_t>(std::max(t, 1) - 1));
+    c.curLine += static_cast<int32_t>(p.line);
+    c.curCol = lm + 2 + static_cast<int>(p.index);
+    if (c.curLine > c.lineCount) {
+      c.linesNeeded = c.curLine - c.lineCount;
+      c.lineCount = c.curLine;
+    }
+    while (c.curLine > c.topLine + kTextRows - 1) ++c.topLine;
+    return c;
+  }
   const int newLength = static_cast<int>(plan.line(0).size());
   bool movedDown = false;
   if (lm + newLength < c.curCol) {
@@ -139,7 +152,8 @@ bool wrapTypedLine(EditorState& s) {
   int p = t + 1;
   const int blank = lastIndexBefore(p, line, ' ');
   const int d = t + 1 - blank;
-  const WrapPlan plan = planWrap(s.text, s.view.curLine, line, 0, s.text.lineCount(), width);
+  const WrapPlan plan =
+      planWrap(s.text, s.view.curLine, line, 0, s.text.lineCount(), width, wordSplitOf(s, s.text));
   const CursorAfterWrap c = cursorAfterWrap(s, plan, d);
   // A break where no blank is dropped leaves one character more.
   if (!s.text.roomFor(plan.linesNeeded + c.linesNeeded, static_cast<int64_t>(plan.lines()))) return false;
@@ -160,7 +174,8 @@ void wrapAfterTyping(EditorState& s) {
 bool wrapLines(EditorState& s) {
   const int width = lineWidth(s);
   if (width < 1) return true;
-  const WrapPlan plan = planWrap(s.text, s.view.curLine, curLineText(s), 0, s.text.lineCount(), width);
+  const WrapPlan plan =
+      planWrap(s.text, s.view.curLine, curLineText(s), 0, s.text.lineCount(), width, wordSplitOf(s, s.text));
   if (!s.text.roomFor(plan.linesNeeded, static_cast<int64_t>(plan.lines()))) {
     showTextTooLong(s);
     return false;

@@ -9,7 +9,53 @@
 
 namespace orv {
 
-LineBreak breakAtWidth(std::string_view line, int width, bool utf8) {
+WordSplit wordSplitOf(const EditorState& s, const Document& text) {
+  if (!s.hyphenation.on || !s.hyphenation.patterns) return {};
+  return {s.hyphenation.patterns.get(), &text.charset()};
+}
+
+std::vector<size_t> hyphenPoints(std::string_view word, const WordSplit& split) {
+  if (!split) return {};
+  const CharSet& cs = *split.charset;
+  const auto letter = [&](char c) { return cs.isLetterCode(static_cast<uint8_t>(c)); };
+  // Quotes and brackets in front, punctuation behind, are no part of it.
+  size_t from = 0, to = word.size();
+  while (from < to && !letter(word[from])) ++from;
+  while (to > from && !letter(word[to - 1])) --to;
+  std::u32string chars;
+  chars.reserve(to - from);
+  for (size_t i = from; i < to; ++i) chars += cs.charOf(static_cast<uint8_t>(word[i]));
+  std::vector<size_t> at = split.patterns->points(chars);
+  for (size_t& p : at) p += from;
+  return at;
+}
+
+namespace {
+
+// The word that does not fit, word[0, end), gets width characters at most
+// on its line, a hyphen put in included: its last own hyphen that leaves
+// a part behind, else its last hyphenation point in the part up to its
+// first own hyphen. None: 0.
+LineBreak splitWord(std::string_view word, size_t room, const WordSplit& split) {
+  if (room < 2) return {};
+  for (size_t h = std::min(word.size() - 1, room); h-- > 1;)
+    if (word[h] == '-' && h + 1 < word.size() && word[h + 1] != '-') return {h + 1, h + 1, false};
+  const size_t first = std::min(word.find('-'), word.size());
+  const std::vector<size_t> at = hyphenPoints(word.substr(0, first), split);
+  for (auto it = at.rbegin(); it != at.rend(); ++it)
+    if (*it + 1 <= room) return {*it, *it, true};
+  return {};
+}
+
+}  // namespace
+
+std::string keptPart(std::string_view line, const LineBreak& b) {
+  std::string kept(line.substr(0, b.keptLength));
+  if (b.hyphen) kept += '-';
+  return kept;
+}
+
+LineBreak breakAtWidth(std::string_view line, int width, bool utf8, const WordSplit& split) {
   if (width < 0) return {line.size(), line.size()};
   const size_t w = static_cast<size_t>(width);
   // The last blank up to position width + 1 (one just past the width
@@ -24,18 +70,28 @@ LineBreak breakAtWidth(std::string_view line, int width, bool utf8) {
     while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80) --start;
     if (start > 0) at = start;
   }
+  if (split && !utf8) {
+    // The word standing across the width may be split, so that part of
+    // it stays on the line.
+    const size_t from = blank ? at + 1 : 0;
+    if (from < w) {
+      const size_t end = std::min(line.find(' ', from), line.size());
+      const LineBreak part = splitWord(line.substr(from, end - from), w - from, split);
+      if (part.keptLength > 0) return {from + part.keptLength, from + part.carriedFrom, part.hyphen};
+    }
+  }
   return {at, line[at] == ' ' ? at + 1 : at};
 }
 
 void splitAtWidth(const std::string& line, int width, std::string& kept, std::string& carried,
-                  bool utf8) {
-  const LineBreak b = breakAtWidth(line, width, utf8);
+                  bool utf8, const WordSplit& split) {
+  const LineBreak b = breakAtWidth(line, width, utf8, split);
   carried.assign(line, b.carriedFrom);
-  kept.assign(line, 0, b.keptLength);
+  kept = keptPart(line, b);
 }
 
 WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int32_t shift,
-                  int32_t lineCount, int width) {
+                  int32_t lineCount, int width, const WordSplit& split) {
   WrapPlan plan;
   plan.first = first;
   plan.lineCount = lineCount;
@@ -58,15 +114,20 @@ WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int
       ++lc;
       ++plan.linesNeeded;
     }
-    const LineBreak b = breakAtWidth(cur, width, buf.utf8Sequences());
+    const LineBreak b = breakAtWidth(cur, width, buf.utf8Sequences(), split);
     plan.breaks.push_back(b);
-    plan.add(std::string_view(cur).substr(0, b.keptLength));
+    plan.add(std::string_view(cur).substr(0, b.keptLength), b.hyphen);
     carried.assign(cur, b.carriedFrom);
     next.assign(carried);
+    const LineView receiver = buf.line(i + 1 + shift);
     // Words carried into the rest of a line broken softly join it as
-    // they stood in the file, with no blank put between.
-    if (!buf.softEnd(i + shift)) next += ' ';
-    next += buf.line(i + 1 + shift);
+    // they stood in the file, with no blank put between; the front of a
+    // word split by the wrap joins its rest without the hyphen.
+    if (joinsHyphenated(buf, i + shift, carried, receiver))
+      next.pop_back();
+    else if (!buf.softEnd(i + shift))
+      next += ' ';
+    next += receiver;
     cur.swap(next);
     ++i;
     if (cur.size() <= w) break;
@@ -87,6 +148,10 @@ WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int
   return plan;
 }
 
+bool joinsHyphenated(const Document& buf, int32_t n, std::string_view upper, std::string_view lower) {
+  return buf.softHyphen(n) && !upper.empty() && upper.back() == '-' && !lower.empty();
+}
+
 WrapPlan::Place WrapPlan::follow(size_t q) const {
   if (breaks.empty()) return {0, std::min(q, lines() ? line(0).size() : 0)};
   for (size_t k = 0; k < breaks.size(); ++k) {
@@ -103,8 +168,11 @@ void applyWrap(EditorState& s, const WrapPlan& plan) {
   for (size_t k = 0; k < plan.lines(); ++k) {
     // A break the wrap makes is the user's: a real line end. The last line
     // keeps the end the receiving line had.
-    if (k + 1 < plan.lines()) s.text.setSoftEnd(n, false);
-    s.text.setLine(n++, plan.line(k));
+    const bool broken = k + 1 < plan.lines();
+    if (broken) s.text.setSoftEnd(n, false);
+    s.text.setLine(n, plan.line(k));
+    if (broken) s.text.setSoftHyphen(n, plan.breaks[k].hyphen);
+    ++n;
   }
   // The count the plan ends with counts the empty line behind the lines
   // (where the text had room for it), which goes in last.

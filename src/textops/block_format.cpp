@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/key_codes.h"
 #include "core/display.h"
@@ -20,6 +21,14 @@
 namespace orv {
 
 namespace {
+
+// The offsets among lines first..first+count-1 of those with a soft hyphen.
+std::vector<int32_t> softHyphensOf(const Document& text, int32_t first, int32_t count) {
+  std::vector<int32_t> out;
+  for (int32_t n : text.softHyphens())
+    if (n >= first && n < first + count) out.push_back(n - first);
+  return out;
+}
 
 void closeWindows(EditorState& s) {
   redrawWindow(s);
@@ -78,8 +87,11 @@ void formatBlockToMargins(EditorState& s) {
   Document lines(s.machine.textBudget);
   lines.reset(static_cast<int32_t>(room));
   lines.replaceLines(1, 1, trimmed);
+  // Words split by an earlier wrap stay split softly: carried on, they
+  // come together again.
+  lines.setSoftHyphens(1, n, softHyphensOf(s.text, first, n));
   int32_t from = 1;
-  if (s.text.roomFor(0, 0, Document::Keep::reserve)) reflowLines(s, lines, left, right, from);
+  if (s.text.roomFor(0, 0, Document::Keep::reserve)) reflowLines(s, lines, left, right, from, true, true);
   const int32_t m = lines.lineCount();
 
   // A line is justified when the one after it is not empty (the block's last line
@@ -111,6 +123,7 @@ void formatBlockToMargins(EditorState& s) {
     progress->step(2 * int64_t{n} + int64_t{n} * i / m, 3 * int64_t{n});
   }
   s.text.replaceLines(first, n, formatted);
+  s.text.setSoftHyphens(first, m, softHyphensOf(lines, 1, m));
   if (s.view.curLine > s.text.lineCount()) {
     s.view.curLine = s.view.topLine;
   }

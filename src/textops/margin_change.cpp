@@ -47,7 +47,7 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight, bool confirmed) {
   Document text(s.machine.textBudget);
   text.assign(s.text);
   int32_t from = 1;
-  if (!reflowLines(s, text, newLeft, newRight, from, false)) {
+  if (!reflowLines(s, text, newLeft, newRight, from, false, true)) {
     s.layout.leftMargin = oldLeft;
     s.layout.rightMargin = oldRight;
     showTextTooLong(s);
@@ -56,7 +56,7 @@ bool applyMargins(EditorState& s, int oldLeft, int oldRight, bool confirmed) {
     return false;
   }
   // Only a wider line can take words back from the next one.
-  if (newRight - newLeft > oldRight - oldLeft) rewrapText(s, text, newLeft, newRight, 1);
+  if (newRight - newLeft > oldRight - oldLeft) rewrapText(s, text, newLeft, newRight, 1, true);
   // A dialog left with Esc over a text that needed no new breaks changed
   // nothing: no undo step, no question at the end.
   if (!confirmed && sameLines(text, s.text)) {
