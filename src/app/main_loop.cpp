@@ -185,6 +185,9 @@ void dispatchCommand(EditorState& s) {
   for (const DispatchEntry& e : dispatchTable()) {
     if (e.matches(s, s.cmdKey)) {
       e.run(s);
+      // A word the wrap carried is split once typing ends it, not after
+      // the cursor went elsewhere.
+      s.hyphenation.wrappedWordLine = 0;
       return;
     }
   }

@@ -126,6 +126,14 @@ class EntryReader {
   }
   // The lines of the spelling marks; false for a line of another kind.
   bool spelling(int n, const std::string& line);
+  // "SILBENTRENNUNG: J" or "N"; any other word is reported and leaves it off.
+  void hyphenation(int n, const std::string& line) {
+    const size_t from = std::min(line.find_first_not_of(' ', 15), line.size());
+    std::string word = line.substr(from, line.find(' ', from) - from);
+    for (char& ch : word) ch = upperCp437(ch);
+    r_.config.hyphenation = word == "J";
+    if (word != "J" && word != "N") error(n, line);
+  }
   ConfigReading result() && { return std::move(r_); }
 
  private:
@@ -429,8 +437,7 @@ ConfigReading readConfigText(const std::vector<std::string>& lines, const Editor
       reader.protection(static_cast<int>(i - start), lines[i]);
       protectionRead = true;
     } else if (!hyphenationRead && lines[i].compare(0, 15, "SILBENTRENNUNG:") == 0) {
-      // As in the J/N entries, anything but J reads as N.
-      reader.config().hyphenation = yesLetter(trim(lines[i].substr(15)));
+      reader.hyphenation(static_cast<int>(i - start), lines[i]);
       hyphenationRead = true;
     }
   }

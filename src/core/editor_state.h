@@ -150,6 +150,8 @@ struct SearchState {
 struct HyphenationState {
   bool on = false;
   std::shared_ptr<Hyphenator> patterns;  // none until asked for; not open when not installed
+  // The line a word being typed was carried to whole by the wrap (0: none).
+  int32_t wrappedWordLine = 0;
 };
 
 // The document's file (DOS paths): where it is and how the file was read, so that a save writes it back the same

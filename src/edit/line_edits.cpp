@@ -14,6 +14,7 @@ constexpr char kTabMark = '\x12';  // tab stops in the ruler
 
 void enterKey(EditorState& s) {
   if (s.view.curLine >= s.text.maxLines()) return;
+  splitCompletedWord(s);
   const bool insert = s.insertMode;
   // Overwrite mode only adds a line when it leaves the last one.
   const int32_t needed = insert || s.view.curLine >= s.text.lineCount() ? 1 : 0;

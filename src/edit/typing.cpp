@@ -159,6 +159,8 @@ bool wrapTypedLine(EditorState& s) {
   if (!s.text.roomFor(plan.linesNeeded + c.linesNeeded, static_cast<int64_t>(plan.lines()))) return false;
   applyWrap(s, plan);
   s.text.extendTo(c.lineCount);
+  const bool carriedWhole = !plan.breaks.empty() && !plan.breaks[0].hyphen && c.curLine == s.view.curLine + 1;
+  s.hyphenation.wrappedWordLine = carriedWhole && wordSplitOf(s, s.text) ? c.curLine : 0;
   s.view = View{c.curLine, c.topLine, c.curCol};
   return true;
 }
@@ -190,6 +192,7 @@ bool typeCharacter(EditorState& s, const KeyCode& key) {
     s.machine.backend.beep();
     return false;
   }
+  if (*code == " ") splitCompletedWord(s);
   if (!insertTyped(s, *code)) return false;
   wrapAfterTyping(s);
   s.view.curCol += 1;

@@ -30,12 +30,6 @@ std::vector<size_t> hyphenPoints(std::string_view word, const WordSplit& split) 
   return at;
 }
 
-namespace {
-
-// The word that does not fit, word[0, end), gets width characters at most
-// on its line, a hyphen put in included: its last own hyphen that leaves
-// a part behind, else its last hyphenation point in the part up to its
-// first own hyphen. None: 0.
 LineBreak splitWord(std::string_view word, size_t room, const WordSplit& split) {
   if (room < 2) return {};
   for (size_t h = std::min(word.size() - 1, room); h-- > 1;)
@@ -46,8 +40,6 @@ LineBreak splitWord(std::string_view word, size_t room, const WordSplit& split) 
     if (*it + 1 <= room) return {*it, *it, true};
   return {};
 }
-
-}  // namespace
 
 std::string keptPart(std::string_view line, const LineBreak& b) {
   std::string kept(line.substr(0, b.keptLength));
@@ -161,6 +153,31 @@ WrapPlan::Place WrapPlan::follow(size_t q) const {
     q -= b.carriedFrom;
   }
   return {breaks.size(), q};
+}
+
+void splitCompletedWord(EditorState& s) {
+  const int32_t n = s.hyphenation.wrappedWordLine;
+  s.hyphenation.wrappedWordLine = 0;
+  const WordSplit split = wordSplitOf(s, s.text);
+  if (!split || !s.insertMode || n != s.view.curLine || n < 2 || s.text.utf8Sequences()) return;
+  const LineView line = curLineText(s);
+  const int t = textIndex(s);
+  if (t < 2 || static_cast<size_t>(t - 1) > line.size()) return;
+  const size_t end = static_cast<size_t>(t - 1);
+  // The cursor stands right behind the line's first word.
+  if (line.find(' ') < end || (end < line.size() && line[end] != ' ')) return;
+  const std::string upper = s.text.line(n - 1);
+  if (upper.empty() || upper.back() == ' ' || s.text.softEnd(n - 1) || s.text.softHyphen(n - 1)) return;
+  const int room = lineWidth(s) - static_cast<int>(upper.size()) - 1;
+  // A word that fits whole was not carried by the wrap.
+  if (room < 3 || end <= static_cast<size_t>(room)) return;
+  const std::string word(line.substr(0, end));
+  const LineBreak b = splitWord(word, static_cast<size_t>(room), split);
+  if (b.keptLength == 0 || !s.text.roomFor(0, 2)) return;
+  s.text.setLine(n - 1, upper + " " + keptPart(word, b));
+  s.text.setSoftHyphen(n - 1, b.hyphen);
+  s.text.dropFront(n, b.carriedFrom);
+  s.view.curCol -= static_cast<int>(b.carriedFrom);
 }
 
 void applyWrap(EditorState& s, const WrapPlan& plan) {

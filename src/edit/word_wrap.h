@@ -49,6 +49,11 @@ struct LineBreak {
   bool hyphen = false;
 };
 LineBreak breakAtWidth(std::string_view line, int width, bool utf8 = false, const WordSplit& split = {});
+// The word that does not fit gets room characters at most on its line, a
+// hyphen put in included: it breaks after its last own hyphen that leaves
+// a part behind, else at its last hyphenation point in the part up to its
+// first own hyphen (hyphen set). keptLength 0: no split fits.
+LineBreak splitWord(std::string_view word, size_t room, const WordSplit& split);
 // The kept part of a break as it stands on its line.
 std::string keptPart(std::string_view line, const LineBreak& b);
 
@@ -98,6 +103,12 @@ bool joinsHyphenated(const Document& buf, int32_t n, std::string_view upper, std
 WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int32_t shift,
                   int32_t lineCount, int width, const WordSplit& split = {});
 void applyWrap(EditorState& s, const WrapPlan& plan);
+
+// While it is typed, a word that crosses the margin is too short yet to
+// split and goes to the next line whole (wrappedWordLine). Once a blank or
+// Enter ends it there, its front goes back up behind the line it left, as
+// far as the patterns allow and the line has room: as if typed whole.
+void splitCompletedWord(EditorState& s);
 
 // The wrap after typing, from the point where the cursor line is known to
 // need it. False, with nothing changed, when the text has no room for it.

@@ -505,6 +505,37 @@ TEST(ConfigText, TabStopsOfANewDocumentAfterTheEndMarker) {
   EXPECT_TRUE(none.config.tabStopColumns.empty());
 }
 
+// A line SILBENTRENNUNG: after the block starts hyphenation on; off
+// without it, and a word other than J or N is reported.
+TEST(ConfigText, HyphenationLineAfterTheEndMarker) {
+  const struct {
+    std::vector<std::string> after;
+    bool on;
+    const char* error;
+  } cases[] = {
+      {{"SILBENTRENNUNG: J"}, true, nullptr},
+      {{"SCHUTZ: AES", "SILBENTRENNUNG:j  mit Trennstrichen"}, true, nullptr},
+      {{"SILBENTRENNUNG: N"}, false, nullptr},
+      {{}, false, nullptr},
+      {{"SILBENTRENNUNG: JA"}, false, " Fehler in der Konfigurations-Datei in Zeile 117: SILBENTRENNUNG:  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after.empty() ? "none" : c.after.back());
+    std::vector<std::string> e = validEntries();
+    e.resize(115);
+    e.push_back("ENDE:");
+    e.insert(e.end(), c.after.begin(), c.after.end());
+    const ConfigReading r = readConfigText(withMarkers(e));
+    EXPECT_EQ(r.config.hyphenation, c.on);
+    if (c.error) {
+      ASSERT_EQ(r.errors.size(), 1u);
+      EXPECT_EQ(r.errors[0].message, c.error);
+    } else {
+      EXPECT_TRUE(r.errors.empty());
+    }
+  }
+}
+
 // A line SCHUTZ: after the block chooses how texts with a password are
 // saved; a word it does not know is reported with the line's number after
 // ANFANG: and leaves the line cipher, as no line does.
