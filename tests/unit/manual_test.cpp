@@ -189,6 +189,8 @@ TEST(ShippedManual, NoKeyNameWithoutACommand) {
   // Strg+U types the section sign; it is named as such, not as a command.
   // Strg+C ends from the note of a terminal too small, where no command runs.
   const std::set<std::string> typed = {"Strg+U", "Strg+C"};
+  // Fixed keys beyond the configured ones: Alt+S switches hyphenation.
+  const std::set<std::string> fixedKeys = {"Alt+S"};
   const std::regex fixedCombos(R"(Strg\+Alt\+[A-Z])");
   const std::regex keyName(
       R"((?:Strg|Shift|Alt)\+F(?:10|[1-9])(?![0-9])|\bF(?:10|[1-9])(?![0-9A-Za-z])|(?:Strg|Alt)\+[A-Z](?![A-Za-z_])|Strg\+(?:Pos1|Ende|Bild_hoch|Bild_runter|Cursor_links|Cursor_rechts))");
@@ -197,7 +199,7 @@ TEST(ShippedManual, NoKeyNameWithoutACommand) {
     const std::string line = std::regex_replace(raw, fixedCombos, "");
     for (std::sregex_iterator it(line.begin(), line.end(), keyName), end; it != end; ++it) {
       const std::string name = it->str();
-      if (typed.count(name)) continue;
+      if (typed.count(name) || fixedKeys.count(name)) continue;
       ++names;
       const std::optional<KeyCode> key = manualKey(name);
       ASSERT_TRUE(key.has_value()) << name;
