@@ -159,8 +159,9 @@ bool wrapTypedLine(EditorState& s) {
   if (!s.text.roomFor(plan.linesNeeded + c.linesNeeded, static_cast<int64_t>(plan.lines()))) return false;
   applyWrap(s, plan);
   s.text.extendTo(c.lineCount);
-  const bool carriedWhole = !plan.breaks.empty() && !plan.breaks[0].hyphen && c.curLine == s.view.curLine + 1;
-  s.hyphenation.wrappedWordLine = carriedWhole && wordSplitOf(s, s.text) ? c.curLine : 0;
+  // The word being typed went on to the next line, whole or split.
+  const bool carried = c.curLine == s.view.curLine + 1;
+  s.hyphenation.wrappedWordLine = carried && wordSplitOf(s, s.text) ? c.curLine : 0;
   s.view = View{c.curLine, c.topLine, c.curCol};
   return true;
 }

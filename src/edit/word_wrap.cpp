@@ -167,17 +167,29 @@ void splitCompletedWord(EditorState& s) {
   // The cursor stands right behind the line's first word.
   if (line.find(' ') < end || (end < line.size() && line[end] != ' ')) return;
   const std::string upper = s.text.line(n - 1);
-  if (upper.empty() || upper.back() == ' ' || s.text.softEnd(n - 1) || s.text.softHyphen(n - 1)) return;
-  const int room = lineWidth(s) - static_cast<int>(upper.size()) - 1;
-  // A word that fits whole was not carried by the wrap.
-  if (room < 3 || end <= static_cast<size_t>(room)) return;
-  const std::string word(line.substr(0, end));
+  if (upper.empty() || upper.back() == ' ' || s.text.softEnd(n - 1)) return;
+  std::string word(line.substr(0, end));
+  std::string base = upper + " ";
+  size_t front = 0;  // of the word, on the line above already
+  if (s.text.softHyphen(n - 1)) {
+    // Split while it was typed: the whole word decides anew.
+    const size_t blank = upper.rfind(' ');
+    const size_t start = blank == std::string::npos ? 0 : blank + 1;
+    front = upper.size() - 1 - start;
+    word = upper.substr(start, front) + word;
+    base = upper.substr(0, start);
+  } else if (upper.back() == '-' || upper.find(' ') == std::string::npos) {
+    // Broken at the word's own hyphen, or a word longer than the line.
+    return;
+  }
+  const int room = lineWidth(s) - static_cast<int>(base.size());
+  if (room < 3 || word.size() <= static_cast<size_t>(room)) return;
   const LineBreak b = splitWord(word, static_cast<size_t>(room), split);
-  if (b.keptLength == 0 || !s.text.roomFor(0, 2)) return;
-  s.text.setLine(n - 1, upper + " " + keptPart(word, b));
+  if (b.keptLength <= front || !s.text.roomFor(0, 2)) return;
+  s.text.setLine(n - 1, base + keptPart(word, b));
   s.text.setSoftHyphen(n - 1, b.hyphen);
-  s.text.dropFront(n, b.carriedFrom);
-  s.view.curCol -= static_cast<int>(b.carriedFrom);
+  s.text.dropFront(n, b.carriedFrom - front);
+  s.view.curCol -= static_cast<int>(b.carriedFrom - front);
 }
 
 void applyWrap(EditorState& s, const WrapPlan& plan) {

@@ -104,10 +104,10 @@ WrapPlan planWrap(const Document& buf, int32_t first, std::string firstText, int
                   int32_t lineCount, int width, const WordSplit& split = {});
 void applyWrap(EditorState& s, const WrapPlan& plan);
 
-// While it is typed, a word that crosses the margin is too short yet to
-// split and goes to the next line whole (wrappedWordLine). Once a blank or
-// Enter ends it there, its front goes back up behind the line it left, as
-// far as the patterns allow and the line has room: as if typed whole.
+// While it is typed, a word that crosses the margin is split as far as
+// its first letters tell, or goes on whole when they are too few
+// (wrappedWordLine). Once a blank or Enter ends it, the whole word is
+// split anew where the line above has room: as if it had been typed whole.
 void splitCompletedWord(EditorState& s);
 
 // The wrap after typing, from the point where the cursor line is known to

@@ -241,6 +241,19 @@ TEST_F(HyphenationTest, ATypedParagraphBreaksAsTheReBrokenOne) {
   EXPECT_EQ(s.view.curLine, 5);
   EXPECT_EQ(s.view.curCol, 2 + 11);  // behind "cken zeigt."
 
+  // Split at "Silben-" while its first letters were all there was, the
+  // whole word goes further: "Silbentren-".
+  margins(0, 20);
+  setText({""});
+  at(1, 2);
+  for (char c : std::string("Die neue Silbentrennungsregel")) typeCharacter(s, KeyCode(1, c));
+  EXPECT_EQ(text(), (Lines{"Die neue Silben-", "trennungsregel"}));
+  typeCharacter(s, KeyCode(1, ' '));
+  EXPECT_EQ(text(), (Lines{"Die neue Silbentren-", "nungsregel "}));
+  EXPECT_EQ(s.text.softHyphens(), std::vector<int32_t>({1}));
+  EXPECT_EQ(s.view.curCol, 2 + 11);  // behind the blank
+  margins(0, 30);
+
   // The line above had no room: the word stays whole.
   setText({"Ein Satz mit vielen Worten und", "Abst"});
   at(2, 6);
