@@ -99,7 +99,7 @@ void formatBlockToMargins(EditorState& s) {
   // the test of the format menu against the left margin would justify
   // nothing.
   lines.setLine(m + 1, s.text.line(last + 1));
-  formatLines(lines, kind, 1, m, left, right, 0);
+  formatLines(lines, kind, 1, m, left, right, 0, wordSplitOf(s, lines));
   lines.setLine(m + 1, "");
   const std::string indent(static_cast<size_t>(left - s.layout.leftMargin), ' ');
   if (!indent.empty())

@@ -57,6 +57,32 @@ ClickZones formatMenuZones() {
 
 namespace {
 
+// Hyphenation on: before line n is justified, the next line's first word,
+// which did not fit whole, gives it the part that fits with its hyphen,
+// so that the gaps get fewer and narrower. A word that fits whole stays
+// where it is: justifying moves words no more than it always did.
+void takeSplitFront(Document& lines, int32_t n, int lm, int rm, const WordSplit& split) {
+  if (!split || lines.utf8Sequences()) return;
+  const std::string line = lines.line(n);
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return;
+  const size_t last = line.find_last_not_of(' ');
+  // A line that ends in a hyphen has its word split already.
+  if (line[last] == '-') return;
+  const std::string next = lines.line(n + 1);
+  const size_t from = next.find_first_not_of(' ');
+  if (from == std::string::npos) return;
+  const size_t end = std::min(next.find(' ', from), next.size());
+  const std::string_view word = std::string_view(next).substr(from, end - from);
+  const int room = rm - lm - static_cast<int>(last + 1 - first) - 1;
+  if (room < 3 || word.size() <= static_cast<size_t>(room)) return;
+  const LineBreak b = splitWord(word, static_cast<size_t>(room), split);
+  if (b.keptLength == 0 || !lines.roomFor(0, 2)) return;
+  lines.setLine(n, line.substr(0, last + 1) + " " + keptPart(word, b));
+  lines.setSoftHyphen(n, b.hyphen);
+  lines.setLine(n + 1, next.substr(0, from) + next.substr(from + b.carriedFrom));
+}
+
 void applyToLine(Document& lines, int32_t n, FormatKind kind, int lm, int rm) {
   std::string line = lines.line(n);
   formatLine(line, kind, lm, rm);
@@ -100,9 +126,10 @@ void showFormatMenu(EditorState& s) {
 }
 
 void formatLines(Document& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
-                 int nextLongerThan) {
+                 int nextLongerThan, const WordSplit& split) {
   for (int32_t n = from; n <= to; ++n) {
     if (kind == FormatKind::Justify && lines.length(n + 1) <= nextLongerThan) continue;
+    if (kind == FormatKind::Justify) takeSplitFront(lines, n, lm, rm, split);
     applyToLine(lines, n, kind, lm, rm);
   }
 }
@@ -110,7 +137,7 @@ void formatLines(Document& lines, FormatKind kind, int32_t from, int32_t to, int
 void formatRange(EditorState& s, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
                  int nextLongerThan) {
   if (!roomToFormat(s, kind, from, to, lm, rm, nextLongerThan)) return;
-  formatLines(s.text, kind, from, to, lm, rm, nextLongerThan);
+  formatLines(s.text, kind, from, to, lm, rm, nextLongerThan, wordSplitOf(s, s.text));
 }
 
 void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool redraw) {
@@ -156,8 +183,10 @@ void formatParagraph(EditorState& s, FormatKind kind) {
   const LineRange p = paragraphAround(s, s.view.curLine);
   const int lm = s.layout.leftMargin, rm = s.layout.rightMargin;
   if (!roomToFormat(s, kind, p.from, kind == FormatKind::Justify ? p.to - 1 : p.to, lm, rm, -1)) return;
+  const WordSplit split = wordSplitOf(s, s.text);
   for (int32_t n = p.from; n <= p.to; ++n) {
     if (kind == FormatKind::Justify && n == p.to) break;
+    if (kind == FormatKind::Justify) takeSplitFront(s.text, n, lm, rm, split);
     applyToLine(s.text, n, kind, lm, rm);
   }
   // Behind the paragraph, past the empty lines that follow it.

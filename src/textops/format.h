@@ -5,6 +5,7 @@
 
 #include "config/key_codes.h"
 #include "core/editor_state.h"
+#include "edit/word_wrap.h"
 #include "textops/line_format.h"
 
 namespace orv {
@@ -27,9 +28,11 @@ void runFormatCommand(EditorState& s, const KeyCode& key, int lm, int rm, bool r
 // a paragraph stays as it is.
 void formatRange(EditorState& s, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
                  int nextLongerThan);
-// The same on any list of lines.
+// The same on any list of lines. With a split (hyphenation on), a line to
+// be justified first takes the front of the next line's first word where
+// the patterns split it and the line has room for it.
 void formatLines(Document& lines, FormatKind kind, int32_t from, int32_t to, int lm, int rm,
-                 int nextLongerThan);
+                 int nextLongerThan, const WordSplit& split = {});
 // The paragraph around the cursor line, from..to (empty when to < from).
 struct LineRange {
   int32_t from, to;

@@ -167,6 +167,22 @@ TEST_F(HyphenationTest, AJustifiedParagraphHasFewerAndNarrowerGaps) {
   }
 }
 
+// A paragraph wrapped before hyphenation was on: justifying it with
+// hyphenation on gives each line the part of the next line's first word
+// that fits, so it too gets the narrower gaps; a word that fits whole
+// stays where it is.
+TEST_F(HyphenationTest, JustifyingWithHyphenationSplitsTheNextLinesFirstWord) {
+  hyphenate(false);
+  setText({utf8ToCp437(kParagraph)});
+  reflow(0, 30);
+  hyphenate(true);
+  at(1, 2);
+  formatParagraph(s, FormatKind::Justify);
+  EXPECT_EQ(shown(), (Lines{"Die Silbentrennung teilt lange", "Wörter  am  Zeilenende,  damit",
+                            "der Blocksatz gleichmäßige Ab-", "stände bekommt und weniger Lü-", "cken zeigt."}));
+  EXPECT_EQ(s.text.softHyphens(), std::vector<int32_t>({3, 4}));
+}
+
 TEST_F(HyphenationTest, SoftHyphensGoWhenTheMarginWidensAndUndoBringsThemBack) {
   hyphenate(true);
   setText({utf8ToCp437(kParagraph)});
