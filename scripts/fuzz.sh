@@ -15,13 +15,13 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DORVELLED_FUZZ=ON >/dev/null
 fi
-targets=(config key_notation text_buffer document loader console_font)
+targets=(config key_notation text_buffer document loader console_font journal)
 ninja -C "$build" "${targets[@]/#/fuzz_}"
 mkdir -p "$build/crashes"
 seconds="${1:-}"
 # Short runs count executions, not seconds, so that they do the same on
 # every machine: a few seconds each.
-declare -A runs=([config]=400 [key_notation]=30000 [text_buffer]=1500 [document]=3000 [loader]=250 [console_font]=20000)
+declare -A runs=([config]=400 [key_notation]=30000 [text_buffer]=1500 [document]=3000 [loader]=250 [console_font]=20000 [journal]=20000)
 status=0
 for t in "${targets[@]}"; do
   work="$build/corpus/$t"

@@ -248,7 +248,8 @@ void applyJournalEdits(Document& d, const std::vector<JournalEdit>& edits) {
     if (e.first > d.capacity()) continue;
     LineList lines;
     for (const std::string& l : e.lines) lines.add(l);
-    d.replaceLines(e.first, e.removed, lines);
+    // A damaged journal may name more lines than the text can hold.
+    d.replaceLines(e.first, std::min(e.removed, d.capacity() - e.first + 1), lines);
     d.setSoftEnds(e.first, static_cast<int32_t>(e.lines.size()), e.softEnds);
     // Where the text ended is the edit's own, whatever the replacement
     // made of the lines beyond it.

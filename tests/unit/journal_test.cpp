@@ -295,6 +295,22 @@ TEST(JournalRecords, ABatchRecordIsReadWholeOrNotAtAll) {
   }
 }
 
+TEST(JournalRecords, AChangeOfMoreLinesThanATextHoldsStaysWithinIt) {
+  // Whole and summed right, yet naming lines no text has (a planted or
+  // damaged file): made again as far as the text reaches.
+  const JournalContents c = readJournalRecords(journalHeadRecord(someHead()) +
+                                               batchRecord({{2, INT32_MAX, 2, {"neu"}, {}}}));
+  ASSERT_EQ(c.edits.size(), 1u);
+  Document d;
+  d.reset(10);
+  for (int32_t n = 1; n <= 3; ++n) d.setLine(n, "Zeile " + std::to_string(n));
+  d.extendTo(3);
+  applyJournalEdits(d, c.edits);
+  ASSERT_EQ(d.lineCount(), 2);
+  EXPECT_EQ(std::string(d.line(1)), "Zeile 1");
+  EXPECT_EQ(std::string(d.line(2)), "neu");
+}
+
 // --- The journal of an editor, on the disk
 
 class JournalTest : public ::testing::Test {
