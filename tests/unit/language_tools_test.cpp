@@ -69,7 +69,10 @@ TEST(HyphenatorTest, GermanWordsSplitAsThePatternsSay) {
       {U"Zucker", "Zu-cker"},
       {U"Grüßen", "Grü-ßen"},
       {U"übermorgen", "über-mor-gen"},
+      {U"Zucker.", "Zu-cker."},  // punctuation is no part of the word
+      {U"(Silbentrennung),", "(Sil-ben-tren-nung),"},
       {U"Ofen", "Ofen"},        // 2 before, 3 after: no room
+      {U"Ofen.", "Ofen."},
       {U"abc1def", "abc1def"},  // not a word
   };
   for (const Case& c : cases) EXPECT_EQ(hyphenated(h, c.word), c.split);

@@ -69,8 +69,18 @@ bool Hyphenator::open(const std::string& language) {
 
 bool Hyphenator::isOpen() const { return patterns_ != nullptr; }
 
-std::vector<size_t> Hyphenator::points(std::u32string_view word, size_t before, size_t after) const {
+std::vector<size_t> Hyphenator::points(std::u32string_view text, size_t before, size_t after) const {
   std::vector<size_t> out;
+  // Punctuation around a word ("Zucker.", „Wort“) is no part of it: the
+  // points are those of the letters between, counted from the text's start.
+  size_t first = 0, last = text.size();
+  while (first < last && !isLetter(text[first])) ++first;
+  while (last > first && !isLetter(text[last - 1])) --last;
+  if (first > 0 || last < text.size()) {
+    for (size_t at : points(text.substr(first, last - first), before, after)) out.push_back(first + at);
+    return out;
+  }
+  const std::u32string_view word = text;
   if (!patterns_ || word.size() < before + after || word.size() > 100) return out;
   // The patterns are small letters, in the file's own encoding: UTF-8 or
   // ISO 8859-1 (hyphen-de's). Each character's first byte is remembered

@@ -22,7 +22,8 @@ class Hyphenator {
   bool isOpen() const;
   // Where a hyphen may go in a word of characters: each i means a break in
   // front of word[i], with at least before characters in front of it and
-  // after behind it. A word with anything but letters gets none.
+  // after behind it. Punctuation in front of and behind the letters is
+  // passed over; a word with anything else but letters gets none.
   std::vector<size_t> points(std::u32string_view word, size_t before = 2, size_t after = 3) const;
 
  private:
