@@ -36,6 +36,19 @@ void set32(std::string& out, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) out[at + static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k));
 }
 
+// A line of a record: its text behind its length, or what the sealer made
+// of it behind that one's length.
+void putLine(std::string& out, std::string_view text, const LineSealer& seal) {
+  if (!seal) {
+    putText(out, text);
+    return;
+  }
+  const size_t at = out.size();
+  put32(out, 0);
+  seal(out, text);
+  set32(out, at, static_cast<uint32_t>(out.size() - at - 4));
+}
+
 // Reads a payload field by field; any read past its end makes it bad.
 class Reader {
  public:
@@ -291,14 +304,7 @@ void BatchRecordWriter::restart(int32_t first, int32_t removed) {
 void BatchRecordWriter::line(std::string_view text, const LineSealer& seal, bool softEnd) {
   if (softEnd) soft_.push_back(lines_);
   ++lines_;
-  if (!seal) {
-    putText(out_, text);
-    return;
-  }
-  const size_t at = out_.size();
-  put32(out_, 0);
-  seal(out_, text);
-  set32(out_, at, static_cast<uint32_t>(out_.size() - at - 4));
+  putLine(out_, text, seal);
 }
 
 void BatchRecordWriter::closePiece() {
@@ -337,14 +343,7 @@ EditRecordWriter::EditRecordWriter(std::string& out, int32_t first, int32_t remo
 void EditRecordWriter::line(std::string_view text, const LineSealer& seal, bool softEnd) {
   if (softEnd) soft_.push_back(lines_);
   ++lines_;
-  if (!seal) {
-    putText(out_, text);
-    return;
-  }
-  const size_t at = out_.size();
-  put32(out_, 0);
-  seal(out_, text);
-  set32(out_, at, static_cast<uint32_t>(out_.size() - at - 4));
+  putLine(out_, text, seal);
 }
 
 // Soft line ends follow the lines, only where there are any: a record
