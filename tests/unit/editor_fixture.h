@@ -99,6 +99,18 @@ struct TestEditor {
     s.colours.colorStatus = status;
   }
 
+  // The main screen as most tests have it: memory enough, the settings
+  // read, margins 0..60, the status line on top, a ruler without tab stops,
+  // white text on blue.
+  void plainMainScreen() {
+    plentyOfMemory();
+    s.configRead = true;
+    margins(0, 60);
+    statusRows(true);
+    plainRuler();
+    mainScreenColours(7);
+  }
+
   // White key names; indicators and dialogs black on light grey.
   void dialogColours() {
     s.colours.colorKeyName = 15;

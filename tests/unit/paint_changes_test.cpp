@@ -20,12 +20,7 @@ namespace {
 class PaintChangesTest : public testing_editor::EditorTest<> {
  protected:
   void SetUp() override {
-    plentyOfMemory();
-    s.configRead = true;
-    margins(0, 60);
-    statusRows(true);
-    plainRuler();
-    mainScreenColours(7);
+    plainMainScreen();
     s.colours.colorBlockFg = 0;
     s.colours.colorBlockBg = 3;
     s.insertMode = true;

@@ -15,12 +15,7 @@ namespace {
 class StatusLineTest : public testing_editor::EditorTest<> {
  protected:
   void SetUp() override {
-    plentyOfMemory();
-    s.configRead = true;
-    margins(0, 60);
-    statusRows(true);
-    plainRuler();
-    mainScreenColours(7);
+    plainMainScreen();
     setText({"Zeile"});
     at(1, 1);
     drawMainScreen(s);

@@ -28,12 +28,7 @@ const KeyCode kPilcrow = unicodeKey(U'¶');
 class UnicodeTypingTest : public EditorTest<> {
  protected:
   void SetUp() override {
-    plentyOfMemory();
-    s.configRead = true;
-    margins(0, 60);
-    statusRows(true);
-    plainRuler();
-    mainScreenColours(7);
+    plainMainScreen();
     s.config.bellDistance = -1;
     s.insertMode = true;
   }
