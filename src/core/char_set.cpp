@@ -22,9 +22,6 @@ bool germanCode(uint8_t c) {
 constexpr std::array<uint8_t, 2> kRanges[] = {{0xE0, 0xFF}, {0xB0, 0xDF}, {0x9B, 0x9F}, {0xA6, 0xAD}, {0x80, 0xFF}};
 constexpr std::array<uint8_t, 2> kControlRanges[] = {{0x01, 0x08}, {0x0E, 0x19}, {0x1C, 0x1F}, {0x7F, 0x7F}};
 
-// Codes that are never given away: NUL, the white space and line codes,
-// Ctrl-Z, ESC and ASCII.
-bool fixedCode(uint8_t c) { return c == 0 || (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == 0x1B || (c >= 0x20 && c < 0x7F); }
 
 }  // namespace
 
@@ -48,7 +45,7 @@ void CharSet::useUnicode() {
     // Control codes stand for themselves in a UTF-8 text, but for § and ¶,
     // which keep the codes German text has for them in a DOS document.
     if ((c < 0x20 && c != 0x14 && c != 0x15) || c == 0x7F) char_[i] = static_cast<char32_t>(c);
-    claimed_[i] = fixedCode(static_cast<uint8_t>(c));
+    claimed_[i] = CharSet::fixedCode(static_cast<uint8_t>(c));
     if (!(c >= 0x20 && c < 0x7F)) index_[char_[i]] = static_cast<uint8_t>(c);
   }
 }
@@ -103,7 +100,7 @@ uint8_t CharSet::claim(uint8_t code, char32_t ch) {
 
 std::optional<uint8_t> CharSet::codeFor(char32_t ch) {
   if (!unicode_) return findCode(ch);
-  if (ch < 0x7F && fixedCode(static_cast<uint8_t>(ch))) return static_cast<uint8_t>(ch);
+  if (ch < 0x7F && CharSet::fixedCode(static_cast<uint8_t>(ch))) return static_cast<uint8_t>(ch);
   if (const std::optional<uint8_t> c = findCode(ch)) {
     if (!claimed_[*c]) claim(*c, ch);
     return c;

@@ -76,6 +76,13 @@ class CharSet {
   // page full) and a byte that is no UTF-8 become "?", counted in missing.
   std::string fromUtf8(std::string_view utf8, int* missing = nullptr);
 
+  // Codes that stand for themselves in every text and are never given to
+  // another character: NUL, the white space and line codes, Ctrl-Z, ESC
+  // and ASCII.
+  static constexpr bool fixedCode(uint8_t c) {
+    return c == 0 || (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == 0x1B || (c >= 0x20 && c < 0x7F);
+  }
+
   // How many codes were taken since useUnicode: a listener (the journal)
   // sees a new one by this number growing.
   int taken() const { return taken_; }

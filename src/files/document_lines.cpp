@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/char_set.h"
 #include "files/document_format.h"
 #include "platform/machine/cp437.h"
 
@@ -276,28 +277,30 @@ bool hasSpecialBytes(const char* data, size_t size) {
   return found != 0;
 }
 
-// The position of the first byte to encode from from on; size when there is none.
-size_t nextSpecialByte(const char* data, size_t from, size_t size) {
+// The first byte from from on that picked takes: marks gives the top bit
+// of each byte of eight that it may take (exact for the lowest), so that
+// plain text goes by a word at a time. size when there is none.
+template <typename Marks, typename Picked>
+size_t firstPicked(const char* data, size_t from, size_t size, Marks marks, Picked picked) {
   size_t i = from;
   for (; i + 8 <= size; i += 8) {
     uint64_t w;
     std::memcpy(&w, data + i, 8);
-    if (const uint64_t m = specialMarks(w)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
+    if (const uint64_t m = marks(w)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
   }
   for (; i < size; ++i)
-    if (encodedAsUtf8(static_cast<uint8_t>(data[i]))) return i;
+    if (picked(static_cast<uint8_t>(data[i]))) return i;
   return size;
+}
+
+// The position of the first byte to encode from from on; size when there is none.
+size_t nextSpecialByte(const char* data, size_t from, size_t size) {
+  return firstPicked(data, from, size, specialMarks, [](uint8_t b) { return encodedAsUtf8(b); });
 }
 
 }  // namespace
 
 namespace {
-
-// Bytes a UTF-8 document keeps as their own codes whatever its code page
-// holds: ASCII text and the white space, line and end codes.
-constexpr bool plainCode(uint8_t b) {
-  return (b >= 0x20 && b < 0x7F) || b == 0 || (b >= 0x09 && b <= 0x0D) || b == 0x1A || b == 0x1B;
-}
 
 // The top bit of each byte of w that may need a code of its own: above
 // 126, or below 32. Exact for the lowest such byte of the eight.
@@ -307,15 +310,7 @@ uint64_t decodeMarks(uint64_t w) {
 
 // The first byte from from on that may need a code; size for none.
 size_t nextToDecode(const char* data, size_t from, size_t size) {
-  size_t i = from;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, data + i, 8);
-    if (const uint64_t m = decodeMarks(w)) return i + static_cast<size_t>(__builtin_ctzll(m)) / 8;
-  }
-  for (; i < size; ++i)
-    if (!plainCode(static_cast<uint8_t>(data[i]))) return i;
-  return size;
+  return firstPicked(data, from, size, decodeMarks, [](uint8_t b) { return !CharSet::fixedCode(b); });
 }
 
 // The first byte from from on that is no printable ASCII; size for none.
@@ -664,7 +659,7 @@ std::optional<std::string_view> Utf8LineDecoder::decode(std::string_view line) {
     const auto at = [&](size_t k) { return static_cast<uint8_t>(p[i + k]); };
     bool ok;
     if (b < 0x80) {
-      ok = plainCode(b) ? (out_.push_back(static_cast<char>(b)), true) : put(b);
+      ok = CharSet::fixedCode(b) ? (out_.push_back(static_cast<char>(b)), true) : put(b);
       i += 1;
     } else if (b >= 0xC2 && b <= 0xDF && i + 1 < n && continuation(at(1))) {
       ok = put((char32_t{b & 0x1Fu} << 6) | (at(1) & 0x3Fu));
@@ -703,7 +698,7 @@ std::optional<std::string_view> Utf8LineDecoder::decodeCp437(std::string_view li
     // § and ¶ are characters in a CP437 text, the other codes below 32
     // control codes.
     const bool character = b >= 0x80 || b == 0x14 || b == 0x15;
-    if (!(plainCode(b) ? (out_.push_back(static_cast<char>(b)), true) : put(character ? cp437ToUnicode(b) : b)))
+    if (!(CharSet::fixedCode(b) ? (out_.push_back(static_cast<char>(b)), true) : put(character ? cp437ToUnicode(b) : b)))
       return std::nullopt;
     plain = ++i;
     i = nextToDecode(p, i, n);
