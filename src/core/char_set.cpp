@@ -35,6 +35,7 @@ void CharSet::useCp437() {
   }
   char_[0] = 0;
   index_.clear();
+  placeholder_.fill(false);
 }
 
 void CharSet::useUnicode() {
@@ -48,6 +49,7 @@ void CharSet::useUnicode() {
     claimed_[i] = CharSet::fixedCode(static_cast<uint8_t>(c));
     if (!(c >= 0x20 && c < 0x7F)) index_[char_[i]] = static_cast<uint8_t>(c);
   }
+  for (int c = 0; c < 256; ++c) settle(static_cast<uint8_t>(c));
 }
 
 char32_t CharSet::charOf(uint8_t code) const {
@@ -55,11 +57,10 @@ char32_t CharSet::charOf(uint8_t code) const {
   return char_[code];
 }
 
-bool CharSet::isPlaceholder(uint8_t code) const {
-  if (!unicode_) return false;
-  if (!kept_[code].empty()) return true;
-  if (code == 0x09) return false;
-  return cellWidth(char_[code]) != 1;
+bool CharSet::isPlaceholder(uint8_t code) const { return placeholder_[code]; }
+
+void CharSet::settle(uint8_t code) {
+  placeholder_[code] = unicode_ && (!kept_[code].empty() || (code != 0x09 && cellWidth(char_[code]) != 1));
 }
 
 std::optional<uint8_t> CharSet::findCode(char32_t ch) const {
@@ -93,6 +94,7 @@ uint8_t CharSet::claim(uint8_t code, char32_t ch) {
   const auto old = index_.find(char_[code]);
   if (old != index_.end() && old->second == code) index_.erase(old);
   char_[code] = ch;
+  settle(code);
   if (ch != kPlaceholder) index_[ch] = code;
   claimed_[code] = true;
   return code;
@@ -119,6 +121,7 @@ std::optional<uint8_t> CharSet::codeForKept(std::string_view bytes) {
   if (!c) return std::nullopt;
   claim(*c, kPlaceholder);
   kept_[*c] = std::string(bytes);
+  settle(*c);
   return c;
 }
 

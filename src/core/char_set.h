@@ -94,6 +94,10 @@ class CharSet {
   std::array<bool, 256> claimed_{};       // the text holds this code's character
   std::array<std::string, 256> kept_{};   // kept bytes of a placeholder code
   std::unordered_map<char32_t, uint8_t> index_;  // character -> code, beyond ASCII
+  // Whether each code shows as a placeholder, settled whenever the code's
+  // meaning changes: the screen and the decoder ask for every character.
+  std::array<bool, 256> placeholder_{};
+  void settle(uint8_t code);
   std::optional<uint8_t> freeCode() const;
   uint8_t claim(uint8_t code, char32_t ch);
 };
